@@ -1,0 +1,124 @@
+#include "platform/TaskSlot.h"
+#include "models/GlimpseholdError.h"
+#include "services/Detached.h"
+
+#include "TestSupport.h"
+
+#include <QTest>
+
+using namespace glimpsehold;
+using namespace std::chrono_literals;
+
+class tst_Scheduling : public QObject {
+    Q_OBJECT
+private slots:
+    void virtualClockRunsDueCallsInTimeOrder();
+    void startAfterRunsOnceAtItsTime();
+    void startingANewTaskCancelsTheOldOne();
+    void coroutineSeesCancellationAfterItsSleep();
+    void taskMayReplaceItselfFromInside();
+    void detachedHandsBackTheWorkersOwnError();
+};
+
+void tst_Scheduling::virtualClockRunsDueCallsInTimeOrder()
+{
+    VirtualClock clock;
+    QStringList log;
+    clock.schedule(200ms, [&] { log << u"b"_qs; });
+    clock.schedule(100ms, [&] { log << u"a"_qs; clock.schedule(50ms, [&] { log << u"a+50"_qs; }); });
+    const auto late = clock.schedule(100ms, [&] { log << u"cancelled"_qs; });
+    clock.cancel(late);
+    clock.advance(199ms);
+    QCOMPARE(log, (QStringList{u"a"_qs, u"a+50"_qs}));
+    QCOMPARE(clock.monotonic(), 199ms);
+    clock.advance(1ms);
+    QCOMPARE(log.last(), u"b"_qs);
+    QCOMPARE(clock.now(), VirtualClock().now().addMSecs(200));
+}
+
+void tst_Scheduling::startAfterRunsOnceAtItsTime()
+{
+    VirtualClock clock;
+    TaskSlot slot(clock);
+    int runs = 0;
+    slot.startAfter(10s, [&] { ++runs; });
+    QVERIFY(slot.isActive());
+    clock.advance(9999ms);
+    QCOMPARE(runs, 0);
+    clock.advance(1ms);
+    QCOMPARE(runs, 1);
+    QVERIFY(!slot.isActive());
+    clock.advance(1h);
+    QCOMPARE(runs, 1);
+}
+
+void tst_Scheduling::startingANewTaskCancelsTheOldOne()
+{
+    VirtualClock clock;
+    TaskSlot slot(clock);
+    QStringList log;
+    slot.startAfter(1s, [&] { log << u"old"_qs; });
+    slot.startAfter(2s, [&] { log << u"new"_qs; });
+    clock.advance(5s);
+    QCOMPARE(log, QStringList{u"new"_qs});
+    slot.startAfter(1s, [&] { log << u"cancelled"_qs; });
+    slot.cancel();
+    clock.advance(5s);
+    QCOMPARE(log, QStringList{u"new"_qs});
+}
+
+void tst_Scheduling::coroutineSeesCancellationAfterItsSleep()
+{
+    VirtualClock clock;
+    TaskSlot slot(clock);
+    QStringList log;
+    slot.start([&](CancellationToken token) -> QCoro::Task<> {
+        co_await clock.sleep(1s);
+        log << (token.isCancelled() ? u"first cancelled"_qs : u"first ran"_qs);
+    });
+    slot.start([&](CancellationToken token) -> QCoro::Task<> {
+        co_await clock.sleep(2s);
+        log << (token.isCancelled() ? u"second cancelled"_qs : u"second ran"_qs);
+    });
+    clock.advance(3s);
+    QCOMPARE(log, (QStringList{u"first cancelled"_qs, u"second ran"_qs}));
+    QVERIFY(!slot.isActive());
+}
+
+void tst_Scheduling::taskMayReplaceItselfFromInside()
+{
+    VirtualClock clock;
+    TaskSlot slot(clock);
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        slot.start([&](CancellationToken token) -> QCoro::Task<> {
+            co_await clock.sleep(1s);
+            if (token.isCancelled())
+                co_return;
+            if (++ticks < 3)
+                tick(); // replaces the task that is running now
+        });
+    };
+    tick();
+    clock.advance(10s);
+    QCOMPARE(ticks, 3);
+}
+
+void tst_Scheduling::detachedHandsBackTheWorkersOwnError()
+{
+    auto task = []() -> QCoro::Task<QString> {
+        try {
+            co_await detached(WorkPools::userInitiated(), [] {
+                throw GlimpseholdError::clipboardFailed();
+            });
+        } catch (const GlimpseholdError &error) {
+            co_return error.message();
+        }
+        co_return QString();
+    };
+    QCOMPARE(test::run(task()), u"The image could not be copied to the clipboard."_qs);
+    QCOMPARE(test::run(detached(WorkPools::userInitiated(), [] { return 6 * 7; })), 42);
+}
+
+QTEST_GUILESS_MAIN(tst_Scheduling)
+#include "tst_scheduling.moc"
