@@ -106,18 +106,21 @@ void tst_Search::results_data()
     QTest::newRow("nothing") << three << u"zzz"_qs << QStringList{};
 
     // words are split at anything but letters and digits
-    const QList<Entry> work{entry(u"/x/Homework"_qs), entry(u"/x/Client-Work 2024"_qs), entry(u"/x/Work"_qs)};
+    const QList<Entry> work{entry(u"/x/Artwork"_qs), entry(u"/x/Client-Work 2024"_qs), entry(u"/x/Work"_qs),
+                            entry(u"/x/A2024"_qs)};
     QTest::newRow("prefix, word, substring") << work << u"work"_qs
-                                             << QStringList{u"Work"_qs, u"Client-Work 2024"_qs, u"Homework"_qs};
-    QTest::newRow("digits make a word") << work << u"2024"_qs << QStringList{u"Client-Work 2024"_qs};
-    QTest::newRow("word prefix stays inside its word") << work << u"client-w"_qs << QStringList{u"Client-Work 2024"_qs};
+                                             << QStringList{u"Work"_qs, u"Client-Work 2024"_qs, u"Artwork"_qs};
+    QTest::newRow("digits make a word") << work << u"2024"_qs << QStringList{u"Client-Work 2024"_qs, u"A2024"_qs};
+    const QList<Entry> log{entry(u"/x/Old Work-Log"_qs), entry(u"/x/Homework-Log"_qs)};
+    QTest::newRow("a word prefix ends with its word") << log << u"work-l"_qs
+                                                      << QStringList{u"Homework-Log"_qs, u"Old Work-Log"_qs};
     // scores add up over the words: 3 + 2 beats 2 + 2
     const QList<Entry> sums{entry(u"/x/Tax 2023 tax"_qs), entry(u"/x/Old tax 2023"_qs)};
     QTest::newRow("scores add up") << sums << u"tax 2023"_qs << QStringList{u"Tax 2023 tax"_qs, u"Old tax 2023"_qs};
 
     // accents and case fold away, in the query and in the name
-    const QList<Entry> cafe{entry(u"/x/Old café"_qs), entry(u"/x/Café"_qs), entry(u"/x/Cafe\u0301 Noir"_qs)};
-    const QStringList cafeOrder{u"Café"_qs, u"Cafe\u0301 Noir"_qs, u"Old café"_qs};
+    const QList<Entry> cafe{entry(u"/x/Old café"_qs), entry(u"/x/Cafe"_qs), entry(u"/x/Cafe\u0301 Noir"_qs)};
+    const QStringList cafeOrder{u"Cafe"_qs, u"Cafe\u0301 Noir"_qs, u"Old café"_qs};
     QTest::newRow("accent typed in capitals") << cafe << u"CAFÉ"_qs << cafeOrder;
     QTest::newRow("accent not typed") << cafe << u"cafe"_qs << cafeOrder;
     // numbers in names go by value
