@@ -22,22 +22,6 @@ Entry entry(const QString &path, qsizetype count = 1)
     return {path, path.mid(path.lastIndexOf(u'/') + 1), count};
 }
 
-QStringList names(const QList<Entry> &entries)
-{
-    QStringList list;
-    for (const Entry &entry : entries)
-        list << entry.name;
-    return list;
-}
-
-QStringList paths(const QList<Entry> &entries)
-{
-    QStringList list;
-    for (const Entry &entry : entries)
-        list << entry.path;
-    return list;
-}
-
 ScreenshotRecord record(const QString &name)
 {
     ScreenshotRecord record;
@@ -46,11 +30,13 @@ ScreenshotRecord record(const QString &name)
     return record;
 }
 
-QStringList recordNames(const QList<ScreenshotRecord> &records)
+/// One text field of each item, e.g. the names of the entries found.
+template <typename T>
+QStringList each(const QList<T> &items, QString T::*field)
 {
     QStringList list;
-    for (const ScreenshotRecord &record : records)
-        list << record.name;
+    for (const T &item : items)
+        list << item.*field;
     return list;
 }
 
@@ -134,14 +120,16 @@ void tst_Search::results()
     QFETCH(QList<Entry>, entries);
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
-    QCOMPARE(names(FolderSearch::results(entries, query)), expected);
+    QCOMPARE(each(FolderSearch::results(entries, query), &Entry::name), expected);
 }
 
 void tst_Search::equalNamesGoByPath()
 {
     const QList<Entry> entries{entry(u"/b/Shots"_qs), entry(u"/a/Shots"_qs), entry(u"/c/Other"_qs)};
-    QCOMPARE(paths(FolderSearch::results(entries, {})), (QStringList{u"/c/Other"_qs, u"/a/Shots"_qs, u"/b/Shots"_qs}));
-    QCOMPARE(paths(FolderSearch::results(entries, u"sho"_qs)), (QStringList{u"/a/Shots"_qs, u"/b/Shots"_qs}));
+    QCOMPARE(each(FolderSearch::results(entries, {}), &Entry::path),
+             (QStringList{u"/c/Other"_qs, u"/a/Shots"_qs, u"/b/Shots"_qs}));
+    QCOMPARE(each(FolderSearch::results(entries, u"sho"_qs), &Entry::path),
+             (QStringList{u"/a/Shots"_qs, u"/b/Shots"_qs}));
 }
 
 void tst_Search::recentKeepsTheRecentOrder_data()
@@ -256,7 +244,7 @@ void tst_Search::filter()
     };
     const QList<ScreenshotRecord> found =
         LibrarySearch::filter({acme, plain, resume, plan}, query, withText ? recognized : nullptr);
-    QCOMPARE(recordNames(found), expected);
+    QCOMPARE(each(found, &ScreenshotRecord::name), expected);
     if (query == u"invoice acme"_qs)
         QCOMPARE(found.first().id, acme.id);
 }
