@@ -1,5 +1,6 @@
 #include "services/ExportWriter.h"
 
+#include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
 #include "services/PNGEncoder.h"
@@ -15,12 +16,6 @@
 namespace glimpsehold::ExportWriter {
 
 namespace {
-
-// "Shot.png" for the first attempt, "Shot (2).png" from the second on.
-QString candidateName(const QString &stem, int attempt)
-{
-    return attempt == 1 ? stem + u".png"_qs : stem + u" ("_qs + QString::number(attempt) + u").png"_qs;
-}
 
 // Removes the hidden temporary file on every way out of a write.
 class TemporaryFile {
@@ -87,7 +82,7 @@ QString writeExclusively(const QByteArray &data, const QString &folder, const QS
 
     ExclusiveRename rename(files);
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        const QString candidate = directory.filePath(candidateName(stem, attempt));
+        const QString candidate = directory.filePath(FilenameRules::filename(stem, attempt));
         if (beforeCommit)
             beforeCommit(candidate);
         const auto outcome = rename.move(temporary.path(), candidate);
