@@ -10,6 +10,20 @@
 
 namespace glimpsehold {
 
+namespace {
+
+// Observers hear of an assignment only when it changes the value.
+template <typename T>
+bool assignIfChanged(T &field, T value)
+{
+    if (field == value)
+        return false;
+    field = std::move(value);
+    return true;
+}
+
+} // namespace
+
 LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
                            FolderPreferencesStore preferences, FinderSyncPreferenceStore syncPreference,
                            Clock &clock, QObject *parent)
@@ -39,19 +53,16 @@ void LibraryModel::commit(QList<ScreenshotRecord> next)
 
 void LibraryModel::setRecords(QList<ScreenshotRecord> next)
 {
-    if (next == m_records)
+    if (!assignIfChanged(m_records, std::move(next)))
         return;
-    m_records = std::move(next);
     emit recordsChanged();
     updateWatchedFolders();
 }
 
 void LibraryModel::setFolderPreferences(FolderPreferences preferences)
 {
-    if (preferences == m_folderPreferences)
-        return;
-    m_folderPreferences = std::move(preferences);
-    emit folderPreferencesChanged();
+    if (assignIfChanged(m_folderPreferences, std::move(preferences)))
+        emit folderPreferencesChanged();
 }
 
 void LibraryModel::rememberDestination(const QString &folderPath)
@@ -64,41 +75,32 @@ void LibraryModel::rememberDestination(const QString &folderPath)
 
 void LibraryModel::setMissingOriginals(QSet<QUuid> ids)
 {
-    if (ids == m_missingOriginals)
-        return;
-    m_missingOriginals = std::move(ids);
-    emit missingOriginalsChanged();
+    if (assignIfChanged(m_missingOriginals, std::move(ids)))
+        emit missingOriginalsChanged();
 }
 
 void LibraryModel::setMissingExports(QSet<QUuid> ids)
 {
-    if (ids == m_missingExports)
-        return;
-    m_missingExports = std::move(ids);
-    emit missingExportsChanged();
+    if (assignIfChanged(m_missingExports, std::move(ids)))
+        emit missingExportsChanged();
 }
 
 void LibraryModel::setLastRemoval(std::optional<RemovalBatch> batch)
 {
-    if (batch == m_lastRemoval)
-        return;
-    m_lastRemoval = std::move(batch);
-    emit lastRemovalChanged();
+    if (assignIfChanged(m_lastRemoval, std::move(batch)))
+        emit lastRemovalChanged();
 }
 
 void LibraryModel::setPresentedError(const std::optional<PresentableError> &error)
 {
-    if (error == m_presentedError)
-        return;
-    m_presentedError = error;
-    emit presentedErrorChanged();
+    if (assignIfChanged(m_presentedError, error))
+        emit presentedErrorChanged();
 }
 
 void LibraryModel::setSyncsDeletionsWithFinder(bool enabled)
 {
-    if (enabled == m_syncsDeletionsWithFinder)
+    if (!assignIfChanged(m_syncsDeletionsWithFinder, enabled))
         return;
-    m_syncsDeletionsWithFinder = enabled;
     emit syncsDeletionsWithFinderChanged();
     m_syncPreference.setEnabled(enabled);
     if (enabled)
