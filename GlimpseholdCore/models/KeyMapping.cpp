@@ -90,60 +90,32 @@ constexpr Shifted shiftedSymbols[] = {
     {Qt::Key_AsciiTilde, 50}, {Qt::Key_Backtab, 48},
 };
 
-template <typename Key, typename Value, typename Entry, std::size_t N, typename Make>
-QHash<Key, Value> index(const Entry (&entries)[N], Make make)
-{
-    QHash<Key, Value> built;
-    for (const Entry &entry : entries) {
-        const auto [key, value] = make(entry);
-        built.insert(key, value);
-    }
-    return built;
-}
+struct Tables {
+    QHash<quint32, quint32> symbolByCode;
+    QHash<quint32, quint32> codeBySymbol;
+    QHash<QString, quint32> symbolByName;
+    QHash<int, quint32> codeByQtKey;
+    QHash<int, quint32> codeByShiftedQtKey;
+};
 
-const QHash<quint32, quint32> &symbolByCode()
+// Built once, on first use; function-local statics are thread-safe.
+const Tables &tables()
 {
-    static const auto table = index<quint32, quint32>(rows, [](const Row &row) {
-        return std::pair{row.code, row.keySymbol};
-    });
-    return table;
-}
-
-const QHash<quint32, quint32> &codeBySymbol()
-{
-    static const auto table = index<quint32, quint32>(rows, [](const Row &row) {
-        return std::pair{row.keySymbol, row.code};
-    });
-    return table;
-}
-
-const QHash<QString, quint32> &symbolByName()
-{
-    static const QHash<QString, quint32> table = [] {
-        auto built = index<QString, quint32>(rows, [](const Row &row) {
-            return std::pair{QString::fromLatin1(row.symbolName), row.keySymbol};
-        });
+    static const Tables built = [] {
+        Tables tables;
+        for (const Row &row : rows) {
+            tables.symbolByCode.insert(row.code, row.keySymbol);
+            tables.codeBySymbol.insert(row.keySymbol, row.code);
+            tables.symbolByName.insert(QString::fromLatin1(row.symbolName), row.keySymbol);
+            tables.codeByQtKey.insert(row.qtKey, row.code);
+        }
         for (const Alias &alias : aliases)
-            built.insert(QString::fromLatin1(alias.symbolName), alias.keySymbol);
-        return built;
+            tables.symbolByName.insert(QString::fromLatin1(alias.symbolName), alias.keySymbol);
+        for (const Shifted &shifted : shiftedSymbols)
+            tables.codeByShiftedQtKey.insert(shifted.qtKey, shifted.code);
+        return tables;
     }();
-    return table;
-}
-
-const QHash<int, quint32> &codeByQtKey()
-{
-    static const auto table = index<int, quint32>(rows, [](const Row &row) {
-        return std::pair{row.qtKey, row.code};
-    });
-    return table;
-}
-
-const QHash<int, quint32> &codeByShiftedQtKey()
-{
-    static const auto table = index<int, quint32>(shiftedSymbols, [](const Shifted &entry) {
-        return std::pair{entry.qtKey, entry.code};
-    });
-    return table;
+    return built;
 }
 
 template <typename Key>
@@ -157,22 +129,22 @@ std::optional<quint32> lookUp(const QHash<Key, quint32> &table, const Key &key)
 
 std::optional<quint32> keySymbol(quint32 keyCode)
 {
-    return lookUp(symbolByCode(), keyCode);
+    return lookUp(tables().symbolByCode, keyCode);
 }
 
 std::optional<quint32> keyCode(quint32 keySymbol)
 {
     if (keySymbol >= XK_A && keySymbol <= XK_Z)
         keySymbol += XK_a - XK_A;
-    return lookUp(codeBySymbol(), keySymbol);
+    return lookUp(tables().codeBySymbol, keySymbol);
 }
 
 std::optional<quint32> keySymbolNamed(QStringView name)
 {
     // A single letter names the key in either case ("T" as "t").
     if (name.size() == 1 && name.front().isUpper())
-        return lookUp(symbolByName(), name.toString().toLower());
-    return lookUp(symbolByName(), name.toString());
+        return lookUp(tables().symbolByName, name.toString().toLower());
+    return lookUp(tables().symbolByName, name.toString());
 }
 
 KeyCombo::Modifiers modifiers(Qt::KeyboardModifiers qtModifiers)
@@ -196,9 +168,9 @@ std::optional<KeyCombo> combo(int qtKey, Qt::KeyboardModifiers qtModifiers)
     if (qtModifiers & Qt::KeypadModifier)
         return std::nullopt;
     KeyCombo::Modifiers held = modifiers(qtModifiers);
-    if (const auto code = lookUp(codeByQtKey(), qtKey))
+    if (const auto code = lookUp(tables().codeByQtKey, qtKey))
         return KeyCombo{*code, held};
-    if (const auto code = lookUp(codeByShiftedQtKey(), qtKey)) {
+    if (const auto code = lookUp(tables().codeByShiftedQtKey, qtKey)) {
         held.insert(KeyCombo::Modifiers::shift);
         return KeyCombo{*code, held};
     }

@@ -4,6 +4,7 @@
 #include "services/ShortcutCenter.h"
 
 #include "ShortcutDoubles.h"
+#include "ShortcutPrinting.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -13,17 +14,6 @@
 using namespace glimpsehold;
 using M = KeyCombo::Modifiers;
 using Kind = RecorderKeys::Outcome::Kind;
-
-namespace QTest {
-template <> char *toString(const KeyCombo &combo)
-{
-    return qstrdup(qUtf8Printable(combo.displayString()));
-}
-template <> char *toString(const ShortcutProblem &problem)
-{
-    return qstrdup(problem.what());
-}
-} // namespace QTest
 
 Q_DECLARE_METATYPE(glimpsehold::RecorderKeys::Outcome)
 

@@ -1,6 +1,8 @@
 #include "models/KeyCodes.h"
 #include "models/KeyCombo.h"
 
+#include "ShortcutPrinting.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -8,13 +10,6 @@
 
 using namespace glimpsehold;
 using M = KeyCombo::Modifiers;
-
-namespace QTest {
-template <> char *toString(const KeyCombo &combo)
-{
-    return qstrdup(qUtf8Printable(combo.displayString() + u" (raw "_qs + QString::number(combo.modifiers.rawValue) + u')'));
-}
-} // namespace QTest
 
 class tst_KeyCombo : public QObject {
     Q_OBJECT

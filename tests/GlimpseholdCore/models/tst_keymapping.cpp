@@ -1,19 +1,14 @@
 #include "models/KeyCodes.h"
 #include "models/KeyMapping.h"
 
+#include "ShortcutPrinting.h"
+
 #include <QTest>
 
 #include <X11/keysym.h>
 
 using namespace glimpsehold;
 using M = KeyCombo::Modifiers;
-
-namespace QTest {
-template <> char *toString(const KeyCombo &combo)
-{
-    return qstrdup(qUtf8Printable(combo.displayString()));
-}
-} // namespace QTest
 
 class tst_KeyMapping : public QObject {
     Q_OBJECT

@@ -2,23 +2,13 @@
 #include "services/ShortcutCenter.h"
 
 #include "ShortcutDoubles.h"
+#include "ShortcutPrinting.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace glimpsehold;
 using M = KeyCombo::Modifiers;
-
-namespace QTest {
-template <> char *toString(const KeyCombo &combo)
-{
-    return qstrdup(qUtf8Printable(combo.displayString() + u" (raw "_qs + QString::number(combo.modifiers.rawValue) + u')'));
-}
-template <> char *toString(const ShortcutProblem &problem)
-{
-    return qstrdup(problem.what());
-}
-} // namespace QTest
 
 namespace {
 

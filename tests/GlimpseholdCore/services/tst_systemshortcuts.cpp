@@ -1,6 +1,8 @@
 #include "platform/GnomeKeybindings.h"
 #include "services/SystemShortcuts.h"
 
+#include "ShortcutPrinting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,13 +11,6 @@
 
 using namespace glimpsehold;
 using M = KeyCombo::Modifiers;
-
-namespace QTest {
-template <> char *toString(const KeyCombo &combo)
-{
-    return qstrdup(qUtf8Printable(combo.displayString() + u" (raw "_qs + QString::number(combo.modifiers.rawValue) + u')'));
-}
-} // namespace QTest
 
 namespace {
 
