@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUuid>
 
+#include "persistence/LargeBlockAllocator.h"
+
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -153,7 +155,7 @@ private:
     }
 
     QByteArray m_bytes;
-    std::vector<Node> m_nodes;
+    std::vector<Node, LargeBlockAllocator<Node>> m_nodes;
 };
 
 } // namespace glimpsehold
