@@ -14,6 +14,8 @@ namespace glimpsehold {
 
 namespace {
 
+using LibraryCoding::hexValue;
+
 [[noreturn]] void failText(const char *problem)
 {
     throw LibraryCodingError(QString(), QString::fromLatin1(problem));
@@ -23,17 +25,6 @@ namespace {
 {
     throw LibraryCodingError(QString::fromUtf8(member.data(), qsizetype(member.size())),
                              QString::fromLatin1(problem));
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The four hex digits after "\u" (already checked by the parser).
@@ -265,8 +256,8 @@ private:
         if (m_p == m_end)
             failText("The text ends before its JSON value does.");
         switch (*m_p) {
-        case '{': return object(depth + 1);
-        case '[': return array(depth + 1);
+        case '{': return container(depth + 1, Type::object);
+        case '[': return container(depth + 1, Type::array);
         case '"': return string();
         case 't': close(push(Type::boolean, m_p)); m_tree.m_nodes.back().boolean = true; return expect("true");
         case 'f': close(push(Type::boolean, m_p)); return expect("false");
@@ -275,35 +266,34 @@ private:
         }
     }
 
-    void object(int depth)
+    // An object or an array: its elements (name, colon and value for an
+    // object), separated by commas, up to the closing bracket.
+    void container(int depth, Type type)
     {
         if (depth > JsonTree::maxDepth)
             failText("The JSON text is nested too deeply.");
-        const quint32 index = push(Type::object, m_p++);
+        const bool isObject = type == Type::object;
+        const char closing = isObject ? '}' : ']';
+        const quint32 index = push(type, m_p++);
         skipSpace();
         quint32 count = 0;
-        if (m_p < m_end && *m_p == '}') {
+        if (m_p < m_end && *m_p == closing) {
             ++m_p;
         } else {
             for (;;) {
-                if (m_p == m_end || *m_p != '"')
-                    failText("An object member has no name.");
-                string();
-                skipSpace();
-                if (m_p == m_end || *m_p++ != ':')
-                    failText("An object member has no value.");
-                skipSpace();
+                if (isObject)
+                    memberName();
                 value(depth);
                 ++count;
                 skipSpace();
                 if (m_p == m_end)
-                    failText("The text ends inside an object.");
-                if (*m_p == '}') {
+                    failText("The text ends inside an object or array.");
+                if (*m_p == closing) {
                     ++m_p;
                     break;
                 }
                 if (*m_p++ != ',')
-                    failText("Object members are not separated by commas.");
+                    failText("Elements are not separated by commas.");
                 skipSpace();
             }
         }
@@ -311,33 +301,15 @@ private:
         close(index);
     }
 
-    void array(int depth)
+    void memberName()
     {
-        if (depth > JsonTree::maxDepth)
-            failText("The JSON text is nested too deeply.");
-        const quint32 index = push(Type::array, m_p++);
+        if (m_p == m_end || *m_p != '"')
+            failText("An object member has no name.");
+        string();
         skipSpace();
-        quint32 count = 0;
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-        } else {
-            for (;;) {
-                value(depth);
-                ++count;
-                skipSpace();
-                if (m_p == m_end)
-                    failText("The text ends inside an array.");
-                if (*m_p == ']') {
-                    ++m_p;
-                    break;
-                }
-                if (*m_p++ != ',')
-                    failText("Array elements are not separated by commas.");
-                skipSpace();
-            }
-        }
-        m_tree.m_nodes[index].count = count;
-        close(index);
+        if (m_p == m_end || *m_p++ != ':')
+            failText("An object member has no value.");
+        skipSpace();
     }
 
     void string()

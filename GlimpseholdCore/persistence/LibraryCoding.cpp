@@ -74,17 +74,6 @@ void putDigits(char *out, qint64 value, int count)
         out[i] = char('0' + value % 10);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of each Base64 digit; -1 for every other byte.
 constexpr auto base64Values = [] {
     std::array<signed char, 256> values{};

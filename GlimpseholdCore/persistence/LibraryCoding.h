@@ -43,6 +43,18 @@ void formatUuid(const QUuid &id, char *out);
 /// 36 characters with hyphens at 8, 13, 18 and 23, hex digits of either case.
 [[nodiscard]] std::optional<QUuid> parseUuid(std::string_view text);
 
+/// The value of an ASCII hex digit of either case; -1 for any other byte.
+[[nodiscard]] constexpr int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 /// Standard Base64 with padding; none for any other text.
 [[nodiscard]] std::optional<QByteArray> parseBase64(std::string_view text);
 

@@ -48,7 +48,7 @@ int renameExclusively(const QByteArray &from, const QByteArray &to)
 bool mayExist(const QString &path)
 {
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // The whole content of a file, held in one large block (see LargeBlockAllocator).

@@ -156,7 +156,8 @@ void tst_LibraryStore::createsTheFoldersItNeeds()
         library.directory.createIfNeeded();
         QFAIL("created a folder over a file");
     } catch (const LibraryFileError &error) {
-        QCOMPARE(error.message(), u"The folder “Originals” couldn’t be created. Not a directory."_qs);
+        // the system's own words: "Not a directory." in English
+        QCOMPARE(error.message(), u"The folder “Originals” couldn’t be created. "_qs + LibraryFileError::reason(ENOTDIR));
     }
 }
 
@@ -322,7 +323,8 @@ void tst_LibraryStore::aFailedSaveKeepsThePreviousDocument()
     QDir(library.path(u"Originals"_qs)).removeRecursively();
     library.write(u"Originals"_qs, "a file");
     QCOMPARE(saveFailure(store, {}),
-             u"The library could not be saved. The folder “Originals” couldn’t be created. Not a directory."_qs);
+             u"The library could not be saved. The folder “Originals” couldn’t be created. "_qs
+                 + LibraryFileError::reason(ENOTDIR));
     QFile::remove(library.path(u"Originals"_qs));
 
     ScreenshotRecord unwritable = records.first();
