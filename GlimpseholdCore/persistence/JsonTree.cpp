@@ -496,34 +496,32 @@ bool JsonValue::to<bool>(std::string_view member) const
     return node.boolean;
 }
 
+template <typename T, typename Parse>
+T JsonValue::parsedText(std::string_view member, Parse parse, const char *problem) const
+{
+    QByteArray scratch;
+    std::optional<T> value = parse(text(member, scratch));
+    if (!value)
+        failMember(member, problem);
+    return std::move(*value);
+}
+
 template <>
 QDateTime JsonValue::to<QDateTime>(std::string_view member) const
 {
-    QByteArray scratch;
-    const std::optional<QDateTime> date = LibraryCoding::parseDate(text(member, scratch));
-    if (!date)
-        failMember(member, "is not an internet date-time in whole seconds.");
-    return *date;
+    return parsedText<QDateTime>(member, LibraryCoding::parseDate, "is not an internet date-time in whole seconds.");
 }
 
 template <>
 QUuid JsonValue::to<QUuid>(std::string_view member) const
 {
-    QByteArray scratch;
-    const std::optional<QUuid> id = LibraryCoding::parseUuid(text(member, scratch));
-    if (!id)
-        failMember(member, "is not a UUID.");
-    return *id;
+    return parsedText<QUuid>(member, LibraryCoding::parseUuid, "is not a UUID.");
 }
 
 template <>
 QByteArray JsonValue::to<QByteArray>(std::string_view member) const
 {
-    QByteArray scratch;
-    std::optional<QByteArray> data = LibraryCoding::parseBase64(text(member, scratch));
-    if (!data)
-        failMember(member, "is not valid Base64.");
-    return std::move(*data);
+    return parsedText<QByteArray>(member, LibraryCoding::parseBase64, "is not valid Base64.");
 }
 
 template <>

@@ -39,6 +39,9 @@ private:
 
     // The unescaped text of a string value (decoded into `scratch` only when escaped).
     [[nodiscard]] std::string_view text(std::string_view member, QByteArray &scratch) const;
+    // A string value in one of the library's text forms, read by `parse`.
+    template <typename T, typename Parse>
+    [[nodiscard]] T parsedText(std::string_view member, Parse parse, const char *problem) const;
 
     const JsonTree *m_tree;
     quint32 m_index;
