@@ -56,6 +56,10 @@ class FileContents {
 public:
     explicit FileContents(const QString &path)
     {
+        // A device or a pipe in the document's place would never end, or never start.
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw LibraryFileError(LibraryFileError::Operation::read, path, u"It is not a regular file."_qs);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw LibraryFileError(LibraryFileError::Operation::read, path, file.errorString() + u'.');

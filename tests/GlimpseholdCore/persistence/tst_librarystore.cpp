@@ -290,6 +290,20 @@ void tst_LibraryStore::blocksSavesWhileAnUnreadDocumentExists()
         QCOMPARE(saveFailure(store, {olderRecord()}), blocked);
         QCOMPARE(library.read(u"library.json/inside"_qs), "x");
     }
+    { // a device that never ends stands in its place
+        Library library;
+        library.directory.createIfNeeded();
+        QVERIFY(QFile::link(u"/dev/zero"_qs, library.path(u"library.json"_qs)));
+        LibraryStore store(library.directory, library.clock);
+        try {
+            (void)store.load();
+            QFAIL("read a device as the document");
+        } catch (const LibraryFileError &error) {
+            QCOMPARE(error.message(), u"The file “library.json” couldn’t be read. It is not a regular file."_qs);
+        }
+        QCOMPARE(saveFailure(store, {}), blocked);
+        QCOMPARE(QFileInfo(library.path(u"library.json"_qs)).symLinkTarget(), u"/dev/zero"_qs);
+    }
     { // the folders cannot be created, and a document exists
         Library library;
         library.write(u"library.json"_qs, olderDocument(3));
