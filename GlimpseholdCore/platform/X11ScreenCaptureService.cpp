@@ -59,12 +59,16 @@ QCoro::Task<QImage> X11ScreenCaptureService::capture(CaptureTarget target)
 {
     const QRect source = sourceRect(target);
     X11CaptureExclusion::Hidden hidden = co_await m_exclusion->hideExcluded(X11Connection::shared(), *m_clock);
+    // A named callable: g++ 12 destroys a capturing lambda written inside a
+    // co_await expression twice, and with it the grabber.
+    auto grab = [grabber = m_grabber, source] { return grabber->grab(source); };
+    QImage image;
     try {
-        co_return co_await detached(WorkPools::userInitiated(),
-                                    [grabber = m_grabber, source] { return grabber->grab(source); });
+        image = co_await detached(WorkPools::userInitiated(), std::move(grab));
     } catch (const PlatformCaptureError &failure) {
         throw translate(failure, hasPermission());
     }
+    co_return image;
 }
 
 } // namespace glimpsehold
