@@ -35,7 +35,94 @@ void copyRows(QImage &image, int firstRow, const std::uint8_t *data, qsizetype b
 
 } // namespace
 
+// Shared segments attached to the grabber's connection: the idle ones wait
+// for the next grab, the others are images somebody holds.
+struct X11ScreenGrabber::Segments {
+    struct Segment {
+        std::uint32_t id; // the server's name for it
+        void *memory;
+        std::size_t size;
+    };
+    struct Lease {
+        std::shared_ptr<Segments> segments;
+        Segment segment;
+    };
+
+    explicit Segments(xcb_connection_t *connection) : connection(connection) {}
+
+    // A new segment of `size` bytes attached to the server, or none.
+    static std::optional<Segment> create(xcb_connection_t *connection, std::size_t size)
+    {
+        // Readable by our user only; the X server of a local session runs as
+        // the user or as root.
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return std::nullopt;
+        void *memory = shmat(id, nullptr, 0);
+        if (memory == reinterpret_cast<void *>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return std::nullopt;
+        }
+        const std::uint32_t segment = xcb_generate_id(connection);
+        xcb_generic_error_t *error = xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0));
+        // Marked for removal now: it goes away with the last detach, even if we crash.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            shmdt(memory);
+            return std::nullopt;
+        }
+        return Segment{segment, memory, size};
+    }
+
+    // An idle segment of at least `size` bytes, taken out of the pool.
+    std::optional<Segment> take(std::size_t size)
+    {
+        QMutexLocker locker(&lock);
+        if (!idle || idle->size < size)
+            return std::nullopt;
+        return std::exchange(idle, std::nullopt);
+    }
+
+    // Keeps one idle segment, the larger one; frees the other.
+    void giveBack(const Segment &segment)
+    {
+        QMutexLocker locker(&lock);
+        if (connection && (!idle || idle->size < segment.size)) {
+            if (idle)
+                release(*idle);
+            idle = segment;
+            return;
+        }
+        release(segment);
+    }
+
+    // The grabber goes: nothing is kept for later.
+    void close()
+    {
+        QMutexLocker locker(&lock);
+        if (idle)
+            release(*std::exchange(idle, std::nullopt));
+        connection = nullptr;
+    }
+
+    QMutex lock;
+    xcb_connection_t *connection;
+    std::optional<Segment> idle;
+
+private:
+    void release(const Segment &segment)
+    {
+        if (connection) {
+            xcb_shm_detach(connection, segment.id);
+            xcb_flush(connection);
+        }
+        shmdt(segment.memory);
+    }
+};
+
 X11ScreenGrabber::X11ScreenGrabber(bool useSharedMemory)
+    : m_segments(std::make_shared<Segments>(nullptr))
 {
     m_useSharedMemory = useSharedMemory && m_x.isOpen();
     if (!m_useSharedMemory)
@@ -46,11 +133,12 @@ X11ScreenGrabber::X11ScreenGrabber(bool useSharedMemory)
             ? xcb_shm_query_version_reply(m_x.get(), xcb_shm_query_version(m_x.get()), X11Error())
             : nullptr);
     m_useSharedMemory = version != nullptr;
+    m_segments->connection = m_x.get();
 }
 
 X11ScreenGrabber::~X11ScreenGrabber()
 {
-    releaseSegment();
+    m_segments->close(); // before the connection closes; images out there keep their memory
 }
 
 QRect X11ScreenGrabber::rootGeometry()
@@ -112,55 +200,16 @@ QImage::Format X11ScreenGrabber::imageFormat() const
     return QImage::Format_Invalid;
 }
 
-bool X11ScreenGrabber::ensureSegment(std::size_t size)
-{
-    if (m_segment != 0 && m_size >= size)
-        return true;
-    releaseSegment();
-    // Readable by our user only; the X server of a local session runs as the
-    // user or as root.
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
-    void *memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    const std::uint32_t segment = xcb_generate_id(m_x.get());
-    xcb_generic_error_t *error = xcb_request_check(m_x.get(), xcb_shm_attach_checked(m_x.get(), segment, id, 0));
-    // Marked for removal now: it goes away with the last detach, even if we crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        shmdt(memory);
-        return false;
-    }
-    m_segment = segment;
-    m_memory = memory;
-    m_size = size;
-    return true;
-}
-
-void X11ScreenGrabber::releaseSegment()
-{
-    if (m_segment == 0)
-        return;
-    xcb_shm_detach(m_x.get(), m_segment);
-    xcb_flush(m_x.get());
-    shmdt(m_memory);
-    m_segment = 0;
-    m_memory = nullptr;
-    m_size = 0;
-}
-
 QImage X11ScreenGrabber::grabShared(const QRect &rect, QImage::Format format)
 {
-    QImage image(rect.size(), format);
-    if (image.isNull())
-        throw PlatformCaptureError(false, u"There is not enough memory for the image."_qs);
-    const qsizetype bytesPerLine = image.bytesPerLine(); // 32-bit aligned like a ZPixmap row
-    if (!ensureSegment(std::size_t(bytesPerLine) * std::size_t(rect.height()))) {
+    // ZPixmap rows are padded to 32 bits, as QImage's are.
+    const qsizetype bitsPerRow = qsizetype(rect.width()) * QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = (bitsPerRow + 31) / 32 * 4;
+    const std::size_t size = std::size_t(bytesPerLine) * std::size_t(rect.height());
+    std::optional<Segments::Segment> segment = m_segments->take(size);
+    if (!segment)
+        segment = Segments::create(m_x.get(), size);
+    if (!segment) {
         m_useSharedMemory = false; // a remote server cannot attach; don't try again
         return {};
     }
@@ -169,12 +218,23 @@ QImage X11ScreenGrabber::grabShared(const QRect &rect, QImage::Format format)
         m_x.get(),
         xcb_shm_get_image(m_x.get(), m_x.root(), std::int16_t(rect.x()), std::int16_t(rect.y()),
                           std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
         error));
-    if (!reply)
+    if (!reply) {
+        m_segments->giveBack(*segment);
         throw failure(error, "Reading the screen");
-    copyRows(image, 0, static_cast<const std::uint8_t *>(m_memory), bytesPerLine, rect.height());
-    return image;
+    }
+    // The image is the segment: when its last copy goes, the segment goes
+    // back to the pool, from whatever thread that happens on.
+    auto *lease = new Segments::Lease{m_segments, *segment};
+    return QImage(
+        static_cast<uchar *>(segment->memory), rect.width(), rect.height(), bytesPerLine, format,
+        [](void *info) {
+            auto *lease = static_cast<Segments::Lease *>(info);
+            lease->segments->giveBack(lease->segment);
+            delete lease;
+        },
+        lease);
 }
 
 QImage X11ScreenGrabber::grabStrips(const QRect &rect, QImage::Format format)

@@ -6,13 +6,17 @@
 #include <QMutex>
 #include <QRect>
 
+#include <memory>
+
 namespace glimpsehold {
 
 /// Reads pixels of the root window. Through MIT-SHM the server writes straight
-/// into a shared segment that is kept and reused (a 5K screen in a few
-/// milliseconds, where a plain GetImage reply takes most of a second); without
-/// SHM (a remote display) through GetImage in pipelined strips of rows, so no
-/// single reply grows huge. One grab at a time; any thread.
+/// into a shared segment, and the image handed out is that segment itself: no
+/// copy, and once the image is released the segment, its pages already in
+/// memory, serves the next grab (a 5K screen in milliseconds, where a plain
+/// GetImage reply takes most of a second). Without SHM (a remote display)
+/// through GetImage in pipelined strips of rows, so no single reply grows
+/// huge. One grab at a time; any thread; images may outlive the grabber.
 class X11ScreenGrabber {
 public:
     /// `useSharedMemory` false forces the strips, as on a remote display.
@@ -31,18 +35,16 @@ public:
     [[nodiscard]] bool usesSharedMemory() const { return m_useSharedMemory; }
 
 private:
+    struct Segments;
+
     QImage grabShared(const QRect &rect, QImage::Format format);
     QImage grabStrips(const QRect &rect, QImage::Format format);
-    bool ensureSegment(std::size_t size);
-    void releaseSegment();
     QImage::Format imageFormat() const;
 
     QMutex m_lock;
     X11Connection m_x;
     bool m_useSharedMemory;
-    std::uint32_t m_segment = 0; // the server's name for it; 0 when none is attached
-    void *m_memory = nullptr;
-    std::size_t m_size = 0;
+    std::shared_ptr<Segments> m_segments; // shared with the images that use them
 };
 
 } // namespace glimpsehold
