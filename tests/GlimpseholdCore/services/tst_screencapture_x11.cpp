@@ -103,6 +103,7 @@ private slots:
     void displayCaptureHasTheNativeSize();
     void areaCaptureIsExactlyTheWindowsPixels();
     void stripsReadWhatSharedMemoryReads();
+    void aHeldImageKeepsItsPixels();
     void missingTargetsAreUnavailable();
     void windowsWithoutAWindowManager();
     void windowsUnderAWindowManager();
@@ -189,6 +190,23 @@ void tst_ScreenCapture::stripsReadWhatSharedMemoryReads()
     QCOMPARE(strips.grab(root), shared.grab(root)); // a full screen spans several strips
     QCOMPARE(uniformColour(strips.grab({10, 10, 280, 680})), blue);
     m_x->destroy(window);
+}
+
+void tst_ScreenCapture::aHeldImageKeepsItsPixels()
+{
+    const QRect rect(200, 100, 240, 160);
+    const xcb_window_t first = m_x->createWindow(rect, blue);
+    m_x->map(first);
+    auto grabber = std::make_unique<X11ScreenGrabber>();
+    const QImage held = grabber->grab(rect);
+    m_x->destroy(first);
+    const xcb_window_t second = m_x->createWindow(rect, fixtureGreen);
+    m_x->map(second);
+    const QImage next = grabber->grab(rect); // must not reuse the memory of the image still held
+    grabber.reset();                         // nor free it with the grabber
+    QCOMPARE(uniformColour(held), blue);
+    QCOMPARE(uniformColour(next), fixtureGreen);
+    m_x->destroy(second);
 }
 
 void tst_ScreenCapture::expectUnavailable(const CaptureTarget &target)
