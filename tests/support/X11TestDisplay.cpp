@@ -13,14 +13,6 @@ namespace {
 
 const char fixtureFlag[] = "--fixture-window";
 
-xcb_atom_t intern(xcb_connection_t *c, const char *name)
-{
-    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 xcb_window_t makeWindow(xcb_connection_t *c, xcb_window_t root, const QRect &rect, QRgb colour)
 {
     const xcb_window_t window = xcb_generate_id(c);
@@ -44,66 +36,45 @@ void setClass(xcb_connection_t *c, xcb_window_t window, const QByteArray &instan
 
 } // namespace
 
-X11TestDisplay::X11TestDisplay()
-{
-    int screen = 0;
-    xcb_connection_t *c = xcb_connect(nullptr, &screen);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return;
-    }
-    m_connection = c;
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen; ++i)
-        xcb_screen_next(&it);
-    m_root = it.data->root;
-}
-
 X11TestDisplay::~X11TestDisplay()
 {
-    if (!m_connection)
+    if (!m_x.isOpen())
         return;
     stopActingAsWindowManager();
     for (const xcb_window_t window : std::as_const(m_windows))
-        xcb_destroy_window(m_connection, window);
+        xcb_destroy_window(m_x.get(), window);
     sync();
-    xcb_disconnect(m_connection);
-}
-
-xcb_atom_t X11TestDisplay::atom(const char *name)
-{
-    return intern(m_connection, name);
 }
 
 xcb_window_t X11TestDisplay::createWindow(const QRect &rect, QRgb colour)
 {
-    const xcb_window_t window = makeWindow(m_connection, m_root, rect, colour);
+    const xcb_window_t window = makeWindow(m_x.get(), m_x.root(), rect, colour);
     m_windows.append(window);
     return window;
 }
 
 void X11TestDisplay::map(xcb_window_t window)
 {
-    xcb_map_window(m_connection, window);
+    xcb_map_window(m_x.get(), window);
     sync();
 }
 
 void X11TestDisplay::destroy(xcb_window_t window)
 {
-    xcb_destroy_window(m_connection, window);
+    xcb_destroy_window(m_x.get(), window);
     m_windows.removeAll(window);
     sync();
 }
 
 void X11TestDisplay::setCardinals(xcb_window_t window, const char *property, const QList<std::uint32_t> &values)
 {
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32,
+    xcb_change_property(m_x.get(), XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32,
                         std::uint32_t(values.size()), values.constData());
 }
 
 void X11TestDisplay::setWindows(xcb_window_t window, const char *property, const QList<xcb_window_t> &windows)
 {
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_WINDOW, 32,
+    xcb_change_property(m_x.get(), XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_WINDOW, 32,
                         std::uint32_t(windows.size()), windows.constData());
 }
 
@@ -112,30 +83,30 @@ void X11TestDisplay::setAtoms(xcb_window_t window, const char *property, const Q
     QList<xcb_atom_t> values;
     for (const char *name : atoms)
         values.append(atom(name));
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_ATOM, 32,
+    xcb_change_property(m_x.get(), XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_ATOM, 32,
                         std::uint32_t(values.size()), values.constData());
 }
 
 void X11TestDisplay::setWmClass(xcb_window_t window, const QByteArray &instance, const QByteArray &className)
 {
-    setClass(m_connection, window, instance, className);
+    setClass(m_x.get(), window, instance, className);
 }
 
 void X11TestDisplay::removeProperty(xcb_window_t window, const char *property)
 {
-    xcb_delete_property(m_connection, window, atom(property));
+    xcb_delete_property(m_x.get(), window, atom(property));
 }
 
 void X11TestDisplay::sync()
 {
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    std::free(xcb_get_input_focus_reply(m_x.get(), xcb_get_input_focus(m_x.get()), nullptr));
 }
 
 QRect X11TestDisplay::rootGeometry(xcb_window_t window)
 {
-    auto *geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    auto *geometry = xcb_get_geometry_reply(m_x.get(), xcb_get_geometry(m_x.get(), window), nullptr);
     auto *position = xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+        m_x.get(), xcb_translate_coordinates(m_x.get(), window, m_x.root(), 0, 0), nullptr);
     const QRect rect = geometry && position ? QRect(position->dst_x, position->dst_y, geometry->width, geometry->height)
                                             : QRect();
     std::free(geometry);
@@ -145,7 +116,7 @@ QRect X11TestDisplay::rootGeometry(xcb_window_t window)
 
 bool X11TestDisplay::isViewable(xcb_window_t window)
 {
-    auto *reply = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    auto *reply = xcb_get_window_attributes_reply(m_x.get(), xcb_get_window_attributes(m_x.get(), window), nullptr);
     const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(reply);
     return viewable;
@@ -154,12 +125,12 @@ bool X11TestDisplay::isViewable(xcb_window_t window)
 void X11TestDisplay::actAsWindowManager()
 {
     if (m_wmCheck == XCB_WINDOW_NONE) {
-        m_wmCheck = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_wmCheck, m_root, -1, -1, 1, 1, 0,
+        m_wmCheck = xcb_generate_id(m_x.get());
+        xcb_create_window(m_x.get(), XCB_COPY_FROM_PARENT, m_wmCheck, m_x.root(), -1, -1, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
     setWindows(m_wmCheck, "_NET_SUPPORTING_WM_CHECK", {m_wmCheck});
-    setWindows(m_root, "_NET_SUPPORTING_WM_CHECK", {m_wmCheck});
+    setWindows(m_x.root(), "_NET_SUPPORTING_WM_CHECK", {m_wmCheck});
     sync();
 }
 
@@ -169,8 +140,8 @@ void X11TestDisplay::stopActingAsWindowManager()
         return;
     for (const char *property : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW",
                                  "_NET_CURRENT_DESKTOP"})
-        removeProperty(m_root, property);
-    xcb_destroy_window(m_connection, m_wmCheck);
+        removeProperty(m_x.root(), property);
+    xcb_destroy_window(m_x.get(), m_wmCheck);
     m_wmCheck = XCB_WINDOW_NONE;
     sync();
 }
@@ -208,18 +179,15 @@ std::optional<int> runFixtureWindowIfAsked(int argc, char **argv)
 {
     if (argc < 8 || std::strcmp(argv[1], fixtureFlag) != 0)
         return std::nullopt;
-    int screen = 0;
-    xcb_connection_t *c = xcb_connect(nullptr, &screen);
-    if (xcb_connection_has_error(c))
+    X11Connection x;
+    if (!x.isOpen())
         return 1;
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen; ++i)
-        xcb_screen_next(&it);
+    xcb_connection_t *c = x.get();
     const QRect rect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
-    const xcb_window_t window = makeWindow(c, it.data->root, rect, 0x2a9d8f);
+    const xcb_window_t window = makeWindow(c, x.root(), rect, 0x2a9d8f);
     setClass(c, window, argv[2], argv[3]);
     const std::uint32_t pid = std::uint32_t(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, intern(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_map_window(c, window);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::printf("%u\n", window);
@@ -227,7 +195,6 @@ std::optional<int> runFixtureWindowIfAsked(int argc, char **argv)
     char buffer[64];
     while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
     }
-    xcb_disconnect(c);
     return 0;
 }
 

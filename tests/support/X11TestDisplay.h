@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QRgb>
 
+#include "platform/X11Connection.h"
+
 #include <xcb/xcb.h>
 
 #include <memory>
@@ -18,14 +20,14 @@ namespace glimpsehold::test {
 /// properties on the root window. Everything it made is destroyed with it.
 class X11TestDisplay {
 public:
-    X11TestDisplay();
+    X11TestDisplay() = default;
     ~X11TestDisplay();
     X11TestDisplay(const X11TestDisplay &) = delete;
     X11TestDisplay &operator=(const X11TestDisplay &) = delete;
 
-    [[nodiscard]] bool isOpen() const { return m_connection != nullptr; }
-    [[nodiscard]] xcb_window_t root() const { return m_root; }
-    [[nodiscard]] xcb_atom_t atom(const char *name);
+    [[nodiscard]] bool isOpen() const { return m_x.isOpen(); }
+    [[nodiscard]] xcb_window_t root() const { return m_x.root(); }
+    [[nodiscard]] xcb_atom_t atom(const char *name) { return m_x.atom(name); }
 
     /// An unmapped top-level window filled with `colour`, in native pixels.
     xcb_window_t createWindow(const QRect &rect, QRgb colour);
@@ -49,8 +51,7 @@ public:
     void stopActingAsWindowManager();
 
 private:
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
+    X11Connection m_x;
     xcb_window_t m_wmCheck = XCB_WINDOW_NONE;
     QList<xcb_window_t> m_windows;
 };

@@ -50,7 +50,6 @@ private slots:
     void theFrontApplicationIsTheSource();
     void ourOwnActivationKeepsTheLastExternalOne();
     void anApplicationThatQuitIsNoSource();
-    void aReusedProcessIdIsAnotherApplication();
     void rememberedFromCreation();
     void sourceAppForAProcess();
     void naming_data();
@@ -89,16 +88,7 @@ void tst_SourceAppTracker::anApplicationThatQuitIsNoSource()
     apps->activate(self);
     apps->quit(editor);
     QCOMPARE(tracker.currentSourceApp(), std::nullopt);
-}
-
-void tst_SourceAppTracker::aReusedProcessIdIsAnotherApplication()
-{
-    auto apps = std::make_shared<FakeApplications>();
-    apps->running = {self, editor};
-    SourceAppTracker tracker(apps, ownPID);
-    apps->activate(editor);
-    apps->activate(self);
-    apps->quit(editor);
+    // another process that got the same id is not the editor
     apps->running.append(app(editor.pid, u"Daemon"_qs, editor.startTime + 1));
     QCOMPARE(tracker.currentSourceApp(), std::nullopt);
 }
