@@ -1,19 +1,13 @@
 #include "services/ScreenCapturePermissionPrompt.h"
 #include "services/ScreenCaptureService.h"
 
+#include "RawDefaults.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
 
 namespace {
-
-class MemoryDefaults final : public UserDefaults {
-public:
-    QVariant object(const QString &key) const override { return values.value(key); }
-    void set(const QString &key, const QVariant &value) override { values.insert(key, value); }
-    void remove(const QString &key) override { values.remove(key); }
-    QVariantMap values;
-};
 
 const QString key = u"didRequestScreenCapturePermission"_qs;
 
@@ -33,7 +27,7 @@ private slots:
 
 void tst_CapturePermission::grantedAccessLeavesTheKeyAlone()
 {
-    MemoryDefaults defaults;
+    test::RawDefaults defaults;
     int requests = 0;
     ScreenCapturePermissionPrompt prompt(defaults, [] { return true; }, [&] { return ++requests, true; });
     QVERIFY(prompt.requestPermission());
@@ -43,7 +37,7 @@ void tst_CapturePermission::grantedAccessLeavesTheKeyAlone()
 
 void tst_CapturePermission::theSystemIsAskedOnlyOnce()
 {
-    MemoryDefaults defaults;
+    test::RawDefaults defaults;
     int requests = 0;
     bool keyWasSetBeforeAsking = false;
     ScreenCapturePermissionPrompt prompt(defaults, [] { return false; }, [&] {
@@ -57,7 +51,7 @@ void tst_CapturePermission::theSystemIsAskedOnlyOnce()
     QCOMPARE(requests, 1);
 
     // a grant reported by the request itself counts
-    MemoryDefaults fresh;
+    test::RawDefaults fresh;
     ScreenCapturePermissionPrompt granting(fresh, [] { return false; }, [] { return true; });
     QVERIFY(granting.requestPermission());
     QCOMPARE(fresh.values.value(key), QVariant(true));
@@ -66,7 +60,7 @@ void tst_CapturePermission::theSystemIsAskedOnlyOnce()
 void tst_CapturePermission::aStoredValueOtherThanTrueIsNotARequest()
 {
     for (const QVariant &stored : {QVariant(false), QVariant(u"yes"_qs), QVariant(1)}) {
-        MemoryDefaults defaults;
+        test::RawDefaults defaults;
         defaults.values.insert(key, stored);
         int requests = 0;
         ScreenCapturePermissionPrompt prompt(defaults, [] { return false; }, [&] { return ++requests, false; });
@@ -77,7 +71,7 @@ void tst_CapturePermission::aStoredValueOtherThanTrueIsNotARequest()
 
 void tst_CapturePermission::theServiceAsksNothingOnX11()
 {
-    MemoryDefaults defaults;
+    test::RawDefaults defaults;
     QVERIFY(ScreenCaptureService::hasPermission());
     QVERIFY(ScreenCaptureService::requestPermission(defaults));
     QVERIFY(defaults.values.isEmpty());
