@@ -1,0 +1,17 @@
+#include "models/PathNames.h"
+
+namespace glimpsehold::PathNames {
+
+QString lastComponent(const QString &path)
+{
+    // A trailing slash marks a folder; it is not a name of its own.
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == u'/')
+        --end;
+    if (end == 1 && path.at(0) == u'/')
+        return u"/"_qs;
+    const qsizetype slash = path.lastIndexOf(u'/', end - 1);
+    return path.mid(slash + 1, end - slash - 1);
+}
+
+} // namespace glimpsehold::PathNames

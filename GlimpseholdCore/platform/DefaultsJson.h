@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QVariant>
+
+namespace glimpsehold::DefaultsJson {
+
+/// The JSON form of a stored value. Bytes become {"$data": base64}, since JSON
+/// has no bytes; an invalid QVariant becomes null. Types JSON cannot tell apart
+/// from these (dates, URLs) are written as Qt converts them, usually as text.
+[[nodiscard]] QJsonValue toJson(const QVariant &value);
+
+/// The stored value of a JSON value; null reads as an invalid QVariant.
+[[nodiscard]] QVariant toVariant(const QJsonValue &json);
+
+/// The value as it reads back after a restart. Both backends store this form,
+/// so a value reads the same before and after one.
+[[nodiscard]] inline QVariant roundTripped(const QVariant &value)
+{
+    return toVariant(toJson(value));
+}
+
+} // namespace glimpsehold::DefaultsJson

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <QVariantMap>
+
+namespace glimpsehold {
+
+/// Settings kept in memory only, for tests. Values are stored in the form they
+/// would read back from the settings file, so a test sees what a restart shows.
+class MemoryUserDefaults final : public UserDefaults {
+public:
+    [[nodiscard]] QVariant object(const QString &key) const override;
+    void set(const QString &key, const QVariant &value) override;
+    void remove(const QString &key) override;
+
+private:
+    QVariantMap m_values;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,289 @@
+#include "platform/MemoryUserDefaults.h"
+#include "platform/SettingsUserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+using namespace glimpsehold;
+
+namespace {
+
+const QString key = u"k"_qs;
+
+template <typename T>
+QVariant orInvalid(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+// One typed read by name, as a QVariant; invalid stands for none.
+QVariant typedRead(const UserDefaults &defaults, const QString &read)
+{
+    if (read == u"string")
+        return orInvalid(defaults.string(key));
+    if (read == u"boolean")
+        return orInvalid(defaults.boolean(key));
+    if (read == u"integer")
+        return orInvalid(defaults.integer(key));
+    if (read == u"number")
+        return orInvalid(defaults.number(key));
+    if (read == u"stringList")
+        return orInvalid(defaults.stringList(key));
+    if (read == u"list")
+        return orInvalid(defaults.list(key));
+    if (read == u"dictionary")
+        return orInvalid(defaults.dictionary(key));
+    if (read == u"data")
+        return orInvalid(defaults.data(key));
+    qFatal("unknown read %s", qPrintable(read));
+}
+
+// QSettings keeps a file's values cached for the life of the process; a copy
+// under a new name is read from disk, as after a restart.
+QString restartedCopy(const QString &path)
+{
+    const QString copy = path + u".restarted.json"_qs;
+    QFile::remove(copy);
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
+QJsonObject fileContents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QVariantMap sampleValues()
+{
+    return {
+        {u"flag"_qs, false},
+        {u"count"_qs, 7},
+        {u"big"_qs, qint64(9007199254740993)}, // 2^53 + 1: a double would lose it
+        {u"width"_qs, 300.5},
+        {u"path"_qs, u"/home/ana/Shots"_qs},
+        {u"empty"_qs, QString()},
+        {u"one"_qs, QStringList{u"/home/ana"_qs}},
+        {u"frame"_qs, QVariantList{10.0, -20.0, 300.0, 40.5}},
+        {u"shortcut"_qs, QVariantMap{{u"keyCode"_qs, 1}, {u"modifiers"_qs, 13}}},
+        {u"bytes"_qs, QByteArray("{\"keyCode\":1}\0\xff", 16)},
+    };
+}
+
+} // namespace
+
+class tst_UserDefaults : public QObject {
+    Q_OBJECT
+private slots:
+    void typedReads_data();
+    void typedReads();
+    void valuesSurviveARestart();
+    void removingAndWritingNothingDeleteTheKey();
+    void damagedFileReadsAsEmptyAndIsReplacedByTheNextWrite();
+    void failedWriteDoesNotCrash();
+    void suitesAreFilesOfTheirOwnInTheConfigFolder();
+};
+
+void tst_UserDefaults::typedReads_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QVariant>("expected"); // invalid: none
+
+    const QVariant none;
+    QTest::newRow("absent") << none << u"boolean"_qs << none;
+    // a bool is no number and no text
+    QTest::newRow("bool as bool") << QVariant(true) << u"boolean"_qs << QVariant(true);
+    QTest::newRow("bool as integer") << QVariant(true) << u"integer"_qs << none;
+    QTest::newRow("bool as number") << QVariant(true) << u"number"_qs << none;
+    QTest::newRow("bool as string") << QVariant(false) << u"string"_qs << none;
+    // numbers
+    QTest::newRow("int as integer") << QVariant(3) << u"integer"_qs << QVariant(qint64(3));
+    QTest::newRow("int as number") << QVariant(3) << u"number"_qs << QVariant(3.0);
+    QTest::newRow("int as string") << QVariant(3) << u"string"_qs << none;
+    QTest::newRow("zero as boolean") << QVariant(0) << u"boolean"_qs << QVariant(false);
+    QTest::newRow("two as boolean") << QVariant(2) << u"boolean"_qs << QVariant(true);
+    QTest::newRow("fraction as integer") << QVariant(2.5) << u"integer"_qs << none;
+    QTest::newRow("fraction as number") << QVariant(2.5) << u"number"_qs << QVariant(2.5);
+    QTest::newRow("whole double as integer") << QVariant(4.0) << u"integer"_qs << QVariant(qint64(4));
+    QTest::newRow("huge double as integer") << QVariant(1e300) << u"integer"_qs << none;
+    QTest::newRow("u64 max as integer")
+        << QVariant(std::numeric_limits<quint64>::max()) << u"integer"_qs << none;
+    QTest::newRow("u32 max as integer")
+        << QVariant(std::numeric_limits<quint32>::max()) << u"integer"_qs << QVariant(qint64(4294967295));
+    // texts stand only for texts, and for a bool when they spell one
+    QTest::newRow("text as string") << QVariant(u"42"_qs) << u"string"_qs << QVariant(u"42"_qs);
+    QTest::newRow("digits as integer") << QVariant(u"42"_qs) << u"integer"_qs << none;
+    QTest::newRow("digits as number") << QVariant(u"42"_qs) << u"number"_qs << none;
+    QTest::newRow("YES as boolean") << QVariant(u"YES"_qs) << u"boolean"_qs << QVariant(true);
+    QTest::newRow("' false ' as boolean") << QVariant(u" false "_qs) << u"boolean"_qs << QVariant(false);
+    QTest::newRow("0 as boolean") << QVariant(u"0"_qs) << u"boolean"_qs << QVariant(false);
+    QTest::newRow("maybe as boolean") << QVariant(u"maybe"_qs) << u"boolean"_qs << none;
+    QTest::newRow("text as stringList") << QVariant(u"/a"_qs) << u"stringList"_qs << none;
+    // lists: a one-item list stays a list
+    const QStringList one{u"/a"_qs};
+    QTest::newRow("one-item list as stringList") << QVariant(one) << u"stringList"_qs << QVariant(one);
+    QTest::newRow("one-item list as list") << QVariant(one) << u"list"_qs << QVariant(QVariantList{u"/a"_qs});
+    QTest::newRow("one-item list as string") << QVariant(one) << u"string"_qs << none;
+    const QVariantList mixed{u"/a"_qs, 1};
+    QTest::newRow("mixed list as stringList") << QVariant(mixed) << u"stringList"_qs << none;
+    QTest::newRow("mixed list as list") << QVariant(mixed) << u"list"_qs << QVariant(QVariantList{u"/a"_qs, qint64(1)});
+    QTest::newRow("empty list as stringList") << QVariant(QVariantList()) << u"stringList"_qs << QVariant(QStringList());
+    // dictionaries and bytes
+    const QVariantMap map{{u"a"_qs, true}};
+    QTest::newRow("dictionary") << QVariant(map) << u"dictionary"_qs << QVariant(map);
+    QTest::newRow("dictionary as list") << QVariant(map) << u"list"_qs << none;
+    const QVariantMap hash{{u"a"_qs, qint64(1)}};
+    QTest::newRow("hash as dictionary") << QVariant(QVariantHash{{u"a"_qs, 1}}) << u"dictionary"_qs << QVariant(hash);
+    QTest::newRow("bytes") << QVariant(QByteArray("\0\x01", 2)) << u"data"_qs << QVariant(QByteArray("\0\x01", 2));
+    QTest::newRow("bytes as string") << QVariant(QByteArray("abc")) << u"string"_qs << none;
+    const QVariantMap notBytes{{u"$data"_qs, u"not base64!"_qs}};
+    QTest::newRow("look-alike of bytes") << QVariant(notBytes) << u"dictionary"_qs << QVariant(notBytes);
+}
+
+void tst_UserDefaults::typedReads()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, read);
+    QFETCH(QVariant, expected);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MemoryUserDefaults memory;
+    memory.set(key, stored);
+    QCOMPARE(typedRead(memory, read), expected);
+
+    // the file reads the same, before and after a restart
+    const QString path = folder.filePath(u"suite.json"_qs);
+    SettingsUserDefaults defaults(path);
+    defaults.set(key, stored);
+    QCOMPARE(typedRead(defaults, read), expected);
+    if (stored.isValid())
+        QCOMPARE(typedRead(SettingsUserDefaults(restartedCopy(path)), read), expected);
+}
+
+void tst_UserDefaults::valuesSurviveARestart()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"nested/folder/suite.json"_qs);
+    const QVariantMap values = sampleValues();
+    {
+        SettingsUserDefaults defaults(path);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            defaults.set(it.key(), it.value());
+    }
+    QVERIFY2(QFile::exists(path), "the first write makes the file and its folders");
+
+    SettingsUserDefaults reopened(restartedCopy(path));
+    QCOMPARE(reopened.boolean(u"flag"_qs), false);
+    QCOMPARE(reopened.integer(u"count"_qs), 7);
+    QCOMPARE(reopened.integer(u"big"_qs), qint64(9007199254740993));
+    QCOMPARE(reopened.number(u"width"_qs), 300.5);
+    QCOMPARE(reopened.string(u"path"_qs), u"/home/ana/Shots"_qs);
+    QCOMPARE(reopened.string(u"empty"_qs), QString());
+    QCOMPARE(reopened.stringList(u"one"_qs), QStringList{u"/home/ana"_qs});
+    QCOMPARE(reopened.list(u"frame"_qs)->size(), 4);
+    QCOMPARE(reopened.list(u"frame"_qs)->at(3).toDouble(), 40.5);
+    QCOMPARE(reopened.dictionary(u"shortcut"_qs)->value(u"modifiers"_qs).toInt(), 13);
+    QCOMPARE(reopened.data(u"bytes"_qs), values.value(u"bytes"_qs).toByteArray());
+
+    // every value reads as it did before the restart
+    MemoryUserDefaults memory;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        memory.set(it.key(), it.value());
+        QCOMPARE(reopened.object(it.key()), memory.object(it.key()));
+    }
+
+    // the file is plain JSON that keeps the kinds apart
+    const QJsonObject json = fileContents(path);
+    QVERIFY(json.value(u"flag"_qs).isBool());
+    QVERIFY(json.value(u"one"_qs).isArray());
+    QCOMPARE(json.value(u"count"_qs).toInteger(), 7);
+}
+
+void tst_UserDefaults::removingAndWritingNothingDeleteTheKey()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"suite.json"_qs);
+    SettingsUserDefaults defaults(path);
+    MemoryUserDefaults memory;
+    for (UserDefaults *each : {static_cast<UserDefaults *>(&defaults), static_cast<UserDefaults *>(&memory)}) {
+        each->set(u"a"_qs, 1);
+        each->set(u"b"_qs, 2);
+        each->set(u"keep"_qs, 3);
+        each->remove(u"a"_qs);
+        each->set(u"b"_qs, QVariant());
+        each->remove(QString()); // removes nothing, least of all every key
+        QVERIFY(!each->object(u"a"_qs).isValid());
+        QVERIFY(!each->object(u"b"_qs).isValid());
+        QCOMPARE(each->integer(u"keep"_qs), 3);
+    }
+    QCOMPARE(fileContents(path).keys(), QStringList{u"keep"_qs});
+}
+
+void tst_UserDefaults::damagedFileReadsAsEmptyAndIsReplacedByTheNextWrite()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QByteArray &damage : {QByteArray("{\"trayVisible\": tru"), QByteArray("[true]"),
+                                      QByteArray("\xff\xfe\x00", 3)}) {
+        const QString path = folder.filePath(u"suite.json"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damage);
+        file.close();
+
+        SettingsUserDefaults defaults(path);
+        QVERIFY(!defaults.object(u"trayVisible"_qs).isValid());
+        QVERIFY(!defaults.object(u"0"_qs).isValid());
+        defaults.set(u"trayEnabled"_qs, false);
+        QCOMPARE(fileContents(path), (QJsonObject{{u"trayEnabled"_qs, false}}));
+        QCOMPARE(SettingsUserDefaults(path).boolean(u"trayEnabled"_qs), false);
+        QVERIFY(QFile::remove(path));
+    }
+}
+
+void tst_UserDefaults::failedWriteDoesNotCrash()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // a folder stands where the file must go
+    const QString path = folder.filePath(u"suite.json"_qs);
+    QVERIFY(QDir().mkpath(path));
+    SettingsUserDefaults defaults(path);
+    defaults.set(u"trayVisible"_qs, true);
+    defaults.remove(u"trayFrame"_qs);
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void tst_UserDefaults::suitesAreFilesOfTheirOwnInTheConfigFolder()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", saved); });
+
+    const QString folderPath = config.path() + u"/local.glimpsehold.native"_qs;
+    QCOMPARE(SettingsUserDefaults::folder(), folderPath);
+    const auto standard = SettingsUserDefaults::standard();
+    const auto isolated = SettingsUserDefaults::suite(u"local.glimpsehold.native.isolated"_qs);
+    QCOMPARE(standard->filePath(), folderPath + u"/local.glimpsehold.native.json"_qs);
+    QCOMPARE(isolated->filePath(), folderPath + u"/local.glimpsehold.native.isolated.json"_qs);
+
+    isolated->set(u"trayVisible"_qs, true);
+    QVERIFY(!standard->object(u"trayVisible"_qs).isValid());
+    QCOMPARE(SettingsUserDefaults::suite(u"local.glimpsehold.native.isolated"_qs)->boolean(u"trayVisible"_qs), true);
+}
+
+QTEST_GUILESS_MAIN(tst_UserDefaults)
+#include "tst_userDefaults.moc"
