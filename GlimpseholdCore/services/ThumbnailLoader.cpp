@@ -28,7 +28,10 @@ QString ThumbnailLoader::cacheKey(const QString &path, int maxPixelSize)
 
 QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int maxPixelSize)
 {
-    co_return co_await detached(&m_worker, [this, path, maxPixelSize] { return cachedOrMade(path, maxPixelSize); });
+    // Named, not a temporary inside the co_await: g++ 12 destroys a capturing
+    // closure temporary there twice.
+    auto work = [this, path, maxPixelSize] { return cachedOrMade(path, maxPixelSize); };
+    co_return co_await detached(&m_worker, std::move(work));
 }
 
 std::optional<QImage> ThumbnailLoader::cachedOrMade(const QString &path, int maxPixelSize)

@@ -1,0 +1,191 @@
+#include "models/GlimpseholdError.h"
+#include "services/ImageClipboard.h"
+#include "services/ImageContent.h"
+#include "services/ImageInfo.h"
+
+#include "ImageFixtures.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace glimpsehold;
+
+using namespace glimpsehold::fixtures;
+
+namespace {
+
+QString write(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    return writeFile(folder.filePath(name), bytes);
+}
+
+} // namespace
+
+class tst_ImageFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void typeAndSizeComeFromTheContents_data();
+    void typeAndSizeComeFromTheContents();
+    void quarterTurnsSwapWidthAndHeight_data();
+    void quarterTurnsSwapWidthAndHeight();
+    void preferredExtensions();
+
+    void transparency_data();
+    void transparency();
+
+    void clipboardHoldsThePngFirstThenTiff();
+    void clipboardRefusesWhatIsNoImage_data();
+    void clipboardRefusesWhatIsNoImage();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void tst_ImageFiles::typeAndSizeComeFromTheContents_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("type"); // empty: no readable image
+    QTest::addColumn<QSize>("size");   // invalid: none
+
+    const QByteArray png = encoded(filled(4, 3, Qt::red), "png");
+    const QByteArray jpeg = encoded(filled(5, 7, Qt::green), "jpeg");
+    // The contents decide, never the name
+    QTest::newRow("PNG") << write(m_folder, u"a.png"_qs, png) << u"image/png"_qs << QSize(4, 3);
+    QTest::newRow("PNG named .jpg") << write(m_folder, u"b.jpg"_qs, png) << u"image/png"_qs << QSize(4, 3);
+    QTest::newRow("JPEG without extension") << write(m_folder, u"c"_qs, jpeg) << u"image/jpeg"_qs << QSize(5, 7);
+    QTest::newRow("BMP named .gif") << write(m_folder, u"d.gif"_qs, encoded(filled(2, 9, Qt::red), "bmp"))
+                         << u"image/bmp"_qs << QSize(2, 9);
+    QTest::newRow("text named .png") << write(m_folder, u"notes.png"_qs, "just some words\n") << QString() << QSize();
+    // Headers that say there is nothing to show, or too much to decode
+    QTest::newRow("width 0") << write(m_folder, u"zero.png"_qs, pngClaiming(0, 3)) << u"image/png"_qs << QSize();
+    QTest::newRow("8K screen") << write(m_folder, u"8k.png"_qs, pngClaiming(7680, 4320)) << u"image/png"_qs
+                               << QSize(7680, 4320);
+    QTest::newRow("decompression bomb") << write(m_folder, u"bomb.png"_qs, pngClaiming(60000, 60000))
+                                        << u"image/png"_qs << QSize();
+    // Not a regular file: nothing is opened
+    QTest::newRow("missing") << m_folder.filePath(u"gone.png"_qs) << QString() << QSize();
+    QTest::newRow("folder") << m_folder.path() << QString() << QSize();
+    const QString fifo = m_folder.filePath(u"pipe.png"_qs);
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("FIFO (would block)") << fifo << QString() << QSize();
+}
+
+void tst_ImageFiles::typeAndSizeComeFromTheContents()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, type);
+    QFETCH(QSize, size);
+    QCOMPARE(ImageInfo::detectedType(path).value_or(QString()), type);
+    QCOMPARE(ImageInfo::pixelSize(path).value_or(QSize()), size);
+}
+
+void tst_ImageFiles::quarterTurnsSwapWidthAndHeight_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1 upright") << 1 << QSize(40, 30);
+    QTest::newRow("3 upside down") << 3 << QSize(40, 30);
+    QTest::newRow("5 mirrored, turned") << 5 << QSize(30, 40);
+    QTest::newRow("6 turned right") << 6 << QSize(30, 40);
+    QTest::newRow("8 turned left") << 8 << QSize(30, 40);
+}
+
+void tst_ImageFiles::quarterTurnsSwapWidthAndHeight()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    const QString path = write(m_folder, u"turned-%1.jpg"_qs.arg(orientation), jpegWithOrientation(quint16(orientation)));
+    QCOMPARE(ImageInfo::pixelSize(path), std::optional(size));
+}
+
+void tst_ImageFiles::preferredExtensions()
+{
+    QCOMPARE(ImageInfo::preferredExtension(u"image/png"_qs), u"png"_qs);
+    QCOMPARE(ImageInfo::preferredExtension(u"image/jpeg"_qs), u"jpg"_qs);
+    QCOMPARE(ImageInfo::preferredExtension(u"image/x-nothing-known"_qs), QString());
+}
+
+void tst_ImageFiles::transparency_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("transparent");
+
+    // Without an alpha channel nothing is transparent, black included
+    QTest::newRow("opaque black") << filled(50, 40, Qt::black) << false;
+    QTest::newRow("RGB888 black") << filled(50, 40, Qt::black, QImage::Format_RGB888) << false;
+    QTest::newRow("null image") << QImage() << false;
+    // Alpha zero everywhere
+    QTest::newRow("clear") << filled(50, 40, Qt::transparent, QImage::Format_ARGB32) << true;
+    QTest::newRow("clear, premultiplied") << filled(3000, 2000, Qt::transparent, QImage::Format_ARGB32_Premultiplied)
+                                          << true;
+    QTest::newRow("alpha only") << filled(10, 10, Qt::transparent, QImage::Format_Alpha8) << true;
+    QTest::newRow("1 x 5000 clear") << filled(1, 5000, Qt::transparent, QImage::Format_ARGB32) << true;
+
+    // One visible area, small or large, is enough
+    QImage area = filled(2000, 1200, Qt::transparent, QImage::Format_ARGB32_Premultiplied);
+    QPainter(&area).fillRect(QRect(1500, 900, 40, 40), QColor(255, 255, 255, 200));
+    QTest::newRow("one area") << area << false;
+    QImage pixel = filled(10, 10, Qt::transparent, QImage::Format_ARGB32);
+    pixel.setPixelColor(9, 9, QColor(0, 0, 0, 1));
+    QTest::newRow("one faint pixel, small image") << pixel << false;
+    QImage column = filled(1, 5000, Qt::transparent, QImage::Format_ARGB32);
+    QPainter(&column).fillRect(QRect(0, 4000, 1, 1000), Qt::red);
+    QTest::newRow("1 x 5000, bottom visible") << column << false;
+    // The test copy is 256 pixels long: a speck between its samples vanishes
+    QImage speck = filled(4000, 4000, Qt::transparent, QImage::Format_ARGB32);
+    speck.setPixelColor(1, 1, Qt::red);
+    QTest::newRow("speck far below one test pixel") << speck << true;
+}
+
+void tst_ImageFiles::transparency()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, transparent);
+    QCOMPARE(ImageContent::isFullyTransparent(image), transparent);
+}
+
+void tst_ImageFiles::clipboardHoldsThePngFirstThenTiff()
+{
+    QClipboard &clipboard = *QGuiApplication::clipboard();
+    const QImage image = filled(6, 4, QColor(10, 120, 230));
+    const QByteArray png = encoded(image, "png") + QByteArray("\0trailing bytes kept", 20);
+    ImageClipboard::copy(png, clipboard);
+
+    const QMimeData *item = clipboard.mimeData();
+    QVERIFY(item);
+    QCOMPARE(item->formats().value(0), u"image/png"_qs);
+    QCOMPARE(item->formats().value(1), u"image/tiff"_qs);
+    QCOMPARE(item->data(u"image/png"_qs), png); // the caller's bytes, unchanged
+    QCOMPARE(QImage::fromData(item->data(u"image/tiff"_qs), "tiff").convertToFormat(image.format()), image);
+}
+
+void tst_ImageFiles::clipboardRefusesWhatIsNoImage_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("text") << QByteArray("hello");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("decompression bomb") << pngClaiming(60000, 60000);
+}
+
+void tst_ImageFiles::clipboardRefusesWhatIsNoImage()
+{
+    QFETCH(QByteArray, data);
+    QClipboard &clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(u"kept"_qs);
+    try {
+        ImageClipboard::copy(data, clipboard);
+        QFAIL("copied bytes that are no image");
+    } catch (const GlimpseholdError &error) {
+        QCOMPARE(error, GlimpseholdError::clipboardFailed());
+    }
+    QCOMPARE(clipboard.text(), u"kept"_qs);
+}
+
+QTEST_MAIN(tst_ImageFiles)
+#include "tst_imagefiles.moc"
