@@ -1,17 +1,10 @@
 #include "models/GlimpseholdError.h"
 
+#include "models/PathNames.h"
+
 namespace glimpsehold {
 
 namespace {
-
-// The file's or folder's own name; a trailing slash is not a name of its own.
-QString fileName(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 || path.size() == 1 ? path : path.mid(slash + 1);
-}
 
 QString quoted(const QString &text)
 {
@@ -52,7 +45,7 @@ GlimpseholdError GlimpseholdError::clipboardFailed() { return {Kind::clipboardFa
 
 QString GlimpseholdError::message() const
 {
-    const QString file = quoted(fileName(m_path));
+    const QString file = quoted(PathNames::lastComponent(m_path));
     switch (m_kind) {
     case Kind::sourceMissing:
         return file + u" could not be found."_qs;

@@ -42,13 +42,9 @@ std::optional<QByteArray> taggedBytes(const QJsonObject &object)
 
 } // namespace
 
-QJsonValue toJson(const QVariant &value)
+bool isWholeNumberType(int typeId)
 {
-    if (!value.isValid())
-        return QJsonValue(QJsonValue::Null);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
+    switch (typeId) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
@@ -57,18 +53,38 @@ QJsonValue toJson(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong:
-        return value.toLongLong();
     case QMetaType::ULong:
-    case QMetaType::ULongLong: {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFractionalNumberType(int typeId)
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+QJsonValue toJson(const QVariant &value)
+{
+    if (!value.isValid())
+        return QJsonValue(QJsonValue::Null);
+    const int type = value.typeId();
+    if (type == QMetaType::ULong || type == QMetaType::ULongLong) {
         const qulonglong unsignedValue = value.toULongLong();
         if (unsignedValue <= qulonglong(std::numeric_limits<qint64>::max()))
             return qint64(unsignedValue);
         return double(unsignedValue);
     }
-    case QMetaType::Float:
-    case QMetaType::Double:
+    if (isWholeNumberType(type))
+        return value.toLongLong();
+    if (isFractionalNumberType(type))
         return value.toDouble();
+    switch (type) {
+    case QMetaType::Bool:
+        return value.toBool();
     case QMetaType::QString:
         return value.toString();
     case QMetaType::QByteArray:

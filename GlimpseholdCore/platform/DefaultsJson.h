@@ -5,6 +5,11 @@
 
 namespace glimpsehold::DefaultsJson {
 
+/// Whether a value of this type is a whole number (of any width and sign) or a
+/// fractional one; a bool is neither.
+[[nodiscard]] bool isWholeNumberType(int typeId);
+[[nodiscard]] bool isFractionalNumberType(int typeId);
+
 /// The JSON form of a stored value. Bytes become {"$data": base64}, since JSON
 /// has no bytes; an invalid QVariant becomes null. Types JSON cannot tell apart
 /// from these (dates, URLs) are written as Qt converts them, usually as text.

@@ -1,7 +1,5 @@
 #include "platform/MemoryUserDefaults.h"
 
-#include "platform/DefaultsJson.h"
-
 namespace glimpsehold {
 
 QVariant MemoryUserDefaults::object(const QString &key) const
@@ -9,14 +7,9 @@ QVariant MemoryUserDefaults::object(const QString &key) const
     return m_values.value(key);
 }
 
-void MemoryUserDefaults::set(const QString &key, const QVariant &value)
+void MemoryUserDefaults::store(const QString &key, const QVariant &value)
 {
-    const QVariant stored = DefaultsJson::roundTripped(value);
-    if (!stored.isValid()) {
-        remove(key);
-        return;
-    }
-    m_values.insert(key, stored);
+    m_values.insert(key, value);
 }
 
 void MemoryUserDefaults::remove(const QString &key)

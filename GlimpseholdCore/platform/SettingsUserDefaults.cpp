@@ -75,14 +75,9 @@ QVariant SettingsUserDefaults::object(const QString &key) const
     return m_settings.value(key);
 }
 
-void SettingsUserDefaults::set(const QString &key, const QVariant &value)
+void SettingsUserDefaults::store(const QString &key, const QVariant &value)
 {
-    const QVariant stored = DefaultsJson::roundTripped(value);
-    if (!stored.isValid()) {
-        remove(key);
-        return;
-    }
-    m_settings.setValue(key, stored);
+    m_settings.setValue(key, value);
     m_settings.sync();
 }
 

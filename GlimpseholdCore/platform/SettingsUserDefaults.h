@@ -31,8 +31,10 @@ public:
     [[nodiscard]] QString filePath() const;
 
     [[nodiscard]] QVariant object(const QString &key) const override;
-    void set(const QString &key, const QVariant &value) override;
     void remove(const QString &key) override;
+
+protected:
+    void store(const QString &key, const QVariant &value) override;
 
 private:
     QSettings m_settings;

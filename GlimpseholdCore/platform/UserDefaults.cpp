@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/DefaultsJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,34 +10,9 @@ namespace glimpsehold {
 
 namespace {
 
-bool isWholeNumberType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFractionalNumberType(int typeId)
-{
-    return typeId == QMetaType::Double || typeId == QMetaType::Float;
-}
-
 bool isNumberType(int typeId)
 {
-    return isWholeNumberType(typeId) || isFractionalNumberType(typeId);
+    return DefaultsJson::isWholeNumberType(typeId) || DefaultsJson::isFractionalNumberType(typeId);
 }
 
 std::optional<bool> booleanFromText(const QString &text)
@@ -56,17 +33,15 @@ bool allTexts(const QVariantList &items)
 
 } // namespace
 
-std::optional<QString> UserDefaults::string(const QString &key) const
+std::optional<QString> UserDefaults::asString(const QVariant &value)
 {
-    const QVariant value = object(key);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
 }
 
-std::optional<bool> UserDefaults::boolean(const QString &key) const
+std::optional<bool> UserDefaults::asBoolean(const QVariant &value)
 {
-    const QVariant value = object(key);
     const int type = value.typeId();
     if (type == QMetaType::Bool)
         return value.toBool();
@@ -77,9 +52,8 @@ std::optional<bool> UserDefaults::boolean(const QString &key) const
     return std::nullopt;
 }
 
-std::optional<qint64> UserDefaults::integer(const QString &key) const
+std::optional<qint64> UserDefaults::asInteger(const QVariant &value)
 {
-    const QVariant value = object(key);
     const int type = value.typeId();
     if (type == QMetaType::ULongLong || type == QMetaType::ULong) {
         const qulonglong unsignedValue = value.toULongLong();
@@ -87,9 +61,9 @@ std::optional<qint64> UserDefaults::integer(const QString &key) const
             return std::nullopt;
         return qint64(unsignedValue);
     }
-    if (isWholeNumberType(type))
+    if (DefaultsJson::isWholeNumberType(type))
         return value.toLongLong();
-    if (isFractionalNumberType(type)) {
+    if (DefaultsJson::isFractionalNumberType(type)) {
         // 2^63 is exactly representable; anything at or beyond it is no qint64.
         const double fractional = value.toDouble();
         constexpr double limit = 9223372036854775808.0;
@@ -101,17 +75,15 @@ std::optional<qint64> UserDefaults::integer(const QString &key) const
     return std::nullopt;
 }
 
-std::optional<double> UserDefaults::number(const QString &key) const
+std::optional<double> UserDefaults::asNumber(const QVariant &value)
 {
-    const QVariant value = object(key);
     if (!isNumberType(value.typeId()))
         return std::nullopt;
     return value.toDouble();
 }
 
-std::optional<QStringList> UserDefaults::stringList(const QString &key) const
+std::optional<QStringList> UserDefaults::asStringList(const QVariant &value)
 {
-    const QVariant value = object(key);
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList();
     if (value.typeId() != QMetaType::QVariantList)
@@ -122,17 +94,15 @@ std::optional<QStringList> UserDefaults::stringList(const QString &key) const
     return value.toStringList();
 }
 
-std::optional<QVariantList> UserDefaults::list(const QString &key) const
+std::optional<QVariantList> UserDefaults::asList(const QVariant &value)
 {
-    const QVariant value = object(key);
     if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
         return std::nullopt;
     return value.toList();
 }
 
-std::optional<QVariantMap> UserDefaults::dictionary(const QString &key) const
+std::optional<QVariantMap> UserDefaults::asDictionary(const QVariant &value)
 {
-    const QVariant value = object(key);
     if (value.typeId() == QMetaType::QVariantMap)
         return value.toMap();
     if (value.typeId() != QMetaType::QVariantHash)
@@ -144,12 +114,60 @@ std::optional<QVariantMap> UserDefaults::dictionary(const QString &key) const
     return map;
 }
 
-std::optional<QByteArray> UserDefaults::data(const QString &key) const
+std::optional<QByteArray> UserDefaults::asData(const QVariant &value)
 {
-    const QVariant value = object(key);
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return value.toByteArray();
+}
+
+void UserDefaults::set(const QString &key, const QVariant &value)
+{
+    const QVariant readBack = DefaultsJson::roundTripped(value);
+    if (readBack.isValid())
+        store(key, readBack);
+    else
+        remove(key);
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    return asString(object(key));
+}
+
+std::optional<bool> UserDefaults::boolean(const QString &key) const
+{
+    return asBoolean(object(key));
+}
+
+std::optional<qint64> UserDefaults::integer(const QString &key) const
+{
+    return asInteger(object(key));
+}
+
+std::optional<double> UserDefaults::number(const QString &key) const
+{
+    return asNumber(object(key));
+}
+
+std::optional<QStringList> UserDefaults::stringList(const QString &key) const
+{
+    return asStringList(object(key));
+}
+
+std::optional<QVariantList> UserDefaults::list(const QString &key) const
+{
+    return asList(object(key));
+}
+
+std::optional<QVariantMap> UserDefaults::dictionary(const QString &key) const
+{
+    return asDictionary(object(key));
+}
+
+std::optional<QByteArray> UserDefaults::data(const QString &key) const
+{
+    return asData(object(key));
 }
 
 } // namespace glimpsehold

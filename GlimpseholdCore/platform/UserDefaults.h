@@ -24,13 +24,14 @@ public:
 
     /// The stored value, or an invalid QVariant when there is none.
     [[nodiscard]] virtual QVariant object(const QString &key) const = 0;
-    /// Stores the value; an invalid QVariant removes the key.
-    virtual void set(const QString &key, const QVariant &value) = 0;
+    /// Stores the value in the form it reads back after a restart; an invalid
+    /// QVariant removes the key.
+    void set(const QString &key, const QVariant &value);
     virtual void remove(const QString &key) = 0;
 
     // Typed reads. Each answers none when the key is absent or holds a value
     // that cannot stand for the asked type:
-    //   string      a text only (a number is no text: it would make a path)
+    //   string      a text only; a number is no text
     //   boolean     a bool; a number (zero is false); the texts true/false,
     //               yes/no, 1/0 in any letter case
     //   integer     a whole number; a fractional number, a bool or a text is none
@@ -47,6 +48,20 @@ public:
     [[nodiscard]] std::optional<QVariantList> list(const QString &key) const;
     [[nodiscard]] std::optional<QVariantMap> dictionary(const QString &key) const;
     [[nodiscard]] std::optional<QByteArray> data(const QString &key) const;
+
+    // The same readings of a value at hand, such as an item of a stored list.
+    [[nodiscard]] static std::optional<QString> asString(const QVariant &value);
+    [[nodiscard]] static std::optional<bool> asBoolean(const QVariant &value);
+    [[nodiscard]] static std::optional<qint64> asInteger(const QVariant &value);
+    [[nodiscard]] static std::optional<double> asNumber(const QVariant &value);
+    [[nodiscard]] static std::optional<QStringList> asStringList(const QVariant &value);
+    [[nodiscard]] static std::optional<QVariantList> asList(const QVariant &value);
+    [[nodiscard]] static std::optional<QVariantMap> asDictionary(const QVariant &value);
+    [[nodiscard]] static std::optional<QByteArray> asData(const QVariant &value);
+
+protected:
+    /// Keeps a value that is already in its read-back form, never invalid.
+    virtual void store(const QString &key, const QVariant &value) = 0;
 };
 
 } // namespace glimpsehold

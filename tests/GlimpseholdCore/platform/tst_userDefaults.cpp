@@ -1,6 +1,8 @@
 #include "platform/MemoryUserDefaults.h"
 #include "platform/SettingsUserDefaults.h"
 
+#include "SettingsRestart.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -42,15 +44,6 @@ QVariant typedRead(const UserDefaults &defaults, const QString &read)
     if (read == u"data")
         return orInvalid(defaults.data(key));
     qFatal("unknown read %s", qPrintable(read));
-}
-
-// QSettings keeps a file's values cached for the life of the process; a copy
-// under a new name is read from disk, as after a restart.
-QString restartedCopy(const QString &path)
-{
-    const QString copy = path + u".restarted.json"_qs;
-    QFile::remove(copy);
-    return QFile::copy(path, copy) ? copy : QString();
 }
 
 QJsonObject fileContents(const QString &path)
@@ -166,7 +159,7 @@ void tst_UserDefaults::typedReads()
     defaults.set(key, stored);
     QCOMPARE(typedRead(defaults, read), expected);
     if (stored.isValid())
-        QCOMPARE(typedRead(SettingsUserDefaults(restartedCopy(path)), read), expected);
+        QCOMPARE(typedRead(SettingsUserDefaults(test::restartedCopy(path)), read), expected);
 }
 
 void tst_UserDefaults::valuesSurviveARestart()
@@ -182,7 +175,7 @@ void tst_UserDefaults::valuesSurviveARestart()
     }
     QVERIFY2(QFile::exists(path), "the first write makes the file and its folders");
 
-    SettingsUserDefaults reopened(restartedCopy(path));
+    SettingsUserDefaults reopened(test::restartedCopy(path));
     QCOMPARE(reopened.boolean(u"flag"_qs), false);
     QCOMPARE(reopened.integer(u"count"_qs), 7);
     QCOMPARE(reopened.integer(u"big"_qs), qint64(9007199254740993));

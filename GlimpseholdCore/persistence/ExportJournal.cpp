@@ -1,0 +1,97 @@
+#include "persistence/ExportJournal.h"
+
+#include "models/GlimpseholdError.h"
+#include "persistence/LibraryCoding.h"
+#include "persistence/LibraryCodingError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace glimpsehold {
+
+void toJson(JsonWriter &out, const PendingExport &entry)
+{
+    out.beginObject();
+    out.key("filePath");
+    out.string(entry.filePath);
+    out.key("folderPath");
+    out.string(entry.folderPath);
+    out.key("recordID");
+    out.uuid(entry.recordID);
+    out.key("sha256");
+    out.string(entry.sha256);
+    out.key("stem");
+    out.string(entry.stem);
+    out.key("writtenAt");
+    out.date(entry.writtenAt);
+    out.endObject();
+}
+
+template <>
+PendingExport fromJson<PendingExport>(const JsonObject &json)
+{
+    return {json.required<QUuid>("recordID"), json.required<QString>("filePath"),
+            json.required<QString>("folderPath"), json.required<QString>("sha256"),
+            json.required<QString>("stem"), json.required<QDateTime>("writtenAt")};
+}
+
+QString ExportJournal::filePath() const
+{
+    return QDir(m_root).filePath(u"pending-exports.json"_qs);
+}
+
+void ExportJournal::save(const Entries &entries) const
+{
+    const QString path = filePath();
+    if (entries.isEmpty()) {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            throw GlimpseholdError::writeFailed(path, file.errorString());
+        return;
+    }
+    QList<PendingExport> sorted = entries.values();
+    // Equal times fall back to the record, so the same entries always give the same file.
+    std::sort(sorted.begin(), sorted.end(), [](const PendingExport &a, const PendingExport &b) {
+        return a.writtenAt != b.writtenAt ? a.writtenAt < b.writtenAt : a.recordID < b.recordID;
+    });
+    QByteArray text;
+    try {
+        JsonWriter out = LibraryCoding::encoder(sorted.size() * 512);
+        out.beginArray();
+        for (const PendingExport &entry : sorted)
+            toJson(out, entry);
+        out.endArray();
+        text = out.take();
+    } catch (const LibraryCodingError &error) {
+        throw GlimpseholdError::writeFailed(path, error.message());
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw GlimpseholdError::writeFailed(path, file.errorString());
+}
+
+ExportJournal::Entries ExportJournal::load() const
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    try {
+        const JsonTree tree = LibraryCoding::decode(text);
+        Entries entries;
+        for (const JsonValue value : tree.root().to<JsonArray>("pending-exports.json")) {
+            PendingExport entry = fromJson<PendingExport>(value.to<JsonObject>("pending-exports.json"));
+            entries.insert(entry.recordID, std::move(entry));
+        }
+        return entries;
+    } catch (const LibraryCodingError &) {
+        return {};
+    }
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/KeyCombo.h"
+
+namespace glimpsehold {
+
+class UserDefaults;
+
+/// The global shortcut's persisted settings.
+struct ShortcutPreferences {
+    KeyCombo combo = KeyCombo::defaultCapture();
+    bool isEnabled = true;
+    friend bool operator==(const ShortcutPreferences &, const ShortcutPreferences &) = default;
+};
+
+/// Reads and writes ShortcutPreferences: "captureShortcut" holds the
+/// combination as JSON data, "captureShortcutEnabled" the switch.
+class ShortcutPreferencesStore {
+public:
+    explicit ShortcutPreferencesStore(UserDefaults &defaults) : m_defaults(&defaults) {}
+
+    /// Absent or unreadable values fall back to ⌃⌥⌘S and enabled, silently.
+    /// So does a stored combination that would swallow ordinary typing (no ⌘
+    /// or ⌃, or a modifier key as the key): it would be grabbed system-wide.
+    [[nodiscard]] ShortcutPreferences load() const;
+    void save(const ShortcutPreferences &preferences);
+
+    [[nodiscard]] UserDefaults &defaults() const { return *m_defaults; }
+
+private:
+    UserDefaults *m_defaults;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace glimpsehold::FileBookmark {
+
+/// Where a bookmark leads now. `isStale`: the file is no longer where the
+/// bookmark says (it was found elsewhere, or another file took its place),
+/// so the caller makes a new bookmark for the path.
+struct Resolution {
+    QString path;
+    bool isStale = false;
+    friend bool operator==(const Resolution &, const Resolution &) = default;
+};
+
+/// How far a moved file is looked for below the original folder and below its parent.
+inline constexpr int searchDepth = 3;
+/// Directory entries looked at per search at most, so a large folder tree
+/// costs a bounded time.
+inline constexpr int maxEntriesVisited = 10'000;
+
+/// Bytes that find the file at `path` again after it is renamed or moved
+/// nearby: its path and its identity on the disk (device, inode and birth
+/// time). None when the file cannot be examined.
+[[nodiscard]] std::optional<QByteArray> create(const QString &path);
+
+/// The file's path now: the stored path when the same file is still there;
+/// otherwise the same file looked for in the original folder, its parent and
+/// their subfolders (on that device only, without following symbolic links
+/// or entering hidden folders); otherwise the stored path when another file
+/// took its place (stale). None when nothing is found, or for bytes that are
+/// not a bookmark of a version this build reads.
+[[nodiscard]] std::optional<Resolution> resolve(const QByteArray &bookmark);
+
+} // namespace glimpsehold::FileBookmark
