@@ -425,12 +425,8 @@ QByteArray iccChunkData(const QColorSpace &colorSpace)
     return data;
 }
 
-} // namespace
-
-std::optional<QByteArray> encode(const QImage &image)
+std::optional<QByteArray> encodeRows(const QImage &image)
 {
-    if (image.isNull())
-        return std::nullopt;
     const Plan plan = planFor(image);
     if (!plan.read)
         return encodeWithQt(image);
@@ -493,6 +489,19 @@ std::optional<QByteArray> encode(const QImage &image)
     }
     appendChunk(png, "IEND", QByteArray());
     return png;
+}
+
+} // namespace
+
+std::optional<QByteArray> encode(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    try {
+        return encodeRows(image);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt; // too large for the memory at hand: not encoded, never half-written
+    }
 }
 
 } // namespace glimpsehold::PNGEncoder

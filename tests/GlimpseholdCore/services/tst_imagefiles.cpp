@@ -2,16 +2,19 @@
 #include "services/ImageClipboard.h"
 #include "services/ImageContent.h"
 #include "services/ImageInfo.h"
+#include "services/PNGWriter.h"
 
 #include "ImageFixtures.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace glimpsehold;
@@ -25,6 +28,33 @@ QString write(const QTemporaryDir &folder, const QString &name, const QByteArray
     return writeFile(folder.filePath(name), bytes);
 }
 
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The real file calls, with one of them failing as a full or broken disk would.
+class FailingFileCalls : public FileCalls {
+public:
+    enum class Step { none, open, write, sync, rename };
+    Step failing = Step::none;
+    int error = 0;
+
+    int openExclusive(const QByteArray &path) override
+    {
+        return failing == Step::open ? -error : FileCalls::openExclusive(path);
+    }
+    ssize_t write(int fd, const char *data, size_t size) override
+    {
+        return failing == Step::write ? -error : FileCalls::write(fd, data, size);
+    }
+    int fsync(int fd) override { return failing == Step::sync ? -error : FileCalls::fsync(fd); }
+    int renameNoReplace(const QByteArray &from, const QByteArray &to) override
+    {
+        return failing == Step::rename ? -error : FileCalls::renameNoReplace(from, to);
+    }
+};
+
 } // namespace
 
 class tst_ImageFiles : public QObject {
@@ -35,6 +65,11 @@ private slots:
     void quarterTurnsSwapWidthAndHeight_data();
     void quarterTurnsSwapWidthAndHeight();
     void preferredExtensions();
+
+    void pngWriterPutsTheFileAtItsName();
+    void pngWriterNeverReplacesAFile();
+    void pngWriterFailuresLeaveNothing_data();
+    void pngWriterFailuresLeaveNothing();
 
     void transparency_data();
     void transparency();
@@ -109,6 +144,68 @@ void tst_ImageFiles::preferredExtensions()
     QCOMPARE(ImageInfo::preferredExtension(u"image/png"_qs), u"png"_qs);
     QCOMPARE(ImageInfo::preferredExtension(u"image/jpeg"_qs), u"jpg"_qs);
     QCOMPARE(ImageInfo::preferredExtension(u"image/x-nothing-known"_qs), QString());
+}
+
+void tst_ImageFiles::pngWriterPutsTheFileAtItsName()
+{
+    QTemporaryDir folder;
+    const QImage image = filled(30, 20, QColor(200, 10, 60, 128), QImage::Format_ARGB32);
+    const QString destination = folder.filePath(u"B6E3B5A1-8C52-4A34-9E0F-0A1B2C3D4E5F.png"_qs);
+    PNGWriter::write(image, destination);
+    QCOMPARE(entries(folder.path()), QStringList{QFileInfo(destination).fileName()});
+    QCOMPARE(QImage(destination).convertToFormat(image.format()), image);
+}
+
+void tst_ImageFiles::pngWriterNeverReplacesAFile()
+{
+    QTemporaryDir folder;
+    const QString destination = write(folder, u"taken.png"_qs, "the user's file");
+    try {
+        PNGWriter::write(filled(3, 3), destination);
+        QFAIL("replaced an existing file");
+    } catch (const GlimpseholdError &error) {
+        QCOMPARE(error, GlimpseholdError::writeFailed(destination, qt_error_string(EEXIST)));
+    }
+    QFile kept(destination);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), "the user's file");
+    QCOMPARE(entries(folder.path()), QStringList{u"taken.png"_qs});
+}
+
+void tst_ImageFiles::pngWriterFailuresLeaveNothing_data()
+{
+    using Step = FailingFileCalls::Step;
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<Step>("failing");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    const QImage image = filled(8, 8);
+    QTest::newRow("null image") << QImage() << Step::none << 0 << u"The image could not be encoded."_qs;
+    QTest::newRow("folder refuses files") << image << Step::open << EACCES << u"The folder is not writable."_qs;
+    QTest::newRow("read-only volume") << image << Step::open << EROFS << u"The folder is not writable."_qs;
+    QTest::newRow("disk full") << image << Step::write << ENOSPC << qt_error_string(ENOSPC);
+    QTest::newRow("sync fails") << image << Step::sync << EIO << qt_error_string(EIO);
+    QTest::newRow("rename fails") << image << Step::rename << EIO << qt_error_string(EIO);
+}
+
+void tst_ImageFiles::pngWriterFailuresLeaveNothing()
+{
+    QFETCH(QImage, image);
+    QFETCH(FailingFileCalls::Step, failing);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    FailingFileCalls files;
+    files.failing = failing;
+    files.error = error;
+    const QString destination = folder.filePath(u"capture.png"_qs);
+    try {
+        PNGWriter::write(image, destination, files);
+        QFAIL("reported success");
+    } catch (const GlimpseholdError &thrown) {
+        QCOMPARE(thrown, GlimpseholdError::writeFailed(destination, reason));
+    }
+    QCOMPARE(entries(folder.path()), QStringList());
 }
 
 void tst_ImageFiles::transparency_data()
