@@ -28,8 +28,8 @@ QString ThumbnailLoader::cacheKey(const QString &path, int maxPixelSize)
 
 QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int maxPixelSize)
 {
-    // Named, not a temporary inside the co_await: g++ 12 destroys a capturing
-    // closure temporary there twice.
+    // Named, not a temporary inside the co_await: g++ 12 corrupts the heap with
+    // a capturing closure temporary there.
     auto work = [this, path, maxPixelSize] { return cachedOrMade(path, maxPixelSize); };
     co_return co_await detached(&m_worker, std::move(work));
 }
