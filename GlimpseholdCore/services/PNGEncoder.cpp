@@ -44,40 +44,19 @@ const uchar *directRow(const uchar *source, uchar *, int)
     return source;
 }
 
-const uchar *rgbFromRgb32(const uchar *source, uchar *scratch, int width)
+// 32-bit QRgb pixels (RGB32, ARGB32 and its premultiplied form) to RGB or RGBA.
+template <int channels, bool premultiplied>
+const uchar *fromQRgb(const uchar *source, uchar *scratch, int width)
 {
     const auto *pixels = reinterpret_cast<const QRgb *>(source);
     for (int x = 0; x < width; ++x) {
-        const QRgb p = pixels[x];
-        scratch[3 * x] = uchar(p >> 16);
-        scratch[3 * x + 1] = uchar(p >> 8);
-        scratch[3 * x + 2] = uchar(p);
-    }
-    return scratch;
-}
-
-const uchar *rgbaFromArgb32(const uchar *source, uchar *scratch, int width)
-{
-    const auto *pixels = reinterpret_cast<const QRgb *>(source);
-    for (int x = 0; x < width; ++x) {
-        const QRgb p = pixels[x];
-        scratch[4 * x] = uchar(p >> 16);
-        scratch[4 * x + 1] = uchar(p >> 8);
-        scratch[4 * x + 2] = uchar(p);
-        scratch[4 * x + 3] = uchar(p >> 24);
-    }
-    return scratch;
-}
-
-const uchar *rgbaFromArgb32Premultiplied(const uchar *source, uchar *scratch, int width)
-{
-    const auto *pixels = reinterpret_cast<const QRgb *>(source);
-    for (int x = 0; x < width; ++x) {
-        const QRgb p = qUnpremultiply(pixels[x]);
-        scratch[4 * x] = uchar(p >> 16);
-        scratch[4 * x + 1] = uchar(p >> 8);
-        scratch[4 * x + 2] = uchar(p);
-        scratch[4 * x + 3] = uchar(p >> 24);
+        const QRgb p = premultiplied ? qUnpremultiply(pixels[x]) : pixels[x];
+        uchar *out = scratch + channels * x;
+        out[0] = uchar(p >> 16);
+        out[1] = uchar(p >> 8);
+        out[2] = uchar(p);
+        if constexpr (channels == 4)
+            out[3] = uchar(p >> 24);
     }
     return scratch;
 }
@@ -121,11 +100,11 @@ Plan planFor(const QImage &image)
     };
     switch (image.format()) {
     case QImage::Format_RGB32:
-        return plan(rgbFromRgb32, 3, 2);
+        return plan(fromQRgb<3, false>, 3, 2);
     case QImage::Format_ARGB32:
-        return plan(rgbaFromArgb32, 4, 6);
+        return plan(fromQRgb<4, false>, 4, 6);
     case QImage::Format_ARGB32_Premultiplied:
-        return plan(rgbaFromArgb32Premultiplied, 4, 6);
+        return plan(fromQRgb<4, true>, 4, 6);
     case QImage::Format_RGB888:
         return plan(directRow, 3, 2);
     case QImage::Format_RGBX8888:
