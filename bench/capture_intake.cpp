@@ -136,7 +136,7 @@ QImage photoScreen()
                                           float(y) * scales[o] + 1000);
                     weight *= 0.5f;
                 }
-                const float grain = float(int(random.bounded(7)) - 3);
+                const float grain = float(int(random.bounded(17)) - 8);
                 channel[c] = std::clamp(int(v * 255 / 0.9f + grain), 0, 255);
             }
             row[x] = qRgb(channel[0], channel[1], channel[2]);
