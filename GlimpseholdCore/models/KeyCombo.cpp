@@ -1,5 +1,7 @@
 #include "models/KeyCombo.h"
 
+#include "persistence/LibraryCodingError.h"
+
 #include "models/KeyCodes.h"
 
 #include <QJsonValue>
@@ -64,10 +66,10 @@ quint32 unsignedMember(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined())
-        throw std::invalid_argument("missing member " + key.toStdString());
+        throw LibraryCodingError(key, u"is missing."_qs);
     const double number = value.toDouble(-1);
     if (!value.isDouble() || number < 0 || number > 4294967295.0 || number != static_cast<quint64>(number))
-        throw std::invalid_argument("member " + key.toStdString() + " is not an unsigned 32-bit integer");
+        throw LibraryCodingError(key, u"is not an unsigned 32-bit integer."_qs);
     return static_cast<quint32>(number);
 }
 

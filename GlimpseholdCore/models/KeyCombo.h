@@ -86,7 +86,7 @@ inline size_t qHash(const KeyCombo &combo, size_t seed = 0)
 
 /// {"keyCode": n, "modifiers": raw}
 QJsonObject toJson(const KeyCombo &combo);
-/// Throws std::invalid_argument when a member is missing or is not an
+/// Throws LibraryCodingError when a member is missing or is not an
 /// unsigned 32-bit integer.
 template <> KeyCombo fromJson<KeyCombo>(const QJsonObject &json);
 

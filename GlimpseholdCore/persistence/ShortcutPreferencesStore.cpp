@@ -1,11 +1,9 @@
 #include "persistence/ShortcutPreferencesStore.h"
 
-#include "platform/UserDefaults.h"
+#include "persistence/LibraryCodingError.h"
 #include "services/ShortcutRules.h"
 
 #include <QJsonDocument>
-
-#include <stdexcept>
 
 namespace glimpsehold {
 
@@ -28,7 +26,7 @@ std::optional<KeyCombo> decodedCombo(const QVariant &stored)
         return std::nullopt;
     try {
         return fromJson<KeyCombo>(document.object());
-    } catch (const std::invalid_argument &) {
+    } catch (const LibraryCodingError &) {
         return std::nullopt;
     }
 }
@@ -38,10 +36,10 @@ std::optional<KeyCombo> decodedCombo(const QVariant &stored)
 ShortcutPreferences ShortcutPreferencesStore::load() const
 {
     ShortcutPreferences preferences;
-    const auto stored = decodedCombo(m_defaults->object(comboKey));
-    if (stored && !ShortcutRules::typingProblem(*stored))
-        preferences.combo = *stored;
-    const QVariant enabled = m_defaults->object(enabledKey);
+    const auto storedCombo = decodedCombo(stored().object(comboKey));
+    if (storedCombo && !ShortcutRules::typingProblem(*storedCombo))
+        preferences.combo = *storedCombo;
+    const QVariant enabled = stored().object(enabledKey);
     if (enabled.typeId() == QMetaType::Bool)
         preferences.isEnabled = enabled.toBool();
     return preferences;
@@ -49,8 +47,8 @@ ShortcutPreferences ShortcutPreferencesStore::load() const
 
 void ShortcutPreferencesStore::save(const ShortcutPreferences &preferences)
 {
-    m_defaults->set(comboKey, QJsonDocument(toJson(preferences.combo)).toJson(QJsonDocument::Compact));
-    m_defaults->set(enabledKey, preferences.isEnabled);
+    stored().set(comboKey, QJsonDocument(toJson(preferences.combo)).toJson(QJsonDocument::Compact));
+    stored().set(enabledKey, preferences.isEnabled);
 }
 
 } // namespace glimpsehold

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "models/KeyCombo.h"
+#include "persistence/PreferenceStore.h"
 
 namespace glimpsehold {
-
-class UserDefaults;
 
 /// The global shortcut's persisted settings.
 struct ShortcutPreferences {
@@ -15,20 +14,15 @@ struct ShortcutPreferences {
 
 /// Reads and writes ShortcutPreferences: "captureShortcut" holds the
 /// combination as JSON data, "captureShortcutEnabled" the switch.
-class ShortcutPreferencesStore {
+class ShortcutPreferencesStore : public PreferenceStore {
 public:
-    explicit ShortcutPreferencesStore(UserDefaults &defaults) : m_defaults(&defaults) {}
+    using PreferenceStore::PreferenceStore;
 
     /// Absent or unreadable values fall back to ⌃⌥⌘S and enabled, silently.
     /// So does a stored combination that would swallow ordinary typing (no ⌘
     /// or ⌃, or a modifier key as the key): it would be grabbed system-wide.
     [[nodiscard]] ShortcutPreferences load() const;
     void save(const ShortcutPreferences &preferences);
-
-    [[nodiscard]] UserDefaults &defaults() const { return *m_defaults; }
-
-private:
-    UserDefaults *m_defaults;
 };
 
 } // namespace glimpsehold

@@ -13,10 +13,12 @@ namespace glimpsehold::test {
 class MemoryDefaults final : public UserDefaults {
 public:
     QVariant object(const QString &key) const override { return values.value(key); }
-    void set(const QString &key, const QVariant &value) override { values.insert(key, value); }
     void remove(const QString &key) override { values.remove(key); }
 
     QVariantMap values;
+
+protected:
+    void store(const QString &key, const QVariant &value) override { values.insert(key, value); }
 };
 
 /// A hot key without a display: combinations in `heldElsewhere` are refused as

@@ -39,7 +39,7 @@ private slots:
     void pressesReachNoWindowWhileRecording();
 
 private:
-    test::MemoryDefaults m_defaults;
+    std::shared_ptr<test::MemoryDefaults> m_defaults = std::make_shared<test::MemoryDefaults>();
     test::FakeGlobalHotKey *m_hotKey = nullptr;
     std::unique_ptr<ShortcutCenter> m_center;
     std::unique_ptr<QWidget> m_window;
@@ -81,7 +81,7 @@ void tst_ShortcutRecorder::outcome()
 
 void tst_ShortcutRecorder::init()
 {
-    m_defaults.values.clear();
+    m_defaults->values.clear();
     auto hotKey = std::make_unique<test::FakeGlobalHotKey>();
     m_hotKey = hotKey.get();
     m_center = std::make_unique<ShortcutCenter>(ShortcutPreferencesStore(m_defaults), std::move(hotKey),
@@ -132,7 +132,7 @@ void tst_ShortcutRecorder::modifierPressKeepsRecordingAndEscapeRestores()
     QCOMPARE(m_center->combo(), KeyCombo::defaultCapture());
     QCOMPARE(m_hotKey->registered(), KeyCombo::defaultCapture());
     QVERIFY(m_center->isActive());
-    QVERIFY(m_defaults.values.isEmpty());
+    QVERIFY(m_defaults->values.isEmpty());
     QCOMPARE(m_view->text(), u"Ctrl+Alt+Super+S"_qs);
 }
 

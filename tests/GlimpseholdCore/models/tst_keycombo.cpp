@@ -1,5 +1,6 @@
 #include "models/KeyCodes.h"
 #include "models/KeyCombo.h"
+#include "persistence/LibraryCodingError.h"
 
 #include "ShortcutPrinting.h"
 
@@ -177,7 +178,7 @@ void tst_KeyCombo::jsonRefused_data()
 void tst_KeyCombo::jsonRefused()
 {
     QFETCH(QByteArray, json);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+    QVERIFY_THROWS_EXCEPTION(LibraryCodingError,
                              fromJson<KeyCombo>(QJsonDocument::fromJson(json).object()));
 }
 

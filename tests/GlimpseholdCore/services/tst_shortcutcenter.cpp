@@ -23,14 +23,14 @@ QByteArray comboData(quint32 keyCode, quint32 modifiers)
 
 // A centre over in-memory settings and a fake hot key that refuses `heldElsewhere`.
 struct Rig {
-    test::MemoryDefaults defaults;
+    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
     test::FakeGlobalHotKey *hotKey = nullptr;
     QList<KeyCombo> desktop;
     std::unique_ptr<ShortcutCenter> center;
 
     explicit Rig(QSet<KeyCombo> heldElsewhere = {}, QVariantMap stored = {})
     {
-        defaults.values = std::move(stored);
+        defaults->values = std::move(stored);
         auto fake = std::make_unique<test::FakeGlobalHotKey>();
         fake->heldElsewhere = std::move(heldElsewhere);
         hotKey = fake.get();
@@ -90,18 +90,18 @@ void tst_ShortcutCenter::storeLoad()
     QFETCH(QVariantMap, stored);
     QFETCH(KeyCombo, combo);
     QFETCH(bool, isEnabled);
-    test::MemoryDefaults defaults;
-    defaults.values = stored;
+    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
+    defaults->values = stored;
     QCOMPARE(ShortcutPreferencesStore(defaults).load(), (ShortcutPreferences{combo, isEnabled}));
 }
 
 void tst_ShortcutCenter::storeSave()
 {
-    test::MemoryDefaults defaults;
+    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
     ShortcutPreferencesStore store(defaults);
     store.save({KeyCombo{1, M(29)}, false});
-    QCOMPARE(defaults.values.value(comboKey), QVariant(comboData(1, 29)));
-    QCOMPARE(defaults.values.value(enabledKey), QVariant(false));
+    QCOMPARE(defaults->values.value(comboKey), QVariant(comboData(1, 29)));
+    QCOMPARE(defaults->values.value(enabledKey), QVariant(false));
     QCOMPARE(store.load(), (ShortcutPreferences{KeyCombo{1, M(29)}, false}));
 }
 
@@ -114,7 +114,7 @@ void tst_ShortcutCenter::firstLaunchRegistersTheDefaultAndWritesNothing()
     QVERIFY(rig.center->isActive());
     QCOMPARE(rig.center->problem(), std::nullopt);
     QCOMPARE(rig.hotKey->registered(), KeyCombo::defaultCapture());
-    QVERIFY(rig.defaults.values.isEmpty());
+    QVERIFY(rig.defaults->values.isEmpty());
 }
 
 void tst_ShortcutCenter::loadedAsOffRegistersNothing()
@@ -145,7 +145,7 @@ void tst_ShortcutCenter::switchingOffAndOn()
     QCOMPARE(rig.center->problem(), std::nullopt);
     QVERIFY(!rig.center->isActive());
     QCOMPARE(rig.hotKey->registered(), std::nullopt);
-    QCOMPARE(rig.defaults.values.value(enabledKey), QVariant(false));
+    QCOMPARE(rig.defaults->values.value(enabledKey), QVariant(false));
 
     QSignalSpy enabledChanges(rig.center.get(), &ShortcutCenter::isEnabledChanged);
     rig.center->setEnabled(true);
@@ -190,7 +190,7 @@ void tst_ShortcutCenter::refusedChangeKeepsThePreviousShortcut()
     QVERIFY(rig.center->isActive());
     QCOMPARE(activeChanges.size(), 0);
     QCOMPARE(comboChanges.size(), 0);
-    QVERIFY(rig.defaults.values.isEmpty());
+    QVERIFY(rig.defaults->values.isEmpty());
 }
 
 void tst_ShortcutCenter::acceptedChangeSavesAndClearsTheProblem()
