@@ -2,6 +2,7 @@
 
 #include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
+#include "services/FileCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +10,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
-#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,33 +81,6 @@ void removeContents(int folder)
     ::closedir(listing);
 }
 
-// Writes all of `source` into the open file; the errno of a failure, else 0.
-int copyInto(const QString &source, int target)
-{
-    const Descriptor input(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (!input.isOpen())
-        return errno;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t read = ::read(input.get(), buffer.data(), buffer.size());
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return read < 0 ? errno : 0;
-        for (ssize_t done = 0; done < read;) {
-            const ssize_t written = ::write(target, buffer.data() + done, size_t(read - done));
-            if (written < 0 && errno != EINTR)
-                return errno;
-            done += std::max<ssize_t>(written, 0);
-        }
-    }
-}
-
-QString reasonFor(int error)
-{
-    return qt_error_string(error);
-}
-
 } // namespace
 
 DragStaging::DragStaging(const QString &root)
@@ -143,7 +115,7 @@ QString DragStaging::stage(const QString &original, const QString &name) const
     const QByteArray rootPath = QFile::encodeName(m_root);
     QDir().mkpath(QFileInfo(m_root).path());
     if (::mkdir(rootPath.constData(), 0700) != 0 && errno != EEXIST)
-        throw GlimpseholdError::writeFailed(folder, reasonFor(errno));
+        throw GlimpseholdError::writeFailed(folder, qt_error_string(errno));
     const Descriptor root = openOwnRoot(rootPath);
     if (!root.isOpen())
         throw GlimpseholdError::writeFailed(
@@ -151,20 +123,20 @@ QString DragStaging::stage(const QString &original, const QString &name) const
 
     const QByteArray uuidName = QFile::encodeName(uuid);
     if (::mkdirat(root.get(), uuidName.constData(), 0700) != 0)
-        throw GlimpseholdError::writeFailed(folder, reasonFor(errno));
+        throw GlimpseholdError::writeFailed(folder, qt_error_string(errno));
     const Descriptor staged(::openat(root.get(), uuidName.constData(), folderFlags));
     const QByteArray encodedName = QFile::encodeName(fileName);
     int error = staged.isOpen() ? 0 : errno;
     if (error == 0) {
         const Descriptor target(::openat(staged.get(), encodedName.constData(),
                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        error = target.isOpen() ? copyInto(original, target.get()) : errno;
+        error = target.isOpen() ? -FileCopy::copyInto(original, target.get(), FileCalls::system()) : errno;
     }
     if (error != 0) {
         if (staged.isOpen())
             removeContents(staged.get());
         ::unlinkat(root.get(), uuidName.constData(), AT_REMOVEDIR);
-        throw GlimpseholdError::writeFailed(copy, reasonFor(error));
+        throw GlimpseholdError::writeFailed(copy, qt_error_string(error));
     }
     return copy;
 }

@@ -1,6 +1,9 @@
 #include "models/GlimpseholdError.h"
+#include "persistence/LibraryFileError.h"
+#include "platform/Clock.h"
 #include "services/ImageClipboard.h"
 #include "services/ImageContent.h"
+#include "services/ImageImportService.h"
 #include "services/ImageInfo.h"
 #include "services/PNGWriter.h"
 
@@ -11,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +69,13 @@ private slots:
     void quarterTurnsSwapWidthAndHeight_data();
     void quarterTurnsSwapWidthAndHeight();
     void preferredExtensions();
+
+    void importCopiesUnderANewName_data();
+    void importCopiesUnderANewName();
+    void importRefuses_data();
+    void importRefuses();
+    void importPassesOnALibraryThatCannotBeMade();
+    void importCopyFailureLeavesNothing();
 
     void pngWriterPutsTheFileAtItsName();
     void pngWriterNeverReplacesAFile();
@@ -144,6 +155,129 @@ void tst_ImageFiles::preferredExtensions()
     QCOMPARE(ImageInfo::preferredExtension(u"image/png"_qs), u"png"_qs);
     QCOMPARE(ImageInfo::preferredExtension(u"image/jpeg"_qs), u"jpg"_qs);
     QCOMPARE(ImageInfo::preferredExtension(u"image/x-nothing-known"_qs), QString());
+}
+
+void tst_ImageFiles::importCopiesUnderANewName_data()
+{
+    QTest::addColumn<QString>("sourceName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("extension in lower case") << u"Photo.JPG"_qs << encoded(filled(5, 7), "jpeg") << u"jpg"_qs
+                                             << u"Photo"_qs << QSize(5, 7);
+    QTest::newRow("no extension: the type's") << u"Scan"_qs << encoded(filled(4, 3), "png") << u"png"_qs
+                                              << u"Scan"_qs << QSize(4, 3);
+    QTest::newRow("only the last extension goes") << u"a.b.png"_qs << encoded(filled(4, 3), "png") << u"png"_qs
+                                                  << u"a.b"_qs << QSize(4, 3);
+    QTest::newRow("turned photo") << u"Turned.jpeg"_qs << jpegWithOrientation(6) << u"jpeg"_qs << u"Turned"_qs
+                                  << QSize(30, 40);
+}
+
+void tst_ImageFiles::importCopiesUnderANewName()
+{
+    QFETCH(QString, sourceName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, extension);
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QTemporaryDir library;
+    QTemporaryDir user;
+    VirtualClock clock;
+    Clock::setShared(&clock);
+    const auto restoreClock = qScopeGuard([] { Clock::setShared(nullptr); });
+    const QString source = write(user, sourceName, bytes);
+    const ImageImportService importer{LibraryDirectory(library.path())};
+    const ScreenshotRecord record = importer.importImage(source);
+
+    QCOMPARE(record.storedFilename, record.id.toString(QUuid::WithoutBraces).toUpper() + u'.' + extension);
+    QCOMPARE(record.name, name);
+    QCOMPARE(QSize(int(record.pixelWidth), int(record.pixelHeight)), size);
+    QCOMPARE(record.origin, ScreenshotOrigin::imported(source));
+    QCOMPARE(record.createdAt, clock.now());
+    QVERIFY(!record.captureNumber && record.note.isEmpty() && !record.sourceApp && record.isInInbox()
+            && !record.draftDestinationPath);
+    QFile copy(importer.directory().originals() + u'/' + record.storedFilename);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes);
+    QCOMPARE(entries(importer.directory().originals()), QStringList{record.storedFilename});
+    QCOMPARE(entries(user.path()), QStringList{sourceName}); // the source stays
+}
+
+void tst_ImageFiles::importRefuses_data()
+{
+    QTest::addColumn<QString>("sourceName"); // a file with `bytes`, or "missing", "fifo", "folder"
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<GlimpseholdError::Kind>("kind");
+    using Kind = GlimpseholdError::Kind;
+    // By the name: an image that cannot be read, or no image at all
+    QTest::newRow("text named .png") << u"notes.png"_qs << QByteArray("words") << Kind::unreadableImage;
+    QTest::newRow("text named .txt") << u"notes.txt"_qs << QByteArray("words") << Kind::notAnImage;
+    QTest::newRow("text named .svg") << u"notes.svg"_qs << QByteArray("words") << Kind::unreadableImage;
+    QTest::newRow("text, no extension") << u"notes"_qs << QByteArray("words") << Kind::notAnImage;
+    QTest::newRow("width 0, named .png") << u"zero.png"_qs << pngClaiming(0, 3) << Kind::unreadableImage;
+    QTest::newRow("width 0, named .dat") << u"zero.dat"_qs << pngClaiming(0, 3) << Kind::notAnImage;
+    QTest::newRow("decompression bomb") << u"bomb.png"_qs << pngClaiming(60000, 60000) << Kind::unreadableImage;
+    QTest::newRow("vanished") << u"missing"_qs << QByteArray() << Kind::sourceMissing;
+    // Not a regular file: never opened, so a pipe cannot block the app
+    QTest::newRow("FIFO") << u"fifo"_qs << QByteArray() << Kind::unreadableImage;
+    QTest::newRow("folder") << u"folder"_qs << QByteArray() << Kind::unreadableImage;
+}
+
+void tst_ImageFiles::importRefuses()
+{
+    QFETCH(QString, sourceName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(GlimpseholdError::Kind, kind);
+    QTemporaryDir library;
+    QTemporaryDir user;
+    QString source = user.filePath(sourceName);
+    if (sourceName == u"missing"_qs) {
+        source = user.filePath(u"gone.png"_qs);
+    } else if (sourceName == u"fifo"_qs) {
+        source = user.filePath(u"pipe.png"_qs);
+        QVERIFY(::mkfifo(QFile::encodeName(source).constData(), 0600) == 0);
+    } else if (sourceName == u"folder"_qs) {
+        source = user.filePath(u"album.png"_qs);
+        QVERIFY(QDir().mkdir(source));
+    } else {
+        write(user, sourceName, bytes);
+    }
+    const ImageImportService importer{LibraryDirectory(library.filePath(u"Library"_qs))};
+    try {
+        (void)importer.importImage(source);
+        QFAIL("imported what is no readable image");
+    } catch (const GlimpseholdError &error) {
+        QCOMPARE(error.kind(), kind);
+        QCOMPARE(error.path(), source);
+    }
+    QVERIFY(!QFileInfo::exists(library.filePath(u"Library"_qs))); // nothing written
+}
+
+void tst_ImageFiles::importPassesOnALibraryThatCannotBeMade()
+{
+    QTemporaryDir folder;
+    const QString blocker = write(folder, u"Library"_qs, "a file where the library folder must go");
+    const QString source = write(folder, u"a.png"_qs, encoded(filled(4, 3), "png"));
+    QVERIFY_THROWS_EXCEPTION(LibraryFileError, (void)ImageImportService(LibraryDirectory(blocker)).importImage(source));
+}
+
+void tst_ImageFiles::importCopyFailureLeavesNothing()
+{
+    QTemporaryDir library;
+    QTemporaryDir user;
+    const QString source = write(user, u"a.png"_qs, encoded(filled(4, 3), "png"));
+    FailingFileCalls files;
+    files.failing = FailingFileCalls::Step::write;
+    files.error = ENOSPC;
+    const ImageImportService importer(LibraryDirectory(library.path()), files);
+    try {
+        (void)importer.importImage(source);
+        QFAIL("reported a failed copy as imported");
+    } catch (const GlimpseholdError &error) {
+        QCOMPARE(error, GlimpseholdError::copyFailed(source, qt_error_string(ENOSPC)));
+    }
+    QCOMPARE(entries(importer.directory().originals()), QStringList());
 }
 
 void tst_ImageFiles::pngWriterPutsTheFileAtItsName()
