@@ -290,9 +290,9 @@ void encodeStrip(const Plan &plan, Filter filter, int rowLength, Strip &strip, b
         base[written++] = 0x01; // fastest level; header check bits
     }
 
-    const auto deflateInto = [&](const uchar *data, qint64 length, int flush) {
+    const auto deflateInto = [&](const uchar *data, qint64 size, int flush) {
         z.next_in = const_cast<Bytef *>(data);
-        z.avail_in = uInt(length);
+        z.avail_in = uInt(size);
         do {
             if (strip.chunk.size() - chunkTail - written < 64) {
                 strip.chunk.resize(strip.chunk.size() * 3 / 2 + 4096);
@@ -307,7 +307,7 @@ void encodeStrip(const Plan &plan, Filter filter, int rowLength, Strip &strip, b
                 return false;
             if (flush == Z_FINISH && result == Z_STREAM_END)
                 return true;
-        } while (z.avail_in > 0 || z.avail_out == 0 || (flush == Z_FINISH));
+        } while (z.avail_in > 0 || z.avail_out == 0 || flush == Z_FINISH);
         return true;
     };
 
@@ -322,8 +322,8 @@ void encodeStrip(const Plan &plan, Filter filter, int rowLength, Strip &strip, b
         prev = cur;
         filled += filteredRow;
         if (y + 1 == strip.firstRow) {
-            const qint64 length = std::min<qint64>(filled, deflateWindow);
-            if (deflateSetDictionary(&z, batch.data() + filled - length, uInt(length)) != Z_OK)
+            const qint64 window = std::min<qint64>(filled, deflateWindow);
+            if (deflateSetDictionary(&z, batch.data() + filled - window, uInt(window)) != Z_OK)
                 return;
             filled = 0;
         } else if (y >= strip.firstRow && (filled + filteredRow > qint64(batch.size()) || y + 1 == strip.endRow)) {
