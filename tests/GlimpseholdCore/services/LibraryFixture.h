@@ -5,14 +5,11 @@
 #include "platform/MemoryUserDefaults.h"
 #include "services/LibraryModel.h"
 
-#include "TestSupport.h"
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -121,26 +118,6 @@ private:
         std::optional<QString> trash(const QString &) override { throw std::logic_error("unexpected trash"); }
     };
 };
-
-/// test::run() for a task that may throw: what it throws is thrown here.
-/// (QCoro's waitFor never returns from a task that throws.)
-template <typename T>
-T runThrowing(QCoro::Task<T> &&task)
-{
-    std::optional<T> result;
-    std::exception_ptr failure;
-    auto finish = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
-    run(finish());
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*result);
-}
 
 inline QDateTime at(int hour, int minute, int second = 0)
 {

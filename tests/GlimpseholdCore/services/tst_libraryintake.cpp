@@ -1,5 +1,7 @@
 #include "LibraryFixture.h"
 
+#include "TestSupport.h"
+
 #include "models/DefaultNames.h"
 
 #include <QClipboard>
@@ -48,7 +50,7 @@ std::optional<GlimpseholdError> failureOf(Operation operation)
 std::optional<GlimpseholdError> captureFailure(LibraryModel &model, const QDateTime &date)
 {
     return failureOf(
-        [&] { test::runThrowing(model.addCapture(screen(), CaptureMode::window, std::nullopt, date)); });
+        [&] { test::run(model.addCapture(screen(), CaptureMode::window, std::nullopt, date)); });
 }
 
 } // namespace
