@@ -1,16 +1,10 @@
-// Following saved files in the file manager: missing and moved files, the
-// folder watcher, locating and restoring saved files. Not written yet: no file
-// counts as missing, nothing is watched and reconciling removes nothing.
+// Following the file manager: the folder watcher and reconciling records whose
+// saved files were deleted or moved there. Not written yet: nothing is watched
+// and reconciling removes nothing.
 
 #include "services/LibraryModel.h"
 
-#include <stdexcept>
-
 namespace glimpsehold {
-
-void LibraryModel::refreshFileStatus()
-{
-}
 
 QList<QUuid> LibraryModel::reconcileWithFinder()
 {
@@ -23,31 +17,6 @@ void LibraryModel::startWatchingFinder()
 
 void LibraryModel::updateWatchedFolders()
 {
-}
-
-void LibraryModel::locateExport(const QUuid &id, const QString &path)
-{
-    Q_UNUSED(id)
-    Q_UNUSED(path)
-    throw std::logic_error("locating saved files is not available yet");
-}
-
-QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
-{
-    Q_UNUSED(id)
-    throw std::logic_error("restoring saved files is not available yet");
-    co_return QString();
-}
-
-QCoro::Task<LibraryModel::RestoreOutcome> LibraryModel::restoreMissingExports()
-{
-    co_return RestoreOutcome{};
-}
-
-QString LibraryModel::existingExportURL(const QUuid &id)
-{
-    Q_UNUSED(id)
-    throw std::logic_error("finding saved files is not available yet");
 }
 
 } // namespace glimpsehold
