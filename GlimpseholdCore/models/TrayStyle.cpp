@@ -1,0 +1,58 @@
+#include "models/TrayStyle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glimpsehold {
+
+std::chrono::milliseconds Spring::duration() const
+{
+    return std::chrono::milliseconds(std::lround(response * 1000));
+}
+
+QEasingCurve Spring::easing() const
+{
+    if (dampingFraction >= 0.8)
+        return QEasingCurve(QEasingCurve::OutCubic);
+    // A livelier spring overshoots a little before it settles.
+    QEasingCurve curve(QEasingCurve::OutBack);
+    curve.setOvershoot(qreal(1.70158 * (1.0 - dampingFraction)));
+    return curve;
+}
+
+namespace TrayStyle {
+
+namespace {
+constexpr qreal minimumWidth = 380;
+constexpr qreal maximumWidth = 720;
+constexpr qreal sidePadding = 24;
+constexpr qreal notchSidePadding = 24;
+constexpr qreal tileSpacing = 8;
+constexpr qreal columnWidth = 140; // a tile of at least 132 and its spacing
+constexpr qreal tileHeight = 132;
+constexpr qreal emptyBody = 260;
+constexpr qreal chrome = 156; // header and footer around the tiles
+constexpr qreal notchSaving = 54;
+constexpr qreal notchGap = 8;
+constexpr qreal maximumBody = 428;
+} // namespace
+
+QSizeF fittedSize(int itemCount, qreal width, qreal notchHeight, qreal extraFooterHeight)
+{
+    const bool notched = notchHeight > 0;
+    const qreal w = std::min(std::max(width, minimumWidth), maximumWidth);
+    const int columns =
+        std::max(1, int(std::floor((w - sidePadding - (notched ? notchSidePadding : 0) + tileSpacing) / columnWidth)));
+    const int items = std::max(itemCount, 0);
+    const int rows = (items + columns - 1) / columns;
+    const int visibleRows = rows <= 1 ? 1 : 2;
+    const qreal body = items == 0 ? emptyBody - (notched ? notchSaving : 0)
+                                  : tileHeight * visibleRows + tileSpacing * (visibleRows - 1) + chrome -
+                                        (notched ? notchSaving : 0);
+    const qreal height = std::min(extraFooterHeight + body + (notched ? notchGap : 0), maximumBody) + notchHeight;
+    return {w, height};
+}
+
+} // namespace TrayStyle
+
+} // namespace glimpsehold
