@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/TrayMode.h"
+
+#include <QRectF>
+
+#include <cstdint>
+#include <optional>
+
+namespace glimpsehold {
+
+/// What the notices need of the tray: its mode, whether it shows, and where
+/// its surface stands so a notice can hang beside it.
+class NotchNoticeTray {
+public:
+    virtual ~NotchNoticeTray() = default;
+    [[nodiscard]] virtual TrayMode mode() const = 0;
+    [[nodiscard]] virtual bool isEnabled() const = 0;
+    [[nodiscard]] virtual bool isVisible() const = 0;
+    /// Shows the tray when it is enabled.
+    virtual void show() = 0;
+    /// Where the visible tray stands on `displayID` (or on the focused
+    /// display), in global coordinates; none while it is hidden.
+    [[nodiscard]] virtual std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t> displayID) const = 0;
+};
+
+/// Until the tray exists: a drawn notch at the top centre, never visible.
+class AbsentNotchNoticeTray final : public NotchNoticeTray {
+public:
+    TrayMode mode() const override { return TrayMode::topCenter; }
+    bool isEnabled() const override { return false; }
+    bool isVisible() const override { return false; }
+    void show() override {}
+    std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return std::nullopt; }
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,51 @@
+#include "tray/TraySilhouette.h"
+
+#include <algorithm>
+
+namespace glimpsehold {
+
+qreal TraySilhouette::freeCornerRadius(const QSizeF &size)
+{
+    return std::min(std::min(size.width(), size.height()) * 0.32, 27.0);
+}
+
+qreal TraySilhouette::earRadius(qreal height)
+{
+    return std::min(height * 0.25, 12.0);
+}
+
+qreal TraySilhouette::bottomRadius(qreal height)
+{
+    return std::min(height / 3, 26.0);
+}
+
+QPainterPath TraySilhouette::path(const QRectF &rect) const
+{
+    QPainterPath path;
+    if (!(notchSize.height() > 0)) {
+        // Qt draws circular corners; the continuous curve of the design is
+        // close enough at these radii.
+        const qreal radius = freeCornerRadius(rect.size());
+        path.addRoundedRect(rect, radius, radius);
+        return path;
+    }
+    const qreal e = earRadius(rect.height());
+    const qreal r = bottomRadius(rect.height());
+    const qreal left = rect.left();
+    const qreal right = rect.right();
+    const qreal top = rect.top();
+    const qreal bottom = rect.bottom();
+    path.moveTo(left, top);
+    path.lineTo(right, top);
+    path.quadTo(right - e, top, right - e, top + e);
+    path.lineTo(right - e, bottom - r);
+    path.quadTo(right - e, bottom, right - e - r, bottom);
+    path.lineTo(left + e + r, bottom);
+    path.quadTo(left + e, bottom, left + e, bottom - r);
+    path.lineTo(left + e, top + e);
+    path.quadTo(left + e, top, left, top);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace glimpsehold
