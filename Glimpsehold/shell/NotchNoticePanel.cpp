@@ -6,6 +6,7 @@
 #include "shell/NotchNoticeView.h"
 #include "tray/TraySilhouette.h"
 
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
 #include <QWindow>
@@ -15,7 +16,8 @@ namespace glimpsehold {
 NotchNoticePanel::NotchNoticePanel(NotchNoticePresentation &presentation, NotchNoticeView *view, bool translucent)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
-      m_presentation(presentation), m_view(view), m_translucent(translucent)
+      m_presentation(presentation), m_view(view), m_translucent(translucent),
+      m_onX11(QGuiApplication::platformName() == u"xcb"_qs)
 {
     setWindowTitle(u"Glimpsehold Status"_qs);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -55,7 +57,9 @@ void NotchNoticePanel::showAt(const QRect &frame)
     setGeometry(frame);
     m_view->setGeometry(rect());
     show();
-    raise();
+    if (m_onX11)
+        raise(); // an already visible panel goes back on top
+
 }
 
 void NotchNoticePanel::resizeEvent(QResizeEvent *event)
@@ -67,7 +71,7 @@ void NotchNoticePanel::resizeEvent(QResizeEvent *event)
 
 void NotchNoticePanel::updateShape()
 {
-    if (m_translucent)
+    if (m_translucent || !m_onX11)
         return;
     const QPainterPath outline = TraySilhouette{m_presentation.notchSize()}.path(QRectF(rect()));
     setMask(QRegion(outline.toFillPolygon().toPolygon()));

@@ -32,6 +32,7 @@ private:
     NotchNoticePresentation &m_presentation;
     NotchNoticeView *m_view;
     bool m_translucent;
+    bool m_onX11; // window shapes and stacking exist only on the X server
 };
 
 } // namespace glimpsehold

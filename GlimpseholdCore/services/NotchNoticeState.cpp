@@ -17,18 +17,19 @@ void NotchNoticeState::completeIntroduction()
     m_defaults.set(introductionKey, true);
 }
 
-void NotchNoticeState::show(const NotchNotice &notice)
+// By value: the notice may be the held-back card, which is emptied below.
+void NotchNoticeState::show(NotchNotice notice)
 {
     m_dismissal.cancel();
     m_startupFollowUp.reset();
-    setNotice(notice);
+    const auto delay = NotchNotice::autoDismissDelay(notice.kind);
+    const bool endsGreeting = notice.kind == NotchNotice::Kind::ready;
+    setNotice(std::move(notice));
     if (didChange)
         didChange(m_notice);
-    const auto delay = NotchNotice::autoDismissDelay(notice.kind);
     if (!delay)
         return;
     // The slot is ours and cancels on destruction, so the timer never outlives this state.
-    const bool endsGreeting = notice.kind == NotchNotice::Kind::ready;
     m_dismissal.startAfter(*delay, [this, endsGreeting] {
         if (endsGreeting)
             finishGreeting();

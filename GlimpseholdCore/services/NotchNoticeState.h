@@ -34,7 +34,7 @@ public:
 
     /// Replaces whatever shows (dropping its timer and any held-back card)
     /// and starts the new notice's own timer.
-    void show(const NotchNotice &notice);
+    void show(NotchNotice notice);
     /// Shows the greeting and holds `followUp` back until the greeting ends.
     void showGreeting(std::optional<NotchNotice> followUp);
     /// Ends the greeting: shows the held-back card, or dismisses. Does nothing
