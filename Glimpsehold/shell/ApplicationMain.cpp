@@ -1,0 +1,41 @@
+#include "shell/ApplicationMain.h"
+
+#include "shell/AppLifecycleActions.h"
+#include "shell/GlimpseholdApp.h"
+#include "shell/QuitOnSignals.h"
+#include "shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+namespace glimpsehold {
+
+int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Glimpsehold"_qs);
+    QApplication::setOrganizationDomain(u"local.glimpsehold"_qs);
+    QApplication::setDesktopFileName(u"local.glimpsehold.Glimpsehold"_qs);
+    // An accessory app: it starts with no window and keeps running without one.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(SingleInstance::defaultFolder());
+    if (!instance.claimOrReopen())
+        return 0;
+
+    QuitOnSignals quitOnSignals;
+    // The session's end quits too, so the quit-time work runs.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
+                     [](QSessionManager &) { QCoreApplication::quit(); });
+
+    GlimpseholdApp app(ShellParts::standard());
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &app,
+                     [] { AppLifecycleActions::shared().reopened(); });
+    app.showMenuBarItem();
+    QMetaObject::invokeMethod(&application, [] { AppLifecycleActions::shared().launched(); }, Qt::QueuedConnection);
+    if (started)
+        started(app);
+    return QApplication::exec();
+}
+
+} // namespace glimpsehold
