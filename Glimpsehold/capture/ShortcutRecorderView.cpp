@@ -1,0 +1,102 @@
+#include "capture/ShortcutRecorderView.h"
+
+#include "services/RecorderKeys.h"
+#include "services/ShortcutCenter.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+
+namespace glimpsehold {
+
+namespace {
+constexpr int labelMinimumWidth = 120;
+}
+
+ShortcutRecorderView::ShortcutRecorderView(ShortcutCenter &shortcuts, QWidget *parent)
+    : QPushButton(parent), m_shortcuts(&shortcuts)
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setMinimumWidth(labelMinimumWidth);
+    connect(this, &QPushButton::clicked, this, &ShortcutRecorderView::toggleRecording);
+    connect(&shortcuts, &ShortcutCenter::comboChanged, this, &ShortcutRecorderView::refresh);
+    connect(&shortcuts, &ShortcutCenter::isRecordingChanged, this, &ShortcutRecorderView::refresh);
+    refresh();
+}
+
+ShortcutRecorderView::~ShortcutRecorderView()
+{
+    stop(std::nullopt);
+}
+
+void ShortcutRecorderView::toggleRecording()
+{
+    if (m_listening) {
+        stop(std::nullopt);
+        return;
+    }
+    if (!m_shortcuts)
+        return;
+    // Suspends the global shortcut first, so pressing it now reaches us.
+    m_shortcuts->beginRecording();
+    qApp->installEventFilter(this);
+    m_listening = true;
+}
+
+bool ShortcutRecorderView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_listening)
+        return QPushButton::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // a menu shortcut must not fire: the press is ours
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QPushButton::eventFilter(watched, event);
+
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const RecorderKeys::Outcome outcome = RecorderKeys::outcome(key->key(), key->modifiers());
+    switch (outcome.kind) {
+    case RecorderKeys::Outcome::Kind::keepListening:
+        break;
+    case RecorderKeys::Outcome::Kind::cancel:
+        stop(std::nullopt);
+        break;
+    case RecorderKeys::Outcome::Kind::record:
+        stop(outcome.combo);
+        break;
+    }
+    return true; // the press reaches no window
+}
+
+void ShortcutRecorderView::hideEvent(QHideEvent *event)
+{
+    stop(std::nullopt);
+    QPushButton::hideEvent(event);
+}
+
+void ShortcutRecorderView::stop(std::optional<KeyCombo> combo)
+{
+    if (m_listening) {
+        qApp->removeEventFilter(this);
+        m_listening = false;
+    }
+    if (!m_shortcuts || !m_shortcuts->isRecording())
+        return;
+    m_shortcuts->endRecording();
+    if (combo)
+        m_shortcuts->change(*combo);
+}
+
+void ShortcutRecorderView::refresh()
+{
+    if (!m_shortcuts)
+        return;
+    const QString label = m_shortcuts->combo().label();
+    const bool recording = m_shortcuts->isRecording();
+    setText(recording ? u"Type shortcut…"_qs : label);
+    setToolTip(recording ? u"Press the new shortcut, or Escape to cancel"_qs : u"Click to record a new shortcut"_qs);
+    setAccessibleName(u"Capture shortcut "_qs + label);
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,140 @@
+#include "models/KeyCombo.h"
+
+#include "persistence/LibraryCodingError.h"
+
+#include "models/KeyCodes.h"
+
+#include <QJsonValue>
+
+#include <stdexcept>
+
+namespace glimpsehold {
+
+namespace {
+
+using Modifiers = KeyCombo::Modifiers;
+
+struct ModifierBits {
+    Modifiers member;
+    quint32 carbonFlag;
+    quint64 eventFlag;
+    const char16_t *symbol;
+    const char16_t *linuxName;
+};
+
+// Listed in the order the glyphs are shown: control, option, shift, command.
+constexpr ModifierBits modifierBits[] = {
+    {Modifiers::control, 0x1000, 0x40000, u"⌃", u"Super"},
+    {Modifiers::option, 0x800, 0x80000, u"⌥", u"Alt"},
+    {Modifiers::shift, 0x200, 0x20000, u"⇧", u"Shift"},
+    {Modifiers::command, 0x100, 0x100000, u"⌘", u"Ctrl"},
+};
+
+// The Linux desktop orders them Ctrl, Alt, Shift, Super.
+constexpr Modifiers linuxOrder[] = {Modifiers::command, Modifiers::option, Modifiers::shift,
+                                    Modifiers::control};
+
+const ModifierBits &bitsOf(Modifiers member)
+{
+    for (const ModifierBits &bits : modifierBits) {
+        if (bits.member == member)
+            return bits;
+    }
+    Q_UNREACHABLE();
+}
+
+// The names a PC keyboard prints where the glyph would mean nothing.
+QString linuxKeyName(quint32 keyCode)
+{
+    switch (keyCode) {
+    case 36: return u"Enter"_qs;
+    case 48: return u"Tab"_qs;
+    case 49: return u"Space"_qs;
+    case 51: return u"Backspace"_qs;
+    case 53: return u"Esc"_qs;
+    case 114: return u"Insert"_qs; // the Help key sits where a PC keyboard has Insert
+    case 115: return u"Home"_qs;
+    case 116: return u"PgUp"_qs;
+    case 117: return u"Delete"_qs;
+    case 119: return u"End"_qs;
+    case 121: return u"PgDown"_qs;
+    default: return KeyCodes::name(keyCode);
+    }
+}
+
+quint32 unsignedMember(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined())
+        throw LibraryCodingError(key, u"is missing."_qs);
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number < 0 || number > 4294967295.0 || number != static_cast<quint64>(number))
+        throw LibraryCodingError(key, u"is not an unsigned 32-bit integer."_qs);
+    return static_cast<quint32>(number);
+}
+
+} // namespace
+
+Modifiers Modifiers::fromEventFlags(quint64 flags)
+{
+    Modifiers result;
+    for (const ModifierBits &bits : modifierBits) {
+        if (flags & bits.eventFlag)
+            result.insert(bits.member);
+    }
+    return result;
+}
+
+quint32 Modifiers::carbonFlags() const
+{
+    quint32 flags = 0;
+    for (const ModifierBits &bits : modifierBits) {
+        if (contains(bits.member))
+            flags += bits.carbonFlag;
+    }
+    return flags;
+}
+
+QString Modifiers::symbols() const
+{
+    QString text;
+    for (const ModifierBits &bits : modifierBits) {
+        if (contains(bits.member))
+            text += QString::fromUtf16(bits.symbol);
+    }
+    return text;
+}
+
+KeyCombo KeyCombo::defaultCapture()
+{
+    return {KeyCodes::s, {Modifiers::control, Modifiers::option, Modifiers::command}};
+}
+
+QString KeyCombo::displayString() const
+{
+    return modifiers.symbols() + KeyCodes::name(keyCode);
+}
+
+QString KeyCombo::label() const
+{
+    QStringList parts;
+    for (const Modifiers member : linuxOrder) {
+        if (modifiers.contains(member))
+            parts.append(QString::fromUtf16(bitsOf(member).linuxName));
+    }
+    parts.append(linuxKeyName(keyCode));
+    return parts.join(u'+');
+}
+
+QJsonObject toJson(const KeyCombo &combo)
+{
+    return {{u"keyCode"_qs, static_cast<qint64>(combo.keyCode)},
+            {u"modifiers"_qs, static_cast<qint64>(combo.modifiers.rawValue)}};
+}
+
+template <> KeyCombo fromJson<KeyCombo>(const QJsonObject &json)
+{
+    return {unsignedMember(json, u"keyCode"_qs), Modifiers(unsignedMember(json, u"modifiers"_qs))};
+}
+
+} // namespace glimpsehold
