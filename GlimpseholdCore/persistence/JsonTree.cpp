@@ -6,9 +6,15 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace glimpsehold {
 
 namespace {
+
+using LibraryCoding::hexValue;
 
 [[noreturn]] void failText(const char *problem)
 {
@@ -21,17 +27,6 @@ namespace {
                              QString::fromLatin1(problem));
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The four hex digits after "\u" (already checked by the parser).
 char16_t escapedUnit(const char *digits)
 {
@@ -39,37 +34,77 @@ char16_t escapedUnit(const char *digits)
                     | (hexValue(digits[2]) << 4) | hexValue(digits[3]));
 }
 
-// Decodes the content of a string that holds escapes; the parser has checked it.
+// The character an escape stands for: everything but "\u" and its digits.
+char16_t simpleEscape(char c)
+{
+    switch (c) {
+    case 'b': return u'\b';
+    case 'f': return u'\f';
+    case 'n': return u'\n';
+    case 'r': return u'\r';
+    case 't': return u'\t';
+    default: return char16_t(c); // '"', '\\' and '/'
+    }
+}
+
+// Decodes the content of a string that holds escapes, which the parser has
+// checked, UTF-8 included: never more UTF-16 units than bytes.
 QString unescaped(std::string_view raw)
 {
-    QString result;
-    result.reserve(qsizetype(raw.size()));
-    const char *p = raw.data();
-    const char *const end = p + raw.size();
+    QString result(qsizetype(raw.size()), Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    auto *const begin = out;
+    const auto *p = reinterpret_cast<const unsigned char *>(raw.data());
+    const auto *const end = p + raw.size();
     while (p < end) {
-        const char *run = p;
-        while (p < end && *p != '\\')
+        const unsigned char c = *p;
+        if (c == '\\') {
+            if (p[1] == 'u') {
+                *out++ = escapedUnit(reinterpret_cast<const char *>(p + 2));
+                p += 6;
+            } else {
+                *out++ = simpleEscape(char(p[1]));
+                p += 2;
+            }
+        } else if (c < 0x80) {
+            *out++ = c;
             ++p;
-        if (p > run)
-            result += QString::fromUtf8(run, p - run);
-        if (p == end)
-            break;
-        ++p; // the backslash
-        switch (*p++) {
-        case '"': result += u'"'; break;
-        case '\\': result += u'\\'; break;
-        case '/': result += u'/'; break;
-        case 'b': result += u'\b'; break;
-        case 'f': result += u'\f'; break;
-        case 'n': result += u'\n'; break;
-        case 'r': result += u'\r'; break;
-        case 't': result += u'\t'; break;
-        default: // 'u'
-            result += QChar(escapedUnit(p));
+        } else if (c < 0xE0) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            *out++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t point = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *out++ = QChar::highSurrogate(point);
+            *out++ = QChar::lowSurrogate(point);
             p += 4;
-            break;
         }
     }
+    result.truncate(out - begin);
+    return result;
+}
+
+// The bytes of a string that holds escapes, for the ASCII forms (dates, UUIDs,
+// Base64). An escape beyond ASCII becomes a byte no such form accepts.
+QByteArray unescapedAscii(std::string_view raw)
+{
+    QByteArray result(qsizetype(raw.size()), Qt::Uninitialized);
+    char *out = result.data();
+    for (const char *p = raw.data(), *end = p + raw.size(); p < end;) {
+        if (*p != '\\') {
+            *out++ = *p++;
+        } else if (p[1] == 'u') {
+            const char16_t unit = escapedUnit(p + 2);
+            *out++ = unit < 0x80 ? char(unit) : '\xff';
+            p += 6;
+        } else {
+            *out++ = char(simpleEscape(p[1]));
+            p += 2;
+        }
+    }
+    result.truncate(out - result.data());
     return result;
 }
 
@@ -141,6 +176,30 @@ std::optional<qint64> wholeNumber(std::string_view lexeme)
     return value;
 }
 
+// The first byte at or after `p` that is not plain ASCII inside a string
+// (a quote, a backslash, a control character or a byte beyond ASCII),
+// sixteen bytes at a time; the caller looks at the rest one by one.
+const char *skipPlainAscii(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // As signed bytes, those beyond ASCII are negative: below the space too.
+        const __m128i stop = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    Q_UNUSED(end);
+    return p;
+}
+
 } // namespace
 
 // A recursive-descent parser that checks the whole grammar, UTF-8 included,
@@ -197,8 +256,8 @@ private:
         if (m_p == m_end)
             failText("The text ends before its JSON value does.");
         switch (*m_p) {
-        case '{': return object(depth + 1);
-        case '[': return array(depth + 1);
+        case '{': return container(depth + 1, Type::object);
+        case '[': return container(depth + 1, Type::array);
         case '"': return string();
         case 't': close(push(Type::boolean, m_p)); m_tree.m_nodes.back().boolean = true; return expect("true");
         case 'f': close(push(Type::boolean, m_p)); return expect("false");
@@ -207,35 +266,34 @@ private:
         }
     }
 
-    void object(int depth)
+    // An object or an array: its elements (name, colon and value for an
+    // object), separated by commas, up to the closing bracket.
+    void container(int depth, Type type)
     {
         if (depth > JsonTree::maxDepth)
             failText("The JSON text is nested too deeply.");
-        const quint32 index = push(Type::object, m_p++);
+        const bool isObject = type == Type::object;
+        const char closing = isObject ? '}' : ']';
+        const quint32 index = push(type, m_p++);
         skipSpace();
         quint32 count = 0;
-        if (m_p < m_end && *m_p == '}') {
+        if (m_p < m_end && *m_p == closing) {
             ++m_p;
         } else {
             for (;;) {
-                if (m_p == m_end || *m_p != '"')
-                    failText("An object member has no name.");
-                string();
-                skipSpace();
-                if (m_p == m_end || *m_p++ != ':')
-                    failText("An object member has no value.");
-                skipSpace();
+                if (isObject)
+                    memberName();
                 value(depth);
                 ++count;
                 skipSpace();
                 if (m_p == m_end)
-                    failText("The text ends inside an object.");
-                if (*m_p == '}') {
+                    failText("The text ends inside an object or array.");
+                if (*m_p == closing) {
                     ++m_p;
                     break;
                 }
                 if (*m_p++ != ',')
-                    failText("Object members are not separated by commas.");
+                    failText("Elements are not separated by commas.");
                 skipSpace();
             }
         }
@@ -243,33 +301,15 @@ private:
         close(index);
     }
 
-    void array(int depth)
+    void memberName()
     {
-        if (depth > JsonTree::maxDepth)
-            failText("The JSON text is nested too deeply.");
-        const quint32 index = push(Type::array, m_p++);
+        if (m_p == m_end || *m_p != '"')
+            failText("An object member has no name.");
+        string();
         skipSpace();
-        quint32 count = 0;
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-        } else {
-            for (;;) {
-                value(depth);
-                ++count;
-                skipSpace();
-                if (m_p == m_end)
-                    failText("The text ends inside an array.");
-                if (*m_p == ']') {
-                    ++m_p;
-                    break;
-                }
-                if (*m_p++ != ',')
-                    failText("Array elements are not separated by commas.");
-                skipSpace();
-            }
-        }
-        m_tree.m_nodes[index].count = count;
-        close(index);
+        if (m_p == m_end || *m_p++ != ':')
+            failText("An object member has no value.");
+        skipSpace();
     }
 
     void string()
@@ -278,6 +318,7 @@ private:
         bool isEscaped = false;
         for (;;) {
             // Plain ASCII first: by far the most common bytes.
+            m_p = skipPlainAscii(m_p, m_end);
             while (m_p < m_end && static_cast<unsigned char>(*m_p) >= 0x20
                    && static_cast<unsigned char>(*m_p) < 0x80 && *m_p != '"' && *m_p != '\\')
                 ++m_p;
@@ -420,7 +461,7 @@ std::string_view JsonValue::text(std::string_view member, QByteArray &scratch) c
         failMember(member, "is not a string.");
     if (!node.isEscaped)
         return m_tree->raw(node);
-    scratch = unescaped(m_tree->raw(node)).toUtf8();
+    scratch = unescapedAscii(m_tree->raw(node));
     return {scratch.constData(), std::size_t(scratch.size())};
 }
 
@@ -455,34 +496,32 @@ bool JsonValue::to<bool>(std::string_view member) const
     return node.boolean;
 }
 
+template <typename T, typename Parse>
+T JsonValue::parsedText(std::string_view member, Parse parse, const char *problem) const
+{
+    QByteArray scratch;
+    std::optional<T> value = parse(text(member, scratch));
+    if (!value)
+        failMember(member, problem);
+    return std::move(*value);
+}
+
 template <>
 QDateTime JsonValue::to<QDateTime>(std::string_view member) const
 {
-    QByteArray scratch;
-    const std::optional<QDateTime> date = LibraryCoding::parseDate(text(member, scratch));
-    if (!date)
-        failMember(member, "is not an internet date-time in whole seconds.");
-    return *date;
+    return parsedText<QDateTime>(member, LibraryCoding::parseDate, "is not an internet date-time in whole seconds.");
 }
 
 template <>
 QUuid JsonValue::to<QUuid>(std::string_view member) const
 {
-    QByteArray scratch;
-    const std::optional<QUuid> id = LibraryCoding::parseUuid(text(member, scratch));
-    if (!id)
-        failMember(member, "is not a UUID.");
-    return *id;
+    return parsedText<QUuid>(member, LibraryCoding::parseUuid, "is not a UUID.");
 }
 
 template <>
 QByteArray JsonValue::to<QByteArray>(std::string_view member) const
 {
-    QByteArray scratch;
-    std::optional<QByteArray> data = LibraryCoding::parseBase64(text(member, scratch));
-    if (!data)
-        failMember(member, "is not valid Base64.");
-    return std::move(*data);
+    return parsedText<QByteArray>(member, LibraryCoding::parseBase64, "is not valid Base64.");
 }
 
 template <>
@@ -508,9 +547,11 @@ std::optional<JsonValue> JsonObject::find(std::string_view key) const
     std::optional<quint32> found;
     for (quint32 name = m_index + 1; name < end; name = nodes[name + 1].end) {
         const JsonTree::Node &node = nodes[name];
+        // Lengths and first bytes tell most names apart without a call.
         const bool matches = node.isEscaped
             ? unescaped(m_tree->raw(node)) == QString::fromUtf8(key.data(), qsizetype(key.size()))
-            : m_tree->raw(node) == key;
+            : node.length == key.size() && (key.empty() || m_tree->m_bytes[node.start] == key[0])
+                && std::memcmp(m_tree->m_bytes.constData() + node.start, key.data(), key.size()) == 0;
         if (matches)
             found = name + 1;
     }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUuid>
 
+#include "persistence/LargeBlockAllocator.h"
+
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,9 @@ private:
 
     // The unescaped text of a string value (decoded into `scratch` only when escaped).
     [[nodiscard]] std::string_view text(std::string_view member, QByteArray &scratch) const;
+    // A string value in one of the library's text forms, read by `parse`.
+    template <typename T, typename Parse>
+    [[nodiscard]] T parsedText(std::string_view member, Parse parse, const char *problem) const;
 
     const JsonTree *m_tree;
     quint32 m_index;
@@ -153,7 +158,7 @@ private:
     }
 
     QByteArray m_bytes;
-    std::vector<Node> m_nodes;
+    std::vector<Node, LargeBlockAllocator<Node>> m_nodes;
 };
 
 } // namespace glimpsehold

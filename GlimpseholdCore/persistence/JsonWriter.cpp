@@ -6,13 +6,18 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace glimpsehold {
 
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
+constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Bytes of ASCII that go into a string unchanged.
+// ASCII that goes into a string unchanged.
 constexpr bool isPlain(char16_t c)
 {
     return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\' && c != u'/';
@@ -40,28 +45,69 @@ char *escapeUnit(char *out, char16_t c)
     }
 }
 
+// Copies the leading plain ASCII of [unit, end) to `out`, eight units at a
+// time; returns how many units it copied.
+qsizetype copyPlainRun(const char16_t *unit, const char16_t *end, char *out)
+{
+    qsizetype copied = 0;
+#ifdef __SSE2__
+    const __m128i below = _mm_set1_epi16(0x20);
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    const __m128i slash = _mm_set1_epi16('/');
+    const __m128i asciiLimit = _mm_set1_epi16(0x7F);
+    while (end - unit - copied >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit + copied));
+        // Units above 0x7F, as unsigned: saturating subtraction leaves them non-zero.
+        const __m128i beyondAscii = _mm_subs_epu16(units, asciiLimit);
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi16(units, below), _mm_cmpeq_epi16(units, quote)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, backslash), _mm_cmpeq_epi16(units, slash)));
+        const __m128i stop = _mm_or_si128(special, _mm_cmpeq_epi16(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128()),
+                                                                   _mm_setzero_si128()));
+        if (_mm_movemask_epi8(stop) != 0)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + copied), _mm_packus_epi16(units, units));
+        copied += 8;
+    }
+#endif
+    while (unit + copied < end && isPlain(unit[copied])) {
+        out[copied] = char(unit[copied]);
+        ++copied;
+    }
+    return copied;
+}
+
 } // namespace
 
-JsonWriter::JsonWriter(qsizetype expectedSize)
+JsonWriter::JsonWriter(qsizetype expectedSize, QByteArray reusedBuffer) : m_buffer(std::move(reusedBuffer))
 {
-    m_buffer.resize(std::max<qsizetype>(expectedSize, 256));
+    m_buffer.resize(std::max({expectedSize, m_buffer.capacity(), qsizetype(256)}));
+    m_cursor = m_buffer.data();
+    m_limit = m_cursor + m_buffer.size();
     m_levels.reserve(8);
 }
 
-char *JsonWriter::reserve(qsizetype count)
+void JsonWriter::grow(qsizetype count)
 {
-    if (m_size + count > m_buffer.size())
-        m_buffer.resize(std::max(m_buffer.size() * 2, m_size + count));
-    return m_buffer.data() + m_size;
+    const qsizetype used = m_cursor - m_buffer.data();
+    m_buffer.resize(std::max(m_buffer.size() * 2, used + count));
+    m_cursor = m_buffer.data() + used;
+    m_limit = m_buffer.data() + m_buffer.size();
 }
 
 void JsonWriter::newLine(std::size_t depth)
 {
+    static constexpr char indentation[] = "\n                                                                ";
     const qsizetype width = 1 + 2 * qsizetype(depth);
-    char *out = reserve(width);
-    *out = '\n';
-    std::memset(out + 1, ' ', width - 1);
-    commit(out + width);
+    char *out = ensure(width);
+    if (width <= qsizetype(sizeof indentation - 1)) {
+        std::memcpy(out, indentation, std::size_t(width));
+    } else {
+        *out = '\n';
+        std::memset(out + 1, ' ', std::size_t(width - 1));
+    }
+    m_cursor += width;
 }
 
 void JsonWriter::beforeValue()
@@ -71,7 +117,7 @@ void JsonWriter::beforeValue()
         return;
     }
     if (m_levels.empty()) {
-        Q_ASSERT_X(m_size == 0, "JsonWriter", "a second value at the top level");
+        Q_ASSERT_X(m_cursor == m_buffer.data(), "JsonWriter", "a second value at the top level");
         return;
     }
     Level &level = m_levels.back();
@@ -94,10 +140,10 @@ void JsonWriter::key(std::string_view name)
     level.lastKey = name;
     newLine(m_levels.size());
     quoted(name);
-    char *out = reserve(2);
+    char *out = ensure(2);
     out[0] = ':';
     out[1] = ' ';
-    commit(out + 2);
+    m_cursor += 2;
     m_afterKey = true;
 }
 
@@ -125,33 +171,35 @@ void JsonWriter::endArray() { endContainer(']'); }
 
 void JsonWriter::quoted(std::string_view asciiText)
 {
-    char *out = reserve(qsizetype(asciiText.size()) * 2 + 2);
+    char *out = ensure(qsizetype(asciiText.size()) * 2 + 2);
     *out++ = '"';
     for (const char c : asciiText) {
-        if (c == '/') {
+        if (c == '/')
             *out++ = '\\';
-        } else {
+        else
             Q_ASSERT_X(isPlain(char16_t(c)), "JsonWriter", "text that needs escaping");
-        }
         *out++ = c;
     }
     *out++ = '"';
-    commit(out);
+    m_cursor = out;
 }
 
 void JsonWriter::string(QStringView text)
 {
     beforeValue();
     // At most six bytes per UTF-16 unit (an escaped control character).
-    char *out = reserve(text.size() * 6 + 2);
+    char *out = ensure(text.size() * 6 + 2);
     *out++ = '"';
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
     while (unit < end) {
+        const qsizetype plain = copyPlainRun(unit, end, out);
+        unit += plain;
+        out += plain;
+        if (unit == end)
+            break;
         const char16_t c = *unit++;
-        if (isPlain(c)) {
-            *out++ = char(c);
-        } else if (c < 0x80) {
+        if (c < 0x80) {
             out = escapeUnit(out, c);
         } else if (c < 0x800) {
             *out++ = char(0xC0 | (c >> 6));
@@ -172,65 +220,87 @@ void JsonWriter::string(QStringView text)
         }
     }
     *out++ = '"';
-    commit(out);
+    m_cursor = out;
 }
 
 void JsonWriter::integer(qint64 number)
 {
     beforeValue();
-    char *out = reserve(24);
-    commit(std::to_chars(out, out + 24, number).ptr);
+    char *out = ensure(24);
+    m_cursor = std::to_chars(out, out + 24, number).ptr;
 }
 
 void JsonWriter::boolean(bool value)
 {
     beforeValue();
     const std::string_view text = value ? "true" : "false";
-    char *out = reserve(qsizetype(text.size()));
+    char *out = ensure(qsizetype(text.size()));
     std::memcpy(out, text.data(), text.size());
-    commit(out + text.size());
+    m_cursor = out + text.size();
 }
 
 void JsonWriter::date(const QDateTime &date)
 {
-    QByteArray text;
-    try {
-        text = LibraryCoding::dateText(date);
-    } catch (const LibraryCodingError &error) {
-        const Level *level = m_levels.empty() || !m_afterKey ? nullptr : &m_levels.back();
-        throw LibraryCodingError(level ? QString::fromLatin1(level->lastKey) : QString(), error.problem());
+    char text[LibraryCoding::dateTextLength];
+    if (!LibraryCoding::formatDate(date, text)) {
+        const bool hasKey = !m_levels.empty() && m_afterKey;
+        throw LibraryCodingError(hasKey ? QString::fromLatin1(m_levels.back().lastKey) : QString(),
+                                 u"is not a date between the years 1 and 9999."_qs);
     }
     beforeValue();
-    quoted(std::string_view(text.constData(), text.size()));
+    quoted(std::string_view(text, sizeof text));
 }
 
 void JsonWriter::uuid(const QUuid &id)
 {
     beforeValue();
-    const QByteArray text = LibraryCoding::uuidText(id);
-    quoted(std::string_view(text.constData(), text.size()));
+    char *out = ensure(LibraryCoding::uuidTextLength + 2);
+    out[0] = '"';
+    LibraryCoding::formatUuid(id, out + 1);
+    out[LibraryCoding::uuidTextLength + 1] = '"';
+    m_cursor = out + LibraryCoding::uuidTextLength + 2;
 }
 
 void JsonWriter::bytes(const QByteArray &data)
 {
     beforeValue();
-    const QByteArray text = data.toBase64();
-    char *out = reserve(text.size() * 2 + 2);
+    // Four digits per three bytes, each possibly an escaped "/".
+    char *out = ensure((data.size() + 2) / 3 * 8 + 2);
     *out++ = '"';
-    for (const char c : text) {
+    const auto digit = [&out](unsigned value) {
+        const char c = base64Digits[value & 0x3F];
         if (c == '/')
             *out++ = '\\';
         *out++ = c;
+    };
+    const auto *in = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype whole = data.size() / 3 * 3;
+    for (qsizetype i = 0; i < whole; i += 3) {
+        const unsigned group = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
+        digit(group >> 18);
+        digit(group >> 12);
+        digit(group >> 6);
+        digit(group);
+    }
+    if (const qsizetype rest = data.size() - whole; rest > 0) {
+        const unsigned group = (unsigned(in[whole]) << 16) | (rest == 2 ? unsigned(in[whole + 1]) << 8 : 0);
+        digit(group >> 18);
+        digit(group >> 12);
+        if (rest == 2)
+            digit(group >> 6);
+        else
+            *out++ = '=';
+        *out++ = '=';
     }
     *out++ = '"';
-    commit(out);
+    m_cursor = out;
 }
 
 QByteArray JsonWriter::take()
 {
     Q_ASSERT_X(m_levels.empty() && !m_afterKey, "JsonWriter", "an unfinished text");
-    m_buffer.truncate(m_size);
-    m_size = 0;
+    m_buffer.truncate(m_cursor - m_buffer.data());
+    m_cursor = m_limit = nullptr;
     return std::exchange(m_buffer, QByteArray());
 }
 

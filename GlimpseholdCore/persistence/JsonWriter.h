@@ -18,7 +18,9 @@ namespace glimpsehold {
 /// in debug builds); building no tree first is what makes large documents cheap.
 class JsonWriter {
 public:
-    explicit JsonWriter(qsizetype expectedSize = 0);
+    /// `reusedBuffer`'s memory is written over, which spares a large text the
+    /// cost of fresh pages.
+    explicit JsonWriter(qsizetype expectedSize = 0, QByteArray reusedBuffer = {});
 
     void beginObject();
     void endObject();
@@ -52,17 +54,20 @@ private:
     void endContainer(char close);
     void newLine(std::size_t depth);
     void quoted(std::string_view asciiText); // printable ASCII; '/' is escaped
-    char *reserve(qsizetype count);
-    void commit(char *end) { m_size = end - m_buffer.data(); }
-    void put(char c)
-    {
-        char *out = reserve(1);
-        *out = c;
-        commit(out + 1);
-    }
 
-    QByteArray m_buffer; // capacity; m_size bytes of it are written
-    qsizetype m_size = 0;
+    // Room for `count` more bytes at m_cursor.
+    char *ensure(qsizetype count)
+    {
+        if (m_limit - m_cursor < count)
+            grow(count);
+        return m_cursor;
+    }
+    void grow(qsizetype count);
+    void put(char c) { *ensure(1) = c, ++m_cursor; }
+
+    QByteArray m_buffer; // its whole size is room; the text ends at m_cursor
+    char *m_cursor = nullptr;
+    char *m_limit = nullptr;
     std::vector<Level> m_levels;
     bool m_afterKey = false;
 };

@@ -2,6 +2,7 @@
 
 #include "persistence/LibraryCodingError.h"
 
+#include <array>
 #include <cstring>
 
 namespace glimpsehold::LibraryCoding {
@@ -73,28 +74,21 @@ void putDigits(char *out, qint64 value, int count)
         out[i] = char('0' + value % 10);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isBase64Character(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
-        || c == '/';
-}
+// The value of each Base64 digit; -1 for every other byte.
+constexpr auto base64Values = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        values[static_cast<unsigned char>(digits[i])] = static_cast<signed char>(i);
+    return values;
+}();
 
 } // namespace
 
-JsonWriter encoder(qsizetype expectedSize)
+JsonWriter encoder(qsizetype expectedSize, QByteArray reusedBuffer)
 {
-    return JsonWriter(expectedSize);
+    return JsonWriter(expectedSize, std::move(reusedBuffer));
 }
 
 JsonTree decode(QByteArray bytes)
@@ -102,20 +96,18 @@ JsonTree decode(QByteArray bytes)
     return JsonTree::parse(std::move(bytes));
 }
 
-QByteArray dateText(const QDateTime &date)
+bool formatDate(const QDateTime &date, char *out)
 {
     if (!date.isValid())
-        throw LibraryCodingError(QString(), u"is not a valid date."_qs);
+        return false;
     const qint64 msecs = date.toMSecsSinceEpoch();
     // Cut to the second towards the past, also before 1970.
     const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
     if (seconds < firstSecond || seconds > lastSecond)
-        throw LibraryCodingError(QString(), u"lies outside the years 1 to 9999."_qs);
+        return false;
     const qint64 days = seconds >= 0 ? seconds / secondsPerDay : -((-seconds + secondsPerDay - 1) / secondsPerDay);
     const qint64 secondOfDay = seconds - days * secondsPerDay;
     const CivilDate civil = civilFromDays(days);
-    QByteArray text(20, Qt::Uninitialized);
-    char *out = text.data();
     putDigits(out, civil.year, 4);
     out[4] = '-';
     putDigits(out + 5, civil.month, 2);
@@ -128,6 +120,14 @@ QByteArray dateText(const QDateTime &date)
     out[16] = ':';
     putDigits(out + 17, secondOfDay % 60, 2);
     out[19] = 'Z';
+    return true;
+}
+
+QByteArray dateText(const QDateTime &date)
+{
+    QByteArray text(dateTextLength, Qt::Uninitialized);
+    if (!formatDate(date, text.data()))
+        throw LibraryCodingError(QString(), u"is not a date between the years 1 and 9999."_qs);
     return text;
 }
 
@@ -163,22 +163,45 @@ std::optional<QDateTime> parseDate(std::string_view text)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC);
 }
 
+void formatUuid(const QUuid &id, char *out)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const uchar bytes[16] = {
+        uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
+        uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
+        id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7]};
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = '-';
+        *out++ = digits[bytes[i] >> 4];
+        *out++ = digits[bytes[i] & 0xF];
+    }
+}
+
 QByteArray uuidText(const QUuid &id)
 {
-    QByteArray text = id.toByteArray(QUuid::WithoutBraces);
-    return text.toUpper();
+    QByteArray text(uuidTextLength, Qt::Uninitialized);
+    formatUuid(id, text.data());
+    return text;
 }
 
 std::optional<QUuid> parseUuid(std::string_view text)
 {
-    if (text.size() != 36)
+    if (text.size() != uuidTextLength)
         return std::nullopt;
-    for (std::size_t i = 0; i < 36; ++i) {
-        const bool isHyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (isHyphen ? text[i] != '-' : hexValue(text[i]) < 0)
+    uchar bytes[16];
+    for (std::size_t i = 0, byte = 0; i < uuidTextLength; i += 2, ++byte) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-')
+                return std::nullopt;
+            ++i;
+        }
+        const int high = hexValue(text[i]), low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0)
             return std::nullopt;
+        bytes[byte] = uchar(high << 4 | low);
     }
-    return QUuid::fromString(QLatin1StringView(text.data(), 36));
+    return QUuid::fromRfc4122(QByteArrayView(bytes, 16));
 }
 
 std::optional<QByteArray> parseBase64(std::string_view text)
@@ -188,15 +211,25 @@ std::optional<QByteArray> parseBase64(std::string_view text)
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=')
         padding = text[text.size() - 2] == '=' ? 2 : 1;
-    for (std::size_t i = 0; i < text.size() - padding; ++i) {
-        if (!isBase64Character(text[i]))
-            return std::nullopt;
+    QByteArray bytes(qsizetype(text.size() / 4 * 3 - padding), Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(bytes.data());
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool isLast = i + 4 == text.size();
+        const std::size_t digits = isLast ? 4 - padding : 4;
+        unsigned group = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int value = k < digits ? base64Values[static_cast<unsigned char>(text[i + k])] : 0;
+            if (value < 0)
+                return std::nullopt;
+            group = (group << 6) | unsigned(value);
+        }
+        *out++ = uchar(group >> 16);
+        if (digits > 2)
+            *out++ = uchar(group >> 8);
+        if (digits > 3)
+            *out++ = uchar(group);
     }
-    auto result = QByteArray::fromBase64Encoding(QByteArray(text.data(), qsizetype(text.size())),
-                                                 QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        return std::nullopt;
-    return std::move(*result);
+    return bytes;
 }
 
 } // namespace glimpsehold::LibraryCoding

@@ -110,6 +110,11 @@ void tst_LibraryCoding::stringsRoundTrip_data()
     QTest::newRow("nul") << QString(QChar(0)) << QByteArray(R"("\u0000")");
     // no UTF-8 form: kept as an escape so nothing is lost
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray(R"("\ud800")");
+    // long enough for the block-wise copy, with a stop at every kind of character
+    QTest::newRow("long and mixed")
+        << u"abcdefghij/klmnopqrstuvwxyz\"0123456789é\\ABCDEFGH\nIJK“quoted” and a long plain tail of text"_qs
+        << QByteArray("\"abcdefghij\\/klmnopqrstuvwxyz\\\"0123456789\xc3\xa9\\\\ABCDEFGH\\nIJK\xe2\x80\x9cquoted"
+                      "\xe2\x80\x9d and a long plain tail of text\"");
 }
 
 void tst_LibraryCoding::stringsRoundTrip()

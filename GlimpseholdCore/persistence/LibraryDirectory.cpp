@@ -1,0 +1,116 @@
+#include "persistence/LibraryDirectory.h"
+
+#include "models/ScreenshotRecord.h"
+#include "persistence/LibraryFileError.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glimpsehold {
+
+namespace {
+
+QString standardized(const QString &path)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+bool isFolder(const QByteArray &encodedPath)
+{
+    struct stat status {};
+    return ::stat(encodedPath.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The home folder of `user`, or none when there is no such user.
+std::optional<QString> homeOf(const QString &user)
+{
+    const QByteArray name = user.toLocal8Bit();
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? size : 16384, Qt::Uninitialized);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwnam_r(name.constData(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    return QFile::decodeName(found->pw_dir);
+}
+
+// "~" and "~/x" → the home folder; "~user" and "~user/x" → that user's; any
+// other text, an unknown user included, stays as it is.
+QString expandingTilde(const QString &path)
+{
+    if (!path.startsWith(u'~'))
+        return path;
+    const qsizetype slash = path.indexOf(u'/');
+    const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
+    const std::optional<QString> home = user.isEmpty() ? std::optional(QDir::homePath()) : homeOf(user);
+    if (!home)
+        return path;
+    return slash < 0 ? *home : *home + path.mid(slash);
+}
+
+} // namespace
+
+LibraryDirectory::LibraryDirectory(const QString &root) : m_root(standardized(root)) {}
+
+LibraryDirectory LibraryDirectory::defaultDirectory(const QProcessEnvironment &environment)
+{
+    const QString override = environment.value(overrideEnvironmentKey.toString());
+    if (!override.isEmpty())
+        return LibraryDirectory(expandingTilde(override));
+    return LibraryDirectory(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                            + u'/' + applicationSupportFolderName.toString());
+}
+
+QString LibraryDirectory::child(const QString &name) const
+{
+    // Only the root folder itself ends in a slash.
+    return m_root.endsWith(u'/') ? m_root + name : m_root + u'/' + name;
+}
+
+QString LibraryDirectory::originals() const
+{
+    return child(u"Originals"_qs);
+}
+
+QString LibraryDirectory::trashing() const
+{
+    return child(u"Trashing"_qs);
+}
+
+QString LibraryDirectory::libraryFile() const
+{
+    return child(u"library.json"_qs);
+}
+
+QString LibraryDirectory::originalURL(const ScreenshotRecord &record) const
+{
+    Q_ASSERT(isValidStoredFilename(record.storedFilename));
+    return originals() + u'/' + record.storedFilename;
+}
+
+void LibraryDirectory::createIfNeeded() const
+{
+    const QString target = originals();
+    if (isFolder(QFile::encodeName(target)))
+        return;
+    // Each missing folder from the top down, so the error names the one that failed.
+    for (qsizetype slash = 1; slash >= 0;) {
+        slash = target.indexOf(u'/', slash + 1);
+        const QString folder = slash < 0 ? target : target.left(slash);
+        const QByteArray encoded = QFile::encodeName(folder);
+        if (::mkdir(encoded.constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        if (error == EEXIST && isFolder(encoded))
+            continue;
+        throw LibraryFileError(LibraryFileError::Operation::createFolder, folder,
+                               error == EEXIST ? ENOTDIR : error);
+    }
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace glimpsehold {
+
+struct ScreenshotRecord;
+
+/// The library folder and the names of its parts. A value: computed once at
+/// start-up and copied into everything that keeps files there.
+class LibraryDirectory {
+public:
+    /// The environment variable that moves the library.
+    static constexpr QStringView overrideEnvironmentKey = u"GLIMPSEHOLD_DATA_DIR";
+    /// The folder's name inside the user's data folder.
+    static constexpr QStringView applicationSupportFolderName = u"GlimpseholdNative";
+
+    /// Keeps `root` made absolute against the current folder and standardized
+    /// ("." and ".." components dropped; links are not resolved).
+    explicit LibraryDirectory(const QString &root);
+
+    /// GLIMPSEHOLD_DATA_DIR when set and not empty (a leading "~" or "~user"
+    /// expanded, a relative path taken from the current folder); otherwise
+    /// "GlimpseholdNative" in the XDG data folder.
+    [[nodiscard]] static LibraryDirectory defaultDirectory(const QProcessEnvironment &environment);
+
+    [[nodiscard]] const QString &root() const { return m_root; }
+    /// The library's own copy of every record's image.
+    [[nodiscard]] QString originals() const;
+    /// Library copies staged while a removal can still be undone.
+    [[nodiscard]] QString trashing() const;
+    /// "library.json".
+    [[nodiscard]] QString libraryFile() const;
+    /// The record's image in "Originals". Records only ever hold a single
+    /// file name there (see isValidStoredFilename).
+    [[nodiscard]] QString originalURL(const ScreenshotRecord &record) const;
+
+    /// Creates "Originals" and every missing folder above it; an existing
+    /// folder is fine. Throws LibraryFileError. Does not create "Trashing".
+    void createIfNeeded() const;
+
+    friend bool operator==(const LibraryDirectory &, const LibraryDirectory &) = default;
+
+private:
+    [[nodiscard]] QString child(const QString &name) const;
+
+    QString m_root;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,176 @@
+#include "persistence/LibraryStore.h"
+
+#include "models/GlimpseholdError.h"
+#include "persistence/LibraryCoding.h"
+#include "persistence/LibraryCodingError.h"
+#include "persistence/LargeBlockAllocator.h"
+#include "persistence/LibraryFileError.h"
+#include "persistence/LibraryMigrator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace glimpsehold {
+
+namespace {
+
+constexpr int maxQuarantineAttempts = 10000;
+
+// Moves `from` to `to` unless something is there: 0 or an errno (EEXIST
+// when the name is taken). Where the file system has no exclusive rename, a
+// hard link and the removal of the old name do the same.
+int renameExclusively(const QByteArray &from, const QByteArray &to)
+{
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    if (::unlink(from.constData()) != 0) {
+        const int error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
+    return 0;
+}
+
+// Whether anything, a dangling link included, is at `path`. When that cannot
+// be told, something may be: the caller must not treat it as absent.
+bool mayExist(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// The whole content of a file, held in one large block (see LargeBlockAllocator).
+class FileContents {
+public:
+    explicit FileContents(const QString &path)
+    {
+        // A device or a pipe in the document's place would never end, or never start.
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw LibraryFileError(LibraryFileError::Operation::read, path, u"It is not a regular file."_qs);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw LibraryFileError(LibraryFileError::Operation::read, path, file.errorString() + u'.');
+        // One byte more than the size, so a file that grew meanwhile is read to its end too.
+        m_storage.resize(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
+        for (;;) {
+            if (m_size == m_storage.size())
+                m_storage.resize(m_storage.size() * 2);
+            const qint64 count = file.read(m_storage.data() + m_size, qint64(m_storage.size() - m_size));
+            if (count < 0)
+                throw LibraryFileError(LibraryFileError::Operation::read, path, file.errorString() + u'.');
+            if (count == 0)
+                break;
+            m_size += std::size_t(count);
+        }
+    }
+
+    /// A view of the content, valid while this object lives.
+    [[nodiscard]] QByteArray bytes() const { return QByteArray::fromRawData(m_storage.data(), qsizetype(m_size)); }
+
+private:
+    std::vector<char, LargeBlockAllocator<char>> m_storage;
+    std::size_t m_size = 0;
+};
+
+// Replaces the file at `path` in one step; QSaveFile syncs the data to the
+// disk before the new file takes the name, so a crash leaves the old
+// document or the new one, never a truncated one. Throws saveFailed.
+void writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!written)
+        throw GlimpseholdError::saveFailed(file.errorString() + u'.');
+    if (!file.commit())
+        throw GlimpseholdError::saveFailed(file.errorString() + u'.');
+}
+
+} // namespace
+
+LibraryStore::LibraryStore(LibraryDirectory directory, Clock &clock)
+    : m_directory(std::move(directory)), m_clock(&clock)
+{
+}
+
+LibraryStore::LoadOutcome LibraryStore::load()
+{
+    const QString path = m_directory.libraryFile();
+    try {
+        m_directory.createIfNeeded();
+        if (!mayExist(path))
+            return {};
+        try {
+            const FileContents contents(path);
+            return {LibraryMigrator::decode(contents.bytes()).records, std::nullopt};
+        } catch (const LibraryMigrationError &error) {
+            switch (error.kind()) {
+            case LibraryMigrationError::Kind::newerThanSupported:
+                m_isReadOnly = true;
+                return {{},
+                        u"This library was written by a newer version of Glimpsehold (format %1). It has been left untouched; changes will not be saved."_qs
+                            .arg(error.version())};
+            case LibraryMigrationError::Kind::unreadable:
+                break;
+            }
+        }
+        const QString setAside = quarantine(path);
+        return {{},
+                u"The library file was damaged and has been set aside as “"_qs + QFileInfo(setAside).fileName()
+                    + u"”. Images in the Originals folder were not removed."_qs};
+    } catch (const LibraryFileError &) {
+        // The unread document holds the user's records: never write over it.
+        m_isBlocked = mayExist(path);
+        throw;
+    }
+}
+
+QString LibraryStore::quarantine(const QString &path)
+{
+    // "2026-12-15T05:29:06Z" → "2026-12-15T05-29-06Z"
+    const QString stamp = QString::fromLatin1(LibraryCoding::dateText(m_clock->now())).replace(u':', u'-');
+    const QString base = m_directory.root() + u"/library.damaged-"_qs + stamp;
+    const QByteArray from = QFile::encodeName(path);
+    for (int attempt = 1; attempt <= maxQuarantineAttempts; ++attempt) {
+        const QString candidate = base + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + u".json"_qs;
+        const int error = renameExclusively(from, QFile::encodeName(candidate));
+        if (error == 0)
+            return candidate;
+        if (error != EEXIST)
+            throw LibraryFileError(LibraryFileError::Operation::setAside, path, error);
+    }
+    throw LibraryFileError(LibraryFileError::Operation::setAside, path, EEXIST);
+}
+
+void LibraryStore::save(const QList<ScreenshotRecord> &records)
+{
+    if (m_isReadOnly)
+        throw GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs);
+    if (m_isBlocked)
+        throw GlimpseholdError::saveFailed(u"The library could not be opened, so changes are not saved."_qs);
+    QByteArray bytes;
+    try {
+        m_directory.createIfNeeded();
+        bytes = LibraryDocument{LibraryDocument::currentVersion, records}.encoded(std::move(m_buffer));
+    } catch (const LibraryFileError &error) {
+        throw GlimpseholdError::saveFailed(error.message());
+    } catch (const LibraryCodingError &error) {
+        throw GlimpseholdError::saveFailed(error.message());
+    }
+    writeAtomically(m_directory.libraryFile(), bytes);
+    m_buffer = std::move(bytes);
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "models/ScreenshotRecord.h"
+#include "persistence/LibraryDirectory.h"
+#include "platform/Clock.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace glimpsehold {
+
+/// Loads and saves "library.json". Used by the library model alone, on the
+/// GUI thread.
+///
+/// Two states stop every save: read-only, when the document was written by a
+/// newer version (it stays byte for byte as it was), and blocked, when load()
+/// failed while a document exists that was neither read nor set aside. A
+/// blocked store never replaces that document: the user's records in it
+/// would be lost.
+class LibraryStore {
+public:
+    struct LoadOutcome {
+        QList<ScreenshotRecord> records;
+        std::optional<QString> notice; // for the user
+    };
+
+    /// `clock` dates a damaged document that is set aside.
+    explicit LibraryStore(LibraryDirectory directory, Clock &clock = Clock::shared());
+
+    [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
+    [[nodiscard]] bool isReadOnly() const { return m_isReadOnly; }
+    [[nodiscard]] bool isBlocked() const { return m_isBlocked; }
+
+    /// Reads the document once at start-up. No document: no records. A newer
+    /// version: read-only, no records, a notice. A damaged one: set aside
+    /// under a "library.damaged-" name, no records, a notice. Throws
+    /// LibraryFileError when the folder cannot be created, the document
+    /// cannot be read or cannot be set aside.
+    LoadOutcome load();
+
+    /// Writes the whole document, atomically: a failure leaves the previous
+    /// one as it was. Throws GlimpseholdError: libraryReadOnly, or saveFailed
+    /// with the reason.
+    void save(const QList<ScreenshotRecord> &records);
+
+private:
+    [[nodiscard]] QString quarantine(const QString &path);
+
+    LibraryDirectory m_directory;
+    Clock *m_clock;
+    bool m_isReadOnly = false;
+    bool m_isBlocked = false;
+    // The last document's bytes, kept so the next save writes into memory
+    // that is already mapped: a large library is saved on every change.
+    QByteArray m_buffer;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,106 @@
+// Writes and reads a library document of 10,000 saved records, the size of a
+// heavy user's library, through the store the app uses. Prints the medians.
+#include "persistence/LibraryMigrator.h"
+#include "persistence/LibraryStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace glimpsehold;
+
+namespace {
+
+constexpr int recordCount = 10000;
+constexpr int runs = 9;
+
+QList<ScreenshotRecord> realisticRecords()
+{
+    QRandomGenerator random(42);
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+    const QStringList folders = {u"/home/ana/Pictures/Screenshots"_qs, u"/home/ana/Documents/Receipts 2025"_qs,
+                                 u"/home/ana/Projects/glimpsehold/design/reviews"_qs, u"/media/ana/Backup/Shots"_qs};
+    const QList<SourceApp> apps = {{u"Firefox"_qs, u"firefox.desktop"_qs},
+                                   {u"Files"_qs, u"org.gnome.Nautilus.desktop"_qs},
+                                   {u"Terminal"_qs, std::nullopt}};
+    QList<ScreenshotRecord> records;
+    records.reserve(recordCount);
+    for (int i = 0; i < recordCount; ++i) {
+        ScreenshotRecord record;
+        record.id = QUuid::createUuid();
+        record.createdAt = start.addSecs(qint64(i) * 3600 + random.bounded(600));
+        record.origin = ScreenshotOrigin::captured(allCases<CaptureMode>()[i % 3]);
+        record.storedFilename = QString::fromLatin1(record.id.toByteArray(QUuid::WithoutBraces).toUpper()) + u".png"_qs;
+        record.pixelWidth = 1280 + random.bounded(2000);
+        record.pixelHeight = 720 + random.bounded(1200);
+        record.name = u"Invoice %1 – Café “Zürich”"_qs.arg(i);
+        record.captureNumber = i + 1;
+        record.note = i % 2 ? u"Checked with the team; send to accounting before Friday."_qs : QString();
+        record.sourceApp = apps[i % apps.size()];
+        const QString folder = folders[i % folders.size()];
+        const QString filePath = folder + u'/' + record.name + u".png"_qs;
+        // A file bookmark: a 40-byte identity, then the path.
+        QByteArray bookmark(40, Qt::Uninitialized);
+        for (char &byte : bookmark)
+            byte = char(random.bounded(256));
+        bookmark += filePath.toUtf8();
+        record.exportInfo = ExportInfo{filePath, folder, record.createdAt.addSecs(90), bookmark};
+        records.append(record);
+    }
+    return records;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const LibraryDirectory directory(folder.path());
+    const QList<ScreenshotRecord> records = realisticRecords();
+
+    // The app keeps one store and saves the whole document on every change;
+    // it reads the document once, at start-up.
+    LibraryStore writer(directory);
+    std::vector<double> writes, reads, encodes, decodes;
+    QByteArray bytes;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        writer.save(records);
+        writes.push_back(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        LibraryStore reader(directory);
+        const LibraryStore::LoadOutcome outcome = reader.load();
+        reads.push_back(timer.nsecsElapsed() / 1e6);
+        if (outcome.records != records) {
+            std::fprintf(stderr, "the records did not read back equal\n");
+            return 1;
+        }
+
+        timer.restart();
+        bytes = LibraryDocument{LibraryDocument::currentVersion, records}.encoded();
+        encodes.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        (void)LibraryMigrator::decode(bytes);
+        decodes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("document of %d records: %.1f MB\n", recordCount, bytes.size() / 1e6);
+    std::printf("encode only: %.1f ms, decode only: %.1f ms (medians of %d runs)\n", median(encodes),
+                median(decodes), runs);
+    std::printf("figure: document_write_10k_ms %.1f\n", median(writes));
+    std::printf("figure: document_read_10k_ms %.1f\n", median(reads));
+    return 0;
+}

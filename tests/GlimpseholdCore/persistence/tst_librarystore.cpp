@@ -1,0 +1,362 @@
+#include "models/GlimpseholdError.h"
+#include "persistence/LibraryDocument.h"
+#include "persistence/LibraryFileError.h"
+#include "persistence/LibraryStore.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace glimpsehold;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One record as versions 1 and 2 wrote it: no capture number, no source
+// application, slashes unescaped, members in any order.
+QByteArray olderDocument(int version)
+{
+    return R"({"schemaVersion": )" + QByteArray::number(version) + R"(, "records": [
+  {"id": "6f1c2a7e-0b3d-4c5e-9f10-a1b2c3d4e5f6", "createdAt": "2025-05-01T10:00:00Z",
+   "origin": {"kind": "imported", "importedFromPath": "/home/ana/scan.png"},
+   "storedFilename": "6F1C2A7E-0B3D-4C5E-9F10-A1B2C3D4E5F6.png", "pixelWidth": 640, "pixelHeight": 480,
+   "name": "scan", "note": ""}]})";
+}
+
+ScreenshotRecord olderRecord()
+{
+    ScreenshotRecord record;
+    record.id = QUuid(u"{6f1c2a7e-0b3d-4c5e-9f10-a1b2c3d4e5f6}"_qs);
+    record.createdAt = QDateTime(QDate(2025, 5, 1), QTime(10, 0), Qt::UTC);
+    record.origin = ScreenshotOrigin::imported(u"/home/ana/scan.png"_qs);
+    record.storedFilename = u"6F1C2A7E-0B3D-4C5E-9F10-A1B2C3D4E5F6.png"_qs;
+    record.pixelWidth = 640;
+    record.pixelHeight = 480;
+    record.name = u"scan"_qs;
+    return record;
+}
+
+// A library folder in a temporary folder, with the files a test puts there.
+struct Library {
+    QTemporaryDir temporary;
+    LibraryDirectory directory{temporary.path() + u"/Library"_qs};
+    VirtualClock clock{QDateTime(QDate(2026, 12, 15), QTime(5, 29, 6, 400), Qt::UTC)};
+
+    QString path(const QString &name) const { return directory.root() + u'/' + name; }
+
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray read(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList entries() const
+    {
+        return QDir(directory.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+};
+
+QString saveFailure(LibraryStore &store, const QList<ScreenshotRecord> &records)
+{
+    try {
+        store.save(records);
+    } catch (const GlimpseholdError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_LibraryStore : public QObject {
+    Q_OBJECT
+private slots:
+    void choosesTheFolder_data();
+    void choosesTheFolder();
+    void namesTheFolderParts();
+    void createsTheFoldersItNeeds();
+
+    void startsEmptyWithoutADocument();
+    void readsOlderVersionsAndRewritesThemOnlyOnSave_data();
+    void readsOlderVersionsAndRewritesThemOnlyOnSave();
+    void leavesANewerDocumentUntouched_data();
+    void leavesANewerDocumentUntouched();
+    void setsADamagedDocumentAside_data();
+    void setsADamagedDocumentAside();
+    void numbersDocumentsSetAsideInOneSecond();
+    void blocksSavesWhileAnUnreadDocumentExists();
+    void aFailedSaveKeepsThePreviousDocument();
+    void savesAnEmptyLibrary();
+};
+
+void tst_LibraryStore::choosesTheFolder_data()
+{
+    const QString cwd = QDir::currentPath();
+    const QString home = QDir::homePath();
+    QTest::addColumn<QString>("value"); // of GLIMPSEHOLD_DATA_DIR; null: unset
+    QTest::addColumn<QString>("root");
+    const QString standard =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/GlimpseholdNative"_qs;
+    QTest::newRow("unset") << QString() << standard;
+    QTest::newRow("empty") << u""_qs << standard;
+    QTest::newRow("absolute") << u"/srv/shots/"_qs << u"/srv/shots"_qs;
+    QTest::newRow("parent components") << u"/srv/a/../b/./shots"_qs << u"/srv/b/shots"_qs;
+    QTest::newRow("relative") << u"lib/../shots"_qs << cwd + u"/shots"_qs;
+    QTest::newRow("tilde") << u"~"_qs << home;
+    QTest::newRow("tilde path") << u"~/Shots/../Lib"_qs << home + u"/Lib"_qs;
+    QTest::newRow("another user's home") << u"~root/Lib"_qs << u"/root/Lib"_qs;
+    QTest::newRow("unknown user") << u"~nobody-such-user/Lib"_qs << cwd + u"/~nobody-such-user/Lib"_qs;
+    QTest::newRow("tilde inside") << u"/srv/~/Lib"_qs << u"/srv/~/Lib"_qs;
+}
+
+void tst_LibraryStore::choosesTheFolder()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, root);
+    QProcessEnvironment environment;
+    if (!value.isNull())
+        environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, value);
+    QCOMPARE(LibraryDirectory::defaultDirectory(environment).root(), root);
+}
+
+void tst_LibraryStore::namesTheFolderParts()
+{
+    const LibraryDirectory directory(u"/srv/Lib/"_qs);
+    QCOMPARE(directory, LibraryDirectory(u"/srv/x/../Lib"_qs));
+    QCOMPARE(directory.originals(), u"/srv/Lib/Originals"_qs);
+    QCOMPARE(directory.trashing(), u"/srv/Lib/Trashing"_qs);
+    QCOMPARE(directory.libraryFile(), u"/srv/Lib/library.json"_qs);
+    QCOMPARE(directory.originalURL(olderRecord()), u"/srv/Lib/Originals/6F1C2A7E-0B3D-4C5E-9F10-A1B2C3D4E5F6.png"_qs);
+    QCOMPARE(LibraryDirectory(u"/"_qs).libraryFile(), u"/library.json"_qs);
+}
+
+void tst_LibraryStore::createsTheFoldersItNeeds()
+{
+    Library library;
+    LibraryDirectory nested(library.temporary.path() + u"/a/b/Library"_qs);
+    nested.createIfNeeded();
+    nested.createIfNeeded(); // existing folders are fine
+    QVERIFY(QFileInfo(nested.originals()).isDir());
+    QVERIFY(!QFileInfo::exists(nested.trashing()));
+
+    // a file standing where a folder must go
+    library.write(u"Originals"_qs, "not a folder");
+    try {
+        library.directory.createIfNeeded();
+        QFAIL("created a folder over a file");
+    } catch (const LibraryFileError &error) {
+        // the system's own words: "Not a directory." in English
+        QCOMPARE(error.message(), u"The folder “Originals” couldn’t be created. "_qs + LibraryFileError::reason(ENOTDIR));
+    }
+}
+
+void tst_LibraryStore::startsEmptyWithoutADocument()
+{
+    Library library;
+    LibraryStore store(library.directory, library.clock);
+    const LibraryStore::LoadOutcome outcome = store.load();
+    QVERIFY(outcome.records.isEmpty());
+    QCOMPARE(outcome.notice, std::nullopt);
+    QCOMPARE(library.entries(), QStringList{u"Originals"_qs});
+}
+
+void tst_LibraryStore::readsOlderVersionsAndRewritesThemOnlyOnSave_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+}
+
+void tst_LibraryStore::readsOlderVersionsAndRewritesThemOnlyOnSave()
+{
+    QFETCH(int, version);
+    Library library;
+    library.write(u"library.json"_qs, olderDocument(version));
+    LibraryStore store(library.directory, library.clock);
+    const LibraryStore::LoadOutcome outcome = store.load();
+    QCOMPARE(outcome.records, QList{olderRecord()});
+    QCOMPARE(outcome.notice, std::nullopt);
+    QCOMPARE(library.read(u"library.json"_qs), olderDocument(version));
+
+    store.save(outcome.records);
+    const QByteArray written = library.read(u"library.json"_qs);
+    QCOMPARE(written, (LibraryDocument{3, outcome.records}.encoded()));
+    QVERIFY(written.startsWith("{\n  \"records\": [\n    {\n      \"createdAt\": \"2025-05-01T10:00:00Z\",\n"));
+    QVERIFY(written.contains(R"("importedFromPath": "\/home\/ana\/scan.png")"));
+    QVERIFY(written.endsWith("\n  ],\n  \"schemaVersion\": 3\n}"));
+    QCOMPARE(library.entries(), (QStringList{u"Originals"_qs, u"library.json"_qs}));
+}
+
+void tst_LibraryStore::leavesANewerDocumentUntouched_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("4") << QByteArray(R"({"schemaVersion": 4, "records": [{"new": "form"}]})")
+                       << u"This library was written by a newer version of Glimpsehold (format 4). It has been left untouched; changes will not be saved."_qs;
+    QTest::newRow("99, no records") << QByteArray(R"({"schemaVersion": 99})")
+                                    << u"This library was written by a newer version of Glimpsehold (format 99). It has been left untouched; changes will not be saved."_qs;
+}
+
+void tst_LibraryStore::leavesANewerDocumentUntouched()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, notice);
+    Library library;
+    library.write(u"library.json"_qs, document);
+    LibraryStore store(library.directory, library.clock);
+    const LibraryStore::LoadOutcome outcome = store.load();
+    QVERIFY(outcome.records.isEmpty());
+    QCOMPARE(outcome.notice, notice);
+    QVERIFY(store.isReadOnly());
+    QCOMPARE(saveFailure(store, {olderRecord()}),
+             u"The library is read-only. It was created by a newer version of Glimpsehold."_qs);
+    QCOMPARE(library.read(u"library.json"_qs), document);
+    QCOMPARE(library.entries(), (QStringList{u"Originals"_qs, u"library.json"_qs}));
+}
+
+void tst_LibraryStore::setsADamagedDocumentAside_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("not JSON") << QByteArray("{\"schemaVersion\": 3, \"records\": [");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("an array") << QByteArray("[]");
+    QTest::newRow("version 0") << QByteArray(R"({"schemaVersion": 0, "records": []})");
+    QTest::newRow("version -1") << QByteArray(R"({"schemaVersion": -1, "records": []})");
+    QTest::newRow("version as text") << QByteArray(R"({"schemaVersion": "3", "records": []})");
+    QTest::newRow("fractional version") << QByteArray(R"({"schemaVersion": 2.5, "records": []})");
+    QTest::newRow("no version") << QByteArray(R"({"records": []})");
+    QTest::newRow("no records") << QByteArray(R"({"schemaVersion": 3})");
+    QTest::newRow("one malformed record") << olderDocument(3).replace("\"note\": \"\"", "\"note\": 1");
+    QTest::newRow("fractional seconds") << olderDocument(3).replace("10:00:00Z", "10:00:00.250Z");
+    QTest::newRow("path outside Originals") << olderDocument(3).replace("\"6F1C2A7E-0B3D-4C5E-9F10-A1B2C3D4E5F6.png\"", "\"../../.bashrc\"");
+}
+
+void tst_LibraryStore::setsADamagedDocumentAside()
+{
+    QFETCH(QByteArray, document);
+    Library library;
+    library.write(u"library.json"_qs, document);
+    LibraryStore store(library.directory, library.clock);
+    const LibraryStore::LoadOutcome outcome = store.load();
+    QVERIFY(outcome.records.isEmpty());
+    QCOMPARE(outcome.notice,
+             u"The library file was damaged and has been set aside as “library.damaged-2026-12-15T05-29-06Z.json”. Images in the Originals folder were not removed."_qs);
+    QCOMPARE(library.entries(), (QStringList{u"Originals"_qs, u"library.damaged-2026-12-15T05-29-06Z.json"_qs}));
+    QCOMPARE(library.read(u"library.damaged-2026-12-15T05-29-06Z.json"_qs), document);
+    QVERIFY(!store.isReadOnly());
+    QVERIFY(!store.isBlocked());
+    store.save({olderRecord()}); // a fresh document
+    QCOMPARE(library.read(u"library.json"_qs), (LibraryDocument{3, {olderRecord()}}.encoded()));
+}
+
+void tst_LibraryStore::numbersDocumentsSetAsideInOneSecond()
+{
+    Library library;
+    QStringList notices;
+    for (int i = 0; i < 3; ++i) {
+        library.write(u"library.json"_qs, "damaged " + QByteArray::number(i));
+        LibraryStore store(library.directory, library.clock);
+        notices << store.load().notice.value_or(QString()).section(u'“', 1).section(u'”', 0, 0);
+        library.clock.advance(100ms);
+    }
+    QCOMPARE(notices, (QStringList{u"library.damaged-2026-12-15T05-29-06Z.json"_qs,
+                                   u"library.damaged-2026-12-15T05-29-06Z-2.json"_qs,
+                                   u"library.damaged-2026-12-15T05-29-06Z-3.json"_qs}));
+    QCOMPARE(library.read(u"library.damaged-2026-12-15T05-29-06Z-2.json"_qs), "damaged 1");
+}
+
+void tst_LibraryStore::blocksSavesWhileAnUnreadDocumentExists()
+{
+    const QString blocked = u"The library could not be saved. The library could not be opened, so changes are not saved."_qs;
+    { // the document cannot be read: a folder stands in its place
+        Library library;
+        library.write(u"library.json/inside"_qs, "x");
+        LibraryStore store(library.directory, library.clock);
+        QVERIFY_THROWS_EXCEPTION(LibraryFileError, store.load());
+        QVERIFY(store.isBlocked());
+        QVERIFY(!store.isReadOnly());
+        QCOMPARE(saveFailure(store, {olderRecord()}), blocked);
+        QCOMPARE(library.read(u"library.json/inside"_qs), "x");
+    }
+    { // a device that never ends stands in its place
+        Library library;
+        library.directory.createIfNeeded();
+        QVERIFY(QFile::link(u"/dev/zero"_qs, library.path(u"library.json"_qs)));
+        LibraryStore store(library.directory, library.clock);
+        try {
+            (void)store.load();
+            QFAIL("read a device as the document");
+        } catch (const LibraryFileError &error) {
+            QCOMPARE(error.message(), u"The file “library.json” couldn’t be read. It is not a regular file."_qs);
+        }
+        QCOMPARE(saveFailure(store, {}), blocked);
+        QCOMPARE(QFileInfo(library.path(u"library.json"_qs)).symLinkTarget(), u"/dev/zero"_qs);
+    }
+    { // the folders cannot be created, and a document exists
+        Library library;
+        library.write(u"library.json"_qs, olderDocument(3));
+        library.write(u"Originals"_qs, "a file");
+        LibraryStore store(library.directory, library.clock);
+        QVERIFY_THROWS_EXCEPTION(LibraryFileError, store.load());
+        QVERIFY(store.isBlocked());
+        QFile::remove(library.path(u"Originals"_qs)); // even once the cause is gone
+        QCOMPARE(saveFailure(store, {}), blocked);
+        QCOMPARE(library.read(u"library.json"_qs), olderDocument(3));
+    }
+    { // the same failure without a document blocks nothing
+        Library library;
+        library.write(u"Originals"_qs, "a file");
+        LibraryStore store(library.directory, library.clock);
+        QVERIFY_THROWS_EXCEPTION(LibraryFileError, store.load());
+        QVERIFY(!store.isBlocked());
+        QFile::remove(library.path(u"Originals"_qs));
+        store.save({olderRecord()});
+        QCOMPARE(library.read(u"library.json"_qs), (LibraryDocument{3, {olderRecord()}}.encoded()));
+    }
+}
+
+void tst_LibraryStore::aFailedSaveKeepsThePreviousDocument()
+{
+    Library library;
+    library.write(u"library.json"_qs, olderDocument(2));
+    LibraryStore store(library.directory, library.clock);
+    const QList<ScreenshotRecord> records = store.load().records;
+
+    QDir(library.path(u"Originals"_qs)).removeRecursively();
+    library.write(u"Originals"_qs, "a file");
+    QCOMPARE(saveFailure(store, {}),
+             u"The library could not be saved. The folder “Originals” couldn’t be created. "_qs
+                 + LibraryFileError::reason(ENOTDIR));
+    QFile::remove(library.path(u"Originals"_qs));
+
+    ScreenshotRecord unwritable = records.first();
+    unwritable.storedFilename = u"../outside.png"_qs;
+    QCOMPARE(saveFailure(store, {unwritable}),
+             u"The library could not be saved. “storedFilename” is not a single file name."_qs);
+    QCOMPARE(library.read(u"library.json"_qs), olderDocument(2));
+    QCOMPARE(library.entries(), (QStringList{u"Originals"_qs, u"library.json"_qs}));
+}
+
+void tst_LibraryStore::savesAnEmptyLibrary()
+{
+    Library library;
+    LibraryStore store(library.directory, library.clock);
+    (void)store.load();
+    store.save({});
+    QCOMPARE(library.read(u"library.json"_qs), "{\n  \"records\": [],\n  \"schemaVersion\": 3\n}");
+}
+
+QTEST_GUILESS_MAIN(tst_LibraryStore)
+#include "tst_librarystore.moc"
