@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -52,19 +53,9 @@ void ExportJournal::save(const Entries &entries) const
             throw GlimpseholdError::writeFailed(path, file.errorString());
         return;
     }
-    QList<PendingExport> sorted = entries.values();
-    // Equal times fall back to the record, so the same entries always give the same file.
-    std::sort(sorted.begin(), sorted.end(), [](const PendingExport &a, const PendingExport &b) {
-        return a.writtenAt != b.writtenAt ? a.writtenAt < b.writtenAt : a.recordID < b.recordID;
-    });
     QByteArray text;
     try {
-        JsonWriter out = LibraryCoding::encoder(sorted.size() * 512);
-        out.beginArray();
-        for (const PendingExport &entry : sorted)
-            toJson(out, entry);
-        out.endArray();
-        text = out.take();
+        text = encode(entries);
     } catch (const LibraryCodingError &error) {
         throw GlimpseholdError::writeFailed(path, error.message());
     }
@@ -73,14 +64,37 @@ void ExportJournal::save(const Entries &entries) const
         throw GlimpseholdError::writeFailed(path, file.errorString());
 }
 
+QByteArray ExportJournal::encode(const Entries &entries)
+{
+    QList<PendingExport> sorted = entries.values();
+    // Equal times fall back to the record, so the same entries always give the same file.
+    std::sort(sorted.begin(), sorted.end(), [](const PendingExport &a, const PendingExport &b) {
+        return a.writtenAt != b.writtenAt ? a.writtenAt < b.writtenAt : a.recordID < b.recordID;
+    });
+    JsonWriter out = LibraryCoding::encoder(sorted.size() * 512);
+    out.beginArray();
+    for (const PendingExport &entry : sorted)
+        toJson(out, entry);
+    out.endArray();
+    return out.take();
+}
+
 ExportJournal::Entries ExportJournal::load() const
 {
+    // A pipe or a device in the journal's place would block start-up for ever.
+    if (!QFileInfo(filePath()).isFile())
+        return {};
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {};
+    return decode(text);
+}
+
+ExportJournal::Entries ExportJournal::decode(const QByteArray &text)
+{
     try {
         const JsonTree tree = LibraryCoding::decode(text);
         Entries entries;

@@ -46,6 +46,11 @@ public:
     /// in place until the next save replaces it).
     [[nodiscard]] Entries load() const;
 
+    /// The file's text for `entries`, oldest first. Throws LibraryCodingError.
+    [[nodiscard]] static QByteArray encode(const Entries &entries);
+    /// The entries of a journal's text; empty when it is damaged.
+    [[nodiscard]] static Entries decode(const QByteArray &text);
+
     friend bool operator==(const ExportJournal &, const ExportJournal &) = default;
 
 private:

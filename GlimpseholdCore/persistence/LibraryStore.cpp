@@ -6,6 +6,7 @@
 #include "persistence/LargeBlockAllocator.h"
 #include "persistence/LibraryFileError.h"
 #include "persistence/LibraryMigrator.h"
+#include "platform/ExclusiveRename.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace glimpsehold {
@@ -23,25 +22,6 @@ namespace glimpsehold {
 namespace {
 
 constexpr int maxQuarantineAttempts = 10000;
-
-// Moves `from` to `to` unless something is there: 0 or an errno (EEXIST
-// when the name is taken). Where the file system has no exclusive rename, a
-// hard link and the removal of the old name do the same.
-int renameExclusively(const QByteArray &from, const QByteArray &to)
-{
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno;
-    if (::unlink(from.constData()) != 0) {
-        const int error = errno;
-        ::unlink(to.constData());
-        return error;
-    }
-    return 0;
-}
 
 // Whether anything, a dangling link included, is at `path`. When that cannot
 // be told, something may be: the caller must not treat it as absent.
@@ -142,14 +122,18 @@ QString LibraryStore::quarantine(const QString &path)
     // "2026-12-15T05:29:06Z" → "2026-12-15T05-29-06Z"
     const QString stamp = QString::fromLatin1(LibraryCoding::dateText(m_clock->now())).replace(u':', u'-');
     const QString base = m_directory.root() + u"/library.damaged-"_qs + stamp;
-    const QByteArray from = QFile::encodeName(path);
+    ExclusiveRename rename;
     for (int attempt = 1; attempt <= maxQuarantineAttempts; ++attempt) {
         const QString candidate = base + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + u".json"_qs;
-        const int error = renameExclusively(from, QFile::encodeName(candidate));
-        if (error == 0)
+        const ExclusiveRename::Outcome outcome = rename.move(path, candidate);
+        switch (outcome.status) {
+        case ExclusiveRename::Status::moved:
             return candidate;
-        if (error != EEXIST)
-            throw LibraryFileError(LibraryFileError::Operation::setAside, path, error);
+        case ExclusiveRename::Status::nameTaken:
+            continue;
+        case ExclusiveRename::Status::failed:
+            throw LibraryFileError(LibraryFileError::Operation::setAside, path, outcome.error);
+        }
     }
     throw LibraryFileError(LibraryFileError::Operation::setAside, path, EEXIST);
 }

@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace glimpsehold;
 
@@ -58,6 +62,9 @@ private slots:
     void unreadableJournalsLoadAsEmpty_data();
     void unreadableJournalsLoadAsEmpty();
     void laterEntryForARecordWins();
+    void aPipeInTheJournalsPlaceLoadsAsEmpty();
+    void seedCorpus_data();
+    void seedCorpus();
 };
 
 void tst_ExportJournal::savesInTheLibraryFormOldestFirst()
@@ -141,6 +148,36 @@ void tst_ExportJournal::laterEntryForARecordWins()
     const auto entries = journal.load();
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.value(first).stem, u"New"_qs);
+}
+
+void tst_ExportJournal::aPipeInTheJournalsPlaceLoadsAsEmpty()
+{
+    QTemporaryDir library;
+    const ExportJournal journal(library.path());
+    QCOMPARE(::mkfifo(QFile::encodeName(journal.filePath()).constData(), 0600), 0);
+    QCOMPARE(journal.load(), ExportJournal::Entries()); // returns instead of blocking on the pipe
+}
+
+// The fuzzer's seeds: "damaged-" ones read as no entries, the others read and
+// survive being written again.
+void tst_ExportJournal::seedCorpus_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir corpus(QStringLiteral(GLIMPSEHOLD_TEST_DATA "/export-journals"));
+    for (const QString &name : corpus.entryList({u"*.json"_qs}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+}
+
+void tst_ExportJournal::seedCorpus()
+{
+    QFETCH(QString, path);
+    const ExportJournal::Entries entries = ExportJournal::decode(readFile(path));
+    if (QFileInfo(path).fileName().startsWith(u"damaged-"_qs)) {
+        QVERIFY(entries.isEmpty());
+        return;
+    }
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(ExportJournal::decode(ExportJournal::encode(entries)), entries);
 }
 
 QTEST_GUILESS_MAIN(tst_ExportJournal)
