@@ -5,6 +5,7 @@
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
 #include "models/Theme.h"
+#include "services/ThumbnailLoader.h"
 
 #include <QLoggingCategory>
 #include <QPainter>
@@ -15,12 +16,19 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcThumbnails, "local.glimpsehold.native.thumbnails")
 
+QCoro::Task<std::optional<QImage>> fromSharedLoader(QString path, int maxPixelSize)
+{
+    return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
+}
+
 // Nobody awaits a view's load: what escapes it would be lost, so it ends here
 // as a failed load.
 QCoro::Task<std::optional<QImage>> guarded(ThumbnailView::Loader loader, QString path, int maxPixelSize)
 {
     try {
-        co_return co_await loader(std::move(path), maxPixelSize);
+        // Made outside co_await: g++ 12 may destroy an argument temporary twice there.
+        QCoro::Task<std::optional<QImage>> answer = loader(std::move(path), maxPixelSize);
+        co_return co_await std::move(answer);
     } catch (const std::exception &error) {
         qCWarning(lcThumbnails) << "thumbnail failed:" << error.what();
         co_return std::nullopt;
@@ -29,12 +37,12 @@ QCoro::Task<std::optional<QImage>> guarded(ThumbnailView::Loader loader, QString
 
 } // namespace
 
-ThumbnailView::ThumbnailView(QString path, int maxPixelSize, bool fill, Loader loader, QWidget *parent)
+ThumbnailView::ThumbnailView(QString path, int maxPixelSize, bool fill, QWidget *parent, Loader loader)
     : QWidget(parent)
     , m_path(std::move(path))
     , m_maxPixelSize(maxPixelSize)
     , m_fill(fill)
-    , m_loader(std::move(loader))
+    , m_loader(loader ? std::move(loader) : Loader(&fromSharedLoader))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));

@@ -17,12 +17,13 @@ namespace glimpsehold {
 class ThumbnailView : public QWidget {
     Q_OBJECT
 public:
-    /// Where thumbnails come from.
+    /// Where thumbnails come from: the shared ThumbnailLoader unless a test
+    /// passes its own.
     using Loader = std::function<QCoro::Task<std::optional<QImage>>(QString path, int maxPixelSize)>;
 
     /// `fill` crops the image to cover the frame (keeping its top edge);
     /// otherwise the whole image is fitted inside it.
-    ThumbnailView(QString path, int maxPixelSize, bool fill, Loader loader, QWidget *parent = nullptr);
+    ThumbnailView(QString path, int maxPixelSize, bool fill, QWidget *parent = nullptr, Loader loader = {});
 
     [[nodiscard]] QString path() const { return m_path; }
     /// Loads the new file once shown; the old image stays until the answer comes.

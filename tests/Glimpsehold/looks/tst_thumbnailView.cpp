@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace glimpsehold;
@@ -72,6 +73,7 @@ private slots:
     void loadsOnShowAndOnlyForANewFile();
     void keepsTheOldImageUntilTheNewAnswer();
     void dropsAnAnswerForAFileNoLongerShown();
+    void missingFileShowsTheWarning();
     void fillingKeepsTheTopEdge();
     void answerAfterTheViewIsGoneIsHarmless();
 };
@@ -85,7 +87,7 @@ void tst_ThumbnailView::init()
 void tst_ThumbnailView::loadsOnShowAndOnlyForANewFile()
 {
     Answers answers;
-    ThumbnailView view(u"/lib/Originals/A.png"_qs, 500, false, answers.loader());
+    ThumbnailView view(u"/lib/Originals/A.png"_qs, 500, false, nullptr, answers.loader());
     view.resize(80, 60);
     QVERIFY(answers.asked.isEmpty()); // not before it is shown
     QCOMPARE(colorsIn(view), QSet<QRgb>{backdrop});
@@ -106,7 +108,7 @@ void tst_ThumbnailView::loadsOnShowAndOnlyForANewFile()
 void tst_ThumbnailView::keepsTheOldImageUntilTheNewAnswer()
 {
     Answers answers;
-    ThumbnailView view(u"A"_qs, 500, false, answers.loader());
+    ThumbnailView view(u"A"_qs, 500, false, nullptr, answers.loader());
     view.resize(40, 40);
     view.show();
     answers.answer(u"A"_qs, filled({40, 40}, red, red));
@@ -129,7 +131,7 @@ void tst_ThumbnailView::keepsTheOldImageUntilTheNewAnswer()
 void tst_ThumbnailView::dropsAnAnswerForAFileNoLongerShown()
 {
     Answers answers;
-    ThumbnailView view(u"A"_qs, 500, false, answers.loader());
+    ThumbnailView view(u"A"_qs, 500, false, nullptr, answers.loader());
     view.resize(40, 40);
     view.show();
     view.setPath(u"B"_qs);
@@ -141,15 +143,38 @@ void tst_ThumbnailView::dropsAnAnswerForAFileNoLongerShown()
     QVERIFY(!view.isFailed());
 }
 
+void tst_ThumbnailView::missingFileShowsTheWarning()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"deleted.png"_qs);
+    ThumbnailView view(path, 500, false); // the shared loader
+    view.resize(120, 84);
+    view.show();
+    QVERIFY(!view.isFailed()); // the backdrop while it loads
+    QTRY_VERIFY(view.isFailed());
+    QCOMPARE(view.toolTip(), u"Image file is missing"_qs);
+    const QSet<QRgb> shown = colorsIn(view);
+    QVERIFY(shown.contains(backdrop));
+    QVERIFY2(shown.size() > 1, "no warning symbol drawn");
+
+    // once the file is there and the view shows it again, the image replaces the warning
+    QVERIFY(filled({30, 20}, red, red).save(path));
+    view.setPath(folder.filePath(u"other.png"_qs));
+    view.setPath(path);
+    QTRY_VERIFY(view.hasImage());
+    QVERIFY(!view.isFailed());
+    QCOMPARE(view.toolTip(), QString());
+}
+
 void tst_ThumbnailView::fillingKeepsTheTopEdge()
 {
     Answers answers;
     // a portrait screenshot, red on top and blue below
     const QImage portrait = filled({10, 40}, red, blue);
-    ThumbnailView filling(u"P"_qs, 700, true, answers.loader());
+    ThumbnailView filling(u"P"_qs, 700, true, nullptr, answers.loader());
     filling.resize(40, 40);
     filling.show();
-    ThumbnailView fitting(u"P"_qs, 700, false, answers.loader());
+    ThumbnailView fitting(u"P"_qs, 700, false, nullptr, answers.loader());
     fitting.resize(40, 40);
     fitting.show();
     answers.answer(u"P"_qs, portrait);
@@ -165,7 +190,7 @@ void tst_ThumbnailView::fillingKeepsTheTopEdge()
 void tst_ThumbnailView::answerAfterTheViewIsGoneIsHarmless()
 {
     Answers answers;
-    auto *view = new ThumbnailView(u"A"_qs, 500, false, answers.loader());
+    auto *view = new ThumbnailView(u"A"_qs, 500, false, nullptr, answers.loader());
     view->show();
     delete view;
     answers.answer(u"A"_qs, filled({4, 4}, red, red));
