@@ -8,7 +8,7 @@
 
 namespace glimpsehold {
 
-AppIcon::AppIcon(std::optional<QString> bundleIdentifier, double size, AppIconCache &cache, QWidget *parent)
+AppIcon::AppIcon(std::optional<QString> bundleIdentifier, double size, QWidget *parent, AppIconCache &cache)
     : QWidget(parent), m_bundleIdentifier(std::move(bundleIdentifier)), m_size(size), m_cache(cache)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -14,7 +14,8 @@ namespace glimpsehold {
 class AppIcon : public QWidget {
     Q_OBJECT
 public:
-    AppIcon(std::optional<QString> bundleIdentifier, double size, AppIconCache &cache, QWidget *parent = nullptr);
+    AppIcon(std::optional<QString> bundleIdentifier, double size, QWidget *parent = nullptr,
+            AppIconCache &cache = AppIconCache::shared());
 
     [[nodiscard]] std::optional<QString> bundleIdentifier() const { return m_bundleIdentifier; }
     void setBundleIdentifier(std::optional<QString> bundleIdentifier);

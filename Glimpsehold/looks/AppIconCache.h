@@ -19,7 +19,16 @@ public:
     /// icon when it is installed but neither its icon nor a generic one exists.
     using Resolver = std::function<std::optional<QIcon>(const QString &identifier)>;
 
-    explicit AppIconCache(Resolver resolver);
+    /// Looks up through the desktop entries unless a test passes its own.
+    explicit AppIconCache(Resolver resolver = {});
+
+    /// The one table the app's views share, made on first use.
+    static AppIconCache &shared();
+
+    /// The installed entry's icon: its image file, else the first of its names
+    /// the icon theme (or a "pixmaps" data folder) has, else the theme's generic
+    /// program icon. None when no entry has the id.
+    [[nodiscard]] static std::optional<QIcon> desktopEntryIcon(const QString &identifier);
 
     /// None without an identifier, for an application that is not installed
     /// (asked again next time, so a later install is found) or one without any
