@@ -9,7 +9,8 @@ namespace glimpsehold {
 
 namespace {
 
-const QString genericProgramIcon = u"application-x-executable"_qs;
+// Themes such as Adwaita ship the generic program icon only in its symbolic form.
+const QStringList genericProgramIcons{u"application-x-executable"_qs, u"application-x-executable-symbolic"_qs};
 
 QIcon fromFile(const QString &path)
 {
@@ -47,7 +48,11 @@ QIcon iconFor(const DesktopEntryIcon &described)
         if (QIcon icon = fromPixmapsFolder(name); !icon.isNull())
             return icon;
     }
-    return QIcon::hasThemeIcon(genericProgramIcon) ? QIcon::fromTheme(genericProgramIcon) : QIcon();
+    for (const QString &name : genericProgramIcons) {
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    }
+    return {};
 }
 
 } // namespace
