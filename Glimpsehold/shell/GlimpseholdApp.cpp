@@ -3,11 +3,12 @@
 #include "persistence/FinderSyncPreferenceStore.h"
 #include "persistence/FolderPreferencesStore.h"
 #include "persistence/LibraryDirectory.h"
+#include "looks/AppearanceController.h"
+#include "looks/GlimpseholdThemeModifier.h"
 #include "services/AppRouter.h"
 #include "services/LibraryModel.h"
 #include "services/ShortcutCenter.h"
 #include "shell/AppLifecycleActions.h"
-#include "shell/AppearancePlace.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/LibraryAppWindow.h"
@@ -105,7 +106,11 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent) : QObject(pare
             window->close();
     };
     m_libraryWindow = std::make_unique<LibraryWindowController>(
-        m_parts.makeLibraryContent,
+        [makeContent = m_parts.makeLibraryContent] {
+            QWidget *content = makeContent();
+            GlimpseholdThemeModifier::apply(content);
+            return content;
+        },
         [router = std::weak_ptr(m_router)] {
             if (const auto shared = router.lock(); shared && shared->toggleFolderFinder)
                 shared->toggleFolderFinder();

@@ -38,7 +38,7 @@ public:
     [[nodiscard]] AppRouter &router() const { return *m_router; }
     [[nodiscard]] TrayPlace &tray() const { return *m_tray; }
     [[nodiscard]] TextRecognitionPlace &textRecognition() const { return *m_textRecognition; }
-    [[nodiscard]] AppearancePlace &appearance() const { return *m_appearance; }
+    [[nodiscard]] AppearanceController &appearance() const { return *m_appearance; }
     [[nodiscard]] MenuBarContent &menuBarContent() const { return *m_menuBarContent; }
     [[nodiscard]] QSystemTrayIcon *menuBarItem() const { return m_menuBarItem; }
 
@@ -56,7 +56,7 @@ private:
     std::shared_ptr<AppRouter> m_router;
     std::shared_ptr<TrayPlace> m_tray;
     std::shared_ptr<TextRecognitionPlace> m_textRecognition;
-    std::shared_ptr<AppearancePlace> m_appearance;
+    std::shared_ptr<AppearanceController> m_appearance;
     std::unique_ptr<LibraryCommands> m_commands;
     std::unique_ptr<MenuBarContent> m_menuBarContent;
     QSystemTrayIcon *m_menuBarItem = nullptr;

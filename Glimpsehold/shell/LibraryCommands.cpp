@@ -1,8 +1,8 @@
 #include "shell/LibraryCommands.h"
 
+#include "looks/AppearanceController.h"
 #include "services/AppRouter.h"
 #include "services/LibraryModel.h"
-#include "shell/AppearancePlace.h"
 #include "shell/CapturePlace.h"
 #include "shell/FileActions.h"
 
@@ -20,7 +20,7 @@ QString capitalised(const QString &raw)
 } // namespace
 
 LibraryCommands::LibraryCommands(LibraryModel &library, CapturePlace &capture, AppRouter &router,
-                                 AppearancePlace &appearance)
+                                 AppearanceController &appearance)
     : m_library(library), m_capture(capture), m_router(router), m_appearance(appearance)
 {
 }
@@ -88,9 +88,9 @@ void LibraryCommands::fillThemeMenu(QMenu *menu)
 {
     menu->clear();
     auto *group = new QActionGroup(menu);
-    const QString current = m_appearance.theme();
-    for (const QString &theme : m_appearance.themes()) {
-        auto *action = menu->addAction(capitalised(theme));
+    const AppTheme current = m_appearance.theme();
+    for (const AppTheme theme : allCases<AppTheme>()) {
+        auto *action = menu->addAction(capitalised(rawValue(theme)));
         action->setCheckable(true);
         action->setChecked(theme == current);
         action->setActionGroup(group);
@@ -102,7 +102,7 @@ void LibraryCommands::fillAppearanceMenu(QMenu *menu)
 {
     menu->clear();
     // A palette fixes light or dark by itself.
-    menu->setEnabled(m_appearance.theme() == m_appearance.nativeTheme());
+    menu->setEnabled(m_appearance.theme() == AppTheme::native);
     auto *group = new QActionGroup(menu);
     const AppearancePreference current = m_appearance.preference();
     for (const AppearancePreference preference : allCases<AppearancePreference>()) {

@@ -8,7 +8,7 @@ class QMenuBar;
 namespace glimpsehold {
 
 class AppRouter;
-class AppearancePlace;
+class AppearanceController;
 class CapturePlace;
 class LibraryModel;
 
@@ -17,7 +17,8 @@ class LibraryModel;
 /// appearance) and Capture. Menus read the current state each time they open.
 class LibraryCommands {
 public:
-    LibraryCommands(LibraryModel &library, CapturePlace &capture, AppRouter &router, AppearancePlace &appearance);
+    LibraryCommands(LibraryModel &library, CapturePlace &capture, AppRouter &router,
+                    AppearanceController &appearance);
 
     /// Opens the Settings window; "Settings…" is disabled while none is set.
     std::function<void()> openSettings;
@@ -37,7 +38,7 @@ private:
     LibraryModel &m_library;
     CapturePlace &m_capture;
     AppRouter &m_router;
-    AppearancePlace &m_appearance;
+    AppearanceController &m_appearance;
 };
 
 } // namespace glimpsehold

@@ -1,13 +1,12 @@
 #include "shell/ShellParts.h"
 
-#include "persistence/AppearancePreferenceStore.h"
+#include "looks/AppearanceController.h"
 #include "persistence/ShortcutPreferencesStore.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
 #include "services/ShortcutCenter.h"
 #include "services/SystemShortcuts.h"
-#include "shell/AppearancePlace.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
@@ -62,21 +61,6 @@ public:
     void recordsRemoved(const QList<QUuid> &) override {}
 };
 
-class StandInAppearance final : public AppearancePlace {
-public:
-    explicit StandInAppearance(AppearancePreferenceStore store) : m_store(std::move(store)) {}
-    void apply() override {}
-    QStringList themes() const override { return {nativeTheme()}; }
-    QString theme() const override { return nativeTheme(); }
-    void setTheme(const QString &) override {}
-    QString nativeTheme() const override { return u"native"_qs; }
-    AppearancePreference preference() const override { return m_store.value(); }
-    void setPreference(AppearancePreference preference) override { m_store.setValue(preference); }
-
-private:
-    AppearancePreferenceStore m_store;
-};
-
 class StandInFolderFinder final : public FolderFinderPlace {
 public:
     bool isShowing() const override { return false; }
@@ -111,7 +95,8 @@ ShellParts ShellParts::standard()
         return std::make_shared<StandInTextRecognition>();
     };
     parts.makeAppearance = [] {
-        return std::make_shared<StandInAppearance>(AppearancePreferenceStore(SettingsUserDefaults::standard()));
+        return std::make_shared<AppearanceController>(AppearancePreferenceStore(SettingsUserDefaults::standard()),
+                                                      ThemePreferenceStore(SettingsUserDefaults::standard()));
     };
     parts.makeFolderFinder = [](LibraryModel &, AppRouter &) { return std::make_shared<StandInFolderFinder>(); };
     parts.makeShortcuts = [] {

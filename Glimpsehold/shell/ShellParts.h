@@ -14,7 +14,7 @@ class QWidget;
 namespace glimpsehold {
 
 class AppRouter;
-class AppearancePlace;
+class AppearanceController;
 class CapturePlace;
 class FileTrasher;
 class FolderFinderPlace;
@@ -45,7 +45,7 @@ struct ShellParts {
         makeTray;
     std::function<std::shared_ptr<TextRecognitionPlace>(LibraryModel &, const QProcessEnvironment &)>
         makeTextRecognition;
-    std::function<std::shared_ptr<AppearancePlace>()> makeAppearance;
+    std::function<std::shared_ptr<AppearanceController>()> makeAppearance;
     std::function<std::shared_ptr<FolderFinderPlace>(LibraryModel &, AppRouter &)> makeFolderFinder;
     std::function<std::shared_ptr<ShortcutCenter>()> makeShortcuts;
     std::function<std::shared_ptr<NoticePlace>(ShortcutCenter &, LibraryModel &, TrayPlace &,

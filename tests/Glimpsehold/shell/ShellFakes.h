@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppearancePlace.h"
+#include "looks/DesktopAppearance.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
@@ -120,22 +120,10 @@ private:
     CallLog &m_log;
 };
 
-class FakeAppearance final : public AppearancePlace {
+/// The desktop's light or dark setting, fixed.
+class FakeDesktop final : public DesktopAppearance {
 public:
-    explicit FakeAppearance(CallLog &log) : m_log(log) {}
-    void apply() override { m_log.add(u"appearance apply"_qs); }
-    QStringList themes() const override { return {u"native"_qs, u"paper"_qs, u"midnight"_qs}; }
-    QString theme() const override { return currentTheme; }
-    void setTheme(const QString &theme) override { currentTheme = theme; }
-    QString nativeTheme() const override { return u"native"_qs; }
-    AppearancePreference preference() const override { return currentPreference; }
-    void setPreference(AppearancePreference preference) override { currentPreference = preference; }
-
-    QString currentTheme = u"native"_qs;
-    AppearancePreference currentPreference = AppearancePreference::system;
-
-private:
-    CallLog &m_log;
+    ColorScheme colorScheme() const override { return ColorScheme::light; }
 };
 
 class FakeFolderFinder final : public FolderFinderPlace {

@@ -2,6 +2,7 @@
 
 #include "RawDefaults.h"
 #include "platform/FileTrasher.h"
+#include "looks/AppearanceController.h"
 #include "services/AppRouter.h"
 #include "services/LibraryModel.h"
 #include "shell/FileActions.h"
@@ -65,7 +66,10 @@ struct Commands {
                          FolderPreferencesStore(defaults), FinderSyncPreferenceStore(defaults)};
     FakeCapture capture{log};
     AppRouter router;
-    FakeAppearance appearance{log};
+    ThemeRuntime runtime;
+    FakeDesktop desktop;
+    AppearanceController appearance{AppearancePreferenceStore(defaults), ThemePreferenceStore(defaults), &runtime,
+                                    &desktop};
     LibraryCommands commands{library, capture, router, appearance};
     QMenuBar bar;
 
@@ -211,21 +215,23 @@ void tst_Menus::menuBarOrderAndShortcuts()
     QCOMPARE(item(file, u"Quit"_qs)->shortcut(), QKeySequence(u"Ctrl+Q"_qs));
     QCOMPARE(titles(view), (QStringList{u"Go to Folder…"_qs, u"—"_qs, u"Color Theme"_qs, u"Native Appearance"_qs}));
     QCOMPARE(item(view, u"Go to Folder…"_qs)->shortcut(), QKeySequence(u"Ctrl+K"_qs));
-    QCOMPARE(titles(submenu(view, u"Color Theme"_qs)), (QStringList{u"Native"_qs, u"Paper"_qs, u"Midnight"_qs}));
+    QCOMPARE(titles(submenu(view, u"Color Theme"_qs)),
+             (QStringList{u"Native"_qs, u"Paper"_qs, u"Clay"_qs, u"Matcha"_qs, u"Lavender"_qs, u"Fjord"_qs,
+                          u"Espresso"_qs, u"Plum"_qs, u"Midnight"_qs, u"Graphite"_qs, u"Ember"_qs, u"Tide"_qs}));
     QCOMPARE(titles(submenu(view, u"Native Appearance"_qs)), (QStringList{u"System"_qs, u"Light"_qs, u"Dark"_qs}));
 }
 
 void tst_Menus::nativeAppearanceOnlyUnderTheNativeTheme()
 {
     Commands fixture;
-    fixture.appearance.currentTheme = u"midnight"_qs;
-    fixture.appearance.currentPreference = AppearancePreference::dark;
+    fixture.appearance.setPreference(AppearancePreference::dark);
+    fixture.appearance.setTheme(AppTheme::midnight);
     QMenu *view = Commands::opened(menuOf(fixture.bar, u"&View"_qs));
     QVERIFY(!submenu(view, u"Native Appearance"_qs)->isEnabled());
     QVERIFY(item(submenu(view, u"Color Theme"_qs), u"Midnight"_qs)->isChecked());
 
     item(submenu(view, u"Color Theme"_qs), u"Native"_qs)->trigger();
-    QCOMPARE(fixture.appearance.theme(), u"native"_qs);
+    QCOMPARE(fixture.appearance.theme(), AppTheme::native);
     Commands::opened(view);
     QMenu *appearance = submenu(view, u"Native Appearance"_qs);
     QVERIFY(appearance->isEnabled());

@@ -5,6 +5,7 @@
 #include "persistence/ShortcutPreferencesStore.h"
 #include "platform/FileTrasher.h"
 #include "platform/SettingsUserDefaults.h"
+#include "looks/AppearanceController.h"
 #include "services/AppRouter.h"
 #include "services/LibraryModel.h"
 #include "services/ShortcutCenter.h"
@@ -36,6 +37,7 @@ struct Startup {
     std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>(log);
     std::shared_ptr<FakeNotices> notices = std::make_shared<FakeNotices>(log);
     std::shared_ptr<RawDefaults> standardDefaults = std::make_shared<RawDefaults>();
+    FakeDesktop desktop;
     std::optional<TrayPreferencesStore> trayStore;
     QProcessEnvironment textRecognitionEnvironment;
     std::unique_ptr<GlimpseholdApp> app;
@@ -71,7 +73,10 @@ struct Startup {
             textRecognitionEnvironment = environment;
             return std::make_shared<FakeTextRecognition>(log);
         };
-        parts.makeAppearance = [this] { return std::make_shared<FakeAppearance>(log); };
+        parts.makeAppearance = [this] {
+            return std::make_shared<AppearanceController>(AppearancePreferenceStore(standardDefaults),
+                                                          ThemePreferenceStore(standardDefaults), nullptr, &desktop);
+        };
         parts.makeFolderFinder = [this](LibraryModel &, AppRouter &) { return std::make_shared<FakeFolderFinder>(log); };
         parts.makeShortcuts = [] {
             return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(std::make_shared<RawDefaults>()),
@@ -91,6 +96,21 @@ struct Startup {
         app = std::make_unique<GlimpseholdApp>(parts());
         return *app;
     }
+};
+
+/// Logs "appearance apply" when the app's palette changes.
+class AppliedPaletteProbe final : public QObject {
+public:
+    explicit AppliedPaletteProbe(CallLog &log) : m_log(log) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            m_log.add(u"appearance apply"_qs);
+        return false;
+    }
+
+private:
+    CallLog &m_log;
 };
 
 } // namespace
@@ -222,6 +242,8 @@ void tst_Startup::trayChangesDismissTheNotice()
 void tst_Startup::deferredWorkRunsInOrderBeforeTheLaunchBlock()
 {
     Startup startup;
+    startup.standardDefaults->values.insert(u"colorTheme"_qs, u"midnight"_qs); // applying it changes the palette
+    AppliedPaletteProbe probe(startup.log);
     startup.start();
     QCOMPARE(startup.log.calls, QStringList()); // nothing deferred has run inside the constructor
     AppLifecycleActions::shared().launched();
