@@ -1,6 +1,7 @@
 #pragma once
 
 #include "looks/DesktopAppearance.h"
+#include "platform/FileTrasher.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
@@ -118,6 +119,12 @@ public:
 
 private:
     CallLog &m_log;
+};
+
+/// A Trash that takes everything and keeps nothing.
+class NoTrasher final : public FileTrasher {
+public:
+    std::optional<QString> trash(const QString &) override { return std::nullopt; }
 };
 
 /// The desktop's light or dark setting, fixed.

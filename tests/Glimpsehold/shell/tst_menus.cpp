@@ -1,7 +1,6 @@
 #include "ShellFakes.h"
 
 #include "RawDefaults.h"
-#include "platform/FileTrasher.h"
 #include "looks/AppearanceController.h"
 #include "services/AppRouter.h"
 #include "services/LibraryModel.h"
@@ -51,11 +50,6 @@ QMenu *menuOf(const QMenuBar &bar, const QString &text)
     }
     return nullptr;
 }
-
-class NoTrasher final : public FileTrasher {
-public:
-    std::optional<QString> trash(const QString &) override { return std::nullopt; }
-};
 
 /// The window's menu bar over a library in a temporary folder and fakes.
 struct Commands {

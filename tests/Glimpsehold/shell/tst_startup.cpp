@@ -3,7 +3,6 @@
 #include "RawDefaults.h"
 #include "ShortcutDoubles.h"
 #include "persistence/ShortcutPreferencesStore.h"
-#include "platform/FileTrasher.h"
 #include "platform/SettingsUserDefaults.h"
 #include "looks/AppearanceController.h"
 #include "services/AppRouter.h"
@@ -23,11 +22,6 @@ using namespace glimpsehold;
 using namespace glimpsehold::test;
 
 namespace {
-
-class NoTrasher final : public FileTrasher {
-public:
-    std::optional<QString> trash(const QString &) override { return std::nullopt; }
-};
 
 /// The app over a library in a temporary folder, with a fake for every place.
 struct Startup {
