@@ -20,8 +20,15 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(SingleInstance::defaultFolder());
-    if (!instance.claimOrReopen())
+    switch (instance.claimOrReopen()) {
+    case SingleInstance::Claim::claimed:
+        break;
+    case SingleInstance::Claim::reopened:
         return 0;
+    case SingleInstance::Claim::unanswered:
+        qCritical("Glimpsehold is already running but didn’t answer. Quit it and try again.");
+        return 1;
+    }
 
     QuitOnSignals quitOnSignals;
     // The session's end quits too, so the quit-time work runs.

@@ -5,8 +5,7 @@
 /// The app's icon where the shell shows it.
 namespace glimpsehold::ShellIcon {
 
-/// "glimpsehold" from the icon theme (the run command installs it), else a
-/// drawn viewfinder, so the tray item is never blank.
+/// The "camera.viewfinder" symbol, drawn light for the desktop's dark top bar.
 [[nodiscard]] QIcon menuBarIcon();
 
 } // namespace glimpsehold::ShellIcon

@@ -28,7 +28,7 @@ QString SingleInstance::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-bool SingleInstance::claimOrReopen()
+SingleInstance::Claim SingleInstance::claimOrReopen()
 {
     // A lock left by a process that died is taken over.
     if (m_lock.tryLock(0)) {
@@ -38,11 +38,9 @@ bool SingleInstance::claimOrReopen()
         connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::readRequest);
         if (!m_server->listen(m_socketPath))
             qWarning("Glimpsehold can’t listen for a second launch: %s", qPrintable(m_server->errorString()));
-        return true;
+        return Claim::claimed;
     }
-    if (!sendReopen())
-        qWarning("Glimpsehold is already running but didn’t answer.");
-    return false;
+    return sendReopen() ? Claim::reopened : Claim::unanswered;
 }
 
 bool SingleInstance::sendReopen() const

@@ -23,9 +23,14 @@ public:
 
     [[nodiscard]] static QString defaultFolder();
 
-    /// Takes the lock and listens when no other instance runs; true when this
-    /// process is the one. False after telling the running one to reopen.
-    [[nodiscard]] bool claimOrReopen();
+    enum class Claim {
+        claimed,    // this process is the one instance
+        reopened,   // the running one was told to reopen
+        unanswered, // one runs but did not take the request
+    };
+    /// Takes the lock and listens when no other instance runs; otherwise asks
+    /// the running one to reopen.
+    [[nodiscard]] Claim claimOrReopen();
 
 signals:
     /// Another launch asked this instance to reopen.
