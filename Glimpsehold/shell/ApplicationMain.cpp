@@ -6,7 +6,6 @@
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 namespace glimpsehold {
 
@@ -31,9 +30,9 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
     }
 
     QuitOnSignals quitOnSignals;
-    // The session's end quits too, so the quit-time work runs.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
-                     [](QSessionManager &) { QCoreApplication::quit(); });
+    // The session's end arrives as the session manager's "die" (Qt quits the
+    // loop) or as SIGTERM: both leave through aboutToQuit. A logout the user
+    // may still cancel (commitDataRequest) must not quit.
 
     GlimpseholdApp app(ShellParts::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &app,
