@@ -6,8 +6,15 @@
 // Each time is the median of several runs of encode + write (ours also syncs
 // the file and renames it into place, as a capture does).
 //
+// The whole intake of the 4K screen, through the library model into a library
+// of 1,000 records, is the last figure.
+//
 // Run a Release build: build/dev/bench/capture_intake [runs]
 
+#include "persistence/LibraryStore.h"
+#include "platform/FileTrasher.h"
+#include "platform/MemoryUserDefaults.h"
+#include "services/LibraryModel.h"
 #include "services/PNGWriter.h"
 
 #include <QElapsedTimer>
@@ -207,6 +214,63 @@ Comparison compare(const char *label, const QImage &image, const QString &folder
     return {qt, ours};
 }
 
+// A library as a year of use leaves it: 1,000 records, every third saved.
+QList<ScreenshotRecord> yearOfRecords()
+{
+    QList<ScreenshotRecord> records;
+    const QDateTime start(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < 1000; ++i) {
+        ScreenshotRecord record;
+        record.id = QUuid::createUuid();
+        record.createdAt = start.addSecs(qint64(i) * 8 * 3600);
+        record.origin = ScreenshotOrigin::captured(CaptureMode::area);
+        record.storedFilename = record.id.toString(QUuid::WithoutBraces).toUpper() + u".png"_qs;
+        record.pixelWidth = 1440;
+        record.pixelHeight = 900;
+        record.captureNumber = i + 1;
+        record.sourceApp = SourceApp{u"Firefox"_qs, u"firefox.desktop"_qs};
+        if (i % 3 == 0) {
+            record.name = u"Report %1"_qs.arg(i);
+            record.exportInfo = ExportInfo{u"/home/ann/Pictures/Shots/Report %1.png"_qs.arg(i),
+                                           u"/home/ann/Pictures/Shots"_qs, record.createdAt, QByteArray(120, 'b')};
+        }
+        records << record;
+    }
+    return records;
+}
+
+// The model only removes records on request; intake never does.
+class NoTrash final : public FileTrasher {
+public:
+    std::optional<QString> trash(const QString &) override { qFatal("intake moved a file to the Trash"); }
+};
+
+// From the captured image to its record in the document and memory: PNG
+// encoding and the synced write off the GUI thread, then numbering and the
+// atomic write of the whole document.
+double intakeTotalMs(const QImage &image, int runs)
+{
+    QTemporaryDir folder;
+    const LibraryDirectory directory(folder.path());
+    LibraryStore seeded(directory);
+    seeded.load();
+    seeded.save(yearOfRecords());
+
+    const auto defaults = std::make_shared<MemoryUserDefaults>();
+    LibraryModel model(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),
+                       FinderSyncPreferenceStore(defaults));
+    model.load();
+    if (model.records().size() != 1000)
+        qFatal("the library was not seeded");
+    const Measure intake = measure(runs, [&] {
+        QCoro::waitFor(model.addCapture(image, CaptureMode::entireScreen, std::nullopt, QDateTime::currentDateTimeUtc()));
+        return qint64(0);
+    });
+    if (model.records().size() != 1000 + runs || LibraryStore(directory).load().records != model.records())
+        qFatal("a capture was not recorded");
+    return intake.medianMs;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -228,8 +292,8 @@ int main(int argc, char **argv)
     std::printf("figure: png_size_ratio_ui_x %.3f\n", double(ui.ours.bytes) / double(ui.qt.bytes));
     std::printf("figure: png_size_ratio_photo_x %.3f\n", double(photo.ours.bytes) / double(photo.qt.bytes));
 
-    // Whole intake (figure: intake_total_4k_ms): a 3840×2160 capture taken into
-    // a library of 1,000 records through the library model, measured here once
-    // the model exists.
+    const double intake = intakeTotalMs(uiScreen(), runs);
+    std::printf("%-22s %-14s %10.1f ms\n", "UI 3840x2160", "whole intake", intake);
+    std::printf("figure: intake_total_4k_ms %.1f\n", intake);
     return 0;
 }
