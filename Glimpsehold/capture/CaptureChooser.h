@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/ChooserPanel.h"
 #include "services/CaptureChooserPresenting.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@ class QKeyEvent;
 
 namespace glimpsehold {
 
-class ChooserPanel;
 
 /// Opens and closes the capture chooser: a card centred on the screen under
 /// the pointer that never brings the app to the front. S, W or A or a click

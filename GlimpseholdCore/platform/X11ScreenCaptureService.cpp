@@ -7,6 +7,8 @@
 
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace glimpsehold {
 
 X11ScreenCaptureService::X11ScreenCaptureService(Options options)
@@ -71,6 +73,10 @@ QCoro::Task<QImage> X11ScreenCaptureService::capture(CaptureTarget target)
 QCoro::Task<ScreenSnapshot> X11ScreenCaptureService::snapshot()
 {
     const QRect root = rootGeometry();
+    // The chooser has just closed: the server must have taken it off the
+    // screen before the screen is frozen for the overlay.
+    if (xcb_connection_t *qt = X11Connection::qtConnection())
+        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
     ScreenSnapshot snapshot;
     snapshot.image = co_await grabWithoutPanels(root);
     co_return snapshot;
