@@ -184,8 +184,11 @@ void OverlayPanel::mouseMoveEvent(QMouseEvent *event)
 
 void OverlayPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && !isWindowMode())
-        endDrag();
+    if (event->button() != Qt::LeftButton || isWindowMode() || !m_state->dragScreen)
+        return;
+    // The drag ends where the button went up, even without a move to there first.
+    m_state->dragCurrent = ScreenGeometry::clamp(event->globalPosition(), QRectF(m_state->dragScreen->geometry()));
+    endDrag();
 }
 
 void OverlayPanel::endDrag()
