@@ -2,6 +2,7 @@
 
 #include "capture/CaptureChooserView.h"
 #include "capture/ChooserPanel.h"
+#include "looks/GlimpseholdThemeModifier.h"
 #include "models/KeyMapping.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/X11Compositing.h"
@@ -61,6 +62,7 @@ void CaptureChooser::show(const std::optional<QString> &shortcut)
             guard->dismiss();
     };
     panel->setContent(view);
+    GlimpseholdThemeModifier::apply(panel);
     if (X11Compositing::isActive()) {
         panel->setAttribute(Qt::WA_TranslucentBackground);
     } else {

@@ -3,6 +3,7 @@
 #include "capture/CaptureLooks.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -108,11 +109,24 @@ CaptureChooserView::CaptureChooserView(std::optional<QString> shortcut, QWidget 
         stack->addWidget(row);
     }
     stack->addWidget(new Divider(this));
-    QLabel *hint = label(u"Press a letter · Esc to cancel"_qs, Text::caption, this);
-    QPalette palette = hint->palette();
+    m_hint = label(u"Press a letter · Esc to cancel"_qs, Text::caption, this);
+    stack->addWidget(m_hint);
+    colourHint();
+}
+
+void CaptureChooserView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The theme reaches the card through its window's palette.
+    if (event->type() == QEvent::PaletteChange)
+        colourHint();
+}
+
+void CaptureChooserView::colourHint()
+{
+    QPalette palette = m_hint->palette();
     palette.setColor(QPalette::WindowText, CaptureLooks::color(Color::secondaryText, *this));
-    hint->setPalette(palette);
-    stack->addWidget(hint);
+    m_hint->setPalette(palette);
 }
 
 QString CaptureChooserView::rowAccessibleName(CaptureMode mode)

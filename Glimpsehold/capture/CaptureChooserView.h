@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <optional>
 
@@ -32,9 +34,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void colourHint();
+
     std::optional<QString> m_shortcut;
+    QLabel *m_hint = nullptr;
 };
 
 } // namespace glimpsehold

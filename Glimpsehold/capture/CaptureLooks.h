@@ -12,7 +12,8 @@ class QWidget;
 namespace glimpsehold {
 
 /// Every colour, text style and symbol the capture chooser and the selection
-/// overlay draw with, looked up in one place so the colour themes fill them in.
+/// overlay draw with, in one place. The chooser follows the colour theme and
+/// the window's light or dark look; the overlay's colours are its own.
 namespace CaptureLooks {
 
 enum class Color {
