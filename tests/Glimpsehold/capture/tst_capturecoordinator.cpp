@@ -1,4 +1,5 @@
 #include "RawDefaults.h"
+#include "capture/CaptureAlerts.h"
 #include "capture/CaptureMenuItems.h"
 #include "platform/Clock.h"
 #include "platform/DisplayIdentity.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -161,6 +163,7 @@ private slots:
     void aTransparentWindowIsAnEmptyCapture();
     void failuresReachTheUser();
     void menuItemsStayDisabledForTheWholeRun();
+    void theAlertsSayWhatHappened();
 
 private:
     void build();
@@ -393,6 +396,24 @@ void tst_CaptureCoordinator::menuItemsStayDisabledForTheWholeRun()
     QCOMPARE(enabled(), allEnabled);
     QCOMPARE(m_library.added.size(), 1);
     QCOMPARE(m_library.added.first().mode, CaptureMode::window);
+}
+
+void tst_CaptureCoordinator::theAlertsSayWhatHappened()
+{
+    const QString reason = GlimpseholdError::captureTargetUnavailable().message();
+    std::unique_ptr<QMessageBox> failed(CaptureAlerts::showError(reason));
+    QCOMPARE(failed->text(), u"Screenshot Failed"_qs);
+    QCOMPARE(failed->informativeText(), reason);
+    QCOMPARE(failed->icon(), QMessageBox::Warning);
+    QCOMPARE(failed->buttons().size(), 1);
+    QVERIFY(failed->isVisible());
+    QCOMPARE(failed->windowModality(), Qt::ApplicationModal); // and returns at once
+
+    std::unique_ptr<QMessageBox> permission(CaptureAlerts::showPermissionNeeded());
+    QCOMPARE(permission->text(), u"Screen Recording Permission Needed"_qs);
+    QVERIFY(permission->informativeText().startsWith(u"To take screenshots, turn on Glimpsehold in System Settings"_qs));
+    QCOMPARE(permission->defaultButton()->text(), u"Open System Settings"_qs);
+    QCOMPARE(permission->buttons().size(), 2);
 }
 
 QTEST_MAIN(tst_CaptureCoordinator)
