@@ -77,14 +77,14 @@ QCoro::Task<> CaptureCoordinator::run(CaptureMode mode)
     setIsCapturing(false);
 }
 
-QCoro::Task<bool> CaptureCoordinator::takeAndAdd(CaptureMode mode)
+QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
 {
     std::optional<SourceApp> sourceApp = m_parts.sourceTracker->currentSourceApp();
     if (!ensurePermission())
-        co_return false;
+        co_return;
     std::optional<Target> target = co_await pickTarget(mode);
     if (!target)
-        co_return false;
+        co_return;
     if (target->windowOwner)
         sourceApp = target->windowOwner;
     // Each task is made in a statement of its own: g++ 12 destroys twice a
@@ -98,7 +98,6 @@ QCoro::Task<bool> CaptureCoordinator::takeAndAdd(CaptureMode mode)
     const ScreenshotRecord record = co_await std::move(adding);
     if (onCaptured)
         onCaptured(record, target->context);
-    co_return true;
 }
 
 bool CaptureCoordinator::ensurePermission()

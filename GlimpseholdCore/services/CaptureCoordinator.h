@@ -75,8 +75,8 @@ private:
     /// One run, started by capture() with isCapturing already set; catches
     /// everything, since nobody awaits it.
     QCoro::Task<> run(CaptureMode mode);
-    /// The run's steps; false when it stopped without a capture.
-    QCoro::Task<bool> takeAndAdd(CaptureMode mode);
+    /// The run's steps; ends early, silently, when there is nothing to capture.
+    QCoro::Task<> takeAndAdd(CaptureMode mode);
     /// Whether screen recording may go ahead, asking the system once.
     bool ensurePermission();
     QCoro::Task<std::optional<Target>> pickTarget(CaptureMode mode);
