@@ -51,6 +51,7 @@ private slots:
     void theShortcutThenWTakesTheWindowClicked();
     void theShortcutThenATakesTheAreaDragged();
     void escapeCancelsAtEveryStep();
+    void theOverlayTakesTheKeyboardOnceAnotherClientLetsGo();
 
 private:
     /// Presses the shortcut and waits for the chooser, then presses `key`.
@@ -192,6 +193,29 @@ void tst_Capture::escapeCancelsAtEveryStep()
         QTRY_VERIFY(!m_capture->isCapturing());
     }
     QCOMPARE(m_library->records().size(), before);
+}
+
+void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
+{
+    X11Connection other;
+    QVERIFY(other.isOpen());
+    X11Reply<xcb_grab_keyboard_reply_t> grabbed(xcb_grab_keyboard_reply(
+        other.get(),
+        xcb_grab_keyboard(other.get(), 0, other.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    QVERIFY(grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS);
+
+    m_capture->capture(CaptureMode::area); // as from a menu
+    waitForOverlay();
+    xdotool({u"key"_qs, u"Escape"_qs}); // reaches the other client
+    QTest::qWait(100);
+    QVERIFY(m_capture->isCapturing());
+
+    xcb_ungrab_keyboard(other.get(), XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+    QTest::qWait(100); // the overlay asks again every 20 ms
+    xdotool({u"key"_qs, u"Escape"_qs});
+    QTRY_VERIFY(!m_capture->isCapturing());
 }
 
 int main(int argc, char **argv)
