@@ -1,0 +1,37 @@
+#pragma once
+
+#include "services/TextRecognizer.h"
+
+#include <memory>
+
+namespace glimpsehold {
+
+/// Text recognition with Tesseract: its LSTM engine with the English model,
+/// automatic page segmentation, on a greyscale copy of the image. One engine,
+/// made on first use and kept, works on the one idle-priority background
+/// thread. Large screenshots whose text is big enough (HiDPI captures) are
+/// read at half size, which takes a quarter of the time and, measured, loses
+/// no words; all of this is what revision 3 means here.
+class TesseractTextRecognizer final : public TextRecognizer {
+public:
+    static constexpr int currentRevision = 3;
+
+    /// `dataFolder`: where "eng.traineddata" is; empty for Tesseract's own.
+    explicit TesseractTextRecognizer(QString dataFolder = {});
+    ~TesseractTextRecognizer() override;
+
+    [[nodiscard]] int revision() const override { return currentRevision; }
+    /// Runs recognizeNow() on the background thread.
+    QCoro::Task<QString> recognizeText(QString path) override;
+
+    /// The same work on the calling thread, which it blocks. Throws
+    /// GlimpseholdError unreadableImage, or TextRecognizerUnavailable.
+    [[nodiscard]] QString recognizeNow(const QString &path) const;
+
+    class Engine;
+
+private:
+    std::shared_ptr<Engine> m_engine;
+};
+
+} // namespace glimpsehold
