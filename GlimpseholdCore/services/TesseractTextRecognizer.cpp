@@ -130,8 +130,9 @@ TesseractTextRecognizer::~TesseractTextRecognizer() = default;
 QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
 {
     // The engine stays alive with the work even if this recognizer goes first.
-    co_return co_await detached(WorkPools::utility(),
-                                [engine = m_engine, path] { return engine->recognize(path); });
+    // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
+    auto work = [engine = m_engine, path] { return engine->recognize(path); };
+    co_return co_await detached(WorkPools::utility(), std::move(work));
 }
 
 QString TesseractTextRecognizer::recognizeNow(const QString &path) const

@@ -240,9 +240,9 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
             co_return;
     }
 
-    const QString sha256 = co_await detached(WorkPools::utility(), [path] {
-        return ExportWriter::sha256OfFile(path).value_or(QString());
-    });
+    // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
+    auto hash = [path] { return ExportWriter::sha256OfFile(path).value_or(QString()); };
+    const QString sha256 = co_await detached(WorkPools::utility(), std::move(hash));
     if (!self)
         co_return;
     const bool sameContent = previous && previous->recognizerRevision == revision && previous->sha256 == sha256;
