@@ -1,5 +1,7 @@
 #include "models/PathNames.h"
 
+#include <QDir>
+
 namespace glimpsehold::PathNames {
 
 QString lastComponent(const QString &path)
@@ -12,6 +14,18 @@ QString lastComponent(const QString &path)
         return u"/"_qs;
     const qsizetype slash = path.lastIndexOf(u'/', end - 1);
     return path.mid(slash + 1, end - slash - 1);
+}
+
+QString baseName(const QString &path)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString standardized(const QString &path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
 }
 
 } // namespace glimpsehold::PathNames

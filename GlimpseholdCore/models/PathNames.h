@@ -8,4 +8,13 @@ namespace glimpsehold::PathNames {
 /// "Shots"; the root stays "/".
 [[nodiscard]] QString lastComponent(const QString &path);
 
+/// The own name without its last extension: "/a/Report (2).png" gives
+/// "Report (2)"; a leading dot starts no extension (".hidden" stays).
+[[nodiscard]] QString baseName(const QString &path);
+
+/// The form paths are stored in: absolute (a relative path is taken from the
+/// current folder), "." and ".." resolved, no doubled or trailing slash.
+/// Links are not resolved.
+[[nodiscard]] QString standardized(const QString &path);
+
 } // namespace glimpsehold::PathNames

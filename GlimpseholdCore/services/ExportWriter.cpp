@@ -1,5 +1,7 @@
 #include "services/ExportWriter.h"
 
+#include "services/ImageInfo.h"
+
 #include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
@@ -47,12 +49,12 @@ void checkDestination(const QString &folder, FileCalls &files)
 
 QByteArray pngData(const QString &originalPath)
 {
-    QImageReader reader(originalPath);
-    // What the bytes are decides, not the name: a JPEG named .png is re-encoded.
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
+    // The shared reader rules: regular files only, content decides the format
+    // (a JPEG named .png is re-encoded), and the same memory bound as everywhere.
+    const std::unique_ptr<QImageReader> reader = ImageInfo::openReader(originalPath);
+    if (!reader || !reader->canRead())
         throw GlimpseholdError::unreadableImage(originalPath);
-    if (reader.format() == "png") {
+    if (reader->format() == "png") {
         // Captures are PNG already: saved byte for byte, never decoded.
         QFile file(originalPath);
         if (!file.open(QIODevice::ReadOnly))
@@ -62,8 +64,8 @@ QByteArray pngData(const QString &originalPath)
             throw GlimpseholdError::unreadableImage(originalPath);
         return data;
     }
-    reader.setAutoTransform(true);
-    const auto png = PNGEncoder::encode(reader.read());
+    reader->setAutoTransform(true);
+    const auto png = PNGEncoder::encode(reader->read());
     if (!png)
         throw GlimpseholdError::unreadableImage(originalPath);
     return *png;

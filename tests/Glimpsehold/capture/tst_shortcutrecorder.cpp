@@ -39,7 +39,7 @@ private slots:
     void pressesReachNoWindowWhileRecording();
 
 private:
-    std::shared_ptr<test::MemoryDefaults> m_defaults = std::make_shared<test::MemoryDefaults>();
+    std::shared_ptr<test::RawDefaults> m_defaults = std::make_shared<test::RawDefaults>();
     test::FakeGlobalHotKey *m_hotKey = nullptr;
     std::unique_ptr<ShortcutCenter> m_center;
     std::unique_ptr<QWidget> m_window;

@@ -18,6 +18,7 @@ private slots:
     void coroutineSeesCancellationAfterItsSleep();
     void taskMayReplaceItselfFromInside();
     void detachedHandsBackTheWorkersOwnError();
+    void runRethrowsWhatTheTaskThrew();
 };
 
 void tst_Scheduling::virtualClockRunsDueCallsInTimeOrder()
@@ -118,6 +119,15 @@ void tst_Scheduling::detachedHandsBackTheWorkersOwnError()
     };
     QCOMPARE(test::run(task()), u"The image could not be copied to the clipboard."_qs);
     QCOMPARE(test::run(detached(WorkPools::userInitiated(), [] { return 6 * 7; })), 42);
+}
+
+void tst_Scheduling::runRethrowsWhatTheTaskThrew()
+{
+    auto failing = []() -> QCoro::Task<int> {
+        co_await detached(WorkPools::userInitiated(), [] { return 0; });
+        throw GlimpseholdError::alreadySaving();
+    };
+    QVERIFY_THROWS_EXCEPTION(GlimpseholdError, test::run(failing()));
 }
 
 QTEST_GUILESS_MAIN(tst_Scheduling)

@@ -23,7 +23,7 @@ QByteArray comboData(quint32 keyCode, quint32 modifiers)
 
 // A centre over in-memory settings and a fake hot key that refuses `heldElsewhere`.
 struct Rig {
-    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
+    std::shared_ptr<test::RawDefaults> defaults = std::make_shared<test::RawDefaults>();
     test::FakeGlobalHotKey *hotKey = nullptr;
     QList<KeyCombo> desktop;
     std::unique_ptr<ShortcutCenter> center;
@@ -90,14 +90,14 @@ void tst_ShortcutCenter::storeLoad()
     QFETCH(QVariantMap, stored);
     QFETCH(KeyCombo, combo);
     QFETCH(bool, isEnabled);
-    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
+    std::shared_ptr<test::RawDefaults> defaults = std::make_shared<test::RawDefaults>();
     defaults->values = stored;
     QCOMPARE(ShortcutPreferencesStore(defaults).load(), (ShortcutPreferences{combo, isEnabled}));
 }
 
 void tst_ShortcutCenter::storeSave()
 {
-    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
+    std::shared_ptr<test::RawDefaults> defaults = std::make_shared<test::RawDefaults>();
     ShortcutPreferencesStore store(defaults);
     store.save({KeyCombo{1, M(29)}, false});
     QCOMPARE(defaults->values.value(comboKey), QVariant(comboData(1, 29)));

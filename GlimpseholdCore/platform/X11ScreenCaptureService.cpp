@@ -1,0 +1,74 @@
+#include "platform/X11ScreenCaptureService.h"
+
+#include "platform/DisplayIdentity.h"
+#include "platform/X11Coordinates.h"
+#include "platform/X11WindowList.h"
+#include "services/Detached.h"
+
+#include <QScreen>
+
+namespace glimpsehold {
+
+X11ScreenCaptureService::X11ScreenCaptureService(Options options)
+    : m_grabber(std::make_shared<X11ScreenGrabber>(options.useSharedMemory)),
+      m_exclusion(options.exclusion),
+      m_clock(options.clock)
+{
+}
+
+QRect X11ScreenCaptureService::sourceRect(const CaptureTarget &target)
+{
+    const QRect root = m_grabber->rootGeometry();
+    if (root.isEmpty())
+        throw translate(PlatformCaptureError(false, u"No X11 display is available."_qs), hasPermission());
+    QRect source;
+    switch (target.kind()) {
+    case CaptureTarget::Kind::display:
+    case CaptureTarget::Kind::area: {
+        const QScreen *screen = DisplayIdentity::screen(target.displayID());
+        if (!screen)
+            throw GlimpseholdError::captureTargetUnavailable();
+        const ScreenScale scale{screen->geometry(), screen->devicePixelRatio()};
+        if (target.kind() == CaptureTarget::Kind::display) {
+            source = scale.native();
+            break;
+        }
+        const auto pixels = areaPixels(target.rect(), screen->geometry(), scale.scale);
+        if (!pixels)
+            throw GlimpseholdError::captureTargetUnavailable();
+        source = pixels->translated(scale.native().topLeft());
+        break;
+    }
+    case CaptureTarget::Kind::window: {
+        const auto window = X11WindowList().facts(target.windowID());
+        if (!window || !window->isViewable)
+            throw GlimpseholdError::captureTargetUnavailable();
+        source = window->nativeFrame;
+        break;
+    }
+    }
+    // What lies beyond the root (a window dragged half off the screen) has no
+    // pixels to read.
+    source = source.intersected(root);
+    if (source.isEmpty())
+        throw GlimpseholdError::captureTargetUnavailable();
+    return source;
+}
+
+QCoro::Task<QImage> X11ScreenCaptureService::capture(CaptureTarget target)
+{
+    const QRect source = sourceRect(target);
+    X11CaptureExclusion::Hidden hidden = co_await m_exclusion->hideExcluded(X11Connection::shared(), *m_clock);
+    // A named callable: g++ 12 destroys a capturing lambda written inside a
+    // co_await expression twice, and with it the grabber.
+    auto grab = [grabber = m_grabber, source] { return grabber->grab(source); };
+    QImage image;
+    try {
+        image = co_await detached(WorkPools::userInitiated(), std::move(grab));
+    } catch (const PlatformCaptureError &failure) {
+        throw translate(failure, hasPermission());
+    }
+    co_return image;
+}
+
+} // namespace glimpsehold

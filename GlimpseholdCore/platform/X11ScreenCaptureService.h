@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/X11CaptureExclusion.h"
+#include "platform/X11ScreenGrabber.h"
+#include "services/ScreenCaptureService.h"
+
+#include <memory>
+
+namespace glimpsehold {
+
+/// Captures on an X11 desktop: displays and areas from the root window in
+/// native pixels; a window from its frame rectangle on the root (what the
+/// user sees of it, title bar included, shadow left out).
+class X11ScreenCaptureService final : public ScreenCaptureService {
+public:
+    struct Options {
+        bool useSharedMemory = true;
+        X11CaptureExclusion *exclusion = &X11CaptureExclusion::shared();
+        Clock *clock = &Clock::shared();
+    };
+
+    X11ScreenCaptureService() : X11ScreenCaptureService(Options{}) {}
+    explicit X11ScreenCaptureService(Options options);
+
+    /// Runs on the GUI thread except for reading the pixels, which a worker
+    /// thread does while the app goes on.
+    [[nodiscard]] QCoro::Task<QImage> capture(CaptureTarget target) override;
+
+    /// The native rectangle a target covers on the root window. Throws
+    /// captureTargetUnavailable for a display, window or area that is gone.
+    [[nodiscard]] QRect sourceRect(const CaptureTarget &target);
+
+private:
+    std::shared_ptr<X11ScreenGrabber> m_grabber;
+    X11CaptureExclusion *m_exclusion;
+    Clock *m_clock;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/X11Connection.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QRect>
+
+#include <memory>
+
+namespace glimpsehold {
+
+/// Reads pixels of the root window. Through MIT-SHM the server writes straight
+/// into a shared segment, and the image handed out is that segment itself: no
+/// copy, and once the image is released the segment, its pages already in
+/// memory, serves the next grab (a 5K screen in milliseconds, where a plain
+/// GetImage reply takes most of a second). Without SHM (a remote display)
+/// through GetImage in pipelined strips of rows, so no single reply grows
+/// huge. One grab at a time; any thread; images may outlive the grabber.
+class X11ScreenGrabber {
+public:
+    /// `useSharedMemory` false forces the strips, as on a remote display.
+    explicit X11ScreenGrabber(bool useSharedMemory = true);
+    ~X11ScreenGrabber();
+    X11ScreenGrabber(const X11ScreenGrabber &) = delete;
+    X11ScreenGrabber &operator=(const X11ScreenGrabber &) = delete;
+
+    /// The pixels of `rect` in root coordinates (native pixels), which must
+    /// lie inside the root window. Throws PlatformCaptureError.
+    [[nodiscard]] QImage grab(const QRect &rect);
+    /// The root window's current size, as a rectangle at (0, 0); empty
+    /// without an X server.
+    [[nodiscard]] QRect rootGeometry();
+    /// Whether grabs go through shared memory (false after SHM failed once).
+    [[nodiscard]] bool usesSharedMemory() const { return m_useSharedMemory; }
+
+private:
+    struct Segments;
+
+    QImage grabShared(const QRect &rect, QImage::Format format);
+    QImage grabStrips(const QRect &rect, QImage::Format format);
+    QImage::Format imageFormat() const;
+
+    QMutex m_lock;
+    X11Connection m_x;
+    bool m_useSharedMemory;
+    std::shared_ptr<Segments> m_segments; // shared with the images that use them
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,46 @@
+#include "services/FileCopy.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace glimpsehold::FileCopy {
+
+int copyInto(const QString &source, int target, FileCalls &files)
+{
+    // Non-blocking: opening a pipe must not wait for a writer; reads of a
+    // regular file are unaffected.
+    const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (input < 0)
+        return -errno;
+    struct stat status {};
+    int error = ::fstat(input, &status) != 0 ? -errno : (S_ISREG(status.st_mode) ? 0 : -EINVAL);
+    std::vector<char> buffer(error == 0 ? 1 << 20 : 0);
+    while (error == 0) {
+        const ssize_t read = ::read(input, buffer.data(), buffer.size());
+        if (read == 0)
+            break;
+        if (read < 0) {
+            if (errno != EINTR)
+                error = -errno;
+            continue;
+        }
+        for (ssize_t done = 0; error == 0 && done < read;) {
+            const ssize_t written = files.write(target, buffer.data() + done, size_t(read - done));
+            if (written == -EINTR)
+                continue;
+            if (written <= 0)
+                error = written < 0 ? int(written) : -EIO;
+            else
+                done += written;
+        }
+    }
+    ::close(input);
+    return error;
+}
+
+} // namespace glimpsehold::FileCopy

@@ -1,0 +1,75 @@
+#include "services/ImageInfo.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <mutex>
+
+namespace glimpsehold::ImageInfo {
+
+namespace {
+
+// Qt's limit is one process-wide setting, in MiB.
+void raiseAllocationLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr qint64 mebibyte = 1024 * 1024;
+        QImageReader::setAllocationLimit(int((largestDecodedBytes + mebibyte - 1) / mebibyte));
+    });
+}
+
+} // namespace
+
+void prepare(QImageReader &reader)
+{
+    raiseAllocationLimit();
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+}
+
+std::unique_ptr<QImageReader> openReader(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    auto reader = std::make_unique<QImageReader>(path);
+    prepare(*reader);
+    return reader;
+}
+
+std::optional<QString> detectedType(const QString &path)
+{
+    const auto reader = openReader(path);
+    if (!reader || !reader->canRead())
+        return std::nullopt;
+    const QByteArray format = reader->format();
+    if (format.isEmpty())
+        return std::nullopt;
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(u"image."_qs + QString::fromLatin1(format), QMimeDatabase::MatchExtension);
+    if (type.isDefault())
+        return u"image/x-"_qs + QString::fromLatin1(format);
+    return type.name();
+}
+
+QString preferredExtension(const QString &type)
+{
+    return QMimeDatabase().mimeTypeForName(type).preferredSuffix();
+}
+
+std::optional<QSize> pixelSize(const QString &path)
+{
+    const auto reader = openReader(path);
+    if (!reader || !reader->canRead())
+        return std::nullopt;
+    QSize size = reader->size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    if (qint64(size.width()) * size.height() * 4 > largestDecodedBytes)
+        return std::nullopt;
+    if (reader->transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
+} // namespace glimpsehold::ImageInfo

@@ -1,0 +1,299 @@
+// Capture intake: the time from a capture to its PNG on disk, which users
+// feel after every shortcut. Encoding dominates it, so this sets Qt's default
+// PNG writer and ours side by side on two generated screens, in one run:
+//   - a 3840×2160 screen of UI: windows, text, flat fills, soft shadows;
+//   - a 5120×2880 photo-heavy screen: a large photograph-like picture.
+// Each time is the median of several runs of encode + write (ours also syncs
+// the file and renames it into place, as a capture does).
+//
+// The whole intake of the 4K screen, through the library model into a library
+// of 1,000 records, is the last figure.
+//
+// Run a Release build: build/dev/bench/capture_intake [runs]
+
+#include "persistence/LibraryStore.h"
+#include "platform/FileTrasher.h"
+#include "platform/MemoryUserDefaults.h"
+#include "services/LibraryModel.h"
+#include "services/PNGWriter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace glimpsehold;
+
+namespace {
+
+QImage uiScreen()
+{
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    QLinearGradient desktop(0, 0, 3840, 2160);
+    desktop.setColorAt(0, QColor(38, 70, 120));
+    desktop.setColorAt(1, QColor(150, 90, 140));
+    p.fillRect(image.rect(), desktop);
+
+    const QStringList words = {u"capture"_qs, u"library"_qs, u"Inbox"_qs, u"folder"_qs, u"screenshot"_qs,
+                               u"name"_qs, u"saved"_qs, u"Settings"_qs, u"const"_qs, u"return"_qs,
+                               u"QImage"_qs, u"void"_qs, u"if"_qs, u"the"_qs, u"of"_qs, u"and"_qs};
+    const auto line = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += words[int(random.bounded(words.size()))] + u' ';
+        return text;
+    };
+
+    for (int w = 0; w < 5; ++w) {
+        const QRect frame(120 + w * 520, 100 + w * 260, 1900, 1300);
+        // Soft shadow, then the window.
+        for (int s = 24; s > 0; s -= 2)
+            p.fillRect(frame.adjusted(-s, -s + 12, s, s + 12), QColor(0, 0, 0, 6));
+        QPainterPath shape;
+        shape.addRoundedRect(frame, 14, 14);
+        p.fillPath(shape, QColor(246, 246, 248));
+        p.fillRect(QRect(frame.topLeft(), QSize(frame.width(), 64)), QColor(228, 228, 232));
+        p.setPen(Qt::NoPen);
+        for (int b = 0; b < 3; ++b) {
+            p.setBrush(QColor::fromHsv(b * 40, 200, 240));
+            p.drawEllipse(QPoint(frame.left() + 30 + b * 34, frame.top() + 32), 11, 11);
+        }
+        p.fillRect(QRect(frame.left(), frame.top() + 64, 380, frame.height() - 64), QColor(236, 236, 240));
+
+        QFont font(u"DejaVu Sans"_qs);
+        font.setPixelSize(22);
+        p.setFont(font);
+        p.setPen(QColor(40, 40, 48));
+        for (int row = 0; row < 30; ++row) {
+            const int y = frame.top() + 110 + row * 38;
+            p.setBrush(QColor::fromHsv(int(random.bounded(360)), 140, 220));
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRect(frame.left() + 24, y - 20, 24, 24), 5, 5);
+            p.setPen(QColor(40, 40, 48));
+            p.drawText(frame.left() + 60, y, line(2));
+        }
+        font.setFamily(w % 2 ? u"DejaVu Sans Mono"_qs : u"DejaVu Serif"_qs);
+        p.setFont(font);
+        for (int row = 0; row < 32; ++row) {
+            p.setPen(QColor::fromHsv(int(random.bounded(360)), 120 + int(random.bounded(100)), 90));
+            p.drawText(frame.left() + 420 + int(random.bounded(4)) * 40, frame.top() + 110 + row * 36,
+                       line(4 + int(random.bounded(8))));
+        }
+        // A few thumbnails with gradients.
+        for (int t = 0; t < 4; ++t) {
+            QLinearGradient g(0, 0, 200, 140);
+            g.setColorAt(0, QColor::fromHsv(int(random.bounded(360)), 160, 230));
+            g.setColorAt(1, QColor::fromHsv(int(random.bounded(360)), 200, 120));
+            p.fillRect(QRect(frame.right() - 260, frame.top() + 120 + t * 170, 200, 140), g);
+        }
+    }
+    return image;
+}
+
+// Value noise: random values on a grid, smoothly interpolated.
+float noiseAt(const std::vector<float> &grid, int cells, float x, float y)
+{
+    const int x0 = int(x), y0 = int(y);
+    const float fx = x - float(x0), fy = y - float(y0);
+    const auto at = [&](int gx, int gy) { return grid[size_t((gy % cells) * cells + (gx % cells))]; };
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+QImage photoScreen()
+{
+    const int width = 5120, height = 2880;
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    constexpr int cells = 256;
+    std::vector<std::vector<float>> grids(12, std::vector<float>(cells * cells));
+    for (auto &grid : grids)
+        for (float &v : grid)
+            v = float(random.generateDouble());
+    const float scales[4] = {1.0f / 640, 1.0f / 160, 1.0f / 40, 1.0f / 8};
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            int channel[3];
+            for (int c = 0; c < 3; ++c) {
+                float v = 0, weight = 0.55f;
+                for (int o = 0; o < 4; ++o) {
+                    v += weight * noiseAt(grids[size_t(c * 4 + o)], cells, float(x) * scales[o] + 1000,
+                                          float(y) * scales[o] + 1000);
+                    weight *= 0.5f;
+                }
+                const float grain = float(int(random.bounded(17)) - 8);
+                channel[c] = std::clamp(int(v * 255 / 0.9f + grain), 0, 255);
+            }
+            row[x] = qRgb(channel[0], channel[1], channel[2]);
+        }
+    }
+    // Thin editor chrome around the picture.
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, width, 56), QColor(44, 44, 48));
+    p.fillRect(QRect(width - 420, 56, 420, height - 56), QColor(36, 36, 40));
+    return image;
+}
+
+struct Measure {
+    double medianMs = 0;
+    qint64 bytes = 0;
+};
+
+Measure measure(int runs, const std::function<qint64()> &once)
+{
+    std::vector<double> times;
+    qint64 bytes = 0;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        bytes = once();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], bytes};
+}
+
+struct Comparison {
+    Measure qt;
+    Measure ours;
+};
+
+Comparison compare(const char *label, const QImage &image, const QString &folder, int runs)
+{
+    const auto fresh = [&folder] { return folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u".png"_qs; };
+    const Measure qt = measure(runs, [&] {
+        const QString path = fresh();
+        QImageWriter writer(path, "png");
+        if (!writer.write(image))
+            qFatal("Qt's writer failed: %s", qPrintable(writer.errorString()));
+        const qint64 size = QFileInfo(path).size();
+        QFile::remove(path);
+        return size;
+    });
+    QString kept;
+    const Measure ours = measure(runs, [&] {
+        const QString path = fresh();
+        PNGWriter::write(image, path);
+        const qint64 size = QFileInfo(path).size();
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        kept = path;
+        return size;
+    });
+    // A fast file that decodes to other pixels would be worthless.
+    QImage decoded = QImageReader(kept).read();
+    if (decoded.convertToFormat(image.format()) != image)
+        qFatal("our PNG of the %s screen does not decode to the same pixels", label);
+    QFile::remove(kept);
+
+    std::printf("%-22s %-14s %10.1f ms %12lld bytes\n", label, "Qt default", qt.medianMs, qt.bytes);
+    std::printf("%-22s %-14s %10.1f ms %12lld bytes\n", label, "ours", ours.medianMs, ours.bytes);
+    std::fflush(stdout);
+    return {qt, ours};
+}
+
+// A library as a year of use leaves it: 1,000 records, every third saved.
+QList<ScreenshotRecord> yearOfRecords()
+{
+    QList<ScreenshotRecord> records;
+    const QDateTime start(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < 1000; ++i) {
+        ScreenshotRecord record;
+        record.id = QUuid::createUuid();
+        record.createdAt = start.addSecs(qint64(i) * 8 * 3600);
+        record.origin = ScreenshotOrigin::captured(CaptureMode::area);
+        record.storedFilename = record.id.toString(QUuid::WithoutBraces).toUpper() + u".png"_qs;
+        record.pixelWidth = 1440;
+        record.pixelHeight = 900;
+        record.captureNumber = i + 1;
+        record.sourceApp = SourceApp{u"Firefox"_qs, u"firefox.desktop"_qs};
+        if (i % 3 == 0) {
+            record.name = u"Report %1"_qs.arg(i);
+            record.exportInfo = ExportInfo{u"/home/ann/Pictures/Shots/Report %1.png"_qs.arg(i),
+                                           u"/home/ann/Pictures/Shots"_qs, record.createdAt, QByteArray(120, 'b')};
+        }
+        records << record;
+    }
+    return records;
+}
+
+// The model only removes records on request; intake never does.
+class NoTrash final : public FileTrasher {
+public:
+    std::optional<QString> trash(const QString &) override { qFatal("intake moved a file to the Trash"); }
+};
+
+// From the captured image to its record in the document and memory: PNG
+// encoding and the synced write off the GUI thread, then numbering and the
+// atomic write of the whole document.
+double intakeTotalMs(const QImage &image, int runs)
+{
+    QTemporaryDir folder;
+    const LibraryDirectory directory(folder.path());
+    LibraryStore seeded(directory);
+    seeded.load();
+    seeded.save(yearOfRecords());
+
+    const auto defaults = std::make_shared<MemoryUserDefaults>();
+    LibraryModel model(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),
+                       FinderSyncPreferenceStore(defaults));
+    model.load();
+    if (model.records().size() != 1000)
+        qFatal("the library was not seeded");
+    const Measure intake = measure(runs, [&] {
+        QCoro::waitFor(model.addCapture(image, CaptureMode::entireScreen, std::nullopt, QDateTime::currentDateTimeUtc()));
+        return qint64(0);
+    });
+    if (model.records().size() != 1000 + runs || LibraryStore(directory).load().records != model.records())
+        qFatal("a capture was not recorded");
+    return intake.medianMs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        qFatal("no temporary folder");
+
+    std::printf("capture intake, median of %d runs (encode + write)\n", runs);
+    const Comparison ui = compare("UI 3840x2160", uiScreen(), folder.path(), runs);
+    const Comparison photo = compare("photo 5120x2880", photoScreen(), folder.path(), runs);
+
+    std::printf("figure: png_speedup_ui_x %.2f\n", ui.qt.medianMs / ui.ours.medianMs);
+    std::printf("figure: png_speedup_photo_x %.2f\n", photo.qt.medianMs / photo.ours.medianMs);
+    std::printf("figure: png_size_ratio_ui_x %.3f\n", double(ui.ours.bytes) / double(ui.qt.bytes));
+    std::printf("figure: png_size_ratio_photo_x %.3f\n", double(photo.ours.bytes) / double(photo.qt.bytes));
+
+    const double intake = intakeTotalMs(uiScreen(), runs);
+    std::printf("%-22s %-14s %10.1f ms\n", "UI 3840x2160", "whole intake", intake);
+    std::printf("figure: intake_total_4k_ms %.1f\n", intake);
+    return 0;
+}

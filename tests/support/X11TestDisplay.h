@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QRgb>
+
+#include "platform/X11Connection.h"
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <optional>
+
+namespace glimpsehold::test {
+
+/// A second connection to the test's X server: it makes plain windows of a
+/// known colour and, when asked, plays the window manager by setting the EWMH
+/// properties on the root window. Everything it made is destroyed with it.
+class X11TestDisplay {
+public:
+    X11TestDisplay() = default;
+    ~X11TestDisplay();
+    X11TestDisplay(const X11TestDisplay &) = delete;
+    X11TestDisplay &operator=(const X11TestDisplay &) = delete;
+
+    [[nodiscard]] bool isOpen() const { return m_x.isOpen(); }
+    [[nodiscard]] xcb_window_t root() const { return m_x.root(); }
+    [[nodiscard]] xcb_atom_t atom(const char *name) { return m_x.atom(name); }
+
+    /// An unmapped top-level window filled with `colour`, in native pixels.
+    xcb_window_t createWindow(const QRect &rect, QRgb colour);
+    void map(xcb_window_t window);
+    void destroy(xcb_window_t window);
+    void setCardinals(xcb_window_t window, const char *property, const QList<std::uint32_t> &values);
+    void setWindows(xcb_window_t window, const char *property, const QList<xcb_window_t> &windows);
+    void setAtoms(xcb_window_t window, const char *property, const QList<const char *> &atoms);
+    void setWmClass(xcb_window_t window, const QByteArray &instance, const QByteArray &className);
+    void removeProperty(xcb_window_t window, const char *property);
+    /// Waits until the server has handled every request sent so far.
+    void sync();
+    /// Where the window's inside lies in root coordinates.
+    [[nodiscard]] QRect rootGeometry(xcb_window_t window);
+    /// Whether the server shows the window now.
+    [[nodiscard]] bool isViewable(xcb_window_t window);
+
+    /// Announces a window manager (_NET_SUPPORTING_WM_CHECK) until
+    /// stopActingAsWindowManager() or the end of this object.
+    void actAsWindowManager();
+    void stopActingAsWindowManager();
+
+private:
+    X11Connection m_x;
+    xcb_window_t m_wmCheck = XCB_WINDOW_NONE;
+    QList<xcb_window_t> m_windows;
+};
+
+/// A window of another process: the test executable started again with
+/// --fixture-window, which shows one window with its own _NET_WM_PID and the
+/// given WM_CLASS, and lives until it is stopped.
+class FixtureWindowProcess {
+public:
+    FixtureWindowProcess(const QByteArray &instance, const QByteArray &className, const QRect &rect);
+    ~FixtureWindowProcess() { stop(); }
+    [[nodiscard]] bool isRunning() const { return m_window != XCB_WINDOW_NONE; }
+    [[nodiscard]] xcb_window_t window() const { return m_window; }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+    /// Ends the process and waits for it (a fraction of a second).
+    void stop();
+
+private:
+    QProcess m_process;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+/// Call first in main(): when started as a fixture window, runs it and returns
+/// its exit code; otherwise none.
+[[nodiscard]] std::optional<int> runFixtureWindowIfAsked(int argc, char **argv);
+
+} // namespace glimpsehold::test
