@@ -3,6 +3,7 @@
 #include "models/GlimpseholdError.h"
 #include "services/Detached.h"
 #include "services/ExportWriter.h"
+#include "services/LibraryModel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,6 +26,12 @@ qint64 wholeSeconds(const QDateTime &date)
 }
 
 } // namespace
+
+TextRecognitionCoordinator::Library TextRecognitionCoordinator::Library::of(const LibraryModel &model)
+{
+    return {[&model] { return model.records(); }, [&model](const QUuid &id) { return model.record(id); },
+            model.directory()};
+}
 
 TextRecognitionCoordinator::TextRecognitionCoordinator(Library library, std::shared_ptr<TextRecognizer> recognizer,
                                                        TextRecognitionPreferencesStore preferences, Clock &clock,

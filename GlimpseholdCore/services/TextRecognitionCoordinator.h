@@ -21,6 +21,8 @@
 
 namespace glimpsehold {
 
+class LibraryModel;
+
 /// Where a record stands in text recognition, as its badges show it.
 struct TextRecognitionStatus {
     enum class Kind { notStarted, queued, processing, done, failed };
@@ -52,6 +54,9 @@ public:
         std::function<QList<ScreenshotRecord>()> records;
         std::function<std::optional<ScreenshotRecord>(const QUuid &)> record;
         LibraryDirectory directory;
+
+        /// Reads `model`, which must outlive the coordinator.
+        [[nodiscard]] static Library of(const LibraryModel &model);
     };
 
     /// Failed runs on the same content and revision after which a record is left alone.

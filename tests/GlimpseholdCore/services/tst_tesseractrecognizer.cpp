@@ -31,12 +31,12 @@ QString savedImage(const QTemporaryDir &dir, const QString &name, const QStringL
     return path;
 }
 
-// What recognition gave, caught inside the coroutine: waiting for a task that
-// throws never returns.
+// What recognition gave, or the message of what it threw.
 QCoro::Task<QString> outcome(TesseractTextRecognizer &recognizer, QString path)
 {
     try {
-        co_return u"text: "_qs + co_await recognizer.recognizeText(path);
+        const QString text = co_await recognizer.recognizeText(path);
+        co_return u"text: "_qs + text;
     } catch (const GlimpseholdError &error) {
         co_return u"error: "_qs + error.message();
     } catch (const TextRecognizerUnavailable &error) {
