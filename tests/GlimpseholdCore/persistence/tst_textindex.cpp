@@ -3,6 +3,8 @@
 #include "models/GlimpseholdError.h"
 #include "persistence/LibraryFileError.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@
 
 using namespace glimpsehold;
 using namespace std::chrono_literals;
+using test::readFile;
 
 namespace {
 
@@ -21,19 +24,6 @@ const QDateTime noon = QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
 TextIndexEntry doneEntry(const QUuid &id, const QDateTime &updatedAt, const QString &text = u"Hello"_qs)
 {
     return {id, TextIndexEntry::State::done, text, 2048, noon, QString(64, u'b'), 3, 1, std::nullopt, updatedAt};
-}
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A stored entry as the file holds it; `line` takes the place of `member` (empty: left out).
@@ -159,10 +149,11 @@ void tst_TextIndex::readingTakesTheLaterDuplicateAndIgnoresUnknownKeys()
 {
     QTemporaryDir dir;
     const TextIndexStore store{LibraryDirectory(dir.path())};
-    writeFile(store.file(),
-              document({storedEntry(first, u"text"_qs, u"\"text\": \"early\""_qs),
-                        storedEntry(first, u"text"_qs, u"\"text\": \"late\", \"colour\": \"blue\""_qs),
-                        storedEntry(second, u"attempts"_qs, u"\"attempts\": 2, \"failureReason\": null"_qs)}));
+    QVERIFY(test::writeFile(
+        store.file(),
+        document({storedEntry(first, u"text"_qs, u"\"text\": \"early\""_qs),
+                  storedEntry(first, u"text"_qs, u"\"text\": \"late\", \"colour\": \"blue\""_qs),
+                  storedEntry(second, u"attempts"_qs, u"\"attempts\": 2, \"failureReason\": null"_qs)})));
     const TextIndexStore::Index loaded = store.load();
     QCOMPARE(loaded.size(), 2);
     QCOMPARE(loaded.value(first).text, u"late"_qs);
@@ -203,7 +194,7 @@ void tst_TextIndex::damagedFileIsSetAside()
     QFETCH(QByteArray, contents);
     QTemporaryDir dir;
     const TextIndexStore store{LibraryDirectory(dir.path())};
-    writeFile(store.file(), contents);
+    QVERIFY(test::writeFile(store.file(), contents));
     QVERIFY(store.load().isEmpty());
 
     QVERIFY(!QFileInfo::exists(store.file()));
@@ -218,7 +209,7 @@ void tst_TextIndex::failedSaveLeavesThePreviousFile()
 {
     QTemporaryDir dir;
     // A file where the library folder must be.
-    writeFile(dir.filePath(u"Library"_qs), "not a folder");
+    QVERIFY(test::writeFile(dir.filePath(u"Library"_qs), "not a folder"));
     const TextIndexStore blocked{LibraryDirectory(dir.filePath(u"Library"_qs))};
     QVERIFY_THROWS_EXCEPTION(LibraryFileError, blocked.save({{first, doneEntry(first, noon)}}));
 

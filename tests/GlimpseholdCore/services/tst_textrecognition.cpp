@@ -3,6 +3,8 @@
 #include "platform/MemoryUserDefaults.h"
 #include "services/ExportWriter.h"
 
+#include "TestFiles.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 using namespace glimpsehold;
 using namespace std::chrono_literals;
+using test::readFile;
 
 namespace {
 
@@ -78,9 +81,7 @@ struct Library {
     }
     void writeImage(const QString &name, const QByteArray &bytes)
     {
-        QFile file(imagePath(name + u".png"_qs));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        QVERIFY(test::writeFile(imagePath(name + u".png"_qs), bytes));
     }
     void remove(const QUuid &id)
     {
@@ -116,12 +117,6 @@ void setModified(const QString &path, const QDateTime &at, long nanoseconds)
 {
     const timespec times[2] = {{time_t(at.toSecsSinceEpoch()), nanoseconds}, {time_t(at.toSecsSinceEpoch()), nanoseconds}};
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 using Kind = TextRecognitionStatus::Kind;
