@@ -4,6 +4,7 @@
 #include "services/Detached.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 namespace glimpsehold {
 
@@ -77,18 +79,21 @@ public:
         api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
         // Screens are near 96 dots per inch; Tesseract refines it from the text itself.
         api.SetSourceResolution(96);
+        if (api.Recognize(nullptr) != 0) {
+            api.Clear();
+            // Not an empty result: that would mark the image as holding no text.
+            throw std::runtime_error(
+                (u"The text of “"_qs + QFileInfo(path).fileName() + u"” could not be recognised."_qs).toStdString());
+        }
         QStringList lines;
-        if (api.Recognize(nullptr) == 0) {
-            const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator());
-            if (line) {
-                do {
-                    const std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
-                    // Tesseract ends each line with a line break.
-                    const QString trimmed = text ? QString::fromUtf8(text.get()).trimmed() : QString();
-                    if (!trimmed.isEmpty())
-                        lines.append(trimmed);
-                } while (line->Next(tesseract::RIL_TEXTLINE));
-            }
+        if (const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator()); line) {
+            do {
+                const std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                // Tesseract ends each line with a line break.
+                const QString trimmed = text ? QString::fromUtf8(text.get()).trimmed() : QString();
+                if (!trimmed.isEmpty())
+                    lines.append(trimmed);
+            } while (line->Next(tesseract::RIL_TEXTLINE));
         }
         api.Clear();
         return lines.join(u'\n');

@@ -7,11 +7,9 @@
 namespace glimpsehold {
 
 /// Text recognition with Tesseract: its LSTM engine with the English model,
-/// automatic page segmentation, on a greyscale copy of the image. One engine,
-/// made on first use and kept, works on the one idle-priority background
-/// thread. Large screenshots whose text is big enough (HiDPI captures) are
-/// read at half size, which takes a quarter of the time and, measured, loses
-/// no words; all of this is what revision 3 means here.
+/// automatic page segmentation, on a greyscale copy of the image at full
+/// resolution: what revision 3 means here. One engine, made on first use and
+/// kept, works on the one idle-priority background thread.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     static constexpr int currentRevision = 3;
@@ -25,7 +23,8 @@ public:
     QCoro::Task<QString> recognizeText(QString path) override;
 
     /// The same work on the calling thread, which it blocks. Throws
-    /// GlimpseholdError unreadableImage, or TextRecognizerUnavailable.
+    /// GlimpseholdError unreadableImage, TextRecognizerUnavailable, or
+    /// std::runtime_error when Tesseract fails on a readable image.
     [[nodiscard]] QString recognizeNow(const QString &path) const;
 
     class Engine;
