@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace glimpsehold;
@@ -95,6 +96,14 @@ int wordsReadBack(const QString &text, int &drawn)
     return matched;
 }
 
+// CPU time of this thread: what the work costs whatever else the machine runs.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -145,20 +154,22 @@ int main(int argc, char **argv)
     for (const auto &screen : screens) {
         const QString path = dir.filePath(QString::fromLatin1(screen.figure) + u".png"_qs);
         screenshot(screen.width, screen.height, screen.isDark).save(path);
-        std::vector<double> times;
+        std::vector<double> times, cpuTimes;
         QString text;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMs();
             text = recognizer.recognizeNow(path);
+            cpuTimes.push_back(threadCpuMs() - cpuStart);
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         int drawn = 0;
         const int matched = wordsReadBack(text, drawn);
         drawnTotal += drawn;
         matchedTotal += matched;
-        std::printf("%dx%d%s: %.0f ms, %d of %d drawn words read back\n", screen.width, screen.height,
-                    screen.isDark ? " dark" : "", median(times), matched, drawn);
+        std::printf("%dx%d%s: %.0f ms (%.0f ms of CPU), %d of %d drawn words read back\n", screen.width,
+                    screen.height, screen.isDark ? " dark" : "", median(times), median(cpuTimes), matched, drawn);
         std::printf("figure: %s %.0f\n", screen.figure, median(times));
     }
     std::printf("figure: ocr_word_accuracy_pct %.1f\n", 100.0 * matchedTotal / drawnTotal);
