@@ -9,6 +9,7 @@
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
 #include "platform/Clock.h"
+#include "platform/MountTable.h"
 #include "services/ImageImportService.h"
 
 #include <QCoro/QCoroTask>
@@ -224,6 +225,15 @@ public:
     /// recordUnavailable or exportMissing.
     QString existingExportURL(const QUuid &id);
 
+    // --- volumes (LibraryModelMissingFiles.cpp)
+
+    /// Whether the volume that holds `path` is connected now (VolumeRule
+    /// over the mount table): a saved file missing on an unplugged drive was
+    /// not deleted, and nothing is written under an empty mount point.
+    [[nodiscard]] bool volumeIsConnected(const QString &path) const;
+    /// The mount table volumeIsConnected() reads; the system's unless replaced.
+    void setMountTable(std::shared_ptr<MountTable> table);
+
 signals:
     void recordsChanged();
     void presentedErrorChanged();
@@ -285,6 +295,7 @@ private:
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;
+    std::shared_ptr<MountTable> m_mountTable = MountTable::system();
 };
 
 } // namespace glimpsehold

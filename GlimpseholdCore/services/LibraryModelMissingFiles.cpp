@@ -4,6 +4,8 @@
 
 #include "services/LibraryModel.h"
 
+#include "platform/VolumeRule.h"
+
 #include <stdexcept>
 
 namespace glimpsehold {
@@ -35,6 +37,16 @@ QString LibraryModel::existingExportURL(const QUuid &id)
 {
     Q_UNUSED(id)
     throw std::logic_error("finding saved files is not available yet");
+}
+
+bool LibraryModel::volumeIsConnected(const QString &path) const
+{
+    return VolumeRule::isConnected(path, m_mountTable->current());
+}
+
+void LibraryModel::setMountTable(std::shared_ptr<MountTable> table)
+{
+    m_mountTable = std::move(table);
 }
 
 } // namespace glimpsehold
