@@ -205,7 +205,7 @@ public:
     /// Finishes at launch a removal that an earlier run left unfinished.
     void recoverInterruptedTrash();
 
-    // --- file-manager sync (LibraryModelFinderSync.cpp)
+    // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
 
     /// Recomputes missingOriginals and missingExports, following moved files.
     void refreshFileStatus();
@@ -277,6 +277,8 @@ private:
     std::optional<QString> assignCaptureNumbers();
 
     // saving and missing files
+    /// The records with the first one of `changed`'s id replaced by it.
+    [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
     /// The written-but-unrecorded save of `id` that may stand for saving it
     /// as `stem` into `folderPath`: same folder and a name of that stem. It
     /// does only while its file holds the very bytes the record's image gives.

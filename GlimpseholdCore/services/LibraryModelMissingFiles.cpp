@@ -73,21 +73,17 @@ void LibraryModel::refreshFileStatus()
 void LibraryModel::locateExport(const QUuid &id, const QString &path)
 {
     requireWritable();
-    const auto found = std::find_if(m_records.cbegin(), m_records.cend(),
-                                    [&](const ScreenshotRecord &record) { return record.id == id; });
-    if (found == m_records.cend() || !found->exportInfo)
+    std::optional<ScreenshotRecord> located = record(id);
+    if (!located || !located->exportInfo)
         throw GlimpseholdError::recordUnavailable();
     // An empty path would standardize to the current folder.
     const QString filePath = path.isEmpty() ? path : PathNames::standardized(path);
     if (filePath.isEmpty() || !ImageInfo::detectedType(filePath))
         throw GlimpseholdError::notAnImageFile(filePath);
 
-    ScreenshotRecord located = *found;
-    located.exportInfo = ExportInfo{filePath, parentFolder(filePath), found->exportInfo->savedAt,
-                                    FileBookmark::create(filePath)};
-    QList<ScreenshotRecord> next = m_records;
-    next[found - m_records.cbegin()] = std::move(located);
-    commit(std::move(next));
+    located->exportInfo = ExportInfo{filePath, parentFolder(filePath), located->exportInfo->savedAt,
+                                     FileBookmark::create(filePath)};
+    commit(replacing(std::move(*located)));
     refreshFileStatus();
 }
 
@@ -114,16 +110,12 @@ QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
     };
     const QString written = co_await detached(WorkPools::userInitiated(), std::move(write));
 
-    const auto current = std::find_if(m_records.cbegin(), m_records.cend(),
-                                      [&](const ScreenshotRecord &record) { return record.id == id; });
-    if (current == m_records.cend())
+    std::optional<ScreenshotRecord> restored = record(id);
+    if (!restored)
         throw GlimpseholdError::recordUnavailable();
-    ScreenshotRecord restored = *current;
-    restored.exportInfo = ExportInfo{written, missing.folderPath, missing.savedAt, FileBookmark::create(written)};
-    QList<ScreenshotRecord> next = m_records;
-    next[current - m_records.cbegin()] = std::move(restored);
+    restored->exportInfo = ExportInfo{written, missing.folderPath, missing.savedAt, FileBookmark::create(written)};
     try {
-        commit(std::move(next));
+        commit(replacing(std::move(*restored)));
     } catch (const GlimpseholdError &error) {
         throw GlimpseholdError::exportNotRecorded(written, error.message());
     }
