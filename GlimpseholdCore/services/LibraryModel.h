@@ -8,7 +8,9 @@
 #include "persistence/FolderPreferencesStore.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
+#include "platform/BookmarkMisses.h"
 #include "platform/Clock.h"
+#include "platform/MountTable.h"
 #include "services/ImageImportService.h"
 
 #include <QCoro/QCoroTask>
@@ -203,7 +205,7 @@ public:
     /// Finishes at launch a removal that an earlier run left unfinished.
     void recoverInterruptedTrash();
 
-    // --- file-manager sync (LibraryModelFinderSync.cpp)
+    // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
 
     /// Recomputes missingOriginals and missingExports, following moved files.
     void refreshFileStatus();
@@ -223,6 +225,15 @@ public:
     /// The saved file of a record, followed when it moved. Throws
     /// recordUnavailable or exportMissing.
     QString existingExportURL(const QUuid &id);
+
+    // --- volumes (LibraryModelMissingFiles.cpp)
+
+    /// Whether the volume that holds `path` is connected now (VolumeRule
+    /// over the mount table): a saved file missing on an unplugged drive was
+    /// not deleted, and nothing is written under an empty mount point.
+    [[nodiscard]] bool volumeIsConnected(const QString &path) const;
+    /// The mount table volumeIsConnected() reads; the system's unless replaced.
+    void setMountTable(std::shared_ptr<MountTable> table);
 
 signals:
     void recordsChanged();
@@ -265,6 +276,17 @@ private:
     std::optional<QString> recoverOrphanedOriginals();
     std::optional<QString> assignCaptureNumbers();
 
+    // saving and missing files
+    /// The records with the first one of `changed`'s id replaced by it.
+    [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
+    /// The written-but-unrecorded save of `id` that may stand for saving it
+    /// as `stem` into `folderPath`: same folder and a name of that stem. It
+    /// does only while its file holds the very bytes the record's image gives.
+    [[nodiscard]] std::optional<PendingExport> reusablePendingExport(const QUuid &id, const QString &stem,
+                                                                     const QString &folderPath) const;
+    /// Writes pendingExports to the journal; when that fails they stay in memory only.
+    void saveJournal();
+
     QList<ScreenshotRecord> m_records;
     std::optional<PresentableError> m_presentedError;
     LibraryDirectory m_directory;
@@ -285,6 +307,8 @@ private:
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;
+    std::shared_ptr<MountTable> m_mountTable = MountTable::system();
+    BookmarkMisses m_bookmarkMisses;
 };
 
 } // namespace glimpsehold
