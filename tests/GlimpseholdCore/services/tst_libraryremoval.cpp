@@ -1,8 +1,5 @@
-#include "FakeTrasher.h"
-#include "LibraryFixture.h"
+#include "RemovalFixture.h"
 #include "TestSupport.h"
-
-#include "platform/FileBookmark.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -12,17 +9,13 @@
 using namespace glimpsehold;
 using test::at;
 using test::LibraryFixture;
+using test::readFile;
+using test::RemovalLibrary;
 using Reason = LibraryModel::RemovalReason;
 
 Q_DECLARE_METATYPE(LibraryModel::RemovalReason)
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QList<QUuid> ids(const QList<ScreenshotRecord> &records)
 {
@@ -31,58 +24,6 @@ QList<QUuid> ids(const QList<ScreenshotRecord> &records)
         list << record.id;
     return list;
 }
-
-/// A small PNG whatever the file's name, an extension-less one too.
-void writeImage(const QString &path)
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QDir().mkpath(QFileInfo(path).path());
-    image.save(path, "PNG");
-}
-
-/// A library whose removals reach a Trash folder of the test's own.
-struct RemovalLibrary {
-    LibraryFixture library;
-    std::shared_ptr<test::FakeTrasher> trash =
-        std::make_shared<test::FakeTrasher>(library.dir.path() + u"/SystemTrash"_qs);
-
-    RemovalLibrary() { library.trasher = trash; }
-
-    /// Seeds the records, writes each one's image into "Originals" and opens the model.
-    LibraryModel &open(const QList<ScreenshotRecord> &records)
-    {
-        for (const ScreenshotRecord &record : records)
-            writeImage(original(record));
-        library.seed(records);
-        return library.open();
-    }
-
-    [[nodiscard]] QString original(const ScreenshotRecord &record) const
-    {
-        return library.originals() + u'/' + record.storedFilename;
-    }
-    [[nodiscard]] QString trashing() const { return library.root() + u"/Trashing"_qs; }
-    [[nodiscard]] QString stagingFolder(const QUuid &id) const
-    {
-        return trashing() + u'/' + LibraryFixture::idText(id);
-    }
-    [[nodiscard]] QString folder(const QString &name) const { return library.dir.path() + u'/' + name; }
-
-    /// A record saved into `folder` as `fileName`, its saved file a copy of
-    /// its library image; with a bookmark of that file when asked.
-    [[nodiscard]] ScreenshotRecord savedRecord(int n, const QString &name, bool withBookmark = true) const
-    {
-        ScreenshotRecord record = LibraryFixture::capture(LibraryFixture::uuid(n), at(9, n), n, name);
-        const QString path = folder(u"Shots"_qs) + u'/' + name + u".png"_qs;
-        writeImage(original(record));
-        LibraryFixture::writeFile(path, readFile(original(record)));
-        record = LibraryFixture::saved(record, path);
-        if (withBookmark)
-            record.exportInfo->bookmark = FileBookmark::create(path);
-        return record;
-    }
-};
 
 } // namespace
 
@@ -255,7 +196,7 @@ void tst_LibraryRemoval::onlyTheSavedFileItselfGoesToTheTrash()
     QFETCH(bool, replaced);
 
     RemovalLibrary removal;
-    const ScreenshotRecord saved = removal.savedRecord(1, u"Report"_qs, withBookmark);
+    const ScreenshotRecord saved = removal.savedRecord(1, u"Report"_qs, {}, withBookmark);
     LibraryModel &model = removal.open({saved});
     model.setSyncsDeletionsWithFinder(true);
     const QString savedFile = saved.exportInfo->filePath;
