@@ -50,17 +50,19 @@ void LibraryModel::updateWatchedFolders()
 {
     if (!m_folderWatcher)
         return;
-    // The parent shows the saved folder itself vanishing, which a watch on
-    // the folder alone would drop without a word.
+    // Each saved folder and its parent: a watch sees only its own folder's
+    // entries, and a deleted folder drops out of the watch without a word,
+    // so its removal shows in the parent. The root is too broad to watch.
     QStringList paths;
     for (const ScreenshotRecord &record : std::as_const(m_records)) {
         if (!record.exportInfo)
             continue;
         const QString &folder = record.exportInfo->folderPath;
         const QString parent = QFileInfo(folder).path();
-        const QString path = parent == u"/"_qs || parent.isEmpty() || parent == u"."_qs ? folder : parent;
-        if (QFileInfo::exists(path))
-            paths << path;
+        for (const QString &path : {folder, parent}) {
+            if (path != u"/"_qs && QFileInfo::exists(path))
+                paths << path;
+        }
     }
     m_folderWatcher->watch(paths);
 }

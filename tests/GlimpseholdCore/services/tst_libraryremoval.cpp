@@ -351,19 +351,24 @@ void tst_LibraryRemoval::watcherBatchDuringUndoRemovesNothing()
     model.setSyncsDeletionsWithFinder(true);
     model.moveToTrash({first.id, second.id}, Reason::user);
 
-    // Each change of the records during the undo lets a reconciliation run
-    // on the next turn of the event loop, while a saved file is being written:
-    // what a watcher batch woken by our own writes does.
-    int batches = 0;
-    connect(&model, &LibraryModel::recordsChanged, this, [&] {
-        QTimer::singleShot(0, &model, [&] {
-            ++batches;
-            model.reconcileWithFinder();
-        });
+    // A watcher batch on every turn of the event loop while the undo writes
+    // the saved files (our own writes wake the watcher): the ones that matter
+    // come after the records returned and before the second file is back.
+    int batchesBetween = 0;
+    QTimer batches;
+    batches.setInterval(0);
+    connect(&batches, &QTimer::timeout, this, [&] {
+        if (model.record(first.id) && !QFile::exists(second.exportInfo->filePath))
+            ++batchesBetween;
+        model.reconcileWithFinder();
     });
+    batches.start();
     test::run(model.undoLastRemoval());
-    QTRY_COMPARE(batches, 3); // the records' return and each saved file's
+    batches.stop();
+
+    QVERIFY(batchesBetween > 0);
     QCOMPARE(ids(model.records()), (QList<QUuid>{first.id, second.id}));
+    QVERIFY(!model.lastRemoval());
     QVERIFY(QFile::exists(first.exportInfo->filePath));
     QVERIFY(QFile::exists(second.exportInfo->filePath));
 }
