@@ -25,6 +25,20 @@ QList<QUuid> ids(const QList<ScreenshotRecord> &records)
     return list;
 }
 
+/// Two saved records removed while sync is on: both saved files went to the Trash.
+struct TwoSavedRecordsRemoved {
+    RemovalLibrary removal;
+    ScreenshotRecord first = removal.savedRecord(1, u"Report"_qs);
+    ScreenshotRecord second = removal.savedRecord(2, u"Notes"_qs);
+    LibraryModel &model = removal.open({first, second});
+
+    TwoSavedRecordsRemoved()
+    {
+        model.setSyncsDeletionsWithFinder(true);
+        model.moveToTrash({first.id, second.id}, Reason::user);
+    }
+};
+
 } // namespace
 
 class tst_LibraryRemoval : public QObject {
@@ -323,12 +337,8 @@ void tst_LibraryRemoval::undoAfterTheWindowDoesNothing()
 
 void tst_LibraryRemoval::undoWritesTrashedSavedFilesAgain()
 {
-    RemovalLibrary removal;
-    const ScreenshotRecord first = removal.savedRecord(1, u"Report"_qs);
-    const ScreenshotRecord second = removal.savedRecord(2, u"Notes"_qs);
-    LibraryModel &model = removal.open({first, second});
-    model.setSyncsDeletionsWithFinder(true);
-    model.moveToTrash({first.id, second.id}, Reason::user);
+    TwoSavedRecordsRemoved removed;
+    auto &[removal, first, second, model] = removed;
     QCOMPARE(model.lastRemoval()->trashedSavedFiles, (QList<QUuid>{first.id, second.id}));
     // Meanwhile another file took one of the names.
     QVERIFY(LibraryFixture::writeFile(second.exportInfo->filePath, "the user's own"));
@@ -344,12 +354,8 @@ void tst_LibraryRemoval::undoWritesTrashedSavedFilesAgain()
 
 void tst_LibraryRemoval::watcherBatchDuringUndoRemovesNothing()
 {
-    RemovalLibrary removal;
-    const ScreenshotRecord first = removal.savedRecord(1, u"Report"_qs);
-    const ScreenshotRecord second = removal.savedRecord(2, u"Notes"_qs);
-    LibraryModel &model = removal.open({first, second});
-    model.setSyncsDeletionsWithFinder(true);
-    model.moveToTrash({first.id, second.id}, Reason::user);
+    TwoSavedRecordsRemoved removed;
+    auto &[removal, first, second, model] = removed;
 
     // A watcher batch on every turn of the event loop while the undo writes
     // the saved files (our own writes wake the watcher): the ones that matter
