@@ -8,6 +8,7 @@
 #include "persistence/FolderPreferencesStore.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
+#include "platform/BookmarkMisses.h"
 #include "platform/Clock.h"
 #include "platform/MountTable.h"
 #include "services/ImageImportService.h"
@@ -293,6 +294,15 @@ private:
     /// each record's claim on busyIDs (in the same order) ends after its own write.
     QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
 
+    // saving and missing files
+    /// The written-but-unrecorded save of `id` that may stand for saving it
+    /// as `stem` into `folderPath`: same folder and a name of that stem. It
+    /// does only while its file holds the very bytes the record's image gives.
+    [[nodiscard]] std::optional<PendingExport> reusablePendingExport(const QUuid &id, const QString &stem,
+                                                                     const QString &folderPath) const;
+    /// Writes pendingExports to the journal; when that fails they stay in memory only.
+    void saveJournal();
+
     QList<ScreenshotRecord> m_records;
     std::optional<PresentableError> m_presentedError;
     LibraryDirectory m_directory;
@@ -314,6 +324,7 @@ private:
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;
     std::shared_ptr<MountTable> m_mountTable = MountTable::system();
+    BookmarkMisses m_bookmarkMisses;
 };
 
 } // namespace glimpsehold
