@@ -211,7 +211,7 @@ public:
     /// quit it too): start-up's one line for the removal machinery.
     void finalizePendingRemovalOnQuit(QCoreApplication &application);
 
-    // --- file-manager sync (LibraryModelFinderSync.cpp)
+    // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
 
     /// Recomputes missingOriginals and missingExports, following moved files.
     void refreshFileStatus();
@@ -295,6 +295,8 @@ private:
     QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
 
     // saving and missing files
+    /// The records with the first one of `changed`'s id replaced by it.
+    [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
     /// The written-but-unrecorded save of `id` that may stand for saving it
     /// as `stem` into `folderPath`: same folder and a name of that stem. It
     /// does only while its file holds the very bytes the record's image gives.

@@ -12,8 +12,6 @@
 #include "services/ExportWriter.h"
 #include "services/IDClaim.h"
 
-#include <algorithm>
-
 namespace glimpsehold {
 
 namespace {
@@ -70,18 +68,14 @@ QCoro::Task<QString> LibraryModel::exportRecord(QUuid id, QString stem, QString 
     }
 
     // Other work ran during the write: record what the record is now.
-    const auto current = std::find_if(m_records.cbegin(), m_records.cend(),
-                                      [&](const ScreenshotRecord &record) { return record.id == id; });
-    if (current == m_records.cend() || !current->isInInbox())
+    std::optional<ScreenshotRecord> saved = record(id);
+    if (!saved || !saved->isInInbox())
         throw GlimpseholdError::recordUnavailable();
-    ScreenshotRecord saved = *current;
-    saved.exportInfo = ExportInfo{file.path, folderPath, now(), FileBookmark::create(file.path)};
-    saved.name = validStem;
-    saved.draftDestinationPath.reset();
-    QList<ScreenshotRecord> next = m_records;
-    next[current - m_records.cbegin()] = std::move(saved);
+    saved->exportInfo = ExportInfo{file.path, folderPath, now(), FileBookmark::create(file.path)};
+    saved->name = validStem;
+    saved->draftDestinationPath.reset();
     try {
-        commit(std::move(next));
+        commit(replacing(std::move(*saved)));
     } catch (const GlimpseholdError &error) {
         throw GlimpseholdError::exportNotRecorded(file.path, error.message());
     }

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "ModelChecks.h"
 
 #include "TestSupport.h"
 
@@ -10,31 +11,12 @@
 
 using namespace glimpsehold;
 using test::at;
+using test::failureOf;
+using test::filesIn;
 using test::LibraryFixture;
+using test::readFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-template <typename Operation>
-std::optional<GlimpseholdError> failureOf(Operation operation)
-{
-    try {
-        operation();
-    } catch (const GlimpseholdError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 // A library of Inbox captures 1…count with their images, and an empty "Shots" folder.
 struct SavingLibrary {

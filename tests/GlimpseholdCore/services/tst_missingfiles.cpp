@@ -1,5 +1,6 @@
 #include "FakeMountTable.h"
 #include "LibraryFixture.h"
+#include "ModelChecks.h"
 
 #include "TestSupport.h"
 
@@ -10,25 +11,11 @@
 
 using namespace glimpsehold;
 using test::at;
+using test::failureOf;
+using test::filesIn;
 using test::LibraryFixture;
 
 namespace {
-
-template <typename Operation>
-std::optional<GlimpseholdError> failureOf(Operation operation)
-{
-    try {
-        operation();
-    } catch (const GlimpseholdError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
 
 bool move(const QString &from, const QString &to)
 {
