@@ -304,6 +304,9 @@ private:
                                                                      const QString &folderPath) const;
     /// Writes pendingExports to the journal; when that fails they stay in memory only.
     void saveJournal();
+    /// restoreExport() without taking a file found at the saved path for the
+    /// record's own: the file is written anew, under a free name if need be.
+    QCoro::Task<QString> writeSavedFileAgain(QUuid id);
 
     QList<ScreenshotRecord> m_records;
     std::optional<PresentableError> m_presentedError;

@@ -250,11 +250,15 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
 {
     for (const QUuid &id : std::as_const(ids)) {
         try {
-            co_await restoreExport(id);
+            // Our own file went to the Trash: whatever stands at its path
+            // now is someone else's, so the file is written under a free name.
+            QCoro::Task<QString> write = writeSavedFileAgain(id);
+            co_await std::move(write);
         } catch (...) {
             // The record stays, listed as missing its saved file.
         }
-        busy.pop_front();
+        if (!busy.empty())
+            busy.pop_front();
     }
 }
 
