@@ -2,16 +2,11 @@
 
 #include "FakeTrasher.h"
 #include "LibraryFixture.h"
+#include "ModelChecks.h"
 
 #include "platform/FileBookmark.h"
 
 namespace glimpsehold::test {
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 /// A small PNG whatever the file's name, an extension-less one too.
 inline void writePng(const QString &path)
@@ -22,10 +17,11 @@ inline void writePng(const QString &path)
     image.save(path, "PNG");
 }
 
-/// A library whose removals reach a Trash folder of the test's own.
+/// A library whose removals reach a Trash folder of the test's own. Hidden,
+/// like the real one, so following a moved saved file never looks inside.
 struct RemovalLibrary {
     LibraryFixture library;
-    std::shared_ptr<FakeTrasher> trash = std::make_shared<FakeTrasher>(library.dir.path() + u"/SystemTrash"_qs);
+    std::shared_ptr<FakeTrasher> trash = std::make_shared<FakeTrasher>(library.dir.path() + u"/.Trash"_qs);
 
     RemovalLibrary() { library.trasher = trash; }
 

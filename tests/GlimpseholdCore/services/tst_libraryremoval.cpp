@@ -272,28 +272,34 @@ void tst_LibraryRemoval::failedDocumentWriteRollsBack()
 {
     RemovalLibrary removal;
     const ScreenshotRecord earlier = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"Earlier"_qs);
-    const ScreenshotRecord saved = removal.savedRecord(2, u"Report"_qs);
-    LibraryModel &model = removal.open({earlier, saved});
+    const ScreenshotRecord report = removal.savedRecord(2, u"Report"_qs);
+    const ScreenshotRecord notes = removal.savedRecord(3, u"Notes"_qs);
+    LibraryModel &model = removal.open({earlier, report, notes});
     model.setSyncsDeletionsWithFinder(true);
     model.moveToTrash({earlier.id}, Reason::user);
     const QList<ScreenshotRecord> before = model.records();
     removal.library.blockDocument();
 
     try {
-        model.moveToTrash({saved.id}, Reason::user);
+        model.moveToTrash({report.id, notes.id}, Reason::user);
         QFAIL("the removal reported success without writing the document");
     } catch (const GlimpseholdError &error) {
         QCOMPARE(error.kind(), GlimpseholdError::Kind::saveFailed);
     }
-    QCOMPARE(model.records(), before);
+    // A watcher batch while the saved files are written again leaves them alone.
+    removal.library.unblockDocument();
+    QCOMPARE(model.reconcileWithFinder(), QList<QUuid>{});
+    QCOMPARE(ids(model.records()), ids(before));
     QVERIFY(!model.lastRemoval());
-    QVERIFY(QFile::exists(removal.original(saved)));
+    QVERIFY(QFile::exists(removal.original(report)));
+    QVERIFY(QFile::exists(removal.original(notes)));
     QVERIFY(!QFile::exists(removal.trashing()));
-    // The earlier batch was finalized first; the saved file went to the Trash
-    // and is written again from the library copy.
-    QCOMPARE(removal.trash->trashedNames(), (QStringList{u"Earlier.png"_qs, u"Report.png"_qs}));
-    QTRY_VERIFY(QFile::exists(saved.exportInfo->filePath));
-    QCOMPARE(readFile(saved.exportInfo->filePath), readFile(removal.original(saved)));
+    // The earlier batch was finalized first; the saved files went to the
+    // Trash and are written again from the library copies.
+    QCOMPARE(removal.trash->trashedNames(), (QStringList{u"Earlier.png"_qs, u"Report.png"_qs, u"Notes.png"_qs}));
+    QTRY_VERIFY(QFile::exists(report.exportInfo->filePath) && QFile::exists(notes.exportInfo->filePath));
+    QCOMPARE(readFile(notes.exportInfo->filePath), readFile(removal.original(notes)));
+    QTRY_VERIFY(model.missingExports().isEmpty());
 }
 
 void tst_LibraryRemoval::eachWindowEndsOnlyItsOwnBatch()
