@@ -9,22 +9,23 @@
 #pragma pop_macro("signals")
 
 #include <stdexcept>
+#include <string>
 
 namespace glimpsehold {
 
 std::optional<QString> SystemTrasher::trash(const QString &path)
 {
+    // Not QFile::moveToTrash: without ~/.local/share it writes its own
+    // "files" and "info" folders under the current folder and reports success.
     GFile *file = g_file_new_for_path(QFile::encodeName(path).constData());
     GError *error = nullptr;
-    const bool trashed = g_file_trash(file, nullptr, &error);
+    const gboolean trashed = g_file_trash(file, nullptr, &error);
     g_object_unref(file);
-    if (!trashed) {
-        const std::string reason = error ? error->message : "The file couldn’t be moved to the Trash.";
-        g_clear_error(&error);
-        throw std::runtime_error(reason);
-    }
-    // GIO does not say where the item went.
-    return std::nullopt;
+    if (trashed)
+        return std::nullopt;
+    const std::string reason = error ? error->message : "The Trash could not be reached.";
+    g_clear_error(&error);
+    throw std::runtime_error(reason);
 }
 
 } // namespace glimpsehold

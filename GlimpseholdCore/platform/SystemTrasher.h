@@ -4,12 +4,12 @@
 
 namespace glimpsehold {
 
-/// The desktop's Trash through GIO (the freedesktop.org Trash, home and
-/// per-volume folders made as needed), as the file manager does it.
-/// Not QFile::moveToTrash: Qt 6.4 reports success after writing the Trash
-/// into the current folder when ~/.local/share is missing.
+/// The desktop's Trash through GIO (the freedesktop.org Trash: the home
+/// Trash, or a volume's own Trash folder, created when missing). Stateless.
 class SystemTrasher final : public FileTrasher {
 public:
+    /// Never says where the item went: GIO does not tell. Throws
+    /// std::runtime_error with GIO's message when the item stays where it was.
     std::optional<QString> trash(const QString &path) override;
 };
 

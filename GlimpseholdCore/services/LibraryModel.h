@@ -24,15 +24,18 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
 class QClipboard;
+class QCoreApplication;
 
 namespace glimpsehold {
 
 class FileTrasher;
 class FolderWatcher;
+class IDClaim;
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
@@ -204,6 +207,9 @@ public:
     void finalizePendingRemoval();
     /// Finishes at launch a removal that an earlier run left unfinished.
     void recoverInterruptedTrash();
+    /// Ends the undo window when `application` quits (SIGTERM and SIGINT
+    /// quit it too): start-up's one line for the removal machinery.
+    void finalizePendingRemovalOnQuit(QCoreApplication &application);
 
     // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
 
@@ -276,6 +282,18 @@ private:
     std::optional<QString> recoverOrphanedOriginals();
     std::optional<QString> assignCaptureNumbers();
 
+    // removal (LibraryModelRemoval.cpp)
+    /// Moves the record's library copy into its own folder in "Trashing"
+    /// under a readable name and returns where it lies. Throws trashFailed.
+    QString stageLibraryCopy(const ScreenshotRecord &record);
+    /// Puts a staged copy back unless something took its place; never throws.
+    void unstage(const QString &staged, const QString &original);
+    /// Finalizes the batch `batchID` after undoWindow if it is still pending.
+    void startUndoWindow(const QUuid &batchID);
+    /// Writes the saved files of these records again, one after the other;
+    /// each record's claim on busyIDs (in the same order) ends after its own write.
+    QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
+
     // saving and missing files
     /// The records with the first one of `changed`'s id replaced by it.
     [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
@@ -286,6 +304,9 @@ private:
                                                                      const QString &folderPath) const;
     /// Writes pendingExports to the journal; when that fails they stay in memory only.
     void saveJournal();
+    /// restoreExport() without taking a file found at the saved path for the
+    /// record's own: the file is written anew, under a free name if need be.
+    QCoro::Task<QString> writeSavedFileAgain(QUuid id);
 
     QList<ScreenshotRecord> m_records;
     std::optional<PresentableError> m_presentedError;

@@ -93,9 +93,20 @@ QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
     const std::optional<ScreenshotRecord> found = record(id);
     if (!found || !found->exportInfo)
         throw GlimpseholdError::recordUnavailable();
+    if (QFileInfo::exists(found->exportInfo->filePath))
+        co_return found->exportInfo->filePath;
+    QCoro::Task<QString> write = writeSavedFileAgain(id);
+    const QString written = co_await std::move(write);
+    co_return written;
+}
+
+QCoro::Task<QString> LibraryModel::writeSavedFileAgain(QUuid id)
+{
+    requireWritable();
+    const std::optional<ScreenshotRecord> found = record(id);
+    if (!found || !found->exportInfo)
+        throw GlimpseholdError::recordUnavailable();
     const ExportInfo missing = *found->exportInfo;
-    if (QFileInfo::exists(missing.filePath))
-        co_return missing.filePath;
     const QString original = originalURL(*found);
     if (!QFileInfo::exists(original))
         throw GlimpseholdError::unreadableImage(original);

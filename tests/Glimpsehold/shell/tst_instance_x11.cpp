@@ -17,7 +17,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <stdexcept>
 
 using namespace glimpsehold;
 
@@ -43,7 +42,7 @@ public:
 };
 
 // With no system tray under Xvfb the window opens at launch: close it, then
-// watch for the next show. Leave a removal pending when the model can.
+// watch for the next show. Leave a removal pending for the quit to finish.
 void childStarted(GlimpseholdApp &app)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { report("quit path ran"); });
@@ -58,13 +57,9 @@ void childStarted(GlimpseholdApp &app)
         image.fill(Qt::darkCyan);
         image.save(source);
         const auto added = app.library().importImages({source});
-        try {
-            if (!added.isEmpty())
-                app.library().moveToTrash({added.first().id}, LibraryModel::RemovalReason::user);
+        if (!added.isEmpty()
+            && app.library().moveToTrash({added.first().id}, LibraryModel::RemovalReason::user).removed.size() == 1)
             report("removal pending");
-        } catch (const std::logic_error &) {
-            report("removal unavailable");
-        }
         report("ready");
     });
 }
@@ -157,11 +152,10 @@ void tst_Instance::sigtermRunsTheQuitPath()
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process.exitCode(), 0);
     QVERIFY(app.output.contains("quit path ran\n"));
-    if (app.output.contains("removal pending\n")) {
-        // the undo window ended at quit: the staged copy is in the Trash
-        const QDir trash(m_dir->filePath(u"data/Trash/files"_qs));
-        QCOMPARE(trash.entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
-    }
+    QVERIFY(app.output.contains("removal pending\n"));
+    // the undo window ended at quit: the staged copy is in the Trash
+    const QDir trash(m_dir->filePath(u"data/Trash/files"_qs));
+    QCOMPARE(trash.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{u"shot.png"_qs});
 
     // the lock went with it: the next launch runs
     Child next(m_environment);
