@@ -11,7 +11,7 @@ macro(glimpsehold_require_package found package)
     endif()
 endmacro()
 
-foreach(component Core Gui Widgets Concurrent DBus Test)
+foreach(component Core Gui Widgets Concurrent DBus Network Test)
     find_package(Qt6${component} QUIET)
     glimpsehold_require_package(Qt6${component}_FOUND qt6-base-dev)
 endforeach()

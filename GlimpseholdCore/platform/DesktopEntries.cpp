@@ -132,4 +132,23 @@ std::optional<DesktopEntry> find(const DesktopEntryHints &hints)
     return std::nullopt;
 }
 
+std::optional<DesktopEntryIcon> icon(const QString &id)
+{
+    const AppInfo info = load(id);
+    if (!info)
+        return std::nullopt;
+    DesktopEntryIcon described;
+    GIcon *named = g_app_info_get_icon(G_APP_INFO(info.get())); // owned by the entry
+    if (named && G_IS_FILE_ICON(named)) {
+        if (gchar *path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(named)))) {
+            described.filePath = QString::fromUtf8(path);
+            g_free(path);
+        }
+    } else if (named && G_IS_THEMED_ICON(named)) {
+        for (const gchar *const *name = g_themed_icon_get_names(G_THEMED_ICON(named)); name && *name; ++name)
+            described.themedNames.append(QString::fromUtf8(*name));
+    }
+    return described;
+}
+
 } // namespace glimpsehold::DesktopEntries

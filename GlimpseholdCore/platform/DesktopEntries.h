@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,14 @@ struct DesktopEntry {
     friend bool operator==(const DesktopEntry &, const DesktopEntry &) = default;
 };
 
+/// What an entry's Icon names: an image file, or names to look up in the
+/// desktop's icon theme, best first. Both empty when it names nothing.
+struct DesktopEntryIcon {
+    std::optional<QString> filePath;
+    QStringList themedNames;
+    friend bool operator==(const DesktopEntryIcon &, const DesktopEntryIcon &) = default;
+};
+
 /// Finding an application's .desktop entry through GIO, as desktop shells do.
 namespace DesktopEntries {
 
@@ -28,6 +37,10 @@ namespace DesktopEntries {
 /// as an id; WM_CLASS against an entry's StartupWMClass, then against its id;
 /// the executable against an entry's program. None when nothing matches.
 [[nodiscard]] std::optional<DesktopEntry> find(const DesktopEntryHints &hints);
+
+/// The icon of the installed entry with this desktop-file id; none when no
+/// such entry is installed or it is hidden.
+[[nodiscard]] std::optional<DesktopEntryIcon> icon(const QString &id);
 
 } // namespace DesktopEntries
 } // namespace glimpsehold

@@ -7,6 +7,8 @@
 
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace glimpsehold {
 
 X11ScreenCaptureService::X11ScreenCaptureService(Options options)
@@ -16,11 +18,17 @@ X11ScreenCaptureService::X11ScreenCaptureService(Options options)
 {
 }
 
-QRect X11ScreenCaptureService::sourceRect(const CaptureTarget &target)
+QRect X11ScreenCaptureService::rootGeometry()
 {
     const QRect root = m_grabber->rootGeometry();
     if (root.isEmpty())
         throw translate(PlatformCaptureError(false, u"No X11 display is available."_qs), hasPermission());
+    return root;
+}
+
+QRect X11ScreenCaptureService::sourceRect(const CaptureTarget &target)
+{
+    const QRect root = rootGeometry();
     QRect source;
     switch (target.kind()) {
     case CaptureTarget::Kind::display:
@@ -58,6 +66,37 @@ QRect X11ScreenCaptureService::sourceRect(const CaptureTarget &target)
 QCoro::Task<QImage> X11ScreenCaptureService::capture(CaptureTarget target)
 {
     const QRect source = sourceRect(target);
+    QImage image = co_await grabWithoutPanels(source);
+    co_return image;
+}
+
+QCoro::Task<ScreenSnapshot> X11ScreenCaptureService::snapshot()
+{
+    const QRect root = rootGeometry();
+    // The chooser has just closed: the server must have taken it off the
+    // screen before the screen is frozen for the overlay.
+    if (xcb_connection_t *qt = X11Connection::qtConnection())
+        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+    ScreenSnapshot snapshot;
+    snapshot.image = co_await grabWithoutPanels(root);
+    co_return snapshot;
+}
+
+QCoro::Task<QImage> X11ScreenCaptureService::crop(CaptureTarget target, ScreenSnapshot snapshot)
+{
+    if (snapshot.isEmpty()) {
+        QImage image = co_await capture(target);
+        co_return image;
+    }
+    // The screens may have changed size since the snapshot was taken.
+    const QRect source = sourceRect(target).intersected(snapshot.image.rect());
+    if (source.isEmpty())
+        throw GlimpseholdError::captureTargetUnavailable();
+    co_return snapshot.image.copy(source);
+}
+
+QCoro::Task<QImage> X11ScreenCaptureService::grabWithoutPanels(QRect source)
+{
     X11CaptureExclusion::Hidden hidden = co_await m_exclusion->hideExcluded(X11Connection::shared(), *m_clock);
     // A named callable: g++ 12 destroys a capturing lambda written inside a
     // co_await expression twice, and with it the grabber.

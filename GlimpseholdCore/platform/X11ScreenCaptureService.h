@@ -26,12 +26,21 @@ public:
     /// Runs on the GUI thread except for reading the pixels, which a worker
     /// thread does while the app goes on.
     [[nodiscard]] QCoro::Task<QImage> capture(CaptureTarget target) override;
+    /// The whole root window, read the same way.
+    [[nodiscard]] QCoro::Task<ScreenSnapshot> snapshot() override;
+    /// The target's rectangle, as capture() finds it now, cut from the snapshot.
+    [[nodiscard]] QCoro::Task<QImage> crop(CaptureTarget target, ScreenSnapshot snapshot) override;
 
     /// The native rectangle a target covers on the root window. Throws
     /// captureTargetUnavailable for a display, window or area that is gone.
     [[nodiscard]] QRect sourceRect(const CaptureTarget &target);
 
 private:
+    /// The root's rectangle; throws captureFailed without an X server.
+    [[nodiscard]] QRect rootGeometry();
+    /// Reads `source` off the GUI thread while the app's own panels are hidden.
+    [[nodiscard]] QCoro::Task<QImage> grabWithoutPanels(QRect source);
+
     std::shared_ptr<X11ScreenGrabber> m_grabber;
     X11CaptureExclusion *m_exclusion;
     Clock *m_clock;

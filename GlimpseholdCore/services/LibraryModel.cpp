@@ -157,6 +157,18 @@ std::optional<ScreenshotRecord> LibraryModel::record(const QUuid &id) const
     return std::nullopt;
 }
 
+QList<ScreenshotRecord> LibraryModel::replacing(ScreenshotRecord changed) const
+{
+    QList<ScreenshotRecord> next = m_records;
+    for (ScreenshotRecord &record : next) {
+        if (record.id == changed.id) {
+            record = std::move(changed);
+            break;
+        }
+    }
+    return next;
+}
+
 bool LibraryModel::isInInbox(const QUuid &id) const
 {
     const std::optional<ScreenshotRecord> found = record(id);

@@ -8,7 +8,9 @@
 #include "persistence/FolderPreferencesStore.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
+#include "platform/BookmarkMisses.h"
 #include "platform/Clock.h"
+#include "platform/MountTable.h"
 #include "services/ImageImportService.h"
 
 #include <QCoro/QCoroTask>
@@ -22,15 +24,18 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
 class QClipboard;
+class QCoreApplication;
 
 namespace glimpsehold {
 
 class FileTrasher;
 class FolderWatcher;
+class IDClaim;
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
@@ -202,8 +207,11 @@ public:
     void finalizePendingRemoval();
     /// Finishes at launch a removal that an earlier run left unfinished.
     void recoverInterruptedTrash();
+    /// Ends the undo window when `application` quits (SIGTERM and SIGINT
+    /// quit it too): start-up's one line for the removal machinery.
+    void finalizePendingRemovalOnQuit(QCoreApplication &application);
 
-    // --- file-manager sync (LibraryModelFinderSync.cpp)
+    // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
 
     /// Recomputes missingOriginals and missingExports, following moved files.
     void refreshFileStatus();
@@ -223,6 +231,15 @@ public:
     /// The saved file of a record, followed when it moved. Throws
     /// recordUnavailable or exportMissing.
     QString existingExportURL(const QUuid &id);
+
+    // --- volumes (LibraryModelMissingFiles.cpp)
+
+    /// Whether the volume that holds `path` is connected now (VolumeRule
+    /// over the mount table): a saved file missing on an unplugged drive was
+    /// not deleted, and nothing is written under an empty mount point.
+    [[nodiscard]] bool volumeIsConnected(const QString &path) const;
+    /// The mount table volumeIsConnected() reads; the system's unless replaced.
+    void setMountTable(std::shared_ptr<MountTable> table);
 
 signals:
     void recordsChanged();
@@ -265,6 +282,32 @@ private:
     std::optional<QString> recoverOrphanedOriginals();
     std::optional<QString> assignCaptureNumbers();
 
+    // removal (LibraryModelRemoval.cpp)
+    /// Moves the record's library copy into its own folder in "Trashing"
+    /// under a readable name and returns where it lies. Throws trashFailed.
+    QString stageLibraryCopy(const ScreenshotRecord &record);
+    /// Puts a staged copy back unless something took its place; never throws.
+    void unstage(const QString &staged, const QString &original);
+    /// Finalizes the batch `batchID` after undoWindow if it is still pending.
+    void startUndoWindow(const QUuid &batchID);
+    /// Writes the saved files of these records again, one after the other;
+    /// each record's claim on busyIDs (in the same order) ends after its own write.
+    QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
+
+    // saving and missing files
+    /// The records with the first one of `changed`'s id replaced by it.
+    [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
+    /// The written-but-unrecorded save of `id` that may stand for saving it
+    /// as `stem` into `folderPath`: same folder and a name of that stem. It
+    /// does only while its file holds the very bytes the record's image gives.
+    [[nodiscard]] std::optional<PendingExport> reusablePendingExport(const QUuid &id, const QString &stem,
+                                                                     const QString &folderPath) const;
+    /// Writes pendingExports to the journal; when that fails they stay in memory only.
+    void saveJournal();
+    /// restoreExport() without taking a file found at the saved path for the
+    /// record's own: the file is written anew, under a free name if need be.
+    QCoro::Task<QString> writeSavedFileAgain(QUuid id);
+
     QList<ScreenshotRecord> m_records;
     std::optional<PresentableError> m_presentedError;
     LibraryDirectory m_directory;
@@ -285,6 +328,8 @@ private:
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;
+    std::shared_ptr<MountTable> m_mountTable = MountTable::system();
+    BookmarkMisses m_bookmarkMisses;
 };
 
 } // namespace glimpsehold

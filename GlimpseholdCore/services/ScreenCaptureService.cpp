@@ -26,6 +26,18 @@ bool ScreenCaptureService::requestPermission(UserDefaults &defaults)
     return prompt.requestPermission();
 }
 
+QCoro::Task<ScreenSnapshot> ScreenCaptureService::snapshot()
+{
+    co_return ScreenSnapshot();
+}
+
+QCoro::Task<QImage> ScreenCaptureService::crop(CaptureTarget target, ScreenSnapshot snapshot)
+{
+    Q_UNUSED(snapshot);
+    QImage image = co_await capture(target);
+    co_return image;
+}
+
 std::optional<QRect> ScreenCaptureService::areaPixels(const QRectF &area, const QRectF &displayBounds, qreal scale)
 {
     const QRectF inDisplay =

@@ -3,6 +3,7 @@
 #include "models/GlimpseholdError.h"
 #include "platform/UserDefaults.h"
 #include "services/CaptureTarget.h"
+#include "services/ScreenSnapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -51,6 +52,14 @@ public:
     /// and without the app's own panels. Throws GlimpseholdError:
     /// captureTargetUnavailable, screenRecordingDenied or captureFailed.
     [[nodiscard]] virtual QCoro::Task<QImage> capture(CaptureTarget target) = 0;
+
+    /// Every screen as it shows now, without the app's own panels: what the
+    /// selection overlay shows while the user picks. Empty when the service
+    /// has none to offer.
+    [[nodiscard]] virtual QCoro::Task<ScreenSnapshot> snapshot();
+    /// The target as `snapshot` shows it; a fresh capture() when the snapshot
+    /// is empty. Throws as capture() does.
+    [[nodiscard]] virtual QCoro::Task<QImage> crop(CaptureTarget target, ScreenSnapshot snapshot);
 
     /// The pixels of an area capture relative to its display's top-left
     /// pixel: the area moved into the display, cut to it and grown outwards to

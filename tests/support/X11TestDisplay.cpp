@@ -1,6 +1,12 @@
 #include "X11TestDisplay.h"
 
+#include "platform/X11WindowList.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <functional>
 
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +179,55 @@ void FixtureWindowProcess::stop()
         m_process.kill();
     m_process.waitForFinished(1000);
     m_window = XCB_WINDOW_NONE;
+}
+
+namespace {
+
+// Waits, serving the event loop, until `done` holds or 10 s have passed.
+bool waitUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+QString OpenboxProcess::start(X11TestDisplay &x)
+{
+    if (m_process.state() == QProcess::Running)
+        return {};
+    m_process.setProgram(u"openbox"_qs);
+    m_process.setArguments({u"--sm-disable"_qs});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start();
+    if (!m_process.waitForStarted(5000))
+        return u"openbox is not installed (scripts/setup installs it)"_qs;
+    if (!waitUntil([] { return X11WindowList().hasWindowManager(); }))
+        return u"openbox did not announce itself"_qs;
+    // openbox announces itself before it handles map requests, and drops
+    // those that come too early: ready once it has mapped a probe window.
+    const xcb_window_t probe = x.createWindow({0, 0, 60, 60}, 0xff3366cc);
+    const bool mapped = waitUntil([&] {
+        x.map(probe);
+        return x.isViewable(probe);
+    });
+    x.destroy(probe);
+    return mapped ? QString() : u"openbox maps no window"_qs;
+}
+
+void OpenboxProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
 }
 
 std::optional<int> runFixtureWindowIfAsked(int argc, char **argv)

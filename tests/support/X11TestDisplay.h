@@ -74,6 +74,23 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
 };
 
+/// The openbox window manager on the test's X server, stopped with this object.
+class OpenboxProcess {
+public:
+    OpenboxProcess() = default;
+    ~OpenboxProcess() { stop(); }
+    OpenboxProcess(const OpenboxProcess &) = delete;
+    OpenboxProcess &operator=(const OpenboxProcess &) = delete;
+
+    /// Starts openbox once and waits (up to 10 s) until it frames windows;
+    /// what went wrong, or an empty text.
+    [[nodiscard]] QString start(X11TestDisplay &x);
+    void stop();
+
+private:
+    QProcess m_process;
+};
+
 /// Call first in main(): when started as a fixture window, runs it and returns
 /// its exit code; otherwise none.
 [[nodiscard]] std::optional<int> runFixtureWindowIfAsked(int argc, char **argv);

@@ -23,6 +23,8 @@ public:
     VirtualClock clock;
     std::shared_ptr<MemoryUserDefaults> defaults = std::make_shared<MemoryUserDefaults>();
     std::unique_ptr<LibraryModel> model;
+    /// What the next open() gives the model; refuses every call unless replaced.
+    std::shared_ptr<FileTrasher> trasher = std::make_shared<UnusedTrasher>();
 
     [[nodiscard]] QString root() const { return dir.path() + u"/Library"_qs; }
     [[nodiscard]] QString originals() const { return root() + u"/Originals"_qs; }
@@ -32,7 +34,7 @@ public:
     LibraryModel &open()
     {
         model.reset();
-        model = std::make_unique<LibraryModel>(std::make_shared<UnusedTrasher>(), LibraryDirectory(root()),
+        model = std::make_unique<LibraryModel>(trasher, LibraryDirectory(root()),
                                                FolderPreferencesStore(defaults), FinderSyncPreferenceStore(defaults),
                                                clock);
         model->load();

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "ModelChecks.h"
 
 #include "TestSupport.h"
 
@@ -13,7 +14,10 @@
 
 using namespace glimpsehold;
 using test::at;
+using test::failureOf;
+using test::filesIn;
 using test::LibraryFixture;
+using test::readFile;
 
 namespace {
 
@@ -22,29 +26,6 @@ QImage screen(int width = 40, int height = 30)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(QColor(20, 120, 200));
     return image;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList visibleFiles(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-// The error an operation throws, or none.
-template <typename Operation>
-std::optional<GlimpseholdError> failureOf(Operation operation)
-{
-    try {
-        operation();
-    } catch (const GlimpseholdError &error) {
-        return error;
-    }
-    return std::nullopt;
 }
 
 std::optional<GlimpseholdError> captureFailure(LibraryModel &model, const QDateTime &date)
@@ -96,7 +77,7 @@ void tst_LibraryIntake::captureIsWrittenNumberedAndReported()
 
     const ScreenshotRecord second = test::run(model.addCapture(screen(), CaptureMode::window, std::nullopt, at(10, 1)));
     QCOMPARE(second.captureNumber, 2);
-    QCOMPARE(visibleFiles(library.originals()).size(), 2); // no temporary file left
+    QCOMPARE(filesIn(library.originals()).size(), 2); // no temporary file left
     const QList<ScreenshotRecord> before = model.records();
     QCOMPARE(library.open().records(), before);
 }
@@ -138,7 +119,7 @@ void tst_LibraryIntake::captureThatCannotBeRecordedReturnsAtTheNextLaunch()
     const std::optional<GlimpseholdError> failure = captureFailure(model, at(10, 0));
     QVERIFY(failure);
     QCOMPARE(failure->kind(), GlimpseholdError::Kind::captureNotRecorded);
-    const QStringList files = visibleFiles(library.originals());
+    const QStringList files = filesIn(library.originals());
     QCOMPARE(files.size(), 1);
     QCOMPARE(failure->path(), library.originals() + u'/' + files.first());
     QVERIFY(model.records().isEmpty());
@@ -178,7 +159,7 @@ void tst_LibraryIntake::readOnlyLibraryRefusesEveryWrite()
         [&] { model.updateDraft(library.uuid(1), u"Name"_qs, std::nullopt, LibraryModel::DraftDestination::unchanged()); });
     QCOMPARE(draft->kind(), GlimpseholdError::Kind::libraryReadOnly);
 
-    QVERIFY(visibleFiles(library.originals()).isEmpty());
+    QVERIFY(filesIn(library.originals()).isEmpty());
     QCOMPARE(library.document(), newer);
 }
 
@@ -229,7 +210,7 @@ void tst_LibraryIntake::importReportsWhatFailed()
     const QList<ScreenshotRecord> result = model.importImages(paths);
     QCOMPARE(result.size(), added);
     QCOMPARE(model.records(), result);
-    QCOMPARE(visibleFiles(library.originals()).size(), added); // copies of a failed write are taken away
+    QCOMPARE(filesIn(library.originals()).size(), added); // copies of a failed write are taken away
     if (added > 0) {
         QCOMPARE(told.size(), 1);
         QCOMPARE(told.first().size(), added);

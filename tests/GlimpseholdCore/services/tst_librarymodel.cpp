@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "ModelChecks.h"
 
 #include "models/CaptureNumbering.h"
 #include "models/DefaultNames.h"
@@ -12,14 +13,9 @@
 using namespace glimpsehold;
 using test::at;
 using test::LibraryFixture;
+using test::readFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A save whose PNG was written into `folder` but never recorded.
 PendingExport writtenSave(const QUuid &id, const QString &folder, const QString &stem, const QDateTime &writtenAt)

@@ -117,7 +117,7 @@ private:
 
     std::unique_ptr<test::X11TestDisplay> m_x;
     X11ScreenCaptureService m_service;
-    QProcess m_openbox;
+    test::OpenboxProcess m_openbox;
 };
 
 void tst_ScreenCapture::initTestCase()
@@ -131,11 +131,8 @@ void tst_ScreenCapture::initTestCase()
 
 void tst_ScreenCapture::cleanupTestCase()
 {
+    m_openbox.stop();
     m_x.reset();
-    if (m_openbox.state() != QProcess::NotRunning) {
-        m_openbox.terminate();
-        m_openbox.waitForFinished(5000);
-    }
 }
 
 void tst_ScreenCapture::screensKeepTheirNativeOrigin()
@@ -304,19 +301,8 @@ void tst_ScreenCapture::windowsUnderAWindowManager()
 
 void tst_ScreenCapture::startOpenbox()
 {
-    if (m_openbox.state() == QProcess::Running)
-        return;
-    m_openbox.setProgram(u"openbox"_qs);
-    m_openbox.setArguments({u"--sm-disable"_qs});
-    m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_openbox.start();
-    QVERIFY2(m_openbox.waitForStarted(5000), "openbox is not installed (scripts/setup installs it)");
-    QTRY_VERIFY_WITH_TIMEOUT(X11WindowList().hasWindowManager(), 10000);
-    // openbox announces itself before it handles map requests, and drops
-    // those that come too early: ready once it has mapped a probe window.
-    const xcb_window_t probe = m_x->createWindow({0, 0, 60, 60}, blue);
-    QTRY_VERIFY_WITH_TIMEOUT((m_x->map(probe), m_x->isViewable(probe)), 10000);
-    m_x->destroy(probe);
+    const QString problem = m_openbox.start(*m_x);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_ScreenCapture::windowCaptureUnderOpenbox()

@@ -1,0 +1,67 @@
+#include "looks/AppearanceController.h"
+
+#include "looks/PortalDesktopAppearance.h"
+#include "looks/WindowPalettes.h"
+#include "models/AppearanceRules.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace glimpsehold {
+
+namespace {
+const QString styleName = u"Fusion"_qs;
+}
+
+AppearanceController::AppearanceController(AppearancePreferenceStore store, ThemePreferenceStore themeStore,
+                                           ThemeRuntime *runtime, DesktopAppearance *desktop, QObject *parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_themeStore(std::move(themeStore))
+    , m_runtime(runtime ? runtime : &ThemeRuntime::shared())
+    , m_desktop(desktop ? desktop : new PortalDesktopAppearance(this))
+    , m_preference(m_store.value())
+    , m_theme(m_themeStore.value())
+{
+    m_runtime->setSelected(m_theme);
+    connect(m_desktop, &DesktopAppearance::colorSchemeChanged, this, [this] {
+        if (!AppearanceRules::applicationScheme(m_theme, m_preference))
+            apply();
+    });
+}
+
+void AppearanceController::setPreference(AppearancePreference preference)
+{
+    const bool changed = preference != m_preference;
+    m_preference = preference;
+    m_store.setValue(preference);
+    apply();
+    if (changed)
+        emit preferenceChanged(preference);
+}
+
+void AppearanceController::setTheme(AppTheme theme)
+{
+    const bool changed = theme != m_theme;
+    m_theme = theme;
+    m_themeStore.setValue(theme);
+    if (m_runtime)
+        m_runtime->setSelected(theme);
+    apply();
+    if (changed)
+        emit themeChanged(theme);
+}
+
+void AppearanceController::apply()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (QApplication::style()->name().compare(styleName, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(styleName));
+    const ColorScheme scheme = AppearanceRules::applicationScheme(m_theme, m_preference)
+                                   .value_or(m_desktop ? m_desktop->colorScheme() : ColorScheme::light);
+    QApplication::setPalette(WindowPalettes::forScheme(scheme));
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,106 @@
+#include "looks/PortalDesktopAppearance.h"
+
+#include "models/AppearanceRules.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+// GLib names struct members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+namespace glimpsehold {
+
+namespace {
+
+const QString portalService = u"org.freedesktop.portal.Desktop"_qs;
+const QString portalPath = u"/org/freedesktop/portal/desktop"_qs;
+const QString settingsInterface = u"org.freedesktop.portal.Settings"_qs;
+const QString appearanceGroup = u"org.freedesktop.appearance"_qs;
+const QString colorSchemeKey = u"color-scheme"_qs;
+
+// A start-up read must not hang the app on a bus that does not answer.
+constexpr int portalTimeoutMs = 500;
+
+// The portal wraps the value in one or two variants, depending on its version.
+QVariant unwrapped(QVariant value)
+{
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    return value;
+}
+
+std::optional<std::uint32_t> asSchemeNumber(const QVariant &value)
+{
+    const QVariant plain = unwrapped(value);
+    bool ok = false;
+    const uint number = plain.toUInt(&ok);
+    return ok ? std::optional<std::uint32_t>(number) : std::nullopt;
+}
+
+} // namespace
+
+PortalDesktopAppearance::PortalDesktopAppearance(QObject *parent)
+    : DesktopAppearance(parent)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_qs, this,
+                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+    }
+}
+
+ColorScheme PortalDesktopAppearance::colorScheme() const
+{
+    const std::optional<std::uint32_t> portal = portalValue();
+    // GNOME is asked only when the portal leaves the choice open.
+    if (portal == 1u || portal == 2u)
+        return AppearanceRules::desktopScheme(portal, std::nullopt);
+    return AppearanceRules::desktopScheme(portal, gnomeValue());
+}
+
+void PortalDesktopAppearance::settingChanged(const QString &group, const QString &key, const QDBusVariant &)
+{
+    if (group == appearanceGroup && key == colorSchemeKey)
+        emit colorSchemeChanged();
+}
+
+std::optional<std::uint32_t> PortalDesktopAppearance::portalValue()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Asking a portal that is not running would start it and wait for it.
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(portalService))
+        return std::nullopt;
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_qs);
+    call << appearanceGroup << colorSchemeKey;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, portalTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return asSchemeNumber(reply.arguments().constFirst());
+}
+
+std::optional<QString> PortalDesktopAppearance::gnomeValue()
+{
+    // g_settings_new() aborts on a schema that is not installed: look it up first.
+    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
+    if (!source)
+        return std::nullopt;
+    GSettingsSchema *schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+    if (!schema)
+        return std::nullopt;
+    std::optional<QString> value;
+    if (g_settings_schema_has_key(schema, "color-scheme")) {
+        GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
+        gchar *text = g_settings_get_string(settings, "color-scheme");
+        value = QString::fromUtf8(text);
+        g_free(text);
+        g_object_unref(settings);
+    }
+    g_settings_schema_unref(schema);
+    return value;
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,92 @@
+#include "looks/Symbols.h"
+
+#include "looks/LooksResources.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <cmath>
+
+namespace glimpsehold::Symbols {
+
+namespace {
+
+struct Entry {
+    QStringView symbol;
+    QStringView freedesktop;
+};
+
+// One row per symbol the views use. A symbol with an SVG of its own in
+// resources/symbols/ still shows the desktop's icon where the theme has one.
+constexpr Entry entries[] = {
+    {u"app.dashed", u""},
+    {u"camera.viewfinder", u"applets-screenshooter-symbolic"},
+    {u"circle.lefthalf.filled", u"preferences-desktop-appearance-symbolic"},
+    {u"macwindow", u"focus-windows-symbolic"},
+    {u"menubar.dock.rectangle", u"video-display-symbolic"},
+    {u"moon", u"weather-clear-night-symbolic"},
+    {u"photo.badge.exclamationmark", u"image-missing-symbolic"},
+    {u"rectangle.dashed", u"edit-select-all-symbolic"},
+    {u"sun.max", u"weather-clear-symbolic"},
+};
+
+QString ownPath(QStringView symbol)
+{
+    LooksResources::ensureLoaded();
+    return u":/looks/symbols/%1.svg"_qs.arg(symbol);
+}
+
+} // namespace
+
+QString freedesktopName(QStringView symbol)
+{
+    for (const Entry &entry : entries) {
+        if (entry.symbol == symbol)
+            return entry.freedesktop.toString();
+    }
+    return {};
+}
+
+QIcon icon(QStringView symbol)
+{
+    const QString themed = freedesktopName(symbol);
+    if (!themed.isEmpty() && QIcon::hasThemeIcon(themed))
+        return QIcon::fromTheme(themed);
+    const QString own = ownPath(symbol);
+    if (QFile::exists(own))
+        return QIcon(own);
+    return {};
+}
+
+QPixmap pixmap(QStringView symbol, int side, const QColor &color, qreal devicePixelRatio)
+{
+    const QIcon found = icon(symbol);
+    if (found.isNull() || side <= 0)
+        return {};
+    const int pixels = int(std::lround(side * devicePixelRatio));
+    QPixmap tinted(pixels, pixels);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter painter(&tinted);
+        found.paint(&painter, QRect(0, 0, pixels, pixels));
+        // Keep the drawing's coverage, replace its colours.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(tinted.rect(), color);
+    }
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    return tinted;
+}
+
+bool paint(QPainter &painter, const QRectF &frame, QStringView symbol, const QColor &color)
+{
+    const double side = std::min(frame.width(), frame.height());
+    const QPixmap tinted = pixmap(symbol, int(std::lround(side)), color, painter.device()->devicePixelRatioF());
+    if (tinted.isNull())
+        return false;
+    QRectF target(QPointF(), QSizeF(side, side));
+    target.moveCenter(frame.center());
+    painter.drawPixmap(target, tinted, QRectF(tinted.rect()));
+    return true;
+}
+
+} // namespace glimpsehold::Symbols

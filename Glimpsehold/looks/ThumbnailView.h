@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace glimpsehold {
+
+/// A screenshot's image at small or medium size, wherever one is shown (tray
+/// tiles, the naming preview, the library's cards and rows). It asks the
+/// thumbnail loader for a reduced image off the GUI thread, shows the backdrop
+/// while it waits and a warning symbol when the file cannot be read. It has no
+/// size of its own: its user gives it one.
+class ThumbnailView : public QWidget {
+    Q_OBJECT
+public:
+    /// Where thumbnails come from: the shared ThumbnailLoader unless a test
+    /// passes its own.
+    using Loader = std::function<QCoro::Task<std::optional<QImage>>(QString path, int maxPixelSize)>;
+
+    /// `fill` crops the image to cover the frame (keeping its top edge);
+    /// otherwise the whole image is fitted inside it.
+    ThumbnailView(QString path, int maxPixelSize, bool fill, QWidget *parent = nullptr, Loader loader = {});
+
+    [[nodiscard]] QString path() const { return m_path; }
+    /// Loads the new file once shown; the old image stays until the answer comes.
+    void setPath(const QString &path);
+    [[nodiscard]] int maxPixelSize() const { return m_maxPixelSize; }
+    /// Used by the next load; does not reload by itself.
+    void setMaxPixelSize(int maxPixelSize) { m_maxPixelSize = maxPixelSize; }
+    [[nodiscard]] bool fill() const { return m_fill; }
+    void setFill(bool fill);
+
+    [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
+    /// The last load gave no image: the file is missing or no image.
+    [[nodiscard]] bool isFailed() const { return m_failed; }
+
+    /// "Image file is missing".
+    static QString missingText();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void load();
+    void apply(const QString &path, std::optional<QImage> answer);
+    [[nodiscard]] QRectF imageFrame() const;
+
+    QString m_path;
+    int m_maxPixelSize;
+    bool m_fill;
+    Loader m_loader;
+    QImage m_image;
+    bool m_failed = false;
+    std::optional<QString> m_requestedPath; // the path of the last load started
+};
+
+} // namespace glimpsehold

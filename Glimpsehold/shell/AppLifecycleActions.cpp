@@ -1,0 +1,11 @@
+#include "shell/AppLifecycleActions.h"
+
+namespace glimpsehold {
+
+AppLifecycleActions &AppLifecycleActions::shared()
+{
+    static AppLifecycleActions actions;
+    return actions;
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,47 @@
+#include "shell/ApplicationMain.h"
+
+#include "shell/AppLifecycleActions.h"
+#include "shell/GlimpseholdApp.h"
+#include "shell/QuitOnSignals.h"
+#include "shell/SingleInstance.h"
+
+#include <QApplication>
+
+namespace glimpsehold {
+
+int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Glimpsehold"_qs);
+    QApplication::setOrganizationDomain(u"local.glimpsehold"_qs);
+    QApplication::setDesktopFileName(u"local.glimpsehold.Glimpsehold"_qs);
+    // An accessory app: it starts with no window and keeps running without one.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(SingleInstance::defaultFolder());
+    switch (instance.claimOrReopen()) {
+    case SingleInstance::Claim::claimed:
+        break;
+    case SingleInstance::Claim::reopened:
+        return 0;
+    case SingleInstance::Claim::unanswered:
+        qCritical("Glimpsehold is already running but didn’t answer. Quit it and try again.");
+        return 1;
+    }
+
+    QuitOnSignals quitOnSignals;
+    // The session's end arrives as the session manager's "die" (Qt quits the
+    // loop) or as SIGTERM: both leave through aboutToQuit. A logout the user
+    // may still cancel (commitDataRequest) must not quit.
+
+    GlimpseholdApp app(ShellParts::standard());
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &app,
+                     [] { AppLifecycleActions::shared().reopened(); });
+    app.showMenuBarItem();
+    QMetaObject::invokeMethod(&application, [] { AppLifecycleActions::shared().launched(); }, Qt::QueuedConnection);
+    if (started)
+        started(app);
+    return QApplication::exec();
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace glimpsehold {
+
+class GlimpseholdApp;
+
+/// The whole run of the app: one instance per user, the application object,
+/// the system-tray item, the launch notification and the event loop.
+/// `started` runs once the app is built (tests observe the running app).
+int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started = {});
+
+} // namespace glimpsehold

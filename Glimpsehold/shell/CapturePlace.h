@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/ScreenshotRecord.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace glimpsehold {
+
+/// What start-up and the menus use of the capture flow. The capture
+/// coordinator fills this place; until then a stand-in that never captures.
+class CapturePlace {
+public:
+    virtual ~CapturePlace() = default;
+
+    /// True while a capture runs.
+    [[nodiscard]] virtual bool isCapturing() const = 0;
+    /// Opens the chooser, or closes it when it is open; `shortcut` is the
+    /// text of the shortcut that opened it.
+    virtual void showChooser(const std::optional<QString> &shortcut) = 0;
+    /// Adds one item per capture mode to the Capture menu.
+    virtual void addMenuItems(QMenu *menu) = 0;
+
+    /// After a capture was added to the library; the display it was taken on.
+    std::function<void(const ScreenshotRecord &, std::optional<std::uint32_t> displayID)> onCaptured;
+    /// A failed capture's user-facing text.
+    std::function<void(const QString &)> onFailure;
+    /// A capture stopped for a missing screen-recording permission.
+    std::function<void()> showPermissionAlert;
+};
+
+} // namespace glimpsehold

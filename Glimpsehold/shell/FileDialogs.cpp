@@ -1,0 +1,58 @@
+#include "shell/FileDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace glimpsehold::FileDialogs {
+
+namespace {
+QStringList imageMimeTypes()
+{
+    QStringList types;
+    for (const QByteArray &type : QImageReader::supportedMimeTypes())
+        types << QString::fromLatin1(type);
+    return types;
+}
+
+QStringList openPanel(const OpenPanelRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setMimeTypeFilters(imageMimeTypes());
+    dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (request.folder)
+        dialog.setDirectory(*request.folder);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+int alert(const AlertRequest &request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(request.message);
+    box.setInformativeText(request.informativeText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &title : request.buttons)
+        buttons << box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+} // namespace
+
+std::function<QStringList(const OpenPanelRequest &)> runOpenPanel = openPanel;
+std::function<int(const AlertRequest &)> runAlert = alert;
+
+void restore()
+{
+    runOpenPanel = openPanel;
+    runAlert = alert;
+}
+
+} // namespace glimpsehold::FileDialogs

@@ -1,0 +1,61 @@
+#include "shell/LibraryAppWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace glimpsehold {
+
+LibraryAppWindow::LibraryAppWindow(QWidget *parent) : QMainWindow(parent)
+{
+    // Events reach the focused child first; watching the application sees
+    // them before that child does.
+    qApp->installEventFilter(this);
+}
+
+LibraryAppWindow::~LibraryAppWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool LibraryAppWindow::isFindFolderKey(Qt::KeyboardModifiers modifiers, int key)
+{
+    return (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier && key == Qt::Key_K;
+}
+
+bool LibraryAppWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!isFindFolderKey(key->modifiers(), key->key()))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Claim the key so no shortcut or child handles it; it comes back
+        // here as a key press.
+        event->accept();
+        return true;
+    }
+    if (findFolder)
+        findFolder();
+    return true;
+}
+
+void LibraryAppWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible() && onFrameChanged)
+        onFrameChanged();
+}
+
+void LibraryAppWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible() && onFrameChanged)
+        onFrameChanged();
+}
+
+} // namespace glimpsehold

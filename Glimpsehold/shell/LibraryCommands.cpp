@@ -1,0 +1,129 @@
+#include "shell/LibraryCommands.h"
+
+#include "looks/AppearanceController.h"
+#include "services/AppRouter.h"
+#include "services/LibraryModel.h"
+#include "shell/CapturePlace.h"
+#include "shell/FileActions.h"
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMenuBar>
+
+namespace glimpsehold {
+
+namespace {
+QString capitalised(const QString &raw)
+{
+    return raw.isEmpty() ? raw : raw.at(0).toUpper() + raw.mid(1);
+}
+} // namespace
+
+LibraryCommands::LibraryCommands(LibraryModel &library, CapturePlace &capture, AppRouter &router,
+                                 AppearanceController &appearance)
+    : m_library(library), m_capture(capture), m_router(router), m_appearance(appearance)
+{
+}
+
+void LibraryCommands::fill(QMenuBar *bar)
+{
+    addFileMenu(bar);
+    addViewMenu(bar);
+    addCaptureMenu(bar);
+}
+
+void LibraryCommands::addFileMenu(QMenuBar *bar)
+{
+    auto *file = bar->addMenu(u"&File"_qs);
+    auto *import = file->addAction(u"Import Images…"_qs);
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    QObject::connect(import, &QAction::triggered, file, [this] {
+        if (const QStringList paths = ImportPanel::chooseImages(); !paths.isEmpty())
+            m_library.importImages(paths);
+    });
+    auto *settings = file->addAction(u"Settings…"_qs);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QObject::connect(settings, &QAction::triggered, file, [this] {
+        if (openSettings)
+            openSettings();
+    });
+    QObject::connect(file, &QMenu::aboutToShow, settings, [this, settings] { settings->setEnabled(bool(openSettings)); });
+    settings->setEnabled(bool(openSettings));
+    file->addSeparator();
+    auto *close = file->addAction(u"Close Window"_qs);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    QObject::connect(close, &QAction::triggered, file, [this] {
+        if (closeWindow)
+            closeWindow();
+    });
+    auto *quit = file->addAction(u"Quit"_qs);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(quit, &QAction::triggered, file, [] { QCoreApplication::quit(); });
+}
+
+void LibraryCommands::addViewMenu(QMenuBar *bar)
+{
+    auto *view = bar->addMenu(u"&View"_qs);
+    auto *finder = view->addAction(u"Go to Folder…"_qs);
+    // The window itself answers the key (a line edit would take it first);
+    // the shortcut here shows it in the menu.
+    finder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    finder->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(finder, &QAction::triggered, view, [this] {
+        if (m_router.toggleFolderFinder)
+            m_router.toggleFolderFinder();
+    });
+    view->addSeparator();
+    auto *themes = view->addMenu(u"Color Theme"_qs);
+    auto *appearance = view->addMenu(u"Native Appearance"_qs);
+    const auto refresh = [this, themes, appearance] {
+        fillThemeMenu(themes);
+        fillAppearanceMenu(appearance);
+    };
+    QObject::connect(view, &QMenu::aboutToShow, view, refresh);
+    refresh();
+}
+
+void LibraryCommands::fillThemeMenu(QMenu *menu)
+{
+    menu->clear();
+    auto *group = new QActionGroup(menu);
+    const AppTheme current = m_appearance.theme();
+    for (const AppTheme theme : allCases<AppTheme>()) {
+        auto *action = menu->addAction(capitalised(rawValue(theme)));
+        action->setCheckable(true);
+        action->setChecked(theme == current);
+        action->setActionGroup(group);
+        QObject::connect(action, &QAction::triggered, menu, [this, theme] { m_appearance.setTheme(theme); });
+    }
+}
+
+void LibraryCommands::fillAppearanceMenu(QMenu *menu)
+{
+    menu->clear();
+    // A palette fixes light or dark by itself.
+    menu->setEnabled(m_appearance.theme() == AppTheme::native);
+    auto *group = new QActionGroup(menu);
+    const AppearancePreference current = m_appearance.preference();
+    for (const AppearancePreference preference : allCases<AppearancePreference>()) {
+        auto *action = menu->addAction(title(preference));
+        action->setCheckable(true);
+        action->setChecked(preference == current);
+        action->setActionGroup(group);
+        QObject::connect(action, &QAction::triggered, menu,
+                         [this, preference] { m_appearance.setPreference(preference); });
+    }
+}
+
+void LibraryCommands::addCaptureMenu(QMenuBar *bar)
+{
+    auto *capture = bar->addMenu(u"&Capture"_qs);
+    m_capture.addMenuItems(capture);
+    QObject::connect(capture, &QMenu::aboutToShow, capture, [this, capture] {
+        const bool idle = !m_capture.isCapturing();
+        for (QAction *action : capture->actions())
+            action->setEnabled(idle);
+    });
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QMenuBar;
+class QWidget;
+
+namespace glimpsehold {
+
+class LibraryAppWindow;
+class UserDefaults;
+
+/// Owns the one library window: built on first open(), kept when the user
+/// closes it, brought back on every later open(). Its frame is kept in the
+/// settings under "GlimpseholdLibrary", so the next run opens it where it was.
+class LibraryWindowController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QSize defaultSize{1120, 720};
+    static constexpr QSize minimumSize{860, 540};
+    static inline const QString frameKey = u"GlimpseholdLibrary"_qs;
+
+    /// `makeContent` builds the window's root widget, `makeMenus` fills its
+    /// menu bar (on Linux the main menu lives on the window), `findFolder`
+    /// answers Ctrl+K. Nothing is built until open().
+    LibraryWindowController(std::function<QWidget *()> makeContent, std::function<void()> findFolder,
+                            std::function<void(QMenuBar *)> makeMenus, std::shared_ptr<UserDefaults> defaults,
+                            QObject *parent = nullptr);
+    ~LibraryWindowController() override;
+
+    /// Builds the window when there is none, restores it when minimised, and
+    /// raises it as the active window. Does not activate the app by itself.
+    void open();
+
+    /// The window, none before the first open().
+    [[nodiscard]] LibraryAppWindow *window() const;
+
+private:
+    void build();
+    void saveFrame();
+
+    std::function<QWidget *()> m_makeContent;
+    std::function<void()> m_findFolder;
+    std::function<void(QMenuBar *)> m_makeMenus;
+    std::shared_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<LibraryAppWindow> m_window;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,158 @@
+#include "shell/ShellParts.h"
+
+#include "capture/CaptureAlerts.h"
+#include "capture/CaptureMenuItems.h"
+#include "capture/DesktopCapture.h"
+#include "looks/AppearanceController.h"
+#include "persistence/TextRecognitionPreferencesStore.h"
+#include "persistence/ShortcutPreferencesStore.h"
+#include "platform/SettingsUserDefaults.h"
+#include "platform/SystemTrasher.h"
+#include "platform/X11GlobalHotKey.h"
+#include "services/LibraryCaptureIntake.h"
+#include "services/ShortcutCenter.h"
+#include "services/TesseractTextRecognizer.h"
+#include "services/TextRecognitionCoordinator.h"
+#include "services/SystemShortcuts.h"
+#include "shell/CapturePlace.h"
+#include "shell/FolderFinderPlace.h"
+#include "shell/NamingPlace.h"
+#include "shell/NoticePlace.h"
+#include "shell/TextRecognitionPlace.h"
+#include "shell/TrayPlace.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+
+namespace glimpsehold {
+
+namespace {
+
+// Stand-ins hold the places of subsystems still being built; each is
+// replaced by the real object in ShellParts::standard() when it lands.
+
+// The desktop's capture coordinator in its place; its callbacks forward to
+// the place's, which start-up sets.
+class DesktopCapturePlace final : public CapturePlace {
+public:
+    explicit DesktopCapturePlace(LibraryModel &library)
+        : m_intake(library), m_coordinator(DesktopCapture::makeCoordinator(m_intake, *SettingsUserDefaults::standard()))
+    {
+        m_coordinator->onCaptured = [this](const ScreenshotRecord &record, const CaptureContext &context) {
+            if (onCaptured)
+                onCaptured(record, context.displayID);
+        };
+        m_coordinator->onFailure = [this](const QString &message) {
+            if (onFailure)
+                onFailure(message);
+        };
+        m_coordinator->showPermissionAlert = [this] {
+            if (showPermissionAlert)
+                showPermissionAlert();
+        };
+    }
+    bool isCapturing() const override { return m_coordinator->isCapturing(); }
+    void showChooser(const std::optional<QString> &shortcut) override { m_coordinator->chooser().show(shortcut); }
+    void addMenuItems(QMenu *menu) override { (new CaptureMenuItems(*m_coordinator, menu))->addTo(menu); }
+
+private:
+    LibraryCaptureIntake m_intake;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
+};
+
+class StandInNaming final : public NamingPlace {
+public:
+    void recordsRemoved(const QList<QUuid> &) override {}
+};
+
+class StandInTray final : public TrayPlace {
+public:
+    bool isEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+    bool isVisible() const override { return false; }
+    void show() override {}
+    void hide() override {}
+    void savePreferences() override {}
+    TrayMode mode() const override { return TrayMode::topCenter; }
+    void setMode(TrayMode) override {}
+    bool hardwareNotchAvailable() const override { return false; }
+    QList<TrayDisplayChoice> displays() const override { return {}; }
+    std::optional<std::uint32_t> preferredDisplayID() const override { return std::nullopt; }
+    void setPreferredDisplay(std::optional<std::uint32_t>) override {}
+    void pruneSelection() override {}
+    void activateAtLaunch() override {}
+};
+
+class DesktopTextRecognition final : public TextRecognitionPlace {
+public:
+    DesktopTextRecognition(LibraryModel &library, const QProcessEnvironment &environment)
+        : m_coordinator(TextRecognitionCoordinator::Library::of(library),
+                        std::make_shared<TesseractTextRecognizer>(),
+                        TextRecognitionPreferencesStore::forCurrentEnvironment(environment))
+    {
+    }
+    void start() override { m_coordinator.start(); }
+    void enqueue(const QList<QUuid> &ids) override { m_coordinator.enqueue(ids); }
+    void recordsRemoved(const QList<QUuid> &ids) override { m_coordinator.recordsRemoved(ids); }
+
+private:
+    TextRecognitionCoordinator m_coordinator;
+};
+
+class StandInFolderFinder final : public FolderFinderPlace {
+public:
+    bool isShowing() const override { return false; }
+    void show() override {}
+    void dismiss() override {}
+};
+
+class StandInNotices final : public NoticePlace {
+public:
+    void captured(std::optional<std::uint32_t>) override {}
+    // Until the notices exist, problems still reach the user as alerts.
+    void permissionRequired() override { CaptureAlerts::showPermissionNeeded(); }
+    void showStartup() override {}
+    void dismiss() override {}
+    void showFailure(const QString &, const QString &detail) override { CaptureAlerts::showError(detail); }
+};
+
+} // namespace
+
+ShellParts ShellParts::standard()
+{
+    ShellParts parts;
+    parts.environment = [] { return QProcessEnvironment::systemEnvironment(); };
+    parts.trasher = std::make_shared<SystemTrasher>();
+    parts.standardDefaults = SettingsUserDefaults::standard();
+    parts.dragStagingRoot = DragStaging::defaultRoot();
+    parts.makeCapture = [](LibraryModel &library) { return std::make_shared<DesktopCapturePlace>(library); };
+    parts.makeNaming = [](LibraryModel &) { return std::make_shared<StandInNaming>(); };
+    parts.makeTray = [](LibraryModel &, NamingPlace &, AppRouter &, DragStaging, TrayPreferencesStore) {
+        return std::make_shared<StandInTray>();
+    };
+    parts.makeTextRecognition = [](LibraryModel &library, const QProcessEnvironment &environment) {
+        return std::make_shared<DesktopTextRecognition>(library, environment);
+    };
+    parts.makeAppearance = [] {
+        return std::make_shared<AppearanceController>(AppearancePreferenceStore(SettingsUserDefaults::standard()),
+                                                      ThemePreferenceStore(SettingsUserDefaults::standard()));
+    };
+    parts.makeFolderFinder = [](LibraryModel &, AppRouter &) { return std::make_shared<StandInFolderFinder>(); };
+    parts.makeShortcuts = [] {
+        return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(SettingsUserDefaults::standard()),
+                                                std::make_unique<X11GlobalHotKey>(), SystemShortcuts::current);
+    };
+    parts.makeNotices = [](ShortcutCenter &, LibraryModel &, TrayPlace &, std::function<void()>) {
+        return std::make_shared<StandInNotices>();
+    };
+    parts.makeLibraryContent = [] {
+        auto *placeholder = new QLabel(u"Library"_qs);
+        placeholder->setAlignment(Qt::AlignCenter);
+        return placeholder;
+    };
+    parts.beep = [] { QApplication::beep(); };
+    return parts;
+}
+
+} // namespace glimpsehold

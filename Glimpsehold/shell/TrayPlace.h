@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/TrayMode.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace glimpsehold {
+
+/// One connected display as the menu-bar menu offers it.
+struct TrayDisplayChoice {
+    std::uint32_t id = 0; // never 0 for a real display
+    QString name;
+    friend bool operator==(const TrayDisplayChoice &, const TrayDisplayChoice &) = default;
+};
+
+/// What start-up, the menu-bar menu and the notices use of the root tray
+/// controller; the tray fills it.
+class TrayPlace {
+public:
+    virtual ~TrayPlace() = default;
+
+    [[nodiscard]] virtual bool isEnabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    [[nodiscard]] virtual bool isVisible() const = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void savePreferences() = 0;
+
+    [[nodiscard]] virtual TrayMode mode() const = 0;
+    virtual void setMode(TrayMode mode) = 0;
+    [[nodiscard]] virtual bool hardwareNotchAvailable() const = 0;
+    [[nodiscard]] virtual QList<TrayDisplayChoice> displays() const = 0;
+    [[nodiscard]] virtual std::optional<std::uint32_t> preferredDisplayID() const = 0;
+    virtual void setPreferredDisplay(std::optional<std::uint32_t> id) = 0;
+
+    /// Drops removed captures from the tray's selection.
+    virtual void pruneSelection() = 0;
+    /// Shows the tray once a screen exists, when it is enabled.
+    virtual void activateAtLaunch() = 0;
+
+    std::function<void()> onExpanded;
+    std::function<void()> onModeChanged;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,80 @@
+#include "platform/VolumeRule.h"
+
+#include "models/PathNames.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace glimpsehold::VolumeRule {
+
+namespace {
+
+bool isInside(const QString &path, const QString &folder)
+{
+    if (folder == u"/"_qs)
+        return path.startsWith(u'/');
+    return path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == u'/');
+}
+
+bool isStrictlyInside(const QString &path, const QString &folder)
+{
+    return path != folder && isInside(path, folder);
+}
+
+// The mount point nearest above `path` (or at it), if any is mounted there.
+std::optional<QString> nearestMount(const QString &path, const QList<MountTable::Mount> &mounted)
+{
+    std::optional<QString> nearest;
+    for (const MountTable::Mount &mount : mounted) {
+        const QString mountPath = PathNames::standardized(mount.mountPath);
+        if (isInside(path, mountPath) && (!nearest || mountPath.size() > nearest->size()))
+            nearest = mountPath;
+    }
+    return nearest;
+}
+
+// The folder below which volumes are mounted one per subfolder, for a path inside one.
+std::optional<QString> volumesFolder(const QString &path)
+{
+    for (const QString &root : {u"/media"_qs, u"/run/media"_qs, u"/mnt"_qs}) {
+        if (isStrictlyInside(path, root))
+            return root;
+    }
+    static const QRegularExpression gvfs(u"^/run/user/[0-9]+/gvfs(?=/.)"_qs);
+    if (const QRegularExpressionMatch match = gvfs.match(path); match.hasMatch())
+        return match.captured();
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isNetworkFileSystem(const QString &fileSystemType)
+{
+    static const QStringList types = {u"nfs"_qs,       u"nfs4"_qs,    u"cifs"_qs,      u"smb3"_qs,
+                                      u"smbfs"_qs,     u"ncpfs"_qs,   u"afs"_qs,       u"9p"_qs,
+                                      u"ceph"_qs,      u"glusterfs"_qs, u"davfs"_qs,   u"sshfs"_qs,
+                                      u"fuse.sshfs"_qs, u"fuse.rclone"_qs, u"fuse.glusterfs"_qs};
+    return types.contains(fileSystemType);
+}
+
+bool isConnected(const QString &path, const MountTable::Snapshot &mounts)
+{
+    const QString standardized = PathNames::standardized(path);
+    const std::optional<QString> nearest = nearestMount(standardized, mounts.mounted);
+
+    if (const std::optional<QString> root = volumesFolder(standardized))
+        return nearest && isStrictlyInside(*nearest, *root);
+
+    // The innermost network share configured to hold the path.
+    std::optional<QString> share;
+    for (const MountTable::Mount &configured : mounts.configured) {
+        const QString mountPath = PathNames::standardized(configured.mountPath);
+        if (isNetworkFileSystem(configured.fileSystemType) && mountPath != u"/"_qs
+            && isInside(standardized, mountPath) && (!share || mountPath.size() > share->size()))
+            share = mountPath;
+    }
+    return !share || (nearest && isInside(*nearest, *share));
+}
+
+} // namespace glimpsehold::VolumeRule

@@ -1,0 +1,122 @@
+// The file status refresh of a library in which 300 saved screenshots are
+// missing from a folder among 2,000 other pictures: every refresh (at launch,
+// after each removal, on every folder-watcher batch) asks each missing file's
+// bookmark where it went. Prints the median of a refresh with the misses
+// remembered, and of resolving the same bookmarks afresh.
+//
+// Run a Release build: build/dev/bench/missing_files_refresh [runs]
+
+#include "persistence/LibraryStore.h"
+#include "platform/FileBookmark.h"
+#include "platform/FileTrasher.h"
+#include "platform/MemoryUserDefaults.h"
+#include "services/ExportLocator.h"
+#include "services/LibraryModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace glimpsehold;
+
+namespace {
+
+constexpr int missingCount = 300;
+constexpr int folderCount = 20;
+constexpr int picturesPerFolder = 100;
+
+class NoTrash final : public FileTrasher {
+public:
+    std::optional<QString> trash(const QString &) override { qFatal("a refresh moved a file to the Trash"); }
+};
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::NewOnly))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+template <typename Work>
+double medianMs(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    QTemporaryDir folder;
+    const QString pictures = folder.path() + u"/Pictures"_qs;
+    const QString shots = pictures + u"/Shots"_qs;
+    for (int f = 0; f < folderCount; ++f) {
+        const QString sub = pictures + u"/Album %1"_qs.arg(f);
+        QDir().mkpath(sub);
+        for (int p = 0; p < picturesPerFolder; ++p)
+            touch(sub + u"/Picture %1.png"_qs.arg(p));
+    }
+    QDir().mkpath(shots);
+
+    const LibraryDirectory directory(folder.path() + u"/Library"_qs);
+    directory.createIfNeeded();
+    QList<ScreenshotRecord> records;
+    for (int n = 0; n < missingCount; ++n) {
+        ScreenshotRecord record;
+        record.id = QUuid::createUuid();
+        record.createdAt = QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+        record.origin = ScreenshotOrigin::captured(CaptureMode::area);
+        record.storedFilename = record.id.toString(QUuid::WithoutBraces).toUpper() + u".png"_qs;
+        record.pixelWidth = 4;
+        record.pixelHeight = 3;
+        touch(directory.originals() + u'/' + record.storedFilename);
+        const QString saved = shots + u"/Shot %1.png"_qs.arg(n);
+        touch(saved);
+        record.exportInfo = ExportInfo{saved, shots, record.createdAt, FileBookmark::create(saved)};
+        QFile::remove(saved);
+        records << record;
+    }
+    LibraryStore seeded(directory);
+    seeded.load();
+    seeded.save(records);
+
+    const auto defaults = std::make_shared<MemoryUserDefaults>();
+    LibraryModel model(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),
+                       FinderSyncPreferenceStore(defaults));
+    QElapsedTimer first;
+    first.start();
+    model.load(); // the first refresh searches for every missing file
+    const double loadMs = double(first.nsecsElapsed()) / 1e6;
+    if (model.missingExports().size() != missingCount)
+        qFatal("the missing files were not found missing");
+
+    const double remembered = medianMs(runs, [&] { model.refreshFileStatus(); });
+    const double afresh = medianMs(runs, [&] {
+        for (const ScreenshotRecord &record : records) {
+            if (ExportLocator::resolve(*record.exportInfo))
+                qFatal("a deleted file was found");
+        }
+    });
+    std::printf("%d missing saved files among %d pictures, median of %d runs\n", missingCount,
+                folderCount * picturesPerFolder, runs);
+    std::printf("figure: load_with_first_refresh_ms %.1f\n", loadMs);
+    std::printf("figure: refresh_remembered_misses_ms %.2f\n", remembered);
+    std::printf("figure: resolve_every_miss_afresh_ms %.1f\n", afresh);
+    return 0;
+}

@@ -1,0 +1,420 @@
+#include "RawDefaults.h"
+#include "capture/CaptureAlerts.h"
+#include "capture/CaptureMenuItems.h"
+#include "platform/Clock.h"
+#include "platform/DisplayIdentity.h"
+#include "services/CaptureCoordinator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <coroutine>
+
+using namespace glimpsehold;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint32 editorPID = 20;
+constexpr qint32 viewerPID = 30;
+
+// A step that waits until the test lets it go on: `co_await gate.wait()`.
+class Gate {
+public:
+    struct Awaiter {
+        Gate *gate;
+        bool await_ready() const noexcept { return gate->m_open; }
+        void await_suspend(std::coroutine_handle<> handle) { gate->m_waiting.append(handle); }
+        void await_resume() const noexcept {}
+    };
+    [[nodiscard]] Awaiter wait() { return {this}; }
+    void open()
+    {
+        m_open = true;
+        for (const std::coroutine_handle<> handle : std::exchange(m_waiting, {}))
+            handle.resume();
+    }
+    [[nodiscard]] bool isWaiting() const { return !m_waiting.isEmpty(); }
+
+private:
+    bool m_open = false;
+    QList<std::coroutine_handle<>> m_waiting;
+};
+
+class FakeService final : public ScreenCaptureService {
+public:
+    QImage image = opaqueImage();
+    std::optional<GlimpseholdError> failure;
+    QList<CaptureTarget> targets;
+    int snapshots = 0;
+
+    static QImage opaqueImage()
+    {
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    }
+
+    QCoro::Task<QImage> capture(CaptureTarget target) override
+    {
+        targets.append(target);
+        if (failure)
+            throw *failure;
+        co_return image;
+    }
+    QCoro::Task<ScreenSnapshot> snapshot() override
+    {
+        ++snapshots;
+        co_return ScreenSnapshot();
+    }
+};
+
+class FakeOverlay final : public SelectionOverlayPresenting {
+public:
+    std::optional<OverlaySelection> answer;
+    Gate *gate = nullptr;
+    QList<OverlayMode::Kind> modes;
+
+    QCoro::Task<std::optional<OverlaySelection>> select(OverlayMode mode, ScreenSnapshot) override
+    {
+        modes.append(mode.kind);
+        if (gate)
+            co_await gate->wait();
+        co_return answer;
+    }
+};
+
+class FakeChooser final : public CaptureChooserPresenting {
+public:
+    void show(const std::optional<QString> &) override { m_open = !m_open; }
+    void dismiss() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+
+private:
+    bool m_open = false;
+};
+
+struct Added {
+    QImage image;
+    CaptureMode mode;
+    std::optional<SourceApp> sourceApp;
+    QDateTime at;
+};
+
+class FakeLibrary final : public CaptureIntake {
+public:
+    QList<Added> added;
+    Gate *gate = nullptr;
+    std::optional<GlimpseholdError> failure;
+
+    QCoro::Task<ScreenshotRecord> addCapture(QImage image, CaptureMode mode, std::optional<SourceApp> sourceApp,
+                                             QDateTime at) override
+    {
+        if (gate)
+            co_await gate->wait();
+        if (failure)
+            throw *failure;
+        added.append({image, mode, sourceApp, at});
+        ScreenshotRecord record;
+        record.id = QUuid::createUuid();
+        record.origin = ScreenshotOrigin::captured(mode);
+        record.captureNumber = added.size();
+        record.sourceApp = sourceApp;
+        co_return record;
+    }
+};
+
+class FakeApplications final : public RunningApplications {
+public:
+    QList<RunningApplication> running{{editorPID, 1, u"Editor"_qs, u"editor.desktop"_qs},
+                                      {viewerPID, 1, u"Viewer"_qs, u"viewer.desktop"_qs}};
+    std::optional<RunningApplication> frontmost() override { return running.first(); }
+    std::optional<RunningApplication> application(qint32 pid) override
+    {
+        for (const RunningApplication &app : std::as_const(running)) {
+            if (app.pid == pid)
+                return app;
+        }
+        return std::nullopt;
+    }
+    bool isTerminated(const RunningApplication &) override { return false; }
+};
+
+const WindowCandidate viewerWindow{77, QRectF(100, 100, 300, 200), viewerPID};
+
+} // namespace
+
+class tst_CaptureCoordinator : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void entireScreenWaitsThenTakesTheScreenUnderThePointer();
+    void theChooserStartsACapture();
+    void oneRunAtATime();
+    void cancellingTheOverlayLeavesItIdle();
+    void areaIsCapturedOnItsDisplay();
+    void theWindowsOwnerIsTheSource();
+    void aTransparentWindowIsAnEmptyCapture();
+    void failuresReachTheUser();
+    void menuItemsStayDisabledForTheWholeRun();
+    void theAlertsSayWhatHappened();
+
+private:
+    void build();
+
+    VirtualClock m_clock;
+    test::RawDefaults m_defaults;
+    FakeLibrary m_library;
+    FakeService *m_service = nullptr;
+    FakeOverlay *m_overlay = nullptr;
+    FakeChooser *m_chooser = nullptr;
+    int m_beeps = 0;
+    QStringList m_shownErrors;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
+    QList<std::pair<ScreenshotRecord, CaptureContext>> m_captured;
+    QStringList m_failures;
+};
+
+void tst_CaptureCoordinator::init()
+{
+    m_library = FakeLibrary();
+    m_beeps = 0;
+    m_shownErrors.clear();
+    m_captured.clear();
+    m_failures.clear();
+    build();
+}
+
+void tst_CaptureCoordinator::cleanup()
+{
+    m_coordinator.reset();
+}
+
+void tst_CaptureCoordinator::build()
+{
+    auto service = std::make_unique<FakeService>();
+    auto overlay = std::make_unique<FakeOverlay>();
+    auto chooser = std::make_unique<FakeChooser>();
+    m_service = service.get();
+    m_overlay = overlay.get();
+    m_chooser = chooser.get();
+    CaptureCoordinator::Parts parts{
+        std::move(service),
+        std::make_unique<SourceAppTracker>(std::make_shared<FakeApplications>(), qint32(10)),
+        std::move(overlay),
+        std::move(chooser),
+        [](qint32) { return QList<WindowCandidate>{viewerWindow}; },
+        [this] { ++m_beeps; },
+        [this](const QString &message) { m_shownErrors.append(message); },
+        &m_clock,
+    };
+    m_coordinator = std::make_unique<CaptureCoordinator>(m_library, m_defaults, std::move(parts));
+    m_coordinator->onCaptured = [this](const ScreenshotRecord &record, const CaptureContext &context) {
+        m_captured.append({record, context});
+    };
+    m_coordinator->onFailure = [this](const QString &message) { m_failures.append(message); };
+}
+
+void tst_CaptureCoordinator::entireScreenWaitsThenTakesTheScreenUnderThePointer()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QCursor::setPos(screen->geometry().center());
+    const std::uint32_t display = DisplayIdentity::displayID(*screen);
+
+    m_coordinator->capture(CaptureMode::entireScreen);
+    QVERIFY(m_coordinator->isCapturing());
+    m_clock.advance(199ms);
+    QVERIFY(m_service->targets.isEmpty()); // the chooser is still leaving the screen
+    m_clock.advance(1ms);
+    QCOMPARE(m_service->targets, QList{CaptureTarget::display(display)});
+    QCOMPARE(m_service->snapshots, 0);
+    QCOMPARE(m_library.added.size(), 1);
+    QCOMPARE(m_library.added.first().mode, CaptureMode::entireScreen);
+    QCOMPARE(m_library.added.first().image, FakeService::opaqueImage());
+    QCOMPARE(m_library.added.first().at, m_clock.now());
+    QCOMPARE(m_library.added.first().sourceApp, (SourceApp{u"Editor"_qs, u"editor.desktop"_qs}));
+    QCOMPARE(m_captured.size(), 1);
+    QCOMPARE(m_captured.first().second, CaptureContext{display});
+    QVERIFY(!m_coordinator->isCapturing());
+    QCOMPARE(m_beeps, 0);
+}
+
+void tst_CaptureCoordinator::theChooserStartsACapture()
+{
+    m_overlay->answer = OverlaySelection::area(QRectF(10, 10, 50, 40), 5);
+    QVERIFY(m_chooser->onChoose);
+    m_chooser->onChoose(CaptureMode::area);
+    QCOMPARE(m_library.added.size(), 1);
+    QCOMPARE(m_library.added.first().mode, CaptureMode::area);
+}
+
+void tst_CaptureCoordinator::oneRunAtATime()
+{
+    Gate picking;
+    m_overlay->gate = &picking;
+    m_overlay->answer = OverlaySelection::area(QRectF(10, 10, 50, 40), 5);
+    m_coordinator->capture(CaptureMode::area);
+    QVERIFY(picking.isWaiting());
+    m_coordinator->capture(CaptureMode::window);
+    m_coordinator->capture(CaptureMode::area);
+    QCOMPARE(m_beeps, 2);
+    QCOMPARE(m_overlay->modes, QList{OverlayMode::Kind::area}); // the second run went no further
+
+    picking.open();
+    QCOMPARE(m_library.added.size(), 1);
+    QCOMPARE(m_captured.size(), 1);
+    QVERIFY(!m_coordinator->isCapturing());
+    m_coordinator->capture(CaptureMode::area); // idle again: no beep
+    QCOMPARE(m_beeps, 2);
+    QCOMPARE(m_library.added.size(), 2);
+}
+
+void tst_CaptureCoordinator::cancellingTheOverlayLeavesItIdle()
+{
+    for (const CaptureMode mode : {CaptureMode::window, CaptureMode::area}) {
+        m_overlay->answer.reset();
+        m_coordinator->capture(mode);
+        QVERIFY(!m_coordinator->isCapturing());
+    }
+    QCOMPARE(m_overlay->modes, (QList{OverlayMode::Kind::window, OverlayMode::Kind::area}));
+    QVERIFY(m_service->targets.isEmpty());
+    QVERIFY(m_library.added.isEmpty());
+    QVERIFY(m_captured.isEmpty());
+    QVERIFY(m_failures.isEmpty());
+    QVERIFY(m_shownErrors.isEmpty());
+}
+
+void tst_CaptureCoordinator::areaIsCapturedOnItsDisplay()
+{
+    const QRectF area(10.5, 20, 50, 40);
+    m_overlay->answer = OverlaySelection::area(area, 42);
+    m_coordinator->capture(CaptureMode::area);
+    QCOMPARE(m_service->snapshots, 1); // the overlay shows the screens frozen
+    QCOMPARE(m_service->targets, QList{CaptureTarget::area(area, 42)});
+    QCOMPARE(m_captured.first().second, CaptureContext{42});
+}
+
+void tst_CaptureCoordinator::theWindowsOwnerIsTheSource()
+{
+    m_overlay->answer = OverlaySelection::ofWindow(viewerWindow);
+    m_coordinator->capture(CaptureMode::window);
+    QCOMPARE(m_service->targets, QList{CaptureTarget::window(77)});
+    QCOMPARE(m_library.added.size(), 1);
+    // the editor is in front, but the window is the viewer's
+    QCOMPARE(m_library.added.first().sourceApp, (SourceApp{u"Viewer"_qs, u"viewer.desktop"_qs}));
+    QCOMPARE(m_captured.first().second,
+             CaptureContext{DisplayIdentity::displayID(*QGuiApplication::primaryScreen())});
+
+    // an owner that is no running application leaves the front one
+    m_overlay->answer = OverlaySelection::ofWindow({78, QRectF(0, 0, 50, 50), 4242});
+    m_coordinator->capture(CaptureMode::window);
+    QCOMPARE(m_library.added.last().sourceApp, (SourceApp{u"Editor"_qs, u"editor.desktop"_qs}));
+}
+
+void tst_CaptureCoordinator::aTransparentWindowIsAnEmptyCapture()
+{
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    m_service->image = clear;
+    m_overlay->answer = OverlaySelection::ofWindow(viewerWindow);
+    m_coordinator->capture(CaptureMode::window);
+    QCOMPARE(m_failures, QStringList{GlimpseholdError::emptyCapture().message()});
+    QVERIFY(m_library.added.isEmpty());
+    QVERIFY(m_captured.isEmpty());
+    QVERIFY(!m_coordinator->isCapturing());
+
+    // the same image of an area is what the user dragged: kept
+    m_overlay->answer = OverlaySelection::area(QRectF(0, 0, 40, 30), 1);
+    m_coordinator->capture(CaptureMode::area);
+    QCOMPARE(m_library.added.size(), 1);
+}
+
+void tst_CaptureCoordinator::failuresReachTheUser()
+{
+    m_overlay->answer = OverlaySelection::area(QRectF(0, 0, 40, 30), 1);
+    // the platform's failure and the library's, through onFailure
+    m_service->failure = GlimpseholdError::captureTargetUnavailable();
+    m_coordinator->capture(CaptureMode::area);
+    m_service->failure.reset();
+    m_library.failure = GlimpseholdError::writeFailed(u"/library/Originals/x.png"_qs, u"No space left on device."_qs);
+    m_coordinator->capture(CaptureMode::area);
+    QCOMPARE(m_failures, (QStringList{GlimpseholdError::captureTargetUnavailable().message(),
+                                      m_library.failure->message()}));
+    QVERIFY(m_shownErrors.isEmpty());
+    QVERIFY(!m_coordinator->isCapturing());
+
+    // without onFailure, the alert shows it
+    m_coordinator->onFailure = nullptr;
+    m_coordinator->capture(CaptureMode::area);
+    QCOMPARE(m_shownErrors, QStringList{m_library.failure->message()});
+
+    // a refusal of the screen asks for the permission instead
+    int permissionAlerts = 0;
+    m_coordinator->showPermissionAlert = [&permissionAlerts] { ++permissionAlerts; };
+    m_library.failure.reset();
+    m_service->failure = GlimpseholdError::screenRecordingDenied();
+    m_coordinator->capture(CaptureMode::area);
+    QCOMPARE(permissionAlerts, 1);
+    QCOMPARE(m_shownErrors.size(), 1);
+    QVERIFY(m_library.added.isEmpty());
+}
+
+void tst_CaptureCoordinator::menuItemsStayDisabledForTheWholeRun()
+{
+    CaptureMenuItems items(*m_coordinator);
+    QStringList labels;
+    for (const QAction *action : items.actions())
+        labels.append(action->text());
+    QCOMPARE(labels, (QStringList{u"Capture Entire Screen"_qs, u"Capture Window"_qs, u"Capture Selected Area"_qs}));
+    const auto enabled = [&items] {
+        QList<bool> states;
+        for (const QAction *action : items.actions())
+            states.append(action->isEnabled());
+        return states;
+    };
+    const QList<bool> allEnabled{true, true, true};
+    const QList<bool> allDisabled{false, false, false};
+    QCOMPARE(enabled(), allEnabled);
+
+    Gate picking;
+    Gate writing;
+    m_overlay->gate = &picking;
+    m_library.gate = &writing;
+    m_overlay->answer = OverlaySelection::ofWindow(viewerWindow);
+    items.actions()[1]->trigger();
+    QCOMPARE(enabled(), allDisabled); // while the overlay is up
+    picking.open();
+    QVERIFY(writing.isWaiting());
+    QCOMPARE(enabled(), allDisabled); // while the library writes
+    writing.open();
+    QCOMPARE(enabled(), allEnabled);
+    QCOMPARE(m_library.added.size(), 1);
+    QCOMPARE(m_library.added.first().mode, CaptureMode::window);
+}
+
+void tst_CaptureCoordinator::theAlertsSayWhatHappened()
+{
+    const QString reason = GlimpseholdError::captureTargetUnavailable().message();
+    std::unique_ptr<QMessageBox> failed(CaptureAlerts::showError(reason));
+    QCOMPARE(failed->text(), u"Screenshot Failed"_qs);
+    QCOMPARE(failed->informativeText(), reason);
+    QCOMPARE(failed->icon(), QMessageBox::Warning);
+    QCOMPARE(failed->buttons().size(), 1);
+    QVERIFY(failed->isVisible());
+    QCOMPARE(failed->windowModality(), Qt::ApplicationModal); // and returns at once
+
+    std::unique_ptr<QMessageBox> permission(CaptureAlerts::showPermissionNeeded());
+    QCOMPARE(permission->text(), u"Screen Recording Permission Needed"_qs);
+    QVERIFY(permission->informativeText().startsWith(u"To take screenshots, turn on Glimpsehold in System Settings"_qs));
+    QCOMPARE(permission->defaultButton()->text(), u"Open System Settings"_qs);
+    QCOMPARE(permission->buttons().size(), 2);
+}
+
+QTEST_MAIN(tst_CaptureCoordinator)
+#include "tst_capturecoordinator.moc"

@@ -1,0 +1,174 @@
+// Runs the real app in child processes of this test: the same executable
+// started with GLIMPSEHOLD_TEST_CHILD set runs runGlimpsehold() instead of
+// the tests, and reports what it sees on its standard output.
+#include "services/LibraryModel.h"
+#include "shell/ApplicationMain.h"
+#include "shell/GlimpseholdApp.h"
+#include "shell/LibraryAppWindow.h"
+#include "shell/LibraryWindowController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace glimpsehold;
+
+namespace {
+
+void report(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+/// Tells the parent about window shows and the quit path.
+class ChildProbe final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            report("library window shown");
+        return false;
+    }
+};
+
+// With no system tray under Xvfb the window opens at launch: close it, then
+// watch for the next show. Leave a removal pending for the quit to finish.
+void childStarted(GlimpseholdApp &app)
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { report("quit path ran"); });
+    QTimer::singleShot(0, &app, [&app] {
+        if (auto *window = app.libraryWindow().window()) {
+            report("library window opened at launch");
+            window->close();
+            window->installEventFilter(new ChildProbe(window));
+        }
+        const QString source = QDir(qEnvironmentVariable("GLIMPSEHOLD_DATA_DIR")).filePath(u"../shot.png"_qs);
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(source);
+        const auto added = app.library().importImages({source});
+        if (!added.isEmpty()
+            && app.library().moveToTrash({added.first().id}, LibraryModel::RemovalReason::user).removed.size() == 1)
+            report("removal pending");
+        report("ready");
+    });
+}
+
+class Child {
+public:
+    explicit Child(const QProcessEnvironment &environment)
+    {
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(), {});
+    }
+    ~Child()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+
+    /// Waits until the child printed `line`; everything printed is kept.
+    bool waitFor(const QByteArray &line, int milliseconds = 10000)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (!output.contains(line + '\n')) {
+            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+                return output.contains(line + '\n');
+            process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 200)));
+            output += process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    QProcess process;
+    QByteArray output;
+};
+
+} // namespace
+
+class tst_Instance : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void secondLaunchReopensTheFirstAndLeaves();
+    void sigtermRunsTheQuitPath();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcessEnvironment m_environment;
+};
+
+void tst_Instance::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString runtime = m_dir->filePath(u"run"_qs);
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert(u"GLIMPSEHOLD_TEST_CHILD"_qs, u"1"_qs);
+    m_environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
+    m_environment.insert(u"XDG_CONFIG_HOME"_qs, m_dir->filePath(u"config"_qs));
+    m_environment.insert(u"XDG_DATA_HOME"_qs, m_dir->filePath(u"data"_qs));
+    m_environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, m_dir->filePath(u"Library"_qs));
+}
+
+void tst_Instance::secondLaunchReopensTheFirstAndLeaves()
+{
+    Child first(m_environment);
+    QVERIFY2(first.waitFor("ready"), first.output.constData());
+    QVERIFY(first.output.contains("library window opened at launch")); // no system tray here
+
+    Child second(m_environment);
+    QVERIFY(second.process.waitForFinished(10000));
+    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process.exitCode(), 0);
+    QVERIFY(!second.process.readAllStandardOutput().contains("ready")); // it never built a second app
+
+    QVERIFY2(first.waitFor("library window shown"), first.output.constData());
+    QCOMPARE(first.process.state(), QProcess::Running);
+}
+
+void tst_Instance::sigtermRunsTheQuitPath()
+{
+    Child app(m_environment);
+    QVERIFY2(app.waitFor("ready"), app.output.constData());
+
+    ::kill(pid_t(app.process.processId()), SIGTERM);
+
+    QVERIFY(app.process.waitForFinished(10000));
+    app.output += app.process.readAllStandardOutput();
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
+    QVERIFY(app.output.contains("quit path ran\n"));
+    QVERIFY(app.output.contains("removal pending\n"));
+    // the undo window ended at quit: the staged copy is in the Trash
+    const QDir trash(m_dir->filePath(u"data/Trash/files"_qs));
+    QCOMPARE(trash.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{u"shot.png"_qs});
+
+    // the lock went with it: the next launch runs
+    Child next(m_environment);
+    QVERIFY2(next.waitFor("ready"), next.output.constData());
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("GLIMPSEHOLD_TEST_CHILD"))
+        return runGlimpsehold(argc, argv, childStarted);
+    QCoreApplication app(argc, argv);
+    tst_Instance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_instance_x11.moc"

@@ -1,0 +1,132 @@
+#include "shell/LibraryAppWindow.h"
+#include "shell/LibraryWindowController.h"
+
+#include "RawDefaults.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace glimpsehold;
+
+class tst_LibraryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void firstOpenIsCentredAndReusedAfterClose();
+    void frameOfAnEarlierRunIsRestored();
+    void findFolderKey_data();
+    void findFolderKey();
+    void ctrlKInsideALineEditOpensTheFinder();
+};
+
+namespace {
+struct Fixture {
+    std::shared_ptr<test::RawDefaults> defaults = std::make_shared<test::RawDefaults>();
+    int contentBuilds = 0;
+    int finds = 0;
+    QPointer<QLineEdit> field;
+
+    std::unique_ptr<LibraryWindowController> controller()
+    {
+        return std::make_unique<LibraryWindowController>(
+            [this] {
+                ++contentBuilds;
+                auto *content = new QWidget;
+                field = new QLineEdit(u"find me"_qs, content);
+                (new QVBoxLayout(content))->addWidget(field);
+                return content;
+            },
+            [this] { ++finds; }, [](QMenuBar *bar) { bar->addMenu(u"File"_qs); }, defaults);
+    }
+};
+} // namespace
+
+void tst_LibraryWindow::firstOpenIsCentredAndReusedAfterClose()
+{
+    Fixture fixture;
+    auto controller = fixture.controller();
+    QVERIFY(!controller->window());
+
+    controller->open();
+    auto *window = controller->window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->size(), QSize(1120, 720));
+    QCOMPARE(window->minimumSize(), QSize(860, 540));
+    QCOMPARE(window->windowTitle(), u"Glimpsehold"_qs);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(window->geometry().center().x() - available.center().x()) <= 1);
+    QVERIFY(qAbs(window->geometry().center().y() - available.center().y()) <= 1);
+
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
+    window->showMinimized();
+    controller->open();
+    QCOMPARE(controller->window(), window);
+    QVERIFY(!window->isMinimized());
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(fixture.contentBuilds, 1);
+}
+
+void tst_LibraryWindow::frameOfAnEarlierRunIsRestored()
+{
+    Fixture fixture;
+    const QRect moved(140, 90, 900, 600);
+    {
+        auto controller = fixture.controller();
+        controller->open();
+        QVERIFY(QTest::qWaitForWindowExposed(controller->window()));
+        controller->window()->setGeometry(moved);
+        QTRY_COMPARE(controller->window()->geometry(), moved);
+        QTRY_VERIFY(fixture.defaults->values.contains(LibraryWindowController::frameKey));
+    }
+    auto nextRun = fixture.controller();
+    nextRun->open();
+    QVERIFY(QTest::qWaitForWindowExposed(nextRun->window()));
+    QTRY_COMPARE(nextRun->window()->geometry(), moved);
+}
+
+void tst_LibraryWindow::findFolderKey_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("ctrl+k") << Qt::KeyboardModifiers(Qt::ControlModifier) << int(Qt::Key_K) << true;
+    QTest::newRow("keypad flag ignored")
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier) << int(Qt::Key_K) << true;
+    QTest::newRow("ctrl+shift+k") << (Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_K) << false;
+    QTest::newRow("ctrl+alt+k") << (Qt::ControlModifier | Qt::AltModifier) << int(Qt::Key_K) << false;
+    QTest::newRow("ctrl+super+k") << (Qt::ControlModifier | Qt::MetaModifier) << int(Qt::Key_K) << false;
+    QTest::newRow("plain k") << Qt::KeyboardModifiers() << int(Qt::Key_K) << false;
+    QTest::newRow("ctrl+j") << Qt::KeyboardModifiers(Qt::ControlModifier) << int(Qt::Key_J) << false;
+}
+
+void tst_LibraryWindow::findFolderKey()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, key);
+    QFETCH(bool, taken);
+    QCOMPARE(LibraryAppWindow::isFindFolderKey(modifiers, key), taken);
+}
+
+void tst_LibraryWindow::ctrlKInsideALineEditOpensTheFinder()
+{
+    Fixture fixture;
+    auto controller = fixture.controller();
+    controller->open();
+    QVERIFY(QTest::qWaitForWindowActive(controller->window()));
+    fixture.field->setFocus();
+    fixture.field->setCursorPosition(0);
+
+    QTest::keyClick(fixture.field, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(fixture.finds, 1);
+    QCOMPARE(fixture.field->text(), u"find me"_qs); // the field did not delete to the end of the line
+
+    QTest::keyClick(fixture.field, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fixture.finds, 1);
+}
+
+QTEST_MAIN(tst_LibraryWindow)
+#include "tst_librarywindow_x11.moc"

@@ -1,0 +1,313 @@
+#include "ShellFakes.h"
+
+#include "RawDefaults.h"
+#include "ShortcutDoubles.h"
+#include "persistence/ShortcutPreferencesStore.h"
+#include "platform/SettingsUserDefaults.h"
+#include "looks/AppearanceController.h"
+#include "services/AppRouter.h"
+#include "services/LibraryModel.h"
+#include "services/ShortcutCenter.h"
+#include "shell/AppLifecycleActions.h"
+#include "shell/GlimpseholdApp.h"
+#include "shell/LibraryAppWindow.h"
+#include "shell/LibraryWindowController.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace glimpsehold;
+using namespace glimpsehold::test;
+
+namespace {
+
+/// The app over a library in a temporary folder, with a fake for every place.
+struct Startup {
+    QTemporaryDir dir;
+    CallLog log;
+    std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>(log);
+    std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>(log);
+    std::shared_ptr<FakeNotices> notices = std::make_shared<FakeNotices>(log);
+    std::shared_ptr<RawDefaults> standardDefaults = std::make_shared<RawDefaults>();
+    FakeDesktop desktop;
+    std::optional<TrayPreferencesStore> trayStore;
+    QProcessEnvironment textRecognitionEnvironment;
+    std::unique_ptr<GlimpseholdApp> app;
+
+    // Blocks start-up queued hold the fakes, which write into this log.
+    ~Startup()
+    {
+        app.reset();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    [[nodiscard]] QString libraryRoot() const { return dir.filePath(u"Library"_qs); }
+    [[nodiscard]] QString stagingRoot() const { return dir.filePath(u"Glimpsehold Drag"_qs); }
+
+    ShellParts parts()
+    {
+        ShellParts parts;
+        parts.environment = [this] {
+            auto environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, libraryRoot());
+            return environment;
+        };
+        parts.trasher = std::make_shared<NoTrasher>();
+        parts.standardDefaults = standardDefaults;
+        parts.dragStagingRoot = stagingRoot();
+        parts.makeCapture = [this](LibraryModel &) { return capture; };
+        parts.makeNaming = [this](LibraryModel &) { return std::make_shared<FakeNaming>(log); };
+        parts.makeTray = [this](LibraryModel &, NamingPlace &, AppRouter &, DragStaging, TrayPreferencesStore store) {
+            trayStore = store;
+            return tray;
+        };
+        parts.makeTextRecognition = [this](LibraryModel &, const QProcessEnvironment &environment) {
+            textRecognitionEnvironment = environment;
+            return std::make_shared<FakeTextRecognition>(log);
+        };
+        parts.makeAppearance = [this] {
+            return std::make_shared<AppearanceController>(AppearancePreferenceStore(standardDefaults),
+                                                          ThemePreferenceStore(standardDefaults), nullptr, &desktop);
+        };
+        parts.makeFolderFinder = [this](LibraryModel &, AppRouter &) { return std::make_shared<FakeFolderFinder>(log); };
+        parts.makeShortcuts = [] {
+            return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(std::make_shared<RawDefaults>()),
+                                                    std::make_unique<FakeGlobalHotKey>(),
+                                                    [] { return QList<KeyCombo>(); });
+        };
+        parts.makeNotices = [this](ShortcutCenter &, LibraryModel &, TrayPlace &, std::function<void()>) {
+            return notices;
+        };
+        parts.makeLibraryContent = [] { return new QWidget; };
+        parts.beep = [this] { log.add(u"beep"_qs); };
+        return parts;
+    }
+
+    GlimpseholdApp &start()
+    {
+        app = std::make_unique<GlimpseholdApp>(parts());
+        return *app;
+    }
+};
+
+/// Logs "appearance apply" when the app's palette changes.
+class AppliedPaletteProbe final : public QObject {
+public:
+    explicit AppliedPaletteProbe(CallLog &log) : m_log(log) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            m_log.add(u"appearance apply"_qs);
+        return false;
+    }
+
+private:
+    CallLog &m_log;
+};
+
+} // namespace
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void removalClearsSelectionThenTellsNamingTrayAndTextInOrder_data();
+    void removalClearsSelectionThenTellsNamingTrayAndTextInOrder();
+    void shortcut_data();
+    void shortcut();
+    void captureShowsAHiddenEnabledTray_data();
+    void captureShowsAHiddenEnabledTray();
+    void captureProblemsBecomeNotices();
+    void trayChangesDismissTheNotice();
+    void deferredWorkRunsInOrderBeforeTheLaunchBlock();
+    void reopenDismissesTheNoticeAndOpensTheLibrary();
+    void folderFinderToggles();
+    void dataFolderMovesOnlyItsOwnStores();
+    void dragCopiesOfAnEarlierRunAreGone();
+};
+
+void tst_Startup::initTestCase()
+{
+    // Settings files and any stray library stay inside the test's own folder.
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_qs).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toUtf8());
+}
+
+void tst_Startup::removalClearsSelectionThenTellsNamingTrayAndTextInOrder_data()
+{
+    QTest::addColumn<bool>("selectedIsRemoved");
+    QTest::newRow("selected record removed") << true;
+    QTest::newRow("other record removed") << false;
+}
+
+void tst_Startup::removalClearsSelectionThenTellsNamingTrayAndTextInOrder()
+{
+    QFETCH(bool, selectedIsRemoved);
+    Startup startup;
+    auto &app = startup.start();
+    const QUuid kept = QUuid::createUuid();
+    const QUuid removed = QUuid::createUuid();
+    app.router().setSelectedRecordID(selectedIsRemoved ? removed : kept);
+    QObject::connect(&app.router(), &AppRouter::selectedRecordIDChanged, &app,
+                     [&] { startup.log.add(u"selection cleared"_qs); });
+    startup.log.calls.clear();
+
+    app.library().onRecordsRemoved({removed, QUuid::createUuid()}); // as the library tells a removal
+
+    QStringList expected{u"naming removed"_qs, u"tray prune"_qs, u"text removed"_qs};
+    if (selectedIsRemoved)
+        expected.prepend(u"selection cleared"_qs);
+    QCOMPARE(startup.log.calls, expected);
+    QCOMPARE(app.router().selectedRecordID(), selectedIsRemoved ? std::nullopt : std::optional(kept));
+}
+
+void tst_Startup::shortcut_data()
+{
+    QTest::addColumn<bool>("capturing");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("during a capture") << true << QStringList{u"beep"_qs};
+    QTest::newRow("idle") << false << QStringList{u"chooser Ctrl+Alt+Super+S"_qs};
+}
+
+void tst_Startup::shortcut()
+{
+    QFETCH(bool, capturing);
+    QFETCH(QStringList, calls);
+    Startup startup;
+    auto &app = startup.start();
+    startup.capture->capturing = capturing;
+    startup.log.calls.clear();
+
+    app.shortcuts().onTrigger();
+
+    QCOMPARE(startup.log.calls, calls);
+}
+
+void tst_Startup::captureShowsAHiddenEnabledTray_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("enabled, hidden") << true << false << QStringList{u"tray show"_qs, u"notice captured 7"_qs};
+    QTest::newRow("already visible") << true << true << QStringList{u"notice captured 7"_qs};
+    QTest::newRow("switched off") << false << false << QStringList{u"notice captured 7"_qs};
+}
+
+void tst_Startup::captureShowsAHiddenEnabledTray()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, visible);
+    QFETCH(QStringList, calls);
+    Startup startup;
+    startup.start();
+    startup.tray->enabled = enabled;
+    startup.tray->visible = visible;
+    startup.log.calls.clear();
+
+    startup.capture->onCaptured(ScreenshotRecord{}, 7u);
+
+    QCOMPARE(startup.log.calls, calls);
+}
+
+void tst_Startup::captureProblemsBecomeNotices()
+{
+    Startup startup;
+    startup.start();
+    startup.log.calls.clear();
+    startup.capture->onFailure(u"The disk is full."_qs);
+    startup.capture->showPermissionAlert();
+    QCOMPARE(startup.log.calls, (QStringList{u"notice failure Screenshot wasn’t saved: The disk is full."_qs,
+                                             u"notice permission"_qs}));
+}
+
+void tst_Startup::trayChangesDismissTheNotice()
+{
+    Startup startup;
+    startup.start();
+    startup.log.calls.clear();
+    startup.tray->onExpanded();
+    startup.tray->onModeChanged();
+    QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
+}
+
+void tst_Startup::deferredWorkRunsInOrderBeforeTheLaunchBlock()
+{
+    Startup startup;
+    startup.standardDefaults->values.insert(u"colorTheme"_qs, u"midnight"_qs); // applying it changes the palette
+    AppliedPaletteProbe probe(startup.log);
+    startup.start();
+    QCOMPARE(startup.log.calls, QStringList()); // nothing deferred has run inside the constructor
+    AppLifecycleActions::shared().launched();
+    QCOMPARE(startup.log.calls, QStringList()); // the launch block is queued too
+
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(startup.log.calls, (QStringList{u"text start"_qs, u"appearance apply"_qs, u"tray activate"_qs,
+                                             u"notice startup"_qs}));
+}
+
+void tst_Startup::reopenDismissesTheNoticeAndOpensTheLibrary()
+{
+    Startup startup;
+    auto &app = startup.start();
+    app.router().setLibrarySection(LibrarySection::saved);
+    startup.log.calls.clear();
+
+    AppLifecycleActions::shared().reopened();
+
+    QCOMPARE(startup.log.calls, QStringList{u"notice dismiss"_qs});
+    QVERIFY(app.libraryWindow().window());
+    QVERIFY(app.libraryWindow().window()->isVisible());
+    QCOMPARE(app.router().librarySection(), LibrarySection::saved);
+
+    app.libraryWindow().window()->close(); // closing never quits: the app object lives on
+    AppLifecycleActions::shared().reopened();
+    QVERIFY(app.libraryWindow().window()->isVisible());
+}
+
+void tst_Startup::folderFinderToggles()
+{
+    Startup startup;
+    auto &app = startup.start();
+    startup.log.calls.clear();
+    app.router().toggleFolderFinder();
+    app.router().toggleFolderFinder();
+    QCOMPARE(startup.log.calls, (QStringList{u"finder show"_qs, u"finder dismiss"_qs}));
+}
+
+void tst_Startup::dataFolderMovesOnlyItsOwnStores()
+{
+    Startup startup;
+    auto &app = startup.start();
+
+    QCOMPARE(app.library().directory().root(), startup.libraryRoot());
+    app.library().setSyncsDeletionsWithFinder(!app.library().syncsDeletionsWithFinder());
+    const auto isolated = SettingsUserDefaults::suite(u"local.glimpsehold.native.isolated"_qs);
+    QCOMPARE(isolated->boolean(u"syncDeletionsWithFinder"_qs), app.library().syncsDeletionsWithFinder());
+    QCOMPARE(SettingsUserDefaults::standard()->boolean(u"syncDeletionsWithFinder"_qs), std::nullopt);
+    QVERIFY(startup.trayStore);
+    const auto *trayDefaults = dynamic_cast<const SettingsUserDefaults *>(startup.trayStore->defaults().get());
+    QVERIFY(trayDefaults);
+    QCOMPARE(trayDefaults->filePath(), isolated->filePath());
+    QCOMPARE(startup.textRecognitionEnvironment.value(u"GLIMPSEHOLD_DATA_DIR"_qs), startup.libraryRoot());
+
+    // the library window's frame stays in the standard settings
+    app.router().showLibrary(LibrarySection::inbox);
+    app.libraryWindow().window()->resize(900, 600);
+    QVERIFY(startup.standardDefaults->values.contains(LibraryWindowController::frameKey));
+}
+
+void tst_Startup::dragCopiesOfAnEarlierRunAreGone()
+{
+    Startup startup;
+    QVERIFY(QDir().mkpath(startup.stagingRoot() + u"/old"_qs));
+    startup.start();
+    QVERIFY(!QFileInfo::exists(startup.stagingRoot()));
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"

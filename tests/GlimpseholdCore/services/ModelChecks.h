@@ -1,0 +1,38 @@
+#pragma once
+
+#include "models/GlimpseholdError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <optional>
+
+namespace glimpsehold::test {
+
+/// The error an operation throws, or none.
+template <typename Operation>
+std::optional<GlimpseholdError> failureOf(Operation operation)
+{
+    try {
+        operation();
+    } catch (const GlimpseholdError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+/// The file's bytes; empty when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The names of the files in a folder, hidden ones too, sorted.
+inline QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace glimpsehold::test

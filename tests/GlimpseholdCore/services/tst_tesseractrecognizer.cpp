@@ -1,0 +1,110 @@
+#include "services/TesseractTextRecognizer.h"
+#include "models/GlimpseholdError.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace glimpsehold;
+
+namespace {
+
+// A light window with dark text, one line per entry, at a common UI size.
+QString savedImage(const QTemporaryDir &dir, const QString &name, const QStringList &lines)
+{
+    QImage image(900, 120 + 60 * int(lines.size()), QImage::Format_ARGB32);
+    image.fill(QColor(246, 246, 248));
+    QPainter painter(&image);
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(26);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 20, 20));
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(40, 80 + 60 * i, lines[i]);
+    painter.end();
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
+// What recognition gave, or the message of what it threw.
+QCoro::Task<QString> outcome(TesseractTextRecognizer &recognizer, QString path)
+{
+    try {
+        const QString text = co_await recognizer.recognizeText(path);
+        co_return u"text: "_qs + text;
+    } catch (const GlimpseholdError &error) {
+        co_return u"error: "_qs + error.message();
+    } catch (const TextRecognizerUnavailable &error) {
+        co_return u"unavailable: "_qs + error.message();
+    }
+}
+
+} // namespace
+
+class tst_TesseractRecognizer : public QObject {
+    Q_OBJECT
+private slots:
+    void readsTwoLinesAsTwoLines();
+    void blankImageGivesEmptyText();
+    void unreadableFilesThrow_data();
+    void unreadableFilesThrow();
+    void missingLanguageDataMakesItUnavailable();
+
+private:
+    TesseractTextRecognizer m_recognizer;
+};
+
+void tst_TesseractRecognizer::readsTwoLinesAsTwoLines()
+{
+    QTemporaryDir dir;
+    const QString path = savedImage(dir, u"two.png"_qs, {u"Quarterly revenue grew"_qs, u"Meeting notes for Tuesday"_qs});
+    QCOMPARE(m_recognizer.revision(), 3);
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: Quarterly revenue grew\nMeeting notes for Tuesday"_qs);
+}
+
+void tst_TesseractRecognizer::blankImageGivesEmptyText()
+{
+    QTemporaryDir dir;
+    const QString path = savedImage(dir, u"blank.png"_qs, {});
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: "_qs);
+}
+
+void tst_TesseractRecognizer::unreadableFilesThrow_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not an image") << QByteArray("These are notes, not pixels.\n");
+    QTest::newRow("a cut-off PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+}
+
+void tst_TesseractRecognizer::unreadableFilesThrow()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"notes.png"_qs);
+    if (!contents.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"error: “notes.png” could not be read as an image."_qs);
+}
+
+void tst_TesseractRecognizer::missingLanguageDataMakesItUnavailable()
+{
+    QTemporaryDir empty;
+    const QString image = savedImage(empty, u"text.png"_qs, {u"Hello"_qs});
+    TesseractTextRecognizer recognizer(empty.path());
+    const QString unavailable = u"unavailable: Text recognition is unavailable: Tesseract’s English language data (eng.traineddata) could not be loaded."_qs;
+    QCOMPARE(test::run(outcome(recognizer, image)), unavailable);
+    // It stays so, without trying to start again for every image.
+    QCOMPARE(test::run(outcome(recognizer, image)), unavailable);
+}
+
+QTEST_MAIN(tst_TesseractRecognizer)
+#include "tst_tesseractrecognizer.moc"
