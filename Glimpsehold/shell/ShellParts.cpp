@@ -1,6 +1,5 @@
 #include "shell/ShellParts.h"
 
-#include "capture/CaptureAlerts.h"
 #include "capture/CaptureMenuItems.h"
 #include "capture/DesktopCapture.h"
 #include "looks/AppearanceController.h"
@@ -17,7 +16,7 @@
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
-#include "shell/NoticePlace.h"
+#include "shell/NotchNoticePlace.h"
 #include "shell/TextRecognitionPlace.h"
 #include "shell/TrayPlace.h"
 
@@ -107,16 +106,6 @@ public:
     void dismiss() override {}
 };
 
-class StandInNotices final : public NoticePlace {
-public:
-    void captured(std::optional<std::uint32_t>) override {}
-    // Until the notices exist, problems still reach the user as alerts.
-    void permissionRequired() override { CaptureAlerts::showPermissionNeeded(); }
-    void showStartup() override {}
-    void dismiss() override {}
-    void showFailure(const QString &, const QString &detail) override { CaptureAlerts::showError(detail); }
-};
-
 } // namespace
 
 ShellParts ShellParts::standard()
@@ -143,8 +132,9 @@ ShellParts ShellParts::standard()
         return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(SettingsUserDefaults::standard()),
                                                 std::make_unique<X11GlobalHotKey>(), SystemShortcuts::current);
     };
-    parts.makeNotices = [](ShortcutCenter &, LibraryModel &, TrayPlace &, std::function<void()>) {
-        return std::make_shared<StandInNotices>();
+    parts.makeNotices = [defaults = parts.standardDefaults](ShortcutCenter &shortcuts, LibraryModel &library,
+                                                            TrayPlace &tray, std::function<void()> openLibrary) {
+        return makeNotchNoticePlace(shortcuts, library, tray, std::move(openLibrary), defaults);
     };
     parts.makeLibraryContent = [] {
         auto *placeholder = new QLabel(u"Library"_qs);
