@@ -1,5 +1,9 @@
 #include "shell/NotchNoticeView.h"
 
+#include "looks/GlimpseholdBrandIcon.h"
+#include "looks/ThemePrimaryButton.h"
+#include "looks/ThemeRuntime.h"
+#include "models/AppTheme.h"
 #include "models/TrayColors.h"
 #include "shell/NotchNoticePlacement.h"
 #include "shell/NotchNoticeSymbols.h"
@@ -11,7 +15,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPushButton>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -47,8 +50,11 @@ QString symbolFor(Kind kind)
     return NotchNoticeSymbols::exclamation;
 }
 
+// Read on every paint, so a theme change shows at the next repaint.
 QColor accent()
 {
+    if (const auto themePalette = palette(ThemeRuntime::shared().selected()))
+        return TrayColors::accent(QColor(themePalette->accent.toString()), themePalette->isDark);
     return TrayColors::accent(TrayColors::systemAccent(), std::nullopt);
 }
 
@@ -87,28 +93,22 @@ struct NotchNoticeView::CardLayout {
 NotchNoticeView::NotchNoticeView(NotchNoticePresentation &presentation, std::function<void()> enableCapture,
                                  std::function<void()> openLibrary, Clock &clock, QWidget *parent)
     : QWidget(parent), m_presentation(presentation), m_revealDelay(clock),
-      m_enableCapture(new QPushButton(enableCaptureText, this)),
+      m_enableCapture(new ThemePrimaryButton(enableCaptureText, this)),
       m_openLibrary(new TrayHoverButton(openLibraryText, this)),
       m_enableCaptureOpacity(new QGraphicsOpacityEffect(m_enableCapture)),
       m_openLibraryOpacity(new QGraphicsOpacityEffect(m_openLibrary))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_enableCapture->setAccessibleName(enableCaptureText);
-    m_enableCapture->setCursor(Qt::PointingHandCursor);
     m_enableCapture->setFocusPolicy(Qt::NoFocus);
     m_enableCapture->setFont(noticeFont(11, QFont::Medium));
-    const QColor fill = accent();
-    const QColor label = qGray(fill.rgb()) > 160 ? Qt::black : Qt::white;
-    m_enableCapture->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
-                                   " padding: 3px 10px; } QPushButton:pressed { background: %3; }"_qs
-                                       .arg(fill.name(), label.name(), fill.darker(115).name()));
     m_openLibrary->setFont(noticeFont(11, QFont::Medium));
     m_openLibrary->setFocusPolicy(Qt::NoFocus);
     m_enableCapture->setGraphicsEffect(m_enableCaptureOpacity);
     m_openLibrary->setGraphicsEffect(m_openLibraryOpacity);
     m_enableCapture->hide();
     m_openLibrary->hide();
-    connect(m_enableCapture, &QPushButton::clicked, this, [enableCapture = std::move(enableCapture)] {
+    connect(m_enableCapture, &QAbstractButton::clicked, this, [enableCapture = std::move(enableCapture)] {
         if (enableCapture)
             enableCapture();
     });
@@ -139,6 +139,7 @@ NotchNoticeView::NotchNoticeView(NotchNoticePresentation &presentation, std::fun
         update();
     });
     connect(&m_presentation, &NotchNoticePresentation::isPresentedChanged, this, &NotchNoticeView::presentedChanged);
+    connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));
     noticeChanged();
     setShown(m_presentation.isPresented() ? 1 : 0);
 }
@@ -147,12 +148,6 @@ void NotchNoticeView::setReduceMotion(bool on)
 {
     m_reduceMotion = on;
     m_openLibrary->setReduceMotion(on);
-    update();
-}
-
-void NotchNoticeView::setBrandMark(QImage image)
-{
-    m_brandMark = std::move(image);
     update();
 }
 
@@ -437,16 +432,8 @@ void NotchNoticeView::paintReadyCard(QPainter &painter, const NotchNotice &notic
 
     const qreal shift = (1 - reveal) * (brandSpacing + titleWidth) * 0.5;
     const QRectF brand(rowLeft + shift, rowTop + (rowHeight - brandSize) / 2, brandSize, brandSize);
-    if (!m_brandMark.isNull()) {
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fitted = QSizeF(m_brandMark.size()).scaled(brand.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(brand.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                          m_brandMark);
-        painter.restore();
-    } else {
+    if (!GlimpseholdBrandIcon::paint(painter, brand))
         NotchNoticeSymbols::paint(painter, NotchNoticeSymbols::viewfinder, brand, accent());
-    }
 
     const QRectF title(rowLeft + brandSize + brandSpacing, rowTop, titleWidth, rowHeight);
     painter.save();

@@ -3,7 +3,6 @@
 #include "platform/TaskSlot.h"
 #include "shell/NotchNoticePresentation.h"
 
-#include <QImage>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -11,7 +10,6 @@
 
 class QAbstractButton;
 class QGraphicsOpacityEffect;
-class QPushButton;
 
 namespace glimpsehold {
 
@@ -30,8 +28,6 @@ public:
     /// Read at start and whenever the app becomes active again.
     void setReduceMotion(bool on);
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
-    /// The brand mark; without one the greeting shows the viewfinder symbol.
-    void setBrandMark(QImage image);
     void setTranslucent(bool translucent) { m_translucent = translucent; }
 
     /// How far the notice is shown (0 hidden … 1 shown) and how that maps to
@@ -65,7 +61,6 @@ private:
     NotchNoticePresentation &m_presentation;
     bool m_reduceMotion = false;
     bool m_translucent = false;
-    QImage m_brandMark;
 
     qreal m_shown = 0;
     QVariantAnimation m_shownAnimation;
@@ -78,7 +73,7 @@ private:
     qreal m_countProgress = 1;
     QVariantAnimation m_countAnimation;
 
-    QPushButton *m_enableCapture;
+    QAbstractButton *m_enableCapture;
     TrayHoverButton *m_openLibrary;
     QGraphicsOpacityEffect *m_enableCaptureOpacity;
     QGraphicsOpacityEffect *m_openLibraryOpacity;
