@@ -56,7 +56,19 @@ QImage greyscaleImage(const QString &path)
         painter.end();
         image = std::move(flat);
     }
-    return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // Dark-mode screenshots are read as light ones: one inversion of the whole
+    // image is far cheaper than the engine's second try of every line inverted.
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); y += 4) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); x += 4)
+            sum += row[x];
+    }
+    const qint64 samples = qint64((grey.height() + 3) / 4) * ((grey.width() + 3) / 4);
+    if (samples > 0 && sum < samples * 128)
+        grey.invertPixels();
+    return grey;
 }
 
 } // namespace
@@ -115,6 +127,8 @@ private:
         api->SetPageSegMode(tesseract::PSM_AUTO);
         // Its diagnostics are for its own developers, not for our log.
         api->SetVariable("debug_file", "/dev/null");
+        // Dark images are inverted before they arrive (see greyscaleImage()).
+        api->SetVariable("tessedit_do_invert", "0");
         m_api = std::move(api);
         return *m_api;
     }

@@ -13,16 +13,17 @@ using namespace glimpsehold;
 
 namespace {
 
-// A light window with dark text, one line per entry, at a common UI size.
-QString savedImage(const QTemporaryDir &dir, const QString &name, const QStringList &lines)
+// A window with one line of text per entry, at a common UI size: dark text on
+// a light background, or light text on a dark one.
+QString savedImage(const QTemporaryDir &dir, const QString &name, const QStringList &lines, bool dark = false)
 {
     QImage image(900, 120 + 60 * int(lines.size()), QImage::Format_ARGB32);
-    image.fill(QColor(246, 246, 248));
+    image.fill(dark ? QColor(30, 30, 32) : QColor(246, 246, 248));
     QPainter painter(&image);
     QFont font(u"DejaVu Sans"_qs);
     font.setPixelSize(26);
     painter.setFont(font);
-    painter.setPen(QColor(20, 20, 20));
+    painter.setPen(dark ? QColor(230, 230, 230) : QColor(20, 20, 20));
     for (int i = 0; i < lines.size(); ++i)
         painter.drawText(40, 80 + 60 * i, lines[i]);
     painter.end();
@@ -50,6 +51,7 @@ class tst_TesseractRecognizer : public QObject {
     Q_OBJECT
 private slots:
     void readsTwoLinesAsTwoLines();
+    void readsDarkModeText();
     void blankImageGivesEmptyText();
     void unreadableFilesThrow_data();
     void unreadableFilesThrow();
@@ -65,6 +67,13 @@ void tst_TesseractRecognizer::readsTwoLinesAsTwoLines()
     const QString path = savedImage(dir, u"two.png"_qs, {u"Quarterly revenue grew"_qs, u"Meeting notes for Tuesday"_qs});
     QCOMPARE(m_recognizer.revision(), 3);
     QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: Quarterly revenue grew\nMeeting notes for Tuesday"_qs);
+}
+
+void tst_TesseractRecognizer::readsDarkModeText()
+{
+    QTemporaryDir dir;
+    const QString path = savedImage(dir, u"dark.png"_qs, {u"Quarterly revenue grew"_qs}, true);
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: Quarterly revenue grew"_qs);
 }
 
 void tst_TesseractRecognizer::blankImageGivesEmptyText()
