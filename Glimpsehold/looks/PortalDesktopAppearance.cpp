@@ -1,16 +1,13 @@
 #include "looks/PortalDesktopAppearance.h"
 
+#include "platform/GnomeInterfaceSettings.h"
+
 #include "models/AppearanceRules.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
-// GLib names struct members "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
 
 namespace glimpsehold {
 
@@ -84,23 +81,7 @@ std::optional<std::uint32_t> PortalDesktopAppearance::portalValue()
 
 std::optional<QString> PortalDesktopAppearance::gnomeValue()
 {
-    // g_settings_new() aborts on a schema that is not installed: look it up first.
-    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
-    if (!source)
-        return std::nullopt;
-    GSettingsSchema *schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
-    if (!schema)
-        return std::nullopt;
-    std::optional<QString> value;
-    if (g_settings_schema_has_key(schema, "color-scheme")) {
-        GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
-        gchar *text = g_settings_get_string(settings, "color-scheme");
-        value = QString::fromUtf8(text);
-        g_free(text);
-        g_object_unref(settings);
-    }
-    g_settings_schema_unref(schema);
-    return value;
+    return GnomeInterfaceSettings::string("color-scheme");
 }
 
 } // namespace glimpsehold

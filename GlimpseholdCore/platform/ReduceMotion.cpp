@@ -1,11 +1,10 @@
 #include "platform/ReduceMotion.h"
 
+#include "platform/GnomeInterfaceSettings.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtGlobal>
-
-#undef signals // gio uses the word as a member name
-#include <gio/gio.h>
 
 namespace glimpsehold::ReduceMotion {
 
@@ -23,21 +22,7 @@ std::optional<bool> environmentOverride()
 
 std::optional<bool> gnomeAnimations()
 {
-    // g_settings_new aborts on a schema that is not installed: look it up first.
-    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
-    if (!source)
-        return std::nullopt;
-    GSettingsSchema *schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
-    if (!schema)
-        return std::nullopt;
-    std::optional<bool> result;
-    if (g_settings_schema_has_key(schema, "enable-animations")) {
-        GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
-        result = g_settings_get_boolean(settings, "enable-animations") != FALSE;
-        g_object_unref(settings);
-    }
-    g_settings_schema_unref(schema);
-    return result;
+    return GnomeInterfaceSettings::boolean("enable-animations");
 }
 
 std::optional<double> kdeAnimationFactor()
