@@ -92,7 +92,7 @@ void tst_Themes::hexColor()
     const QColor made = themeHexColor(text);
     QCOMPARE(made, color);
     QCOMPARE(made.alpha(), 255);
-    QCOMPARE(made.spec(), QColor::Rgb);
+    QCOMPARE(made, made.toRgb()); // an RGB colour: equality includes how it was made
 }
 
 void tst_Themes::contrast_data()
