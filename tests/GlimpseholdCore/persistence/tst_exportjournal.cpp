@@ -6,11 +6,14 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFileInfo>
+#include "TestFiles.h"
+
 #include <QTest>
 
 #include <sys/stat.h>
 
 using namespace glimpsehold;
+using test::readFile;
 
 namespace {
 
@@ -24,19 +27,6 @@ PendingExport entry(const QUuid &id, const QString &stem, const QDateTime &writt
 }
 
 const QDateTime nine = QDateTime(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC);
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // One stored entry with its members as written, and any of them left out.
 QByteArray storedEntry(const QUuid &id, const QString &stem, const QString &omitted = {})
@@ -135,7 +125,7 @@ void tst_ExportJournal::unreadableJournalsLoadAsEmpty()
     QFETCH(QByteArray, contents);
     QTemporaryDir library;
     const ExportJournal journal(library.path());
-    writeFile(journal.filePath(), contents);
+    QVERIFY(test::writeFile(journal.filePath(), contents));
     QCOMPARE(journal.load(), ExportJournal::Entries());
     QCOMPARE(readFile(journal.filePath()), contents); // left in place until the next save
 }
@@ -144,7 +134,7 @@ void tst_ExportJournal::laterEntryForARecordWins()
 {
     QTemporaryDir library;
     const ExportJournal journal(library.path());
-    writeFile(journal.filePath(), "[\n" + storedEntry(first, u"Old"_qs) + ",\n" + storedEntry(first, u"New"_qs) + "\n]");
+    QVERIFY(test::writeFile(journal.filePath(), "[\n" + storedEntry(first, u"Old"_qs) + ",\n" + storedEntry(first, u"New"_qs) + "\n]"));
     const auto entries = journal.load();
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.value(first).stem, u"New"_qs);

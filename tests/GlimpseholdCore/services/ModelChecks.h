@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestFiles.h"
+
 #include "models/GlimpseholdError.h"
 
 #include <QDir>
@@ -23,12 +25,6 @@ std::optional<GlimpseholdError> failureOf(Operation operation)
 }
 
 /// The file's bytes; empty when it cannot be read.
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 /// The names of the files in a folder, hidden ones too, sorted.
 inline QStringList filesIn(const QString &folder)
 {

@@ -9,6 +9,8 @@
 #include <QImageWriter>
 #include <QSet>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QTest>
 
 #include <cerrno>
@@ -22,6 +24,7 @@ char *toString(const GlimpseholdError &error)
 } // namespace glimpsehold
 
 using namespace glimpsehold;
+using test::readFile;
 
 namespace {
 
@@ -108,12 +111,6 @@ void createFile(const QString &path, const QByteArray &contents = "existing")
     QFile file(path);
     QVERIFY2(file.open(QIODevice::NewOnly), qPrintable(file.errorString()));
     file.write(contents);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray encoded(const QImage &image, const char *format)
