@@ -1,6 +1,8 @@
+#include "platform/MemoryArenas.h"
 #include "shell/ApplicationMain.h"
 
 int main(int argc, char *argv[])
 {
+    glimpsehold::MemoryArenas::useOneArena();
     return glimpsehold::runGlimpsehold(argc, argv);
 }

@@ -9,7 +9,7 @@
 // The whole intake of the 4K screen, through the library model into a library
 // of 1,000 records, is the last figure.
 //
-// Run a Release build: build/dev/bench/capture_intake [runs]
+// Run a Release build: build/release/bench/capture_intake [runs]
 
 #include "persistence/LibraryStore.h"
 #include "platform/FileTrasher.h"

@@ -12,7 +12,7 @@
 // and the figure is the median, over the runs, of the time from the shortcut
 // to the chooser plus the time from S to the record.
 //
-// Run a Release build: build/dev/bench/hotkey_to_record [runs]
+// Run a Release build: build/release/bench/hotkey_to_record [runs]
 // It starts its own Xvfb through xvfb-run.
 
 #include "capture/CaptureChooser.h"

@@ -4,7 +4,7 @@
 // bookmark where it went. Prints the median of a refresh with the misses
 // remembered, and of resolving the same bookmarks afresh.
 //
-// Run a Release build: build/dev/bench/missing_files_refresh [runs]
+// Run a Release build: build/release/bench/missing_files_refresh [runs]
 
 #include "persistence/LibraryStore.h"
 #include "platform/FileBookmark.h"

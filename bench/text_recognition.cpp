@@ -2,19 +2,21 @@
 // be copied, and what the index costs the interface. In one run:
 //   - a 3840×2160 HiDPI screenshot with about 40 lines of UI text, and a
 //     2880×1800 dark-mode one: the time to recognise each (median of several
-//     runs, on this thread at normal priority) and the share of the drawn
-//     words read back exactly;
+//     runs, on a background thread as in the app but at normal priority) and
+//     the share of the drawn words read back exactly;
 //   - a 5,000-entry index: how long the GUI thread is held by one save (the
 //     write itself runs on the writer's thread), and how long that write takes;
 //   - a relaunch over 5,000 unchanged images: how long start() holds the GUI
 //     thread, how many images it recognises and whether it rewrites the index.
 //
-// Run a Release build: build/dev/bench/text_recognition [runs]
+// Run a Release build: build/release/bench/text_recognition [runs]
 
 #include "persistence/TextIndexStore.h"
+#include "platform/MemoryArenas.h"
 #include "persistence/TextIndexWriter.h"
 #include "platform/MemoryUserDefaults.h"
 #include "services/ExportWriter.h"
+#include "services/PNGWriter.h"
 #include "services/TesseractTextRecognizer.h"
 #include "services/TextRecognitionCoordinator.h"
 
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 using namespace glimpsehold;
@@ -134,16 +137,17 @@ public:
 
 int main(int argc, char **argv)
 {
+    MemoryArenas::useOneArena(); // as the app does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
 
     // Recognition.
     TesseractTextRecognizer recognizer;
     const QString warmUp = dir.filePath(u"warm-up.png"_qs);
-    screenshot(400, 200, false).save(warmUp);
+    PNGWriter::write(screenshot(400, 200, false), warmUp);
     (void)recognizer.recognizeNow(warmUp); // loads the model once, as the app does
     int drawnTotal = 0, matchedTotal = 0;
     const struct {
@@ -153,17 +157,20 @@ int main(int argc, char **argv)
     } screens[] = {{"ocr_4k_ms", 3840, 2160, false}, {"ocr_dark_ms", 2880, 1800, true}};
     for (const auto &screen : screens) {
         const QString path = dir.filePath(QString::fromLatin1(screen.figure) + u".png"_qs);
-        screenshot(screen.width, screen.height, screen.isDark).save(path);
+        PNGWriter::write(screenshot(screen.width, screen.height, screen.isDark), path); // as captures are stored
         std::vector<double> times, cpuTimes;
         QString text;
-        for (int run = 0; run < runs; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const double cpuStart = threadCpuMs();
-            text = recognizer.recognizeNow(path);
-            cpuTimes.push_back(threadCpuMs() - cpuStart);
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
+        std::thread background([&] {
+            for (int run = 0; run < runs; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                const double cpuStart = threadCpuMs();
+                text = recognizer.recognizeNow(path);
+                cpuTimes.push_back(threadCpuMs() - cpuStart);
+                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        });
+        background.join();
         int drawn = 0;
         const int matched = wordsReadBack(text, drawn);
         drawnTotal += drawn;

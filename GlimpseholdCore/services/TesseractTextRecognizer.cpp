@@ -2,12 +2,13 @@
 
 #include "models/GlimpseholdError.h"
 #include "services/Detached.h"
+#include "services/ImageInfo.h"
+#include "services/RecognitionImage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QStringList>
 
 #include <tesseract/baseapi.h>
@@ -39,36 +40,14 @@ void keepOpenMPToOneThread()
         setMaxActiveLevels(0);
 }
 
-// The image upright, flattened onto white (a transparent shadow would read as
-// black), in greyscale.
-QImage greyscaleImage(const QString &path)
+// The image upright, ready for the engine.
+QImage recognitionImage(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    const std::unique_ptr<QImageReader> reader = ImageInfo::openReader(path);
+    const QImage image = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
     if (image.isNull())
         throw GlimpseholdError::unreadableImage(path);
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = std::move(flat);
-    }
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    // Dark-mode screenshots are read as light ones: one inversion of the whole
-    // image is far cheaper than the engine's second try of every line inverted.
-    qint64 sum = 0;
-    for (int y = 0; y < grey.height(); y += 4) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); x += 4)
-            sum += row[x];
-    }
-    const qint64 samples = qint64((grey.height() + 3) / 4) * ((grey.width() + 3) / 4);
-    if (samples > 0 && sum < samples * 128)
-        grey.invertPixels();
-    return grey;
+    return image;
 }
 
 } // namespace
@@ -86,7 +65,7 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         tesseract::TessBaseAPI &api = started();
-        const QImage image = greyscaleImage(path);
+        const QImage image = recognitionImage(path);
         keepOpenMPToOneThread();
         api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
         // Screens are near 96 dots per inch; Tesseract refines it from the text itself.
@@ -127,7 +106,7 @@ private:
         api->SetPageSegMode(tesseract::PSM_AUTO);
         // Its diagnostics are for its own developers, not for our log.
         api->SetVariable("debug_file", "/dev/null");
-        // Dark images are inverted before they arrive (see greyscaleImage()).
+        // Dark images are inverted before they arrive (RecognitionImage).
         api->SetVariable("tessedit_do_invert", "0");
         m_api = std::move(api);
         return *m_api;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace glimpsehold;
 
 namespace {
@@ -85,8 +87,9 @@ void tst_TesseractRecognizer::blankImageGivesEmptyText()
 
 void tst_TesseractRecognizer::unreadableFilesThrow_data()
 {
-    QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+    QTest::addColumn<QByteArray>("contents"); // empty: no file at all; "fifo": a pipe in its place
     QTest::newRow("missing") << QByteArray();
+    QTest::newRow("a pipe, never opened") << QByteArray("fifo");
     QTest::newRow("not an image") << QByteArray("These are notes, not pixels.\n");
     QTest::newRow("a cut-off PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 }
@@ -96,7 +99,9 @@ void tst_TesseractRecognizer::unreadableFilesThrow()
     QFETCH(QByteArray, contents);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"notes.png"_qs);
-    if (!contents.isEmpty()) {
+    if (contents == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!contents.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
