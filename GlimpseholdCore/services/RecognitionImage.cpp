@@ -1,5 +1,8 @@
 #include "services/RecognitionImage.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace glimpsehold::RecognitionImage {
 
 namespace {
@@ -33,11 +36,9 @@ QImage greyOnWhite(const QImage &image)
     QImage result(source.size(), QImage::Format_Grayscale8);
     if (result.isNull())
         return {};
-    qint64 sum = 0;
     for (int y = 0; y < source.height(); ++y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         uchar *out = result.scanLine(y);
-        uint rowSum = 0; // fits up to 16 million pixels a row
         for (int x = 0; x < source.width(); ++x) {
             const QRgb pixel = pixels[x];
             const uint alpha = isOpaque ? 255 : uint(qAlpha(pixel));
@@ -54,16 +55,62 @@ QImage greyOnWhite(const QImage &image)
                 }
             }
             out[x] = grey(red, green, blue);
-            rowSum += out[x];
         }
-        sum += rowSum;
     }
-    // A mean below mid-grey: light text on a dark background. One inversion
-    // of the whole picture costs far less than the engine's retry of every
-    // line inverted.
-    if (sum < qint64(result.width()) * result.height() * 128)
-        result.invertPixels();
     return result;
+}
+
+QImage textOnWhite(const QImage &grey)
+{
+    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
+    QImage result(grey.size(), QImage::Format_Grayscale8);
+    if (result.isNull())
+        return {};
+    for (int top = 0; top < grey.height(); top += tileSide) {
+        const int rows = std::min(tileSide, grey.height() - top);
+        for (int left = 0; left < grey.width(); left += tileSide) {
+            const int columns = std::min(tileSide, grey.width() - left);
+            int darkest = 255, lightest = 0;
+            for (int y = top; y < top + rows; ++y) {
+                const uchar *in = grey.constScanLine(y) + left;
+                for (int x = 0; x < columns; ++x) {
+                    darkest = std::min(darkest, int(in[x]));
+                    lightest = std::max(lightest, int(in[x]));
+                }
+            }
+            if (lightest - darkest < plainRange) {
+                for (int y = top; y < top + rows; ++y)
+                    std::memset(result.scanLine(y) + left, 255, size_t(columns));
+                continue;
+            }
+            const int middle = (darkest + lightest) / 2;
+            int lighter = 0;
+            for (int y = top; y < top + rows; ++y) {
+                const uchar *in = grey.constScanLine(y) + left;
+                for (int x = 0; x < columns; ++x)
+                    lighter += in[x] > middle;
+            }
+            const bool isDarkBackground = lighter * 2 < rows * columns;
+            for (int y = top; y < top + rows; ++y) {
+                const uchar *in = grey.constScanLine(y) + left;
+                uchar *out = result.scanLine(y) + left;
+                for (int x = 0; x < columns; ++x)
+                    out[x] = isDarkBackground ? uchar(255 - (in[x] - darkest)) : uchar(in[x] + (255 - lightest));
+            }
+        }
+    }
+    return result;
+}
+
+int enlargement(QList<int> lineHeights, QSize size)
+{
+    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > largestEnlargedPixels)
+        return 1;
+    if (lineHeights.isEmpty())
+        return 2;
+    const auto middle = lineHeights.begin() + lineHeights.size() / 2;
+    std::nth_element(lineHeights.begin(), middle, lineHeights.end());
+    return *middle < smallLineHeight ? 2 : 1;
 }
 
 } // namespace glimpsehold::RecognitionImage

@@ -40,14 +40,14 @@ void keepOpenMPToOneThread()
         setMaxActiveLevels(0);
 }
 
-// The image upright, ready for the engine.
+// The image upright, in grey, dark text on white.
 QImage recognitionImage(const QString &path)
 {
     const std::unique_ptr<QImageReader> reader = ImageInfo::openReader(path);
-    const QImage image = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
-    if (image.isNull())
+    const QImage grey = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
+    if (grey.isNull())
         throw GlimpseholdError::unreadableImage(path);
-    return image;
+    return RecognitionImage::textOnWhite(grey);
 }
 
 } // namespace
@@ -65,11 +65,14 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         tesseract::TessBaseAPI &api = started();
-        const QImage image = recognitionImage(path);
+        QImage image = recognitionImage(path);
         keepOpenMPToOneThread();
-        api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
-        // Screens are near 96 dots per inch; Tesseract refines it from the text itself.
-        api.SetSourceResolution(96);
+        setImage(api, image, 1);
+        // The layout found here is reused by Recognize() unless the image is enlarged.
+        if (const int scale = RecognitionImage::enlargement(textLineHeights(api), image.size()); scale != 1) {
+            image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            setImage(api, image, scale);
+        }
         if (api.Recognize(nullptr) != 0) {
             api.Clear();
             // Not an empty result: that would mark the image as holding no text.
@@ -91,6 +94,26 @@ public:
     }
 
 private:
+    static void setImage(tesseract::TessBaseAPI &api, const QImage &image, int scale)
+    {
+        api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
+        // Screens are near 96 dots per inch; Tesseract refines it from the text itself.
+        api.SetSourceResolution(96 * scale);
+    }
+
+    static QList<int> textLineHeights(tesseract::TessBaseAPI &api)
+    {
+        QList<int> heights;
+        if (const std::unique_ptr<tesseract::PageIterator> line(api.AnalyseLayout()); line) {
+            do {
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (line->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                    heights.append(bottom - top);
+            } while (line->Next(tesseract::RIL_TEXTLINE));
+        }
+        return heights;
+    }
+
     tesseract::TessBaseAPI &started()
     {
         if (m_unavailable)
@@ -106,8 +129,9 @@ private:
         api->SetPageSegMode(tesseract::PSM_AUTO);
         // Its diagnostics are for its own developers, not for our log.
         api->SetVariable("debug_file", "/dev/null");
-        // Dark images are inverted before they arrive (RecognitionImage).
-        api->SetVariable("tessedit_do_invert", "0");
+        // Images arrive as dark text on white (RecognitionImage); the engine's
+        // own retry of a doubtful line inverted stays on for what that misses,
+        // and costs nothing on lines read with confidence.
         m_api = std::move(api);
         return *m_api;
     }

@@ -34,6 +34,30 @@ QString savedImage(const QTemporaryDir &dir, const QString &name, const QStringL
     return path;
 }
 
+// A whole screen: a desktop of one colour with a window of another on it,
+// text in the window and an icon label on the desktop, at `pixelSize`.
+QString savedDesktop(const QTemporaryDir &dir, const QString &name, QColor desktop, QColor window, int pixelSize,
+                     const QStringList &windowLines, const QString &desktopLabel)
+{
+    const int scale = pixelSize >= 20 ? 2 : 1;
+    QImage image(1440 * scale, 900 * scale, QImage::Format_RGB32);
+    image.fill(desktop);
+    QPainter painter(&image);
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.fillRect(250 * scale, 150 * scale, 900 * scale, 550 * scale, window);
+    painter.setPen(window.lightness() < 128 ? QColor(230, 230, 230) : QColor(20, 20, 20));
+    for (int i = 0; i < windowLines.size(); ++i)
+        painter.drawText(300 * scale, (220 + 40 * i) * scale, windowLines[i]);
+    painter.setPen(desktop.lightness() < 128 ? QColor(235, 235, 235) : QColor(20, 20, 20));
+    painter.drawText(30 * scale, 850 * scale, desktopLabel);
+    painter.end();
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
 // What recognition gave, or the message of what it threw.
 QCoro::Task<QString> outcome(TesseractTextRecognizer &recognizer, QString path)
 {
@@ -54,6 +78,8 @@ class tst_TesseractRecognizer : public QObject {
 private slots:
     void readsTwoLinesAsTwoLines();
     void readsDarkModeText();
+    void readsWindowsOnAnyDesktop_data();
+    void readsWindowsOnAnyDesktop();
     void blankImageGivesEmptyText();
     void unreadableFilesThrow_data();
     void unreadableFilesThrow();
@@ -76,6 +102,38 @@ void tst_TesseractRecognizer::readsDarkModeText()
     QTemporaryDir dir;
     const QString path = savedImage(dir, u"dark.png"_qs, {u"Quarterly revenue grew"_qs}, true);
     QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: Quarterly revenue grew"_qs);
+}
+
+void tst_TesseractRecognizer::readsWindowsOnAnyDesktop_data()
+{
+    QTest::addColumn<QColor>("desktop");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QStringList>("windowLines");
+    const QColor black(10, 10, 12), light(246, 246, 248), dark(30, 30, 32), blue(200, 210, 230);
+    const QStringList notes = {u"Quarterly revenue grew by twelve percent"_qs, u"Meeting notes for Tuesday afternoon"_qs,
+                               u"Deploy the release candidate tonight"_qs};
+    const QStringList menu = {u"File View Capture"_qs};
+    QTest::newRow("light window, dark desktop, HiDPI") << black << light << 26 << notes;
+    QTest::newRow("light window, dark desktop, 1x") << black << light << 13 << notes;
+    QTest::newRow("dark window, light desktop, 1x") << blue << dark << 13 << notes;
+    QTest::newRow("nearly empty light window, dark desktop, 1x") << black << light << 13 << menu;
+    QTest::newRow("nearly empty dark window, dark desktop, HiDPI") << black << dark << 26 << menu;
+}
+
+void tst_TesseractRecognizer::readsWindowsOnAnyDesktop()
+{
+    QFETCH(QColor, desktop);
+    QFETCH(QColor, window);
+    QFETCH(int, pixelSize);
+    QFETCH(QStringList, windowLines);
+    QTemporaryDir dir;
+    const QString label = u"Documents Downloads"_qs;
+    const QString path = savedDesktop(dir, u"screen.png"_qs, desktop, window, pixelSize, windowLines, label);
+    const QString text = test::run(outcome(m_recognizer, path));
+    const QStringList lines = text.mid(QStringLiteral("text: ").size()).split(u'\n');
+    for (const QString &expected : windowLines + QStringList{label})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + u" not in: "_qs + text));
 }
 
 void tst_TesseractRecognizer::blankImageGivesEmptyText()
