@@ -5,6 +5,7 @@
 #include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
+#include "services/FileCopy.h"
 #include "services/PNGEncoder.h"
 
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <QUuid>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace glimpsehold::ExportWriter {
 
@@ -107,9 +109,14 @@ QString sha256(const QByteArray &data)
 
 std::optional<QString> sha256OfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int descriptor = FileCopy::openRegularFile(path);
+    if (descriptor < 0)
         return std::nullopt;
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return std::nullopt;

@@ -34,7 +34,8 @@ QString writeExclusively(const QByteArray &data, const QString &folder, const QS
 
 /// SHA-256 of `data` as 64 lower-case hexadecimal digits.
 [[nodiscard]] QString sha256(const QByteArray &data);
-/// The same digest of the file's contents; none when it cannot be read.
+/// The same digest of the file's contents; none when it cannot be read or
+/// is no regular file (a pipe is never opened for reading, so never waited on).
 [[nodiscard]] std::optional<QString> sha256OfFile(const QString &path);
 
 } // namespace glimpsehold::ExportWriter

@@ -10,16 +10,29 @@
 
 namespace glimpsehold::FileCopy {
 
-int copyInto(const QString &source, int target, FileCalls &files)
+int openRegularFile(const QString &path)
 {
     // Non-blocking: opening a pipe must not wait for a writer; reads of a
     // regular file are unaffected.
-    const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (input < 0)
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return -errno;
     struct stat status {};
-    int error = ::fstat(input, &status) != 0 ? -errno : (S_ISREG(status.st_mode) ? 0 : -EINVAL);
-    std::vector<char> buffer(error == 0 ? 1 << 20 : 0);
+    const int error = ::fstat(descriptor, &status) != 0 ? -errno : (S_ISREG(status.st_mode) ? 0 : -EINVAL);
+    if (error != 0) {
+        ::close(descriptor);
+        return error;
+    }
+    return descriptor;
+}
+
+int copyInto(const QString &source, int target, FileCalls &files)
+{
+    const int input = openRegularFile(source);
+    if (input < 0)
+        return input;
+    int error = 0;
+    std::vector<char> buffer(1 << 20);
     while (error == 0) {
         const ssize_t read = ::read(input, buffer.data(), buffer.size());
         if (read == 0)

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace glimpsehold {
@@ -393,6 +395,9 @@ void tst_ExportWriter::digests()
     QCOMPARE(ExportWriter::sha256OfFile(folder.filePath(u"abc"_qs)), ExportWriter::sha256("abc"));
     QCOMPARE(ExportWriter::sha256OfFile(folder.filePath(u"missing"_qs)), std::nullopt);
     QCOMPARE(ExportWriter::sha256OfFile(folder.path()), std::nullopt);
+    const QString pipe = folder.filePath(u"pipe"_qs);
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(ExportWriter::sha256OfFile(pipe), std::nullopt); // returns: no writer is waited for
 }
 
 QTEST_GUILESS_MAIN(tst_ExportWriter)
