@@ -70,8 +70,12 @@ public:
         setImage(api, image, 1);
         // The layout found here is reused by Recognize() unless the image is enlarged.
         if (const int scale = RecognitionImage::enlargement(textLineHeights(api), image.size()); scale != 1) {
-            image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            setImage(api, image, scale);
+            // Short of memory for the larger copy, the text is read as it is.
+            if (QImage larger = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                !larger.isNull()) {
+                image = std::move(larger);
+                setImage(api, image, scale);
+            }
         }
         if (api.Recognize(nullptr) != 0) {
             api.Clear();
