@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace glimpsehold::RecognitionImage {
 
@@ -36,12 +37,20 @@ QImage greyOnWhite(const QImage &image)
     QImage result(source.size(), QImage::Format_Grayscale8);
     if (result.isNull())
         return {};
+    const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
-        const auto *pixels = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        uchar *out = result.scanLine(y);
-        for (int x = 0; x < source.width(); ++x) {
+        // Restrict: the output bytes never alias the input, so the loops vectorise.
+        const auto *__restrict pixels = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *__restrict out = result.scanLine(y);
+        if (isOpaque) {
+            // Most captures: a loop the compiler turns into vector code.
+            for (int x = 0; x < width; ++x)
+                out[x] = grey(qRed(pixels[x]), qGreen(pixels[x]), qBlue(pixels[x]));
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = pixels[x];
-            const uint alpha = isOpaque ? 255 : uint(qAlpha(pixel));
+            const uint alpha = uint(qAlpha(pixel));
             uint red = uint(qRed(pixel)), green = uint(qGreen(pixel)), blue = uint(qBlue(pixel));
             if (alpha != 255) {
                 if (isPremultiplied) {
@@ -60,46 +69,68 @@ QImage greyOnWhite(const QImage &image)
     return result;
 }
 
-QImage textOnWhite(const QImage &grey)
+QImage textOnWhite(QImage grey)
 {
     Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
-    QImage result(grey.size(), QImage::Format_Grayscale8);
-    if (result.isNull())
-        return {};
+    const int width = grey.width();
+    const int tiles = (width + tileSide - 1) / tileSide;
+    std::vector<uchar> darkest(static_cast<size_t>(tiles)), lightest(static_cast<size_t>(tiles));
+    std::vector<int> lighter(static_cast<size_t>(tiles));
+    // A band of tileSide rows at a time, each pass row by row: every tile's
+    // extremes, then how many of its pixels are the lighter tone, then the
+    // band is rewritten in place (a new image would cost a fresh page fault
+    // for every 4 KiB). Going along rows keeps the loops simple enough to
+    // vectorise.
     for (int top = 0; top < grey.height(); top += tileSide) {
-        const int rows = std::min(tileSide, grey.height() - top);
-        for (int left = 0; left < grey.width(); left += tileSide) {
-            const int columns = std::min(tileSide, grey.width() - left);
-            int darkest = 255, lightest = 0;
-            for (int y = top; y < top + rows; ++y) {
-                const uchar *in = grey.constScanLine(y) + left;
-                for (int x = 0; x < columns; ++x) {
-                    darkest = std::min(darkest, int(in[x]));
-                    lightest = std::max(lightest, int(in[x]));
+        const int bottom = std::min(top + tileSide, grey.height());
+        std::fill(darkest.begin(), darkest.end(), uchar(255));
+        std::fill(lightest.begin(), lightest.end(), uchar(0));
+        std::fill(lighter.begin(), lighter.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const uchar *in = grey.constScanLine(y);
+            for (int tile = 0; tile < tiles; ++tile) {
+                const int left = tile * tileSide, columns = std::min(tileSide, width - left);
+                uchar low = darkest[size_t(tile)], high = lightest[size_t(tile)];
+                for (int x = left; x < left + columns; ++x) {
+                    low = std::min(low, in[x]);
+                    high = std::max(high, in[x]);
                 }
+                darkest[size_t(tile)] = low;
+                lightest[size_t(tile)] = high;
             }
-            if (lightest - darkest < plainRange) {
-                for (int y = top; y < top + rows; ++y)
-                    std::memset(result.scanLine(y) + left, 255, size_t(columns));
-                continue;
+        }
+        for (int y = top; y < bottom; ++y) {
+            const uchar *in = grey.constScanLine(y);
+            for (int tile = 0; tile < tiles; ++tile) {
+                const int left = tile * tileSide, columns = std::min(tileSide, width - left);
+                const int middle = (darkest[size_t(tile)] + lightest[size_t(tile)]) / 2;
+                int count = 0;
+                for (int x = left; x < left + columns; ++x)
+                    count += in[x] > middle ? 1 : 0;
+                lighter[size_t(tile)] += count;
             }
-            const int middle = (darkest + lightest) / 2;
-            int lighter = 0;
-            for (int y = top; y < top + rows; ++y) {
-                const uchar *in = grey.constScanLine(y) + left;
-                for (int x = 0; x < columns; ++x)
-                    lighter += in[x] > middle;
-            }
-            const bool isDarkBackground = lighter * 2 < rows * columns;
-            for (int y = top; y < top + rows; ++y) {
-                const uchar *in = grey.constScanLine(y) + left;
-                uchar *out = result.scanLine(y) + left;
-                for (int x = 0; x < columns; ++x)
-                    out[x] = isDarkBackground ? uchar(255 - (in[x] - darkest)) : uchar(in[x] + (255 - lightest));
+        }
+        for (int y = top; y < bottom; ++y) {
+            uchar *pixels = grey.scanLine(y);
+            for (int tile = 0; tile < tiles; ++tile) {
+                const int left = tile * tileSide, columns = std::min(tileSide, width - left);
+                const uchar low = darkest[size_t(tile)], high = lightest[size_t(tile)];
+                if (high - low < plainRange) {
+                    std::memset(pixels + left, 255, size_t(columns));
+                } else if (lighter[size_t(tile)] * 2 < columns * (bottom - top)) {
+                    // A dark background: inverted, its darkest tone made white.
+                    for (int x = left; x < left + columns; ++x)
+                        pixels[x] = uchar(255 - (pixels[x] - low));
+                } else {
+                    // A light background: its lightest tone made white.
+                    const uchar lift = uchar(255 - high);
+                    for (int x = left; x < left + columns; ++x)
+                        pixels[x] = uchar(pixels[x] + lift);
+                }
             }
         }
     }
-    return result;
+    return grey;
 }
 
 int enlargement(QList<int> lineHeights, QSize size)

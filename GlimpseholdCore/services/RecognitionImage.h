@@ -23,7 +23,8 @@ inline constexpr int plainRange = 16;
 /// plain one turns white; in any other, the tone most of its pixels are
 /// nearer to is the background, which is moved to white, and where it is the
 /// darker tone the square is inverted first. Text keeps its contrast.
-[[nodiscard]] QImage textOnWhite(const QImage &grey);
+/// Works in place on an image passed by move.
+[[nodiscard]] QImage textOnWhite(QImage grey);
 
 /// Text lines lower than this, in pixels, are read at twice the size: the
 /// engine finds and reads small screen text (a 1× display's 11 to 16 pixel

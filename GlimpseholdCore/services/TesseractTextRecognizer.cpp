@@ -44,10 +44,10 @@ void keepOpenMPToOneThread()
 QImage recognitionImage(const QString &path)
 {
     const std::unique_ptr<QImageReader> reader = ImageInfo::openReader(path);
-    const QImage grey = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
+    QImage grey = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
     if (grey.isNull())
         throw GlimpseholdError::unreadableImage(path);
-    return RecognitionImage::textOnWhite(grey);
+    return RecognitionImage::textOnWhite(std::move(grey));
 }
 
 } // namespace
