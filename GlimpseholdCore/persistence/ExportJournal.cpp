@@ -3,10 +3,10 @@
 #include "models/GlimpseholdError.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryCodingError.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -81,16 +81,9 @@ QByteArray ExportJournal::encode(const Entries &entries)
 
 ExportJournal::Entries ExportJournal::load() const
 {
-    // A pipe or a device in the journal's place would block start-up for ever.
-    if (!QFileInfo(filePath()).isFile())
-        return {};
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    return decode(text);
+    // Only a regular file: a pipe or a device in the journal's place would block start-up for ever.
+    const std::optional<QByteArray> text = RegularFile::contents(filePath());
+    return text ? decode(*text) : Entries();
 }
 
 ExportJournal::Entries ExportJournal::decode(const QByteArray &text)

@@ -7,6 +7,7 @@
 #include "persistence/LibraryFileError.h"
 #include "persistence/LibraryMigrator.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,12 +38,11 @@ public:
     explicit FileContents(const QString &path)
     {
         // A device or a pipe in the document's place would never end, or never start.
-        struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-            throw LibraryFileError(LibraryFileError::Operation::read, path, u"It is not a regular file."_qs);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw LibraryFileError(LibraryFileError::Operation::read, path, file.errorString() + u'.');
+        QFile file;
+        if (const int error = RegularFile::open(file, path); error != 0)
+            throw LibraryFileError(LibraryFileError::Operation::read, path,
+                                   error == -EINVAL ? u"It is not a regular file."_qs
+                                                    : qt_error_string(-error) + u'.');
         // One byte more than the size, so a file that grew meanwhile is read to its end too.
         m_storage.resize(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
         for (;;) {

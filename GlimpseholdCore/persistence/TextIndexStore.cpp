@@ -5,12 +5,12 @@
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryCodingError.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace glimpsehold {
 
@@ -20,22 +20,6 @@ const QString fileName = u"text-index.json"_qs;
 // Names tried when a set-aside name is taken; a clash of random names is
 // next to impossible, so a handful is plenty.
 constexpr int setAsideAttempts = 8;
-
-// The file's bytes, or none when it cannot be read. Anything but a regular
-// file counts as unreadable: a pipe in its place would block the read.
-std::optional<QByteArray> contentsOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
 
 } // namespace
 
@@ -114,7 +98,8 @@ QString TextIndexStore::file() const
 
 TextIndexStore::Index TextIndexStore::load() const
 {
-    const std::optional<QByteArray> bytes = contentsOf(file());
+    // Only a regular file: a pipe in its place would block the read.
+    const std::optional<QByteArray> bytes = RegularFile::contents(file());
     if (!bytes)
         return {};
     try {

@@ -5,7 +5,7 @@
 #include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
-#include "services/FileCopy.h"
+#include "platform/RegularFile.h"
 #include "services/PNGEncoder.h"
 
 #include <QCryptographicHash>
@@ -15,7 +15,6 @@
 #include <QUuid>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace glimpsehold::ExportWriter {
 
@@ -53,7 +52,7 @@ QByteArray pngData(const QString &originalPath)
 {
     // The shared reader rules: regular files only, content decides the format
     // (a JPEG named .png is re-encoded), and the same memory bound as everywhere.
-    const std::unique_ptr<QImageReader> reader = ImageInfo::openReader(originalPath);
+    const ImageInfo::Reader reader = ImageInfo::openReader(originalPath);
     if (!reader || !reader->canRead())
         throw GlimpseholdError::unreadableImage(originalPath);
     if (reader->format() == "png") {
@@ -109,14 +108,9 @@ QString sha256(const QByteArray &data)
 
 std::optional<QString> sha256OfFile(const QString &path)
 {
-    const int descriptor = FileCopy::openRegularFile(path);
-    if (descriptor < 0)
-        return std::nullopt;
     QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
+    if (RegularFile::open(file, path) != 0)
         return std::nullopt;
-    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return std::nullopt;

@@ -1,34 +1,18 @@
 #include "services/FileCopy.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace glimpsehold::FileCopy {
 
-int openRegularFile(const QString &path)
-{
-    // Non-blocking: opening a pipe must not wait for a writer; reads of a
-    // regular file are unaffected.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return -errno;
-    struct stat status {};
-    const int error = ::fstat(descriptor, &status) != 0 ? -errno : (S_ISREG(status.st_mode) ? 0 : -EINVAL);
-    if (error != 0) {
-        ::close(descriptor);
-        return error;
-    }
-    return descriptor;
-}
-
 int copyInto(const QString &source, int target, FileCalls &files)
 {
-    const int input = openRegularFile(source);
+    const int input = RegularFile::openDescriptor(source);
     if (input < 0)
         return input;
     int error = 0;

@@ -1,6 +1,8 @@
 #include "services/ImageInfo.h"
 
-#include <QFileInfo>
+#include "platform/RegularFile.h"
+
+#include <QFile>
 #include <QMimeDatabase>
 
 #include <mutex>
@@ -28,11 +30,21 @@ void prepare(QImageReader &reader)
     reader.setAutoTransform(true);
 }
 
-std::unique_ptr<QImageReader> openReader(const QString &path)
+void ReaderDeleter::operator()(QImageReader *reader) const
 {
-    if (!QFileInfo(path).isFile())
+    if (!reader)
+        return;
+    const QIODevice *file = reader->device();
+    delete reader;
+    delete file;
+}
+
+Reader openReader(const QString &path)
+{
+    auto file = std::make_unique<QFile>();
+    if (RegularFile::open(*file, path) != 0)
         return nullptr;
-    auto reader = std::make_unique<QImageReader>(path);
+    Reader reader(new QImageReader(file.release()));
     prepare(*reader);
     return reader;
 }

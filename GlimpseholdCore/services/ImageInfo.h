@@ -15,11 +15,17 @@ namespace glimpsehold::ImageInfo {
 /// unreadable instead of taking all memory.
 inline constexpr qint64 largestDecodedBytes = qint64(8192) * 4320 * 8;
 
+/// Deletes a reader together with the file it reads.
+struct ReaderDeleter {
+    void operator()(QImageReader *reader) const;
+};
+using Reader = std::unique_ptr<QImageReader, ReaderDeleter>;
+
 /// A reader for the image file at `path` that tells formats apart by their
 /// content alone, turns pictures upright by their orientation, and decodes
 /// at most largestDecodedBytes. Null unless `path` is a regular file (after
 /// following links): a FIFO or a device would block the reader for good.
-[[nodiscard]] std::unique_ptr<QImageReader> openReader(const QString &path);
+[[nodiscard]] Reader openReader(const QString &path);
 /// Applies the same rules to a reader over other bytes (the clipboard's).
 void prepare(QImageReader &reader);
 

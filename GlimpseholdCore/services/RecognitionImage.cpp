@@ -8,12 +8,6 @@ namespace glimpsehold::RecognitionImage {
 
 namespace {
 
-// Qt's grey weights (qGray), on a pixel already flattened onto white.
-inline uchar grey(uint red, uint green, uint blue)
-{
-    return uchar((red * 11 + green * 16 + blue * 5) >> 5);
-}
-
 // A colour channel of a straight-alpha pixel drawn over white.
 inline uint overWhite(uint channel, uint alpha)
 {
@@ -45,7 +39,7 @@ QImage greyOnWhite(const QImage &image)
         if (isOpaque) {
             // Most captures: a loop the compiler turns into vector code.
             for (int x = 0; x < width; ++x)
-                out[x] = grey(qRed(pixels[x]), qGreen(pixels[x]), qBlue(pixels[x]));
+                out[x] = uchar(qGray(pixels[x]));
             continue;
         }
         for (int x = 0; x < width; ++x) {
@@ -63,7 +57,7 @@ QImage greyOnWhite(const QImage &image)
                     blue = overWhite(blue, alpha);
                 }
             }
-            out[x] = grey(red, green, blue);
+            out[x] = uchar(qGray(int(red), int(green), int(blue)));
         }
     }
     return result;

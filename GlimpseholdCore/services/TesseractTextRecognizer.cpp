@@ -43,7 +43,7 @@ void keepOpenMPToOneThread()
 // The image upright, in grey, dark text on white.
 QImage recognitionImage(const QString &path)
 {
-    const std::unique_ptr<QImageReader> reader = ImageInfo::openReader(path);
+    const ImageInfo::Reader reader = ImageInfo::openReader(path);
     QImage grey = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
     if (grey.isNull())
         throw GlimpseholdError::unreadableImage(path);
