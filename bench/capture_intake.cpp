@@ -14,8 +14,8 @@
 #include "persistence/LibraryStore.h"
 #include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
-#include "services/LibraryModel.h"
-#include "services/PNGWriter.h"
+#include "services/library/LibraryModel.h"
+#include "services/images/PNGWriter.h"
 
 #include "UiScreen.h"
 

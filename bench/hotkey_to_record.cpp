@@ -25,9 +25,9 @@
 #include "platform/MemoryUserDefaults.h"
 #include "platform/X11GlobalHotKey.h"
 #include "platform/X11ScreenCaptureService.h"
-#include "services/LibraryCaptureIntake.h"
-#include "services/LibraryModel.h"
-#include "services/ShortcutCenter.h"
+#include "services/capture/LibraryCaptureIntake.h"
+#include "services/library/LibraryModel.h"
+#include "services/shortcut/ShortcutCenter.h"
 
 #include "UiScreen.h"
 

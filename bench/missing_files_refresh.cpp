@@ -10,8 +10,8 @@
 #include "platform/FileBookmark.h"
 #include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
-#include "services/ExportLocator.h"
-#include "services/LibraryModel.h"
+#include "services/library/ExportLocator.h"
+#include "services/library/LibraryModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

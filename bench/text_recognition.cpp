@@ -15,10 +15,10 @@
 #include "platform/MemoryArenas.h"
 #include "persistence/TextIndexWriter.h"
 #include "platform/MemoryUserDefaults.h"
-#include "services/ExportWriter.h"
-#include "services/PNGWriter.h"
-#include "services/TesseractTextRecognizer.h"
-#include "services/TextRecognitionCoordinator.h"
+#include "services/library/ExportWriter.h"
+#include "services/images/PNGWriter.h"
+#include "services/text/TesseractTextRecognizer.h"
+#include "services/text/TextRecognitionCoordinator.h"
 
 #include <QElapsedTimer>
 #include <QFile>

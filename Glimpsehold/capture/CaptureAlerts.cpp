@@ -1,6 +1,6 @@
 #include "capture/CaptureAlerts.h"
 
-#include "services/ScreenCaptureService.h"
+#include "services/capture/ScreenCaptureService.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

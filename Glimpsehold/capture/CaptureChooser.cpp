@@ -6,7 +6,7 @@
 #include "models/KeyMapping.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/X11Compositing.h"
-#include "services/ChooserKeys.h"
+#include "services/capture/ChooserKeys.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

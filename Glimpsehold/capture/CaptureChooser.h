@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/ChooserPanel.h"
-#include "services/CaptureChooserPresenting.h"
+#include "services/capture/CaptureChooserPresenting.h"
 
 #include <QObject>
 #include <QPointer>

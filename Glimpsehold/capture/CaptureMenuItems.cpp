@@ -1,7 +1,7 @@
 #include "capture/CaptureMenuItems.h"
 
 #include "capture/CaptureLooks.h"
-#include "services/CaptureCoordinator.h"
+#include "services/capture/CaptureCoordinator.h"
 
 #include <QAction>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "capture/CaptureChooser.h"
 #include "capture/SelectionOverlay.h"
 #include "platform/X11ScreenCaptureService.h"
-#include "services/ShortcutCenter.h"
+#include "services/shortcut/ShortcutCenter.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/CaptureCoordinator.h"
+#include "services/capture/CaptureCoordinator.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "capture/CaptureLooks.h"
 #include "models/ScreenshotRecord.h"
 #include "platform/DisplayIdentity.h"
-#include "services/OverlayGeometry.h"
-#include "services/ScreenGeometry.h"
+#include "services/capture/OverlayGeometry.h"
+#include "services/capture/ScreenGeometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
-#include "services/SelectionOverlayPresenting.h"
+#include "services/capture/SelectionOverlayPresenting.h"
 
 #include <QObject>
 #include <QPointer>

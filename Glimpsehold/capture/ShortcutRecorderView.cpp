@@ -1,7 +1,7 @@
 #include "capture/ShortcutRecorderView.h"
 
-#include "services/RecorderKeys.h"
-#include "services/ShortcutCenter.h"
+#include "services/shortcut/RecorderKeys.h"
+#include "services/shortcut/ShortcutCenter.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -5,7 +5,7 @@
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
 #include "models/Theme.h"
-#include "services/ThumbnailLoader.h"
+#include "services/images/ThumbnailLoader.h"
 
 #include <QLoggingCategory>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "shell/LibraryCommands.h"
 
 #include "looks/AppearanceController.h"
-#include "services/AppRouter.h"
-#include "services/LibraryModel.h"
+#include "services/app/AppRouter.h"
+#include "services/library/LibraryModel.h"
 #include "shell/CapturePlace.h"
 #include "shell/FileActions.h"
 

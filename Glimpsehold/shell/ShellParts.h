@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persistence/TrayPreferencesStore.h"
-#include "services/DragStaging.h"
+#include "services/images/DragStaging.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "persistence/ShortcutPreferencesStore.h"
 
 #include "persistence/LibraryCodingError.h"
-#include "services/ShortcutRules.h"
+#include "services/shortcut/ShortcutRules.h"
 
 #include <QJsonDocument>
 

@@ -2,7 +2,7 @@
 
 #include "models/KeyMapping.h"
 #include "models/ShortcutProblem.h"
-#include "services/ShortcutLog.h"
+#include "services/shortcut/ShortcutLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

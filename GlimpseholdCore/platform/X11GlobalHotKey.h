@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/GlobalHotKey.h"
+#include "services/shortcut/GlobalHotKey.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>

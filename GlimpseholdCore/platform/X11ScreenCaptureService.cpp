@@ -3,7 +3,7 @@
 #include "platform/DisplayIdentity.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11WindowList.h"
-#include "services/Detached.h"
+#include "services/app/Detached.h"
 
 #include <QScreen>
 

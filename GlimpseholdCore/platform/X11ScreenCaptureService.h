@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/X11CaptureExclusion.h"
 #include "platform/X11ScreenGrabber.h"
-#include "services/ScreenCaptureService.h"
+#include "services/capture/ScreenCaptureService.h"
 
 #include <memory>
 

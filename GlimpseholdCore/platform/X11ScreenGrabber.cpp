@@ -1,6 +1,6 @@
 #include "platform/X11ScreenGrabber.h"
 
-#include "services/ScreenCaptureService.h"
+#include "services/capture/ScreenCaptureService.h"
 
 #include <xcb/shm.h>
 

@@ -2,7 +2,7 @@
 
 #include "models/ShortcutProblem.h"
 #include "RawDefaults.h"
-#include "services/GlobalHotKey.h"
+#include "services/shortcut/GlobalHotKey.h"
 
 #include <QSet>
 #include <QVariantMap>

@@ -10,9 +10,9 @@
 #include "platform/X11GlobalHotKey.h"
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowList.h"
-#include "services/LibraryCaptureIntake.h"
-#include "services/LibraryModel.h"
-#include "services/ShortcutCenter.h"
+#include "services/capture/LibraryCaptureIntake.h"
+#include "services/library/LibraryModel.h"
+#include "services/shortcut/ShortcutCenter.h"
 
 #include <QApplication>
 #include <QProcess>

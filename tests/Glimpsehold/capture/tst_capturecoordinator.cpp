@@ -3,7 +3,7 @@
 #include "capture/CaptureMenuItems.h"
 #include "platform/Clock.h"
 #include "platform/DisplayIdentity.h"
-#include "services/CaptureCoordinator.h"
+#include "services/capture/CaptureCoordinator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
-#include "shell/NoticePlace.h"
+#include "notices/NoticePlace.h"
 #include "shell/TextRecognitionPlace.h"
 #include "shell/TrayPlace.h"
 

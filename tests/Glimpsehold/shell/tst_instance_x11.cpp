@@ -1,7 +1,7 @@
 // Runs the real app in child processes of this test: the same executable
 // started with GLIMPSEHOLD_TEST_CHILD set runs runGlimpsehold() instead of
 // the tests, and reports what it sees on its standard output.
-#include "services/LibraryModel.h"
+#include "services/library/LibraryModel.h"
 #include "shell/ApplicationMain.h"
 #include "shell/GlimpseholdApp.h"
 #include "shell/LibraryAppWindow.h"

@@ -2,8 +2,8 @@
 
 #include "RawDefaults.h"
 #include "looks/AppearanceController.h"
-#include "services/AppRouter.h"
-#include "services/LibraryModel.h"
+#include "services/app/AppRouter.h"
+#include "services/library/LibraryModel.h"
 #include "shell/FileActions.h"
 #include "shell/FileDialogs.h"
 #include "shell/LibraryCommands.h"

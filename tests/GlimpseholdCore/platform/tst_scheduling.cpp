@@ -1,6 +1,6 @@
 #include "platform/TaskSlot.h"
 #include "models/GlimpseholdError.h"
-#include "services/Detached.h"
+#include "services/app/Detached.h"
 
 #include "TestSupport.h"
 

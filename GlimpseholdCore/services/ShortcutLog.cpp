@@ -1,7 +1,0 @@
-#include "services/ShortcutLog.h"
-
-namespace glimpsehold {
-
-Q_LOGGING_CATEGORY(lcShortcut, "local.glimpsehold.native.shortcut")
-
-} // namespace glimpsehold

@@ -1,0 +1,44 @@
+#include "services/app/AppRouter.h"
+
+namespace glimpsehold {
+
+AppRouter::AppRouter(std::function<void()> activateApplication, QObject *parent)
+    : QObject(parent), m_activateApplication(std::move(activateApplication))
+{
+}
+
+void AppRouter::setLibrarySection(LibrarySection section)
+{
+    if (section == m_librarySection)
+        return;
+    m_librarySection = section;
+    emit librarySectionChanged();
+    setSelectedRecordID(std::nullopt);
+}
+
+void AppRouter::setSelectedRecordID(const std::optional<QUuid> &id)
+{
+    if (id == m_selectedRecordID)
+        return;
+    m_selectedRecordID = id;
+    emit selectedRecordIDChanged();
+}
+
+void AppRouter::setRevealFolderPath(const std::optional<QString> &path)
+{
+    if (path == m_revealFolderPath)
+        return;
+    m_revealFolderPath = path;
+    emit revealFolderPathChanged();
+}
+
+void AppRouter::showLibrary(LibrarySection section)
+{
+    setLibrarySection(section);
+    if (openLibraryWindow)
+        openLibraryWindow();
+    if (m_activateApplication)
+        m_activateApplication();
+}
+
+} // namespace glimpsehold

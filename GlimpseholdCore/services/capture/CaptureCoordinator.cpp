@@ -1,0 +1,175 @@
+#include "services/capture/CaptureCoordinator.h"
+
+#include "persistence/LibraryFileError.h"
+#include "platform/DisplayIdentity.h"
+#include "services/images/ImageContent.h"
+#include "services/capture/OverlayGeometry.h"
+#include "services/capture/ScreenCapturePermissionPrompt.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace glimpsehold {
+
+namespace {
+
+QList<ScreenArea> screenAreas()
+{
+    QList<ScreenArea> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append({QRectF(screen->geometry()), DisplayIdentity::displayID(*screen)});
+    return areas;
+}
+
+} // namespace
+
+/// What one run captures, and what it reports with the record.
+struct CaptureCoordinator::Target {
+    CaptureTarget target;
+    ScreenSnapshot snapshot;              // what the overlay showed; empty for an entire screen
+    CaptureContext context;
+    std::optional<SourceApp> windowOwner; // a chosen window's application
+};
+
+CaptureCoordinator::CaptureCoordinator(CaptureIntake &library, UserDefaults &defaults, Parts parts, QObject *parent)
+    : QObject(parent), m_library(library), m_defaults(defaults), m_parts(std::move(parts))
+{
+    m_parts.chooser->onChoose = [guard = QPointer(this)](CaptureMode mode) {
+        if (guard)
+            guard->capture(mode);
+    };
+}
+
+CaptureCoordinator::~CaptureCoordinator()
+{
+    m_parts.chooser->onChoose = nullptr;
+}
+
+void CaptureCoordinator::capture(CaptureMode mode)
+{
+    // The check and the set happen without a suspension between them, so
+    // two runs can never both start.
+    if (m_isCapturing) {
+        if (m_parts.beep)
+            m_parts.beep();
+        return;
+    }
+    setIsCapturing(true);
+    run(mode);
+}
+
+QCoro::Task<> CaptureCoordinator::run(CaptureMode mode)
+{
+    try {
+        co_await takeAndAdd(mode);
+    } catch (const GlimpseholdError &error) {
+        reportFailure(error.message(), error.kind() == GlimpseholdError::Kind::screenRecordingDenied);
+    } catch (const LibraryFileError &error) {
+        reportFailure(error.message(), false);
+    } catch (const std::exception &error) {
+        // Not one of ours: say so in the log, and still tell the user.
+        qCritical() << "A capture failed unexpectedly:" << error.what();
+        reportFailure(QString::fromUtf8(error.what()), false);
+    }
+    setIsCapturing(false);
+}
+
+QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
+{
+    std::optional<SourceApp> sourceApp = m_parts.sourceTracker->currentSourceApp();
+    if (!ensurePermission())
+        co_return;
+    std::optional<Target> target = co_await pickTarget(mode);
+    if (!target)
+        co_return;
+    if (target->windowOwner)
+        sourceApp = target->windowOwner;
+    // Each task is made in a statement of its own: g++ 12 destroys twice a
+    // temporary with a destructor that is written inside a co_await.
+    QCoro::Task<QImage> taking = m_parts.service->crop(target->target, std::exchange(target->snapshot, {}));
+    QImage image = co_await std::move(taking);
+    if (mode == CaptureMode::window && ImageContent::isFullyTransparent(image))
+        throw GlimpseholdError::emptyCapture();
+    const QDateTime at = m_parts.clock->now();
+    QCoro::Task<ScreenshotRecord> adding = m_library.addCapture(std::move(image), mode, sourceApp, at);
+    const ScreenshotRecord record = co_await std::move(adding);
+    if (onCaptured)
+        onCaptured(record, target->context);
+}
+
+bool CaptureCoordinator::ensurePermission()
+{
+    if (ScreenCaptureService::hasPermission())
+        return true;
+    const QString &asked = ScreenCapturePermissionPrompt::requestedKey;
+    if (m_defaults.boolean(asked).value_or(false)) {
+        if (showPermissionAlert)
+            showPermissionAlert();
+        return false;
+    }
+    const bool granted = ScreenCaptureService::requestPermission(m_defaults);
+    m_defaults.set(asked, true);
+    return granted;
+}
+
+QCoro::Task<std::optional<CaptureCoordinator::Target>> CaptureCoordinator::pickTarget(CaptureMode mode)
+{
+    switch (mode) {
+    case CaptureMode::entireScreen: {
+        co_await m_parts.clock->sleep(entireScreenPause);
+        const QScreen *screen = DisplayIdentity::underMouse();
+        if (!screen)
+            co_return std::nullopt;
+        const std::uint32_t display = DisplayIdentity::displayID(*screen);
+        co_return Target{CaptureTarget::display(display), {}, {display}, std::nullopt};
+    }
+    case CaptureMode::window: {
+        const OverlayMode overlayMode =
+            OverlayMode::window(m_parts.windowCandidates(qint32(QCoreApplication::applicationPid())));
+        ScreenSnapshot snapshot = co_await m_parts.service->snapshot();
+        QCoro::Task<std::optional<OverlaySelection>> picking = m_parts.overlay->select(overlayMode, snapshot);
+        const std::optional<OverlaySelection> selection = co_await std::move(picking);
+        if (!selection || selection->kind != OverlaySelection::Kind::window)
+            co_return std::nullopt;
+        const WindowCandidate &window = selection->window;
+        const CaptureContext context{OverlayGeometry::displayWithLargestOverlap(window.frame, screenAreas())};
+        co_return Target{CaptureTarget::window(window.id), std::move(snapshot), context,
+                         m_parts.sourceTracker->sourceApp(window.ownerPID)};
+    }
+    case CaptureMode::area: {
+        ScreenSnapshot snapshot = co_await m_parts.service->snapshot();
+        QCoro::Task<std::optional<OverlaySelection>> picking = m_parts.overlay->select(OverlayMode::area(), snapshot);
+        const std::optional<OverlaySelection> selection = co_await std::move(picking);
+        if (!selection || selection->kind != OverlaySelection::Kind::area)
+            co_return std::nullopt;
+        co_return Target{CaptureTarget::area(selection->rect, selection->displayID), std::move(snapshot),
+                         {selection->displayID}, std::nullopt};
+    }
+    }
+    co_return std::nullopt;
+}
+
+void CaptureCoordinator::reportFailure(const QString &message, bool isPermission)
+{
+    if (isPermission) {
+        if (showPermissionAlert)
+            showPermissionAlert();
+    } else if (onFailure) {
+        onFailure(message);
+    } else if (m_parts.showError) {
+        m_parts.showError(message);
+    }
+}
+
+void CaptureCoordinator::setIsCapturing(bool capturing)
+{
+    if (m_isCapturing == capturing)
+        return;
+    m_isCapturing = capturing;
+    emit isCapturingChanged();
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,52 @@
+#include "services/images/PNGWriter.h"
+
+#include "models/GlimpseholdError.h"
+#include "platform/ExclusiveRename.h"
+#include "services/images/PNGEncoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+
+namespace glimpsehold::PNGWriter {
+
+namespace {
+
+// The reason shown when the hidden file cannot be made or filled.
+QString writeProblem(int error)
+{
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return u"The folder is not writable."_qs;
+    return qt_error_string(error);
+}
+
+} // namespace
+
+void write(const QImage &image, const QString &destination, FileCalls &files)
+{
+    const auto png = PNGEncoder::encode(image);
+    if (!png)
+        throw GlimpseholdError::writeFailed(destination, u"The image could not be encoded."_qs);
+
+    const QString temporary = QFileInfo(destination).path() + u"/."_qs
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".tmp"_qs;
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    if (const int error = files.writeNewFile(temporaryName, *png); error != 0)
+        throw GlimpseholdError::writeFailed(destination, writeProblem(-error));
+
+    const ExclusiveRename::Outcome outcome = ExclusiveRename(files).move(temporary, destination);
+    // After a move nothing is left under the temporary name; otherwise it goes now.
+    files.unlink(temporaryName);
+    switch (outcome.status) {
+    case ExclusiveRename::Status::moved:
+        return;
+    case ExclusiveRename::Status::nameTaken:
+        throw GlimpseholdError::writeFailed(destination, qt_error_string(EEXIST));
+    case ExclusiveRename::Status::failed:
+        throw GlimpseholdError::writeFailed(destination, qt_error_string(outcome.error));
+    }
+}
+
+} // namespace glimpsehold::PNGWriter

@@ -1,0 +1,72 @@
+#include "services/images/ThumbnailLoader.h"
+
+#include "services/app/Detached.h"
+#include "services/images/ImageInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glimpsehold {
+
+ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit)
+    : m_cache(countLimit, byteLimit)
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+ThumbnailLoader &ThumbnailLoader::shared()
+{
+    static ThumbnailLoader loader;
+    return loader;
+}
+
+QString ThumbnailLoader::cacheKey(const QString &path, int maxPixelSize)
+{
+    return path + u'#' + QString::number(maxPixelSize);
+}
+
+QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int maxPixelSize)
+{
+    // Named, not a temporary inside the co_await: g++ 12 corrupts the heap with
+    // a capturing closure temporary there.
+    auto work = [this, path, maxPixelSize] { return cachedOrMade(path, maxPixelSize); };
+    co_return co_await detached(&m_worker, std::move(work));
+}
+
+std::optional<QImage> ThumbnailLoader::cachedOrMade(const QString &path, int maxPixelSize)
+{
+    const QString key = cacheKey(path, maxPixelSize);
+    if (auto cached = m_cache.find(key))
+        return cached;
+    auto made = quickThumbnail(path, maxPixelSize);
+    if (made)
+        m_cache.insert(key, *made);
+    return made;
+}
+
+std::optional<QImage> ThumbnailLoader::quickThumbnail(const QString &path, int maxPixelSize)
+{
+    if (maxPixelSize <= 0)
+        return std::nullopt;
+    const auto reader = ImageInfo::openReader(path);
+    if (!reader || !reader->canRead())
+        return std::nullopt;
+    // Formats that can (JPEG) decode straight at the reduced size; the size
+    // is the stored one, before the orientation turns the picture.
+    const QSize stored = reader->size();
+    const int longer = std::max(stored.width(), stored.height());
+    if (!stored.isEmpty() && longer > maxPixelSize) {
+        const double scale = double(maxPixelSize) / longer;
+        reader->setScaledSize(QSize(std::max(1, int(std::lround(stored.width() * scale))),
+                                    std::max(1, int(std::lround(stored.height() * scale)))));
+    }
+    QImage image = reader->read();
+    if (image.isNull())
+        return std::nullopt;
+    if (std::max(image.width(), image.height()) > maxPixelSize)
+        image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,48 @@
+#include "services/library/ExportLocator.h"
+
+#include "models/PathNames.h"
+#include "platform/BookmarkMisses.h"
+#include "platform/FileBookmark.h"
+#include "platform/TrashLocations.h"
+
+#include <QFileInfo>
+
+namespace glimpsehold::ExportLocator {
+
+namespace {
+
+std::optional<ExportInfo> follow(const ExportInfo &saved)
+{
+    const std::optional<FileBookmark::Resolution> resolution = FileBookmark::resolve(*saved.bookmark);
+    if (!resolution)
+        return std::nullopt;
+    const QString path = PathNames::standardized(resolution->path);
+    if (!QFileInfo::exists(path) || TrashLocations::isInTrash(path))
+        return std::nullopt;
+    ExportInfo moved = saved;
+    moved.filePath = path;
+    moved.folderPath = PathNames::standardized(path + u"/.."_qs);
+    if (resolution->isStale)
+        moved.bookmark = FileBookmark::create(path);
+    return moved;
+}
+
+} // namespace
+
+std::optional<ExportInfo> resolve(const ExportInfo &saved, BookmarkMisses *misses)
+{
+    if (!saved.bookmark)
+        return std::nullopt;
+    if (!misses)
+        return follow(saved);
+    if (misses->contains(*saved.bookmark))
+        return std::nullopt;
+    // Looked at before the search, so a file arriving during it is not missed for good.
+    const std::optional<QString> survey = misses->prepare(saved.filePath);
+    std::optional<ExportInfo> moved = follow(saved);
+    if (!moved && survey)
+        misses->remember(*saved.bookmark, *survey);
+    return moved;
+}
+
+} // namespace glimpsehold::ExportLocator

@@ -1,0 +1,198 @@
+#include "services/library/LibraryModel.h"
+
+#include "models/CaptureNumbering.h"
+#include "models/PathNames.h"
+#include "platform/FileTrasher.h"
+
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace glimpsehold {
+
+namespace {
+
+// Observers hear of an assignment only when it changes the value.
+template <typename T>
+bool assignIfChanged(T &field, T value)
+{
+    if (field == value)
+        return false;
+    field = std::move(value);
+    return true;
+}
+
+} // namespace
+
+LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
+                           FolderPreferencesStore preferences, FinderSyncPreferenceStore syncPreference,
+                           Clock &clock, QObject *parent)
+    : QObject(parent),
+      m_directory(directory),
+      m_folderPreferences(preferences.load()),
+      m_syncsDeletionsWithFinder(syncPreference.isEnabled()),
+      m_store(directory, clock),
+      m_trasher(std::move(trasher)),
+      m_syncPreference(std::move(syncPreference)),
+      m_importer(directory),
+      m_journal(directory.root()),
+      m_preferencesStore(std::move(preferences)),
+      m_clock(&clock)
+{
+}
+
+LibraryModel::~LibraryModel() = default;
+
+// --- the one way records change
+
+void LibraryModel::commit(QList<ScreenshotRecord> next)
+{
+    m_store.save(next); // throws: memory and observers stay as they were
+    setRecords(std::move(next));
+}
+
+void LibraryModel::setRecords(QList<ScreenshotRecord> next)
+{
+    if (!assignIfChanged(m_records, std::move(next)))
+        return;
+    emit recordsChanged();
+    updateWatchedFolders();
+}
+
+void LibraryModel::setFolderPreferences(FolderPreferences preferences)
+{
+    if (assignIfChanged(m_folderPreferences, std::move(preferences)))
+        emit folderPreferencesChanged();
+}
+
+void LibraryModel::rememberDestination(const QString &folderPath)
+{
+    FolderPreferences preferences = m_folderPreferences;
+    preferences.recordSuccessfulDestination(folderPath);
+    m_preferencesStore.save(preferences);
+    setFolderPreferences(std::move(preferences));
+}
+
+void LibraryModel::setMissingOriginals(QSet<QUuid> ids)
+{
+    if (assignIfChanged(m_missingOriginals, std::move(ids)))
+        emit missingOriginalsChanged();
+}
+
+void LibraryModel::setMissingExports(QSet<QUuid> ids)
+{
+    if (assignIfChanged(m_missingExports, std::move(ids)))
+        emit missingExportsChanged();
+}
+
+void LibraryModel::setLastRemoval(std::optional<RemovalBatch> batch)
+{
+    if (assignIfChanged(m_lastRemoval, std::move(batch)))
+        emit lastRemovalChanged();
+}
+
+void LibraryModel::setPresentedError(const std::optional<PresentableError> &error)
+{
+    if (assignIfChanged(m_presentedError, error))
+        emit presentedErrorChanged();
+}
+
+void LibraryModel::setSyncsDeletionsWithFinder(bool enabled)
+{
+    if (!assignIfChanged(m_syncsDeletionsWithFinder, enabled))
+        return;
+    emit syncsDeletionsWithFinderChanged();
+    m_syncPreference.setEnabled(enabled);
+    if (enabled)
+        reconcileWithFinder();
+}
+
+QDateTime LibraryModel::now() const
+{
+    return storedDate(m_clock->now());
+}
+
+QDateTime LibraryModel::storedDate(const QDateTime &date)
+{
+    return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), QTimeZone::utc());
+}
+
+void LibraryModel::requireWritable() const
+{
+    if (m_store.isReadOnly())
+        throw GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs);
+}
+
+QString LibraryModel::describe(const std::exception &error)
+{
+    // Our errors and the library folder's carry their message as what().
+    return QString::fromUtf8(error.what());
+}
+
+// --- queries
+
+QList<ScreenshotRecord> LibraryModel::inboxRecords() const
+{
+    QList<ScreenshotRecord> inbox;
+    for (const ScreenshotRecord &record : m_records) {
+        if (record.isInInbox())
+            inbox.append(record);
+    }
+    std::stable_sort(inbox.begin(), inbox.end(),
+                     [](const ScreenshotRecord &a, const ScreenshotRecord &b) { return a.createdAt > b.createdAt; });
+    return inbox;
+}
+
+QList<SavedFolderGroup> LibraryModel::savedGroups() const
+{
+    return SavedFolderGroup::groups(m_records);
+}
+
+std::optional<ScreenshotRecord> LibraryModel::record(const QUuid &id) const
+{
+    for (const ScreenshotRecord &record : m_records) {
+        if (record.id == id)
+            return record;
+    }
+    return std::nullopt;
+}
+
+QList<ScreenshotRecord> LibraryModel::replacing(ScreenshotRecord changed) const
+{
+    QList<ScreenshotRecord> next = m_records;
+    for (ScreenshotRecord &record : next) {
+        if (record.id == changed.id) {
+            record = std::move(changed);
+            break;
+        }
+    }
+    return next;
+}
+
+bool LibraryModel::isInInbox(const QUuid &id) const
+{
+    const std::optional<ScreenshotRecord> found = record(id);
+    return found && found->isInInbox();
+}
+
+QString LibraryModel::displayName(const ScreenshotRecord &record) const
+{
+    if (!record.hasAutomaticName())
+        return record.name;
+    if (!record.exportInfo)
+        return u"Capture %1"_qs.arg(CaptureNumbering::number(record, m_records), 2, 10, QChar(u'0'));
+    // The file as it was named, numbered suffix included: "Report (2)".
+    return PathNames::baseName(record.exportInfo->filePath);
+}
+
+QString LibraryModel::originalURL(const ScreenshotRecord &record) const
+{
+    return m_directory.originalURL(record);
+}
+
+bool LibraryModel::isReadOnly() const
+{
+    return m_store.isReadOnly();
+}
+
+} // namespace glimpsehold

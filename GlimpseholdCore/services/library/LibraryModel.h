@@ -1,0 +1,335 @@
+#pragma once
+
+#include "models/FolderPreferences.h"
+#include "models/GlimpseholdError.h"
+#include "models/ScreenshotRecord.h"
+#include "persistence/ExportJournal.h"
+#include "persistence/FinderSyncPreferenceStore.h"
+#include "persistence/FolderPreferencesStore.h"
+#include "persistence/LibraryDirectory.h"
+#include "persistence/LibraryStore.h"
+#include "platform/BookmarkMisses.h"
+#include "platform/Clock.h"
+#include "platform/MountTable.h"
+#include "services/images/ImageImportService.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+
+class QClipboard;
+class QCoreApplication;
+
+namespace glimpsehold {
+
+class FileTrasher;
+class FolderWatcher;
+class IDClaim;
+
+/// The one model of the library, on the GUI thread: every record, the only
+/// writer of "library.json", the export journal and the images in the
+/// library folder. Views observe its properties; coordinators call its
+/// operations, which throw their failures.
+///
+/// Every change of the records is write-through: the whole document is
+/// written first and memory changes only after the write succeeded. Each
+/// property's signal fires only when the value really changed.
+///
+/// The operations are split by concern over several files: state and
+/// queries (LibraryModel.cpp), loading and the launch repairs
+/// (LibraryModelLoading.cpp), intake, import, drafts and copying
+/// (LibraryModelIntake.cpp), saving (LibraryModelSaving.cpp), removal
+/// (LibraryModelRemoval.cpp) and file-manager sync (LibraryModelFinderSync.cpp).
+class LibraryModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<glimpsehold::ScreenshotRecord> records READ records NOTIFY recordsChanged)
+    Q_PROPERTY(QList<glimpsehold::ScreenshotRecord> inboxRecords READ inboxRecords NOTIFY recordsChanged)
+    Q_PROPERTY(QList<glimpsehold::SavedFolderGroup> savedGroups READ savedGroups NOTIFY recordsChanged)
+    Q_PROPERTY(std::optional<glimpsehold::PresentableError> presentedError READ presentedError
+                   WRITE setPresentedError NOTIFY presentedErrorChanged)
+    Q_PROPERTY(glimpsehold::FolderPreferences folderPreferences READ folderPreferences NOTIFY folderPreferencesChanged)
+    Q_PROPERTY(QSet<QUuid> missingOriginals READ missingOriginals NOTIFY missingOriginalsChanged)
+    Q_PROPERTY(QSet<QUuid> missingExports READ missingExports NOTIFY missingExportsChanged)
+    Q_PROPERTY(bool syncsDeletionsWithFinder READ syncsDeletionsWithFinder WRITE setSyncsDeletionsWithFinder
+                   NOTIFY syncsDeletionsWithFinderChanged)
+    Q_PROPERTY(std::optional<glimpsehold::LibraryModel::RemovalBatch> lastRemoval READ lastRemoval
+                   NOTIFY lastRemovalChanged)
+
+public:
+    /// Why records are removed.
+    enum class RemovalReason {
+        user,            // saved files go to the Trash too while sync is on
+        deletedInFinder, // their saved files vanished; only library copies are staged
+    };
+
+    /// What one moveToTrash() did: the ids removed, in the order processed,
+    /// and one message for each record that stayed.
+    struct TrashOutcome {
+        QList<QUuid> removed;
+        QStringList failures;
+        friend bool operator==(const TrashOutcome &, const TrashOutcome &) = default;
+    };
+
+    /// One removal that can still be undone.
+    struct RemovalBatch {
+        QUuid id;
+        QList<ScreenshotRecord> records; // exactly as they were, in the order processed
+        RemovalReason reason = RemovalReason::user;
+        QList<QUuid> trashedSavedFiles;  // records whose saved file this removal trashed
+        [[nodiscard]] qsizetype count() const { return records.size(); }
+        friend bool operator==(const RemovalBatch &, const RemovalBatch &) = default;
+    };
+
+    /// What restoreMissingExports() did.
+    struct RestoreOutcome {
+        qsizetype restored = 0;
+        QStringList failures;
+        friend bool operator==(const RestoreOutcome &, const RestoreOutcome &) = default;
+    };
+
+    /// The draft folder argument of updateDraft(): leave it, clear it, or set it.
+    class DraftDestination {
+    public:
+        [[nodiscard]] static DraftDestination unchanged() { return DraftDestination(); }
+        [[nodiscard]] static DraftDestination cleared() { return DraftDestination(std::optional<QString>()); }
+        [[nodiscard]] static DraftDestination set(const QString &path) { return DraftDestination(path); }
+
+        [[nodiscard]] bool isChange() const { return m_change.has_value(); }
+        /// The new draft folder (none clears it); only meaningful for a change.
+        [[nodiscard]] const std::optional<QString> &path() const { return *m_change; }
+
+    private:
+        DraftDestination() = default;
+        explicit DraftDestination(std::optional<QString> path) : m_change(std::move(path)) {}
+        std::optional<std::optional<QString>> m_change;
+    };
+
+    /// How long a removal can be undone.
+    static constexpr Duration undoWindow = std::chrono::seconds(10);
+
+    /// Reads nothing from disk but the two preference stores and writes
+    /// nothing; load() reads the library. `clock` gives "now" and runs the
+    /// undo window.
+    LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
+                 FolderPreferencesStore preferences, FinderSyncPreferenceStore syncPreference,
+                 Clock &clock = Clock::shared(), QObject *parent = nullptr);
+    ~LibraryModel() override;
+
+    // --- loading (LibraryModelLoading.cpp)
+
+    /// Reads the library once at start-up and repairs what an earlier run
+    /// left unfinished; reports what it found in one notice. Never throws.
+    void load();
+
+    // --- queries
+
+    [[nodiscard]] const QList<ScreenshotRecord> &records() const { return m_records; }
+    /// Records without a saved file, newest first; equal dates keep document order.
+    [[nodiscard]] QList<ScreenshotRecord> inboxRecords() const;
+    /// Saved records grouped by folder.
+    [[nodiscard]] QList<SavedFolderGroup> savedGroups() const;
+    /// The first record with that id.
+    [[nodiscard]] std::optional<ScreenshotRecord> record(const QUuid &id) const;
+    [[nodiscard]] bool isInInbox(const QUuid &id) const;
+    /// The name shown for a record everywhere: the user's name, "Capture 07"
+    /// for an unnamed capture in the Inbox, or the saved file's name.
+    [[nodiscard]] QString displayName(const ScreenshotRecord &record) const;
+    /// The record's image in "Originals"; whether it exists is not checked.
+    [[nodiscard]] QString originalURL(const ScreenshotRecord &record) const;
+    /// True for a library written by a newer version: nothing is ever written.
+    [[nodiscard]] bool isReadOnly() const;
+
+    [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
+    [[nodiscard]] const FolderPreferences &folderPreferences() const { return m_folderPreferences; }
+    [[nodiscard]] const QSet<QUuid> &missingOriginals() const { return m_missingOriginals; }
+    [[nodiscard]] const QSet<QUuid> &missingExports() const { return m_missingExports; }
+    [[nodiscard]] const std::optional<RemovalBatch> &lastRemoval() const { return m_lastRemoval; }
+
+    // --- settings and callbacks
+
+    [[nodiscard]] const std::optional<PresentableError> &presentedError() const { return m_presentedError; }
+    void setPresentedError(const std::optional<PresentableError> &error);
+
+    [[nodiscard]] bool syncsDeletionsWithFinder() const { return m_syncsDeletionsWithFinder; }
+    /// A new value is stored, and turning sync on reconciles at once.
+    void setSyncsDeletionsWithFinder(bool enabled);
+
+    /// Told the ids of added records (captures, imports, undone removals).
+    std::function<void(const QList<QUuid> &)> onRecordsAdded;
+    /// Told the ids of removed records.
+    std::function<void(const QList<QUuid> &)> onRecordsRemoved;
+
+    // --- intake, import, drafts and copying (LibraryModelIntake.cpp)
+
+    /// Writes `image` as a PNG into "Originals" off the GUI thread, then
+    /// numbers the capture and records it in the Inbox. Throws
+    /// libraryReadOnly, LibraryFileError (no "Originals"), writeFailed, or
+    /// captureNotRecorded (the PNG stays and returns at the next launch).
+    QCoro::Task<ScreenshotRecord> addCapture(QImage image, CaptureMode mode, std::optional<SourceApp> sourceApp,
+                                             QDateTime at);
+    /// Copies image files into the library as Inbox records, in order, and
+    /// returns those added. Never throws: failures go to presentedError.
+    QList<ScreenshotRecord> importImages(const QStringList &paths);
+    /// Keeps what was typed for an Inbox record; writes only when something
+    /// changed. Throws libraryReadOnly, recordUnavailable or saveFailed.
+    void updateDraft(const QUuid &id, const std::optional<QString> &name, const std::optional<QString> &note,
+                     const DraftDestination &destination);
+    /// Puts the record's library image on the clipboard as PNG (and TIFF).
+    /// Throws recordUnavailable, unreadableImage or clipboardFailed.
+    void copyImage(const QUuid &id, QClipboard &clipboard) const;
+
+    // --- saving (LibraryModelSaving.cpp)
+
+    /// Saves the record as a PNG into `folder` under the first free name of
+    /// the typed stem and returns the file's path.
+    QCoro::Task<QString> exportRecord(QUuid id, QString stem, QString folder);
+    /// Drops the written-but-unrecorded saves of these records.
+    void forgetPendingExports(const QSet<QUuid> &ids);
+
+    // --- removal (LibraryModelRemoval.cpp)
+
+    /// Removes the records with these ids; undoable for undoWindow.
+    TrashOutcome moveToTrash(const QList<QUuid> &ids, RemovalReason reason);
+    /// Puts the last removal back, if it can still be undone.
+    QCoro::Task<> undoLastRemoval();
+    /// Ends the undo window of the pending removal, if any. Run at exit too.
+    void finalizePendingRemoval();
+    /// Finishes at launch a removal that an earlier run left unfinished.
+    void recoverInterruptedTrash();
+    /// Ends the undo window when `application` quits (SIGTERM and SIGINT
+    /// quit it too): start-up's one line for the removal machinery.
+    void finalizePendingRemovalOnQuit(QCoreApplication &application);
+
+    // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
+
+    /// Recomputes missingOriginals and missingExports, following moved files.
+    void refreshFileStatus();
+    /// Removes the records whose saved files were deleted (while sync is on)
+    /// and returns their ids.
+    QList<QUuid> reconcileWithFinder();
+    /// Starts watching the saved folders; reconciles on every change.
+    void startWatchingFinder();
+    /// Points the watcher at the folders of the saved records.
+    void updateWatchedFolders();
+    /// Makes a saved record point at a file the user picked.
+    void locateExport(const QUuid &id, const QString &path);
+    /// Writes a missing saved file again from the library copy; returns its path.
+    QCoro::Task<QString> restoreExport(QUuid id);
+    /// restoreExport() for every missing saved file, one after the other.
+    QCoro::Task<RestoreOutcome> restoreMissingExports();
+    /// The saved file of a record, followed when it moved. Throws
+    /// recordUnavailable or exportMissing.
+    QString existingExportURL(const QUuid &id);
+
+    // --- volumes (LibraryModelMissingFiles.cpp)
+
+    /// Whether the volume that holds `path` is connected now (VolumeRule
+    /// over the mount table): a saved file missing on an unplugged drive was
+    /// not deleted, and nothing is written under an empty mount point.
+    [[nodiscard]] bool volumeIsConnected(const QString &path) const;
+    /// The mount table volumeIsConnected() reads; the system's unless replaced.
+    void setMountTable(std::shared_ptr<MountTable> table);
+
+signals:
+    void recordsChanged();
+    void presentedErrorChanged();
+    void folderPreferencesChanged();
+    void missingOriginalsChanged();
+    void missingExportsChanged();
+    void syncsDeletionsWithFinderChanged();
+    void lastRemovalChanged();
+
+private:
+    /// The undoable batch with where each removed record's library copy now lies.
+    struct PendingRemoval {
+        RemovalBatch batch;
+        QHash<QUuid, QString> staged;
+    };
+
+    /// Writes the document with `next`, then makes it the records. Throws
+    /// libraryReadOnly or saveFailed; on failure nothing changes.
+    void commit(QList<ScreenshotRecord> next);
+    /// The one assignment of the records; keeps the watched folders in step.
+    void setRecords(QList<ScreenshotRecord> next);
+    void setFolderPreferences(FolderPreferences preferences);
+    void setMissingOriginals(QSet<QUuid> ids);
+    void setMissingExports(QSet<QUuid> ids);
+    void setLastRemoval(std::optional<RemovalBatch> batch);
+    /// Remembers the folder of a save as the last and most recent one.
+    void rememberDestination(const QString &folderPath);
+    /// Wall time from the model's clock, in the form records store it.
+    [[nodiscard]] QDateTime now() const;
+    /// UTC, whole seconds: what the document keeps, so memory and disk agree.
+    [[nodiscard]] static QDateTime storedDate(const QDateTime &date);
+    /// Throws libraryReadOnly for a library written by a newer version.
+    void requireWritable() const;
+    /// The sentence the user reads for a failure of ours or of the library folder.
+    [[nodiscard]] static QString describe(const std::exception &error);
+
+    // launch repairs; each returns a notice text or nothing
+    std::optional<QString> completeInterruptedExports();
+    std::optional<QString> recoverOrphanedOriginals();
+    std::optional<QString> assignCaptureNumbers();
+
+    // removal (LibraryModelRemoval.cpp)
+    /// Moves the record's library copy into its own folder in "Trashing"
+    /// under a readable name and returns where it lies. Throws trashFailed.
+    QString stageLibraryCopy(const ScreenshotRecord &record);
+    /// Puts a staged copy back unless something took its place; never throws.
+    void unstage(const QString &staged, const QString &original);
+    /// Finalizes the batch `batchID` after undoWindow if it is still pending.
+    void startUndoWindow(const QUuid &batchID);
+    /// Writes the saved files of these records again, one after the other;
+    /// each record's claim on busyIDs (in the same order) ends after its own write.
+    QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
+
+    // saving and missing files
+    /// The records with the first one of `changed`'s id replaced by it.
+    [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
+    /// The written-but-unrecorded save of `id` that may stand for saving it
+    /// as `stem` into `folderPath`: same folder and a name of that stem. It
+    /// does only while its file holds the very bytes the record's image gives.
+    [[nodiscard]] std::optional<PendingExport> reusablePendingExport(const QUuid &id, const QString &stem,
+                                                                     const QString &folderPath) const;
+    /// Writes pendingExports to the journal; when that fails they stay in memory only.
+    void saveJournal();
+    /// restoreExport() without taking a file found at the saved path for the
+    /// record's own: the file is written anew, under a free name if need be.
+    QCoro::Task<QString> writeSavedFileAgain(QUuid id);
+
+    QList<ScreenshotRecord> m_records;
+    std::optional<PresentableError> m_presentedError;
+    LibraryDirectory m_directory;
+    FolderPreferences m_folderPreferences;
+    QSet<QUuid> m_missingOriginals;
+    QSet<QUuid> m_missingExports;
+    bool m_syncsDeletionsWithFinder;
+    std::optional<RemovalBatch> m_lastRemoval;
+    LibraryStore m_store;
+    std::shared_ptr<FileTrasher> m_trasher;
+    FinderSyncPreferenceStore m_syncPreference;
+    std::shared_ptr<FolderWatcher> m_folderWatcher;
+    std::optional<PendingRemoval> m_pendingRemoval;
+    QSet<QUuid> m_busyIDs;
+    ImageImportService m_importer;
+    ExportJournal m_journal;
+    FolderPreferencesStore m_preferencesStore;
+    QHash<QUuid, PendingExport> m_pendingExports;
+    QSet<QUuid> m_exportsInFlight;
+    Clock *m_clock;
+    std::shared_ptr<MountTable> m_mountTable = MountTable::system();
+    BookmarkMisses m_bookmarkMisses;
+};
+
+} // namespace glimpsehold

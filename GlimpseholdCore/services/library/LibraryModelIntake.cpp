@@ -1,0 +1,138 @@
+// Bringing images into the library and keeping the user's drafts. Image files
+// are written before the document: an interruption leaves at most an image
+// without a record, which the next launch takes back into the Inbox.
+
+#include "services/library/LibraryModel.h"
+
+#include "models/CaptureNumbering.h"
+#include "models/PathNames.h"
+#include "persistence/LibraryCoding.h"
+#include "services/app/Detached.h"
+#include "services/library/ExportWriter.h"
+#include "services/images/ImageClipboard.h"
+#include "services/images/PNGWriter.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace glimpsehold {
+
+QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode mode,
+                                                       std::optional<SourceApp> sourceApp, QDateTime at)
+{
+    requireWritable();
+    m_directory.createIfNeeded();
+    const QUuid id = QUuid::createUuid();
+    const QString fileName = QString::fromLatin1(LibraryCoding::uuidText(id)) + u".png"_qs;
+    const QString destination = m_directory.originals() + u'/' + fileName;
+
+    // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
+    auto write = [image, destination] { PNGWriter::write(image, destination); };
+    co_await detached(WorkPools::userInitiated(), std::move(write));
+
+    // Other work ran while the PNG was written: number the capture from the records as they are now.
+    ScreenshotRecord record;
+    record.id = id;
+    record.createdAt = storedDate(at);
+    record.origin = ScreenshotOrigin::captured(mode);
+    record.storedFilename = fileName;
+    record.pixelWidth = image.width();
+    record.pixelHeight = image.height();
+    record.captureNumber = CaptureNumbering::next(m_records);
+    record.sourceApp = std::move(sourceApp);
+    try {
+        commit(m_records + QList{record});
+    } catch (const GlimpseholdError &error) {
+        // The PNG stays: the next launch takes it back into the Inbox.
+        throw GlimpseholdError::captureNotRecorded(destination, error.message());
+    }
+    if (onRecordsAdded)
+        onRecordsAdded({record.id});
+    co_return record;
+}
+
+QList<ScreenshotRecord> LibraryModel::importImages(const QStringList &paths)
+{
+    try {
+        requireWritable();
+    } catch (const GlimpseholdError &error) {
+        setPresentedError(PresentableError(u"Import Unavailable"_qs, error.message()));
+        return {};
+    }
+
+    QList<ScreenshotRecord> kept;
+    QStringList failures;
+    for (const QString &path : paths) {
+        try {
+            ScreenshotRecord record = m_importer.importImage(path);
+            record.createdAt = storedDate(record.createdAt);
+            kept << record;
+        } catch (const std::exception &error) {
+            failures << describe(error);
+        }
+    }
+
+    QList<ScreenshotRecord> added;
+    if (!kept.isEmpty()) {
+        try {
+            commit(m_records + kept);
+            added = kept;
+        } catch (const GlimpseholdError &error) {
+            // No record names these copies: take them away again.
+            for (const ScreenshotRecord &record : kept)
+                QFile::remove(originalURL(record));
+            failures << error.message();
+        }
+    }
+    if (!added.isEmpty() && onRecordsAdded) {
+        QList<QUuid> ids;
+        for (const ScreenshotRecord &record : added)
+            ids << record.id;
+        onRecordsAdded(ids);
+    }
+    if (!failures.isEmpty()) {
+        // Judged by what was added: a failed document write adds nothing, whatever the count of messages.
+        const QString title = added.isEmpty() ? u"Import Failed"_qs : u"Some Images Were Not Imported"_qs;
+        setPresentedError(PresentableError(title, failures.join(u'\n')));
+    }
+    return added;
+}
+
+void LibraryModel::updateDraft(const QUuid &id, const std::optional<QString> &name, const std::optional<QString> &note,
+                               const DraftDestination &destination)
+{
+    requireWritable();
+    const auto found = std::find_if(m_records.cbegin(), m_records.cend(),
+                                    [&](const ScreenshotRecord &record) { return record.id == id; });
+    if (found == m_records.cend() || !found->isInInbox())
+        throw GlimpseholdError::recordUnavailable();
+
+    ScreenshotRecord changed = *found;
+    // Taken as typed: names are checked when the record is saved.
+    if (name)
+        changed.name = *name;
+    if (note)
+        changed.note = *note;
+    if (destination.isChange()) {
+        const std::optional<QString> &path = destination.path();
+        changed.draftDestinationPath = path ? std::optional(PathNames::standardized(*path)) : std::nullopt;
+    }
+    if (changed == *found)
+        return;
+
+    QList<ScreenshotRecord> next = m_records;
+    next[found - m_records.cbegin()] = std::move(changed);
+    commit(std::move(next));
+}
+
+void LibraryModel::copyImage(const QUuid &id, QClipboard &clipboard) const
+{
+    const std::optional<ScreenshotRecord> found = record(id);
+    if (!found)
+        throw GlimpseholdError::recordUnavailable();
+    // The library's own image, also for a saved record: the saved file may be gone or changed.
+    ImageClipboard::copy(ExportWriter::pngData(originalURL(*found)), clipboard);
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,188 @@
+// Loading the library at start-up and the repairs of what an earlier run left
+// unfinished. Each repair changes nothing in a read-only library and, when
+// its write fails, leaves memory and files as they were so the next launch
+// tries again.
+
+#include "services/library/LibraryModel.h"
+
+#include "models/CaptureNumbering.h"
+#include "models/DefaultNames.h"
+#include "models/PathNames.h"
+#include "persistence/LibraryCoding.h"
+#include "persistence/LibraryFileError.h"
+#include "platform/FileBookmark.h"
+#include "services/library/ExportWriter.h"
+#include "services/images/ImageInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace glimpsehold {
+
+namespace {
+
+QString plural(qsizetype count)
+{
+    return count == 1 ? QString() : u"s"_qs;
+}
+
+} // namespace
+
+void LibraryModel::load()
+{
+    LibraryStore::LoadOutcome loaded;
+    try {
+        loaded = m_store.load();
+    } catch (const std::exception &error) {
+        setRecords({});
+        setPresentedError(PresentableError(u"Could Not Open Library"_qs, describe(error)));
+        return;
+    }
+    setRecords(std::move(loaded.records));
+    recoverInterruptedTrash();
+
+    QStringList notices;
+    if (loaded.notice)
+        notices << *loaded.notice;
+    // In this order: a completed save may name a record, numbering sees the recovered images.
+    if (std::optional<QString> notice = completeInterruptedExports())
+        notices << *notice;
+    if (std::optional<QString> notice = recoverOrphanedOriginals())
+        notices << *notice;
+    if (std::optional<QString> notice = assignCaptureNumbers())
+        notices << *notice;
+
+    refreshFileStatus();
+    if (!notices.isEmpty())
+        setPresentedError(PresentableError(u"Library Notice"_qs, notices.join(u"\n\n"_qs)));
+}
+
+std::optional<QString> LibraryModel::completeInterruptedExports()
+{
+    const ExportJournal::Entries journal = m_journal.load();
+    if (journal.isEmpty() || m_store.isReadOnly())
+        return std::nullopt;
+
+    QList<PendingExport> entries = journal.values();
+    std::sort(entries.begin(), entries.end(), [](const PendingExport &a, const PendingExport &b) {
+        if (a.writtenAt != b.writtenAt)
+            return a.writtenAt < b.writtenAt;
+        return LibraryCoding::uuidText(a.recordID) < LibraryCoding::uuidText(b.recordID);
+    });
+
+    QList<ScreenshotRecord> working = m_records;
+    QList<PendingExport> completed;
+    for (const PendingExport &entry : entries) {
+        const auto found = std::find_if(working.begin(), working.end(),
+                                        [&](const ScreenshotRecord &record) { return record.id == entry.recordID; });
+        if (found == working.end() || !found->isInInbox())
+            continue;
+        // Only the very bytes that were written count: an edited file is not this save.
+        if (ExportWriter::sha256OfFile(entry.filePath) != entry.sha256)
+            continue;
+        found->exportInfo = ExportInfo{entry.filePath, entry.folderPath, entry.writtenAt,
+                                       FileBookmark::create(entry.filePath)};
+        found->name = entry.stem;
+        found->draftDestinationPath.reset();
+        completed << entry;
+    }
+
+    const auto clearJournal = [this] {
+        try {
+            m_journal.save({});
+        } catch (const GlimpseholdError &) {
+            // A journal left behind is read again at the next launch and finds nothing to do.
+        }
+    };
+    if (completed.isEmpty()) {
+        clearJournal();
+        return std::nullopt;
+    }
+    try {
+        commit(std::move(working));
+    } catch (const GlimpseholdError &error) {
+        // Saving one of these records again reuses its written file.
+        m_pendingExports = journal;
+        return u"Some saved images could not be recorded in the library: "_qs + error.message();
+    }
+    clearJournal();
+    for (const PendingExport &entry : completed)
+        rememberDestination(entry.folderPath);
+    return u"Finished saving %1 screenshot%2 that were interrupted."_qs.arg(QString::number(completed.size()),
+                                                                         plural(completed.size()));
+}
+
+std::optional<QString> LibraryModel::recoverOrphanedOriginals()
+{
+    if (m_store.isReadOnly())
+        return std::nullopt;
+
+    QSet<QString> knownNames;
+    QSet<QUuid> knownIDs;
+    for (const ScreenshotRecord &record : m_records) {
+        knownNames.insert(record.storedFilename);
+        knownIDs.insert(record.id);
+    }
+
+    // Hidden files are skipped: an encoding in progress writes a hidden temporary file.
+    QFileInfoList files = QDir(m_directory.originals()).entryInfoList(QDir::Files, QDir::NoSort);
+    std::sort(files.begin(), files.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
+
+    QList<ScreenshotRecord> recovered;
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (knownNames.contains(name))
+            continue;
+        const std::optional<QSize> size = ImageInfo::pixelSize(file.filePath());
+        if (!size)
+            continue;
+
+        // A capture whose recording failed is named by its id; keep it, unless a
+        // record (or an image taken back just now) already has it.
+        const std::optional<QUuid> named = LibraryCoding::parseUuid(PathNames::baseName(name).toStdString());
+        const QUuid id = named && !knownIDs.contains(*named) ? *named : QUuid::createUuid();
+        knownIDs.insert(id);
+
+        const QDateTime birth = file.birthTime();
+        ScreenshotRecord record;
+        record.id = id;
+        record.createdAt = storedDate(birth.isValid() ? birth : now());
+        record.origin = ScreenshotOrigin{ScreenshotOrigin::Kind::captured, std::nullopt, std::nullopt};
+        record.storedFilename = name;
+        record.pixelWidth = size->width();
+        record.pixelHeight = size->height();
+        record.name = DefaultNames::screenshot(record.createdAt, QTimeZone::systemTimeZone());
+        recovered << record;
+    }
+    if (recovered.isEmpty())
+        return std::nullopt;
+
+    try {
+        commit(m_records + recovered);
+    } catch (const GlimpseholdError &error) {
+        return u"Found %1 unrecorded screenshot(s) but could not add them: "_qs.arg(recovered.size())
+            + error.message();
+    }
+    return u"Recovered %1 screenshot%2 into the Inbox."_qs.arg(QString::number(recovered.size()), plural(recovered.size()));
+}
+
+std::optional<QString> LibraryModel::assignCaptureNumbers()
+{
+    if (m_store.isReadOnly())
+        return std::nullopt;
+    std::optional<QList<ScreenshotRecord>> numbered = CaptureNumbering::numbered(m_records);
+    if (!numbered)
+        return std::nullopt;
+    try {
+        commit(std::move(*numbered));
+    } catch (const GlimpseholdError &error) {
+        return u"Capture labels could not be saved: "_qs + error.message();
+    }
+    return std::nullopt;
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,179 @@
+// Missing originals and saved files: which are missing, following a moved
+// saved file, finding one by hand, re-creating one from the library's copy.
+
+#include "services/library/LibraryModel.h"
+
+#include "models/PathNames.h"
+#include "persistence/LibraryCoding.h"
+#include "platform/FileBookmark.h"
+#include "platform/VolumeRule.h"
+#include "services/app/Detached.h"
+#include "services/library/ExportLocator.h"
+#include "services/library/ExportWriter.h"
+#include "services/library/IDClaim.h"
+#include "services/images/ImageInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace glimpsehold {
+
+namespace {
+
+QString parentFolder(const QString &standardizedPath)
+{
+    return PathNames::standardized(standardizedPath + u"/.."_qs);
+}
+
+// A folder deleted in the file manager is made again, with every missing folder above it.
+void createFolder(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        throw GlimpseholdError::writeFailed(folder, qt_error_string(error.value()));
+}
+
+} // namespace
+
+void LibraryModel::refreshFileStatus()
+{
+    m_bookmarkMisses.revalidate();
+    QSet<QUuid> missingOriginals;
+    QSet<QUuid> missingExports;
+    QList<ScreenshotRecord> working = m_records;
+    bool followed = false;
+    for (ScreenshotRecord &record : working) {
+        if (!QFileInfo::exists(originalURL(record)))
+            missingOriginals.insert(record.id);
+        if (!record.exportInfo || QFileInfo::exists(record.exportInfo->filePath))
+            continue;
+        if (std::optional<ExportInfo> moved = ExportLocator::resolve(*record.exportInfo, &m_bookmarkMisses)) {
+            record.exportInfo = std::move(moved);
+            followed = true;
+        } else {
+            missingExports.insert(record.id);
+        }
+    }
+    if (followed) {
+        try {
+            commit(std::move(working));
+        } catch (const GlimpseholdError &) {
+            // The move is found again by the next refresh; meanwhile the file does not count as missing.
+        }
+    }
+    setMissingOriginals(std::move(missingOriginals));
+    setMissingExports(std::move(missingExports));
+}
+
+void LibraryModel::locateExport(const QUuid &id, const QString &path)
+{
+    requireWritable();
+    std::optional<ScreenshotRecord> located = record(id);
+    if (!located || !located->exportInfo)
+        throw GlimpseholdError::recordUnavailable();
+    // An empty path would standardize to the current folder.
+    const QString filePath = path.isEmpty() ? path : PathNames::standardized(path);
+    if (filePath.isEmpty() || !ImageInfo::detectedType(filePath))
+        throw GlimpseholdError::notAnImageFile(filePath);
+
+    located->exportInfo = ExportInfo{filePath, parentFolder(filePath), located->exportInfo->savedAt,
+                                     FileBookmark::create(filePath)};
+    commit(replacing(std::move(*located)));
+    refreshFileStatus();
+}
+
+QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
+{
+    requireWritable();
+    const std::optional<ScreenshotRecord> found = record(id);
+    if (!found || !found->exportInfo)
+        throw GlimpseholdError::recordUnavailable();
+    if (QFileInfo::exists(found->exportInfo->filePath))
+        co_return found->exportInfo->filePath;
+    QCoro::Task<QString> write = writeSavedFileAgain(id);
+    const QString written = co_await std::move(write);
+    co_return written;
+}
+
+QCoro::Task<QString> LibraryModel::writeSavedFileAgain(QUuid id)
+{
+    requireWritable();
+    const std::optional<ScreenshotRecord> found = record(id);
+    if (!found || !found->exportInfo)
+        throw GlimpseholdError::recordUnavailable();
+    const ExportInfo missing = *found->exportInfo;
+    const QString original = originalURL(*found);
+    if (!QFileInfo::exists(original))
+        throw GlimpseholdError::unreadableImage(original);
+    // Under an empty mount point the folders would be made on the system disk, hidden once the drive returns.
+    if (!volumeIsConnected(missing.folderPath))
+        throw GlimpseholdError::destinationMissing(missing.folderPath);
+
+    const IDClaim busy(m_busyIDs, id);
+    auto write = [original, folder = missing.folderPath, stem = PathNames::baseName(missing.filePath)] {
+        createFolder(folder);
+        return ExportWriter::writeExclusively(ExportWriter::pngData(original), folder, stem);
+    };
+    const QString written = co_await detached(WorkPools::userInitiated(), std::move(write));
+
+    std::optional<ScreenshotRecord> restored = record(id);
+    if (!restored)
+        throw GlimpseholdError::recordUnavailable();
+    restored->exportInfo = ExportInfo{written, missing.folderPath, missing.savedAt, FileBookmark::create(written)};
+    try {
+        commit(replacing(std::move(*restored)));
+    } catch (const GlimpseholdError &error) {
+        throw GlimpseholdError::exportNotRecorded(written, error.message());
+    }
+    refreshFileStatus();
+    co_return written;
+}
+
+QCoro::Task<LibraryModel::RestoreOutcome> LibraryModel::restoreMissingExports()
+{
+    QList<QUuid> ids = m_missingExports.values();
+    std::sort(ids.begin(), ids.end(),
+              [](const QUuid &a, const QUuid &b) { return LibraryCoding::uuidText(a) < LibraryCoding::uuidText(b); });
+    RestoreOutcome outcome;
+    for (const QUuid &id : ids) {
+        try {
+            co_await restoreExport(id);
+            ++outcome.restored;
+        } catch (const std::exception &error) {
+            outcome.failures << describe(error);
+        }
+    }
+    co_return outcome;
+}
+
+QString LibraryModel::existingExportURL(const QUuid &id)
+{
+    const std::optional<ScreenshotRecord> found = record(id);
+    if (!found || !found->exportInfo)
+        throw GlimpseholdError::recordUnavailable();
+    const QString filePath = found->exportInfo->filePath;
+    if (QFileInfo::exists(filePath))
+        return filePath;
+    refreshFileStatus();
+    const std::optional<ScreenshotRecord> followed = record(id);
+    if (followed && followed->exportInfo && QFileInfo::exists(followed->exportInfo->filePath))
+        return followed->exportInfo->filePath;
+    throw GlimpseholdError::exportMissing(PathNames::lastComponent(filePath));
+}
+
+bool LibraryModel::volumeIsConnected(const QString &path) const
+{
+    return VolumeRule::isConnected(path, m_mountTable->current());
+}
+
+void LibraryModel::setMountTable(std::shared_ptr<MountTable> table)
+{
+    m_mountTable = std::move(table);
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,28 @@
+#include "services/library/SavedFileCheck.h"
+
+#include "models/GlimpseholdError.h"
+#include "platform/FileBookmark.h"
+#include "services/library/ExportWriter.h"
+
+#include <QFileInfo>
+
+namespace glimpsehold::SavedFileCheck {
+
+bool isStillSavedFile(const ExportInfo &info, const QString &libraryCopy)
+{
+    if (info.bookmark) {
+        // Stale means another file took the saved file's place.
+        const std::optional<FileBookmark::Resolution> found = FileBookmark::resolve(*info.bookmark);
+        return found && !found->isStale && found->path == info.filePath;
+    }
+    QByteArray saved;
+    try {
+        saved = ExportWriter::pngData(libraryCopy);
+    } catch (const GlimpseholdError &) {
+        return false;
+    }
+    return QFileInfo(info.filePath).size() == saved.size()
+        && ExportWriter::sha256OfFile(info.filePath) == ExportWriter::sha256(saved);
+}
+
+} // namespace glimpsehold::SavedFileCheck

@@ -1,0 +1,169 @@
+#include "services/text/TesseractTextRecognizer.h"
+
+#include "models/GlimpseholdError.h"
+#include "services/app/Detached.h"
+#include "services/images/ImageInfo.h"
+#include "services/text/RecognitionImage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QStringList>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <dlfcn.h>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+namespace glimpsehold {
+
+namespace {
+
+const char *const language = "eng";
+
+// Tesseract's OpenMP build starts a team of threads per text line that spin
+// while they wait: on a busy machine that is ten times slower than one
+// thread, and it is no background work. OMP_THREAD_LIMIT is read only when
+// the OpenMP runtime loads, which is before main(); allowing no nested level
+// of parallelism has the same effect at run time. Looked up, not linked, so a
+// Tesseract built without OpenMP needs nothing.
+void keepOpenMPToOneThread()
+{
+    using SetMaxActiveLevels = void (*)(int);
+    static const auto setMaxActiveLevels =
+        reinterpret_cast<SetMaxActiveLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setMaxActiveLevels)
+        setMaxActiveLevels(0);
+}
+
+// The image upright, in grey, dark text on white.
+QImage recognitionImage(const QString &path)
+{
+    const ImageInfo::Reader reader = ImageInfo::openReader(path);
+    QImage grey = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
+    if (grey.isNull())
+        throw GlimpseholdError::unreadableImage(path);
+    return RecognitionImage::textOnWhite(std::move(grey));
+}
+
+} // namespace
+
+class TesseractTextRecognizer::Engine {
+public:
+    explicit Engine(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+    ~Engine()
+    {
+        if (m_api)
+            m_api->End();
+    }
+
+    QString recognize(const QString &path)
+    {
+        const std::lock_guard lock(m_mutex);
+        tesseract::TessBaseAPI &api = started();
+        QImage image = recognitionImage(path);
+        keepOpenMPToOneThread();
+        setImage(api, image, 1);
+        // The layout found here is reused by Recognize() unless the image is enlarged.
+        if (const int scale = RecognitionImage::enlargement(textLineHeights(api), image.size()); scale != 1) {
+            // Short of memory for the larger copy, the text is read as it is.
+            if (QImage larger = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                !larger.isNull()) {
+                image = std::move(larger);
+                setImage(api, image, scale);
+            }
+        }
+        if (api.Recognize(nullptr) != 0) {
+            api.Clear();
+            // Not an empty result: that would mark the image as holding no text.
+            throw std::runtime_error(
+                (u"The text of “"_qs + QFileInfo(path).fileName() + u"” could not be recognised."_qs).toStdString());
+        }
+        QStringList lines;
+        if (const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator()); line) {
+            do {
+                const std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                // Tesseract ends each line with a line break.
+                const QString trimmed = text ? QString::fromUtf8(text.get()).trimmed() : QString();
+                if (!trimmed.isEmpty())
+                    lines.append(trimmed);
+            } while (line->Next(tesseract::RIL_TEXTLINE));
+        }
+        api.Clear();
+        return lines.join(u'\n');
+    }
+
+private:
+    static void setImage(tesseract::TessBaseAPI &api, const QImage &image, int scale)
+    {
+        api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
+        // Screens are near 96 dots per inch; Tesseract refines it from the text itself.
+        api.SetSourceResolution(96 * scale);
+    }
+
+    static QList<int> textLineHeights(tesseract::TessBaseAPI &api)
+    {
+        QList<int> heights;
+        if (const std::unique_ptr<tesseract::PageIterator> line(api.AnalyseLayout()); line) {
+            do {
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (line->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                    heights.append(bottom - top);
+            } while (line->Next(tesseract::RIL_TEXTLINE));
+        }
+        return heights;
+    }
+
+    tesseract::TessBaseAPI &started()
+    {
+        if (m_unavailable)
+            throw TextRecognizerUnavailable(*m_unavailable);
+        if (m_api)
+            return *m_api;
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        const QByteArray folder = QFile::encodeName(m_dataFolder);
+        if (api->Init(m_dataFolder.isEmpty() ? nullptr : folder.constData(), language, tesseract::OEM_LSTM_ONLY) != 0) {
+            m_unavailable = u"Text recognition is unavailable: Tesseract’s English language data (eng.traineddata) could not be loaded."_qs;
+            throw TextRecognizerUnavailable(*m_unavailable);
+        }
+        api->SetPageSegMode(tesseract::PSM_AUTO);
+        // Its diagnostics are for its own developers, not for our log.
+        api->SetVariable("debug_file", "/dev/null");
+        // Images arrive as dark text on white (RecognitionImage); the engine's
+        // own retry of a doubtful line inverted stays on for what that misses,
+        // and costs nothing on lines read with confidence.
+        m_api = std::move(api);
+        return *m_api;
+    }
+
+    std::mutex m_mutex; // one image at a time: the engine is not reentrant
+    QString m_dataFolder;
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    std::optional<QString> m_unavailable;
+};
+
+TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder)
+    : m_engine(std::make_shared<Engine>(std::move(dataFolder)))
+{
+}
+
+TesseractTextRecognizer::~TesseractTextRecognizer() = default;
+
+QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
+{
+    // The engine stays alive with the work even if this recognizer goes first.
+    // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
+    auto work = [engine = m_engine, path] { return engine->recognize(path); };
+    co_return co_await detached(WorkPools::utility(), std::move(work));
+}
+
+QString TesseractTextRecognizer::recognizeNow(const QString &path) const
+{
+    return m_engine->recognize(path);
+}
+
+} // namespace glimpsehold

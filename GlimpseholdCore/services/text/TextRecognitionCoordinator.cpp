@@ -1,0 +1,336 @@
+#include "services/text/TextRecognitionCoordinator.h"
+
+#include "models/GlimpseholdError.h"
+#include "services/app/Detached.h"
+#include "services/library/ExportWriter.h"
+#include "services/library/LibraryModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace glimpsehold {
+
+namespace {
+
+Q_LOGGING_CATEGORY(textRecognitionLog, "local.glimpsehold.native.textrecognition")
+
+// Whole seconds since 1970, cut towards the past as the index file stores them.
+qint64 wholeSeconds(const QDateTime &date)
+{
+    const qint64 msecs = date.toMSecsSinceEpoch();
+    return msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+}
+
+} // namespace
+
+TextRecognitionCoordinator::Library TextRecognitionCoordinator::Library::of(const LibraryModel &model)
+{
+    return {[&model] { return model.records(); }, [&model](const QUuid &id) { return model.record(id); },
+            model.directory()};
+}
+
+TextRecognitionCoordinator::TextRecognitionCoordinator(Library library, std::shared_ptr<TextRecognizer> recognizer,
+                                                       TextRecognitionPreferencesStore preferences, Clock &clock,
+                                                       QObject *parent)
+    : QObject(parent),
+      m_library(std::move(library)),
+      m_store(m_library.directory),
+      m_recognizer(std::move(recognizer)),
+      m_preferences(std::move(preferences)),
+      m_clock(&clock),
+      m_writer(m_store, clock),
+      m_isEnabled(m_preferences.isEnabled())
+{
+    // The last results reach the disk when the app quits.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TextRecognitionCoordinator::finishWriting);
+}
+
+TextRecognitionCoordinator::~TextRecognitionCoordinator() = default;
+
+void TextRecognitionCoordinator::start()
+{
+    TextIndexStore::Index loaded = m_store.load();
+    QSet<QUuid> ids;
+    for (const ScreenshotRecord &record : m_library.records())
+        ids.insert(record.id);
+    const qsizetype before = loaded.size();
+    loaded.removeIf([&](const TextIndexStore::Index::iterator &entry) { return !ids.contains(entry.key()); });
+    if (loaded != m_entries) {
+        m_entries = std::move(loaded);
+        emit entriesChanged();
+    }
+    if (m_entries.size() != before)
+        saveIndex();
+    scheduleAll();
+}
+
+void TextRecognitionCoordinator::scheduleAll()
+{
+    QList<ScreenshotRecord> records = m_library.records();
+    std::stable_sort(records.begin(), records.end(),
+                     [](const ScreenshotRecord &a, const ScreenshotRecord &b) { return a.createdAt > b.createdAt; });
+    QList<QUuid> ids;
+    ids.reserve(records.size());
+    for (const ScreenshotRecord &record : std::as_const(records))
+        ids.append(record.id);
+    enqueue(ids);
+}
+
+void TextRecognitionCoordinator::enqueue(const QList<QUuid> &ids)
+{
+    if (!m_isEnabled || m_unavailableReason)
+        return;
+    changeQueue([&] {
+        for (const QUuid &id : ids) {
+            if (id == m_processingID || m_queued.contains(id))
+                continue;
+            const auto entry = m_entries.constFind(id);
+            if (entry != m_entries.cend() && entry->state == TextIndexEntry::State::failed
+                && entry->attempts >= maxAttempts)
+                continue;
+            m_queue.append(id);
+            m_queued.insert(id);
+        }
+    });
+    startWorkerIfNeeded();
+}
+
+void TextRecognitionCoordinator::recordsRemoved(const QList<QUuid> &ids)
+{
+    const QSet<QUuid> removed(ids.cbegin(), ids.cend());
+    changeQueue([&] {
+        m_queue.removeIf([&](const QUuid &id) { return removed.contains(id); });
+        m_queued.subtract(removed);
+    });
+    bool hadEntries = false;
+    for (const QUuid &id : removed)
+        hadEntries |= m_entries.remove(id);
+    if (hadEntries) {
+        emit entriesChanged();
+        saveIndex();
+    }
+}
+
+void TextRecognitionCoordinator::setEnabled(bool enabled)
+{
+    if (enabled == m_isEnabled)
+        return;
+    m_isEnabled = enabled;
+    m_preferences.setEnabled(enabled);
+    emit isEnabledChanged();
+    if (enabled) {
+        scheduleAll();
+    } else {
+        changeQueue([&] {
+            m_queue.clear();
+            m_queued.clear();
+        });
+    }
+}
+
+std::optional<QString> TextRecognitionCoordinator::text(const QUuid &id) const
+{
+    const auto entry = m_entries.constFind(id);
+    if (entry == m_entries.cend() || entry->state != TextIndexEntry::State::done || entry->text.isEmpty())
+        return std::nullopt;
+    return entry->text;
+}
+
+TextRecognitionStatus TextRecognitionCoordinator::status(const QUuid &id) const
+{
+    if (id == m_processingID)
+        return {TextRecognitionStatus::Kind::processing, {}};
+    if (m_queued.contains(id))
+        return {TextRecognitionStatus::Kind::queued, {}};
+    const auto entry = m_entries.constFind(id);
+    if (entry == m_entries.cend())
+        return {TextRecognitionStatus::Kind::notStarted, {}};
+    switch (entry->state) {
+    case TextIndexEntry::State::done:
+        return {TextRecognitionStatus::Kind::done, {}};
+    case TextIndexEntry::State::failed:
+        return TextRecognitionStatus::failed(entry->failureReason.value_or(u"Unknown error"_qs));
+    }
+    Q_UNREACHABLE();
+}
+
+int TextRecognitionCoordinator::pendingCount() const
+{
+    return int(m_queue.size()) + (m_processingID ? 1 : 0);
+}
+
+void TextRecognitionCoordinator::finishWriting()
+{
+    m_writer.flush();
+}
+
+void TextRecognitionCoordinator::changeQueue(const std::function<void()> &change)
+{
+    const qsizetype before = m_queue.size();
+    const int pendingBefore = pendingCount();
+    change();
+    // A change only adds or only removes, so an equal size means no change.
+    if (m_queue.size() != before)
+        emit queueChanged();
+    if (pendingCount() != pendingBefore)
+        emit pendingCountChanged();
+}
+
+void TextRecognitionCoordinator::setProcessingID(std::optional<QUuid> id)
+{
+    if (id == m_processingID)
+        return;
+    const int pendingBefore = pendingCount();
+    m_processingID = id;
+    emit processingIDChanged();
+    if (pendingCount() != pendingBefore)
+        emit pendingCountChanged();
+}
+
+void TextRecognitionCoordinator::startWorkerIfNeeded()
+{
+    if (m_hasWorker || m_queue.isEmpty())
+        return;
+    m_hasWorker = true;
+    drain(QPointer(this));
+}
+
+QCoro::Task<> TextRecognitionCoordinator::drain(QPointer<TextRecognitionCoordinator> self)
+{
+    try {
+        while (self && self->m_isEnabled && !self->m_unavailableReason && !self->m_queue.isEmpty()) {
+            const QUuid id = self->m_queue.first();
+            std::optional<ScreenshotRecord> record = self->m_library.record(id);
+            // One step from the queue into hand, so the pending count holds still.
+            self->changeQueue([&] {
+                self->m_queue.removeFirst();
+                self->m_queued.remove(id);
+                if (record)
+                    self->m_processingID = id;
+            });
+            if (!record)
+                continue;
+            emit self->processingIDChanged();
+            co_await process(self, std::move(*record));
+            if (!self)
+                co_return;
+            self->setProcessingID(std::nullopt);
+        }
+    } catch (const std::exception &error) {
+        qCCritical(textRecognitionLog) << "Text recognition stopped:" << error.what();
+        if (self)
+            self->setProcessingID(std::nullopt);
+    }
+    if (self)
+        self->m_hasWorker = false;
+}
+
+QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordinator> self, ScreenshotRecord record)
+{
+    const QString path = self->m_library.directory.originalURL(record);
+    const auto found = self->m_entries.constFind(record.id);
+    const std::optional<TextIndexEntry> previous =
+        found == self->m_entries.cend() ? std::nullopt : std::optional(*found);
+    const std::shared_ptr<TextRecognizer> recognizer = self->m_recognizer;
+    const qint64 revision = recognizer->revision();
+
+    const std::optional<FileState> file = fileState(path);
+    if (!file)
+        co_return;
+    if (previous && isUnchanged(*previous, *file, revision)) {
+        if (previous->state == TextIndexEntry::State::done || previous->attempts >= maxAttempts)
+            co_return;
+    }
+
+    // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
+    auto hash = [path] { return ExportWriter::sha256OfFile(path).value_or(QString()); };
+    const QString sha256 = co_await detached(WorkPools::utility(), std::move(hash));
+    if (!self)
+        co_return;
+    const bool sameContent = previous && previous->recognizerRevision == revision && previous->sha256 == sha256;
+    if (sameContent && previous->state == TextIndexEntry::State::done) {
+        // Touched, not changed: keep the text, note the file as it is now.
+        TextIndexEntry refreshed = *previous;
+        refreshed.fileSize = file->size;
+        refreshed.modifiedAt = file->modifiedAt;
+        self->saveEntry(refreshed);
+        co_return;
+    }
+
+    TextIndexEntry entry;
+    entry.recordID = record.id;
+    entry.fileSize = file->size;
+    entry.modifiedAt = file->modifiedAt;
+    entry.sha256 = sha256;
+    entry.recognizerRevision = revision;
+    entry.attempts = sameContent && previous->state == TextIndexEntry::State::failed ? previous->attempts + 1 : 1;
+    entry.updatedAt = self->m_clock->now();
+    try {
+        entry.text = co_await recognizer->recognizeText(path);
+    } catch (const TextRecognizerUnavailable &error) {
+        if (self)
+            self->becomeUnavailable(error.message());
+        co_return;
+    } catch (const GlimpseholdError &error) {
+        entry.state = TextIndexEntry::State::failed;
+        entry.failureReason = error.message();
+    } catch (const std::exception &error) {
+        entry.state = TextIndexEntry::State::failed;
+        entry.failureReason = QString::fromUtf8(error.what());
+    }
+    // A record removed meanwhile keeps no result, unless it is back by now.
+    if (!self || !self->m_library.record(record.id))
+        co_return;
+    self->saveEntry(entry);
+}
+
+std::optional<TextRecognitionCoordinator::FileState> TextRecognitionCoordinator::fileState(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    const qint64 msecs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    return FileState{qint64(status.st_size), QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)};
+}
+
+bool TextRecognitionCoordinator::isUnchanged(const TextIndexEntry &entry, const FileState &file, qint64 revision)
+{
+    // The index keeps whole seconds; file times have fractions.
+    return entry.recognizerRevision == revision && entry.fileSize == file.size
+        && wholeSeconds(entry.modifiedAt) == wholeSeconds(file.modifiedAt);
+}
+
+void TextRecognitionCoordinator::saveEntry(const TextIndexEntry &entry)
+{
+    const auto existing = m_entries.constFind(entry.recordID);
+    if (existing != m_entries.cend() && *existing == entry)
+        return;
+    m_entries.insert(entry.recordID, entry);
+    emit entriesChanged();
+    saveIndex();
+}
+
+void TextRecognitionCoordinator::saveIndex()
+{
+    m_writer.save(m_entries);
+}
+
+void TextRecognitionCoordinator::becomeUnavailable(const QString &reason)
+{
+    if (m_unavailableReason)
+        return;
+    qCWarning(textRecognitionLog).noquote() << reason;
+    m_unavailableReason = reason;
+    changeQueue([&] {
+        m_queue.clear();
+        m_queued.clear();
+    });
+    emit unavailableReasonChanged();
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "models/ScreenshotRecord.h"
+#include "persistence/LibraryDirectory.h"
+#include "persistence/TextIndexStore.h"
+#include "persistence/TextIndexWriter.h"
+#include "persistence/TextRecognitionPreferencesStore.h"
+#include "platform/Clock.h"
+#include "services/text/TextRecognizer.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace glimpsehold {
+
+class LibraryModel;
+
+/// Where a record stands in text recognition, as its badges show it.
+struct TextRecognitionStatus {
+    enum class Kind { notStarted, queued, processing, done, failed };
+
+    Kind kind = Kind::notStarted;
+    QString failureReason; // for `failed` only
+
+    [[nodiscard]] static TextRecognitionStatus failed(QString reason) { return {Kind::failed, std::move(reason)}; }
+    friend bool operator==(const TextRecognitionStatus &, const TextRecognitionStatus &) = default;
+};
+
+/// Reads the text of every screenshot in the library in the background, one
+/// image at a time, newest first, and keeps it in "text-index.json". Lives on
+/// the GUI thread; hashing and recognition run on the background thread.
+///
+/// Start-up connects it to the library: new records go to enqueue(), removed
+/// ones to recordsRemoved(), and start() runs on the next turn of the event loop.
+class TextRecognitionCoordinator final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
+    Q_PROPERTY(std::optional<QUuid> processingID READ processingID NOTIFY processingIDChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
+    Q_PROPERTY(std::optional<QString> unavailableReason READ unavailableReason NOTIFY unavailableReasonChanged)
+
+public:
+    /// What the coordinator reads of the library: its records, one record by
+    /// id, and the folder that holds the images and the index.
+    struct Library {
+        std::function<QList<ScreenshotRecord>()> records;
+        std::function<std::optional<ScreenshotRecord>(const QUuid &)> record;
+        LibraryDirectory directory;
+
+        /// Reads `model`, which must outlive the coordinator.
+        [[nodiscard]] static Library of(const LibraryModel &model);
+    };
+
+    /// Failed runs on the same content and revision after which a record is left alone.
+    static constexpr qint64 maxAttempts = 3;
+
+    /// Idle, with an empty index; takes the switch from `preferences`.
+    /// `clock` dates entries and paces the index writes.
+    TextRecognitionCoordinator(Library library, std::shared_ptr<TextRecognizer> recognizer,
+                               TextRecognitionPreferencesStore preferences, Clock &clock = Clock::shared(),
+                               QObject *parent = nullptr);
+    /// Writes what is still unwritten.
+    ~TextRecognitionCoordinator() override;
+
+    /// Loads the index, drops the entries of records that have left the
+    /// library and queues every record. Called once, at start-up.
+    void start();
+    /// Queues the records that need a look, in the given order, and starts the worker.
+    void enqueue(const QList<QUuid> &ids);
+    /// Forgets records that have left the library.
+    void recordsRemoved(const QList<QUuid> &ids);
+    /// Queues every record of the library, newest first.
+    void scheduleAll();
+
+    [[nodiscard]] bool isEnabled() const { return m_isEnabled; }
+    /// Stores the switch; on queues everything, off empties the queue (the
+    /// record in hand is finished).
+    void setEnabled(bool enabled);
+
+    /// The record's recognised text; none unless recognition found some.
+    [[nodiscard]] std::optional<QString> text(const QUuid &id) const;
+    [[nodiscard]] TextRecognitionStatus status(const QUuid &id) const;
+    /// Records waiting, plus the one in hand.
+    [[nodiscard]] int pendingCount() const;
+
+    [[nodiscard]] const TextIndexStore::Index &entries() const { return m_entries; }
+    [[nodiscard]] std::optional<QUuid> processingID() const { return m_processingID; }
+    /// Set once when the recognizer cannot run at all (for Settings to show);
+    /// recognition then stops for the rest of the session.
+    [[nodiscard]] const std::optional<QString> &unavailableReason() const { return m_unavailableReason; }
+
+    /// Writes the index now if a change is unwritten, and waits (quit).
+    void finishWriting();
+
+signals:
+    void isEnabledChanged();
+    void entriesChanged();
+    void processingIDChanged();
+    void queueChanged();
+    void pendingCountChanged();
+    void unavailableReasonChanged();
+
+private:
+    struct FileState {
+        qint64 size = 0;
+        QDateTime modifiedAt;
+    };
+
+    static QCoro::Task<> drain(QPointer<TextRecognitionCoordinator> self);
+    static QCoro::Task<> process(QPointer<TextRecognitionCoordinator> self, ScreenshotRecord record);
+    [[nodiscard]] static std::optional<FileState> fileState(const QString &path);
+    [[nodiscard]] static bool isUnchanged(const TextIndexEntry &entry, const FileState &file, qint64 revision);
+
+    void startWorkerIfNeeded();
+    void saveEntry(const TextIndexEntry &entry);
+    void saveIndex();
+    void setProcessingID(std::optional<QUuid> id);
+    void becomeUnavailable(const QString &reason);
+    // Applies a change to the queue and tells observers what changed.
+    void changeQueue(const std::function<void()> &change);
+
+    Library m_library;
+    TextIndexStore m_store;
+    std::shared_ptr<TextRecognizer> m_recognizer;
+    TextRecognitionPreferencesStore m_preferences;
+    Clock *m_clock;
+    TextIndexWriter m_writer;
+
+    bool m_isEnabled;
+    TextIndexStore::Index m_entries;
+    std::optional<QUuid> m_processingID;
+    QList<QUuid> m_queue;
+    QSet<QUuid> m_queued; // the ids of m_queue, for quick look-ups
+    bool m_hasWorker = false;
+    std::optional<QString> m_unavailableReason;
+};
+
+} // namespace glimpsehold

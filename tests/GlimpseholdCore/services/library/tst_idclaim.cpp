@@ -1,0 +1,44 @@
+#include "services/library/IDClaim.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace glimpsehold;
+
+class tst_IDClaim : public QObject {
+    Q_OBJECT
+private slots:
+    void everyWayOutLetsGo();
+    void secondClaimLeavesTheIdToTheFirst();
+};
+
+void tst_IDClaim::everyWayOutLetsGo()
+{
+    QSet<QUuid> ids;
+    const QUuid id = QUuid::createUuid();
+    try {
+        const IDClaim claim(ids, id);
+        QVERIFY(ids.contains(id));
+        throw std::runtime_error("refused");
+    } catch (const std::runtime_error &) {
+    }
+    QVERIFY(ids.isEmpty());
+}
+
+void tst_IDClaim::secondClaimLeavesTheIdToTheFirst()
+{
+    QSet<QUuid> ids;
+    const QUuid id = QUuid::createUuid();
+    {
+        const IDClaim first(ids, id);
+        {
+            const IDClaim second(ids, id);
+        }
+        QVERIFY(ids.contains(id)); // the first is still at work
+    }
+    QVERIFY(ids.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_IDClaim)
+#include "tst_idclaim.moc"

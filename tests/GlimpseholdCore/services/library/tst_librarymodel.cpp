@@ -1,0 +1,368 @@
+#include "LibraryFixture.h"
+#include "ModelChecks.h"
+
+#include "models/CaptureNumbering.h"
+#include "models/DefaultNames.h"
+#include "persistence/ExportJournal.h"
+#include "services/library/ExportWriter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace glimpsehold;
+using test::at;
+using test::LibraryFixture;
+using test::readFile;
+
+namespace {
+
+// A save whose PNG was written into `folder` but never recorded.
+PendingExport writtenSave(const QUuid &id, const QString &folder, const QString &stem, const QDateTime &writtenAt)
+{
+    const QString path = folder + u'/' + stem + u".png"_qs;
+    LibraryFixture::writeImage(path);
+    return {id, path, folder, ExportWriter::sha256(readFile(path)), stem, writtenAt};
+}
+
+QStringList ids(const QList<ScreenshotRecord> &records)
+{
+    QStringList list;
+    for (const ScreenshotRecord &record : records)
+        list << LibraryFixture::idText(record.id);
+    return list;
+}
+
+} // namespace
+
+class tst_LibraryModel : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartIsEmptyAndWritesNothing();
+    void unreadableDocumentOpensEmptyAndRepairsNothing();
+    void readOnlyLibraryIsLeftAsItIs();
+    void interruptedSavesAreCompleted();
+    void interruptedSavesThatCannotCompleteAreDropped();
+    void orphanedImagesReturnToTheInboxWithUniqueIds();
+    void storeAndRepairNoticesShareOneAlert();
+    void missingCaptureNumbersAreAssignedInDateThenIdOrder();
+    void unsavedCaptureNumbersFollowPosition();
+    void displayName_data();
+    void displayName();
+    void inboxIsNewestFirstAndSavedIsGrouped();
+    void observersHearOnlyRealChanges();
+};
+
+void tst_LibraryModel::firstStartIsEmptyAndWritesNothing()
+{
+    LibraryFixture library;
+    LibraryModel &model = library.open();
+    QVERIFY(model.records().isEmpty());
+    QVERIFY(!model.presentedError());
+    QVERIFY(!model.isReadOnly());
+    QVERIFY(QFileInfo(library.originals()).isDir());
+    QVERIFY(!QFile::exists(library.documentPath()));
+}
+
+void tst_LibraryModel::unreadableDocumentOpensEmptyAndRepairsNothing()
+{
+    LibraryFixture library;
+    library.blockDocument(); // a folder cannot be read as the document
+    QVERIFY(LibraryFixture::writeImage(library.originals() + u"/A.png"_qs));
+    LibraryModel &model = library.open();
+    QVERIFY(model.records().isEmpty());
+    QVERIFY(model.presentedError());
+    QCOMPARE(model.presentedError()->title, u"Could Not Open Library"_qs);
+    QVERIFY(!model.presentedError()->message.isEmpty());
+    QVERIFY(QFileInfo(library.documentPath()).isDir());
+}
+
+void tst_LibraryModel::readOnlyLibraryIsLeftAsItIs()
+{
+    LibraryFixture library;
+    const QByteArray newer = "{\"records\": [], \"schemaVersion\": 99}";
+    library.writeDocument(newer);
+    QVERIFY(LibraryFixture::writeImage(library.originals() + u"/A.png"_qs));
+    const ExportJournal journal(library.root());
+    journal.save({{library.uuid(1), writtenSave(library.uuid(1), library.dir.path(), u"Shot"_qs, at(9, 0))}});
+    const QByteArray journalBytes = readFile(journal.filePath());
+
+    LibraryModel &model = library.open();
+    QVERIFY(model.isReadOnly());
+    QVERIFY(model.records().isEmpty());
+    QCOMPARE(model.presentedError()->title, u"Library Notice"_qs);
+    QVERIFY2(!model.presentedError()->message.contains(u"Recovered"_qs), qPrintable(model.presentedError()->message));
+    QCOMPARE(library.document(), newer);
+    QCOMPARE(readFile(journal.filePath()), journalBytes);
+}
+
+void tst_LibraryModel::interruptedSavesAreCompleted()
+{
+    LibraryFixture library;
+    const QString shots = library.dir.path() + u"/Shots"_qs;
+    const QString other = library.dir.path() + u"/Other"_qs;
+    ScreenshotRecord first = LibraryFixture::capture(library.uuid(1), at(8, 0), 1);
+    first.note = u"kept"_qs;
+    first.draftDestinationPath = other;
+    const ScreenshotRecord alreadySaved =
+        LibraryFixture::saved(LibraryFixture::capture(library.uuid(5), at(8, 0), 5), shots + u"/Old.png"_qs);
+    library.seed({first, LibraryFixture::capture(library.uuid(2), at(8, 0), 2),
+                  LibraryFixture::capture(library.uuid(3), at(8, 0), 3),
+                  LibraryFixture::capture(library.uuid(4), at(8, 0), 4), alreadySaved});
+
+    ExportJournal::Entries entries;
+    // Written in this order: the later one decides the last folder.
+    entries[library.uuid(2)] = writtenSave(library.uuid(2), shots, u"Second"_qs, at(9, 5));
+    entries[library.uuid(1)] = writtenSave(library.uuid(1), other, u"First"_qs, at(9, 0));
+    // Skipped: the file is gone, its bytes changed, its record went, its record was saved since.
+    entries[library.uuid(3)] = writtenSave(library.uuid(3), shots, u"Gone"_qs, at(9, 1));
+    QFile::remove(shots + u"/Gone.png"_qs);
+    entries[library.uuid(4)] = writtenSave(library.uuid(4), shots, u"Edited"_qs, at(9, 2));
+    LibraryFixture::writeImage(shots + u"/Edited.png"_qs, {9, 9});
+    entries[library.uuid(9)] = writtenSave(library.uuid(9), shots, u"Orphan"_qs, at(9, 3));
+    entries[library.uuid(5)] = writtenSave(library.uuid(5), shots, u"Again"_qs, at(9, 4));
+    ExportJournal(library.root()).save(entries);
+
+    LibraryModel &model = library.open();
+    QCOMPARE(model.presentedError()->title, u"Library Notice"_qs);
+    QCOMPARE(model.presentedError()->message, u"Finished saving 2 screenshots that were interrupted."_qs);
+    QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
+
+    const ScreenshotRecord completed = *model.record(library.uuid(1));
+    QVERIFY(completed.exportInfo);
+    QCOMPARE(completed.exportInfo->filePath, other + u"/First.png"_qs);
+    QCOMPARE(completed.exportInfo->folderPath, other);
+    QCOMPARE(completed.exportInfo->savedAt, at(9, 0));
+    QVERIFY(completed.exportInfo->bookmark);
+    QCOMPARE(completed.name, u"First"_qs);
+    QCOMPARE(completed.note, u"kept"_qs);
+    QVERIFY(!completed.draftDestinationPath);
+    QCOMPARE(model.record(library.uuid(2))->name, u"Second"_qs);
+    for (int skipped : {3, 4})
+        QVERIFY(model.isInInbox(library.uuid(skipped)));
+    QCOMPARE(*model.record(library.uuid(5)), alreadySaved);
+
+    QCOMPARE(model.folderPreferences().lastDestinationPath, shots);
+    QCOMPARE(model.folderPreferences().recentFolderPaths, (QStringList{shots, other}));
+    QCOMPARE(FolderPreferencesStore(library.defaults).load(), model.folderPreferences());
+
+    const QList<ScreenshotRecord> before = model.records();
+    QCOMPARE(library.open().records(), before);
+    QVERIFY(!library.model->presentedError());
+}
+
+void tst_LibraryModel::interruptedSavesThatCannotCompleteAreDropped()
+{
+    LibraryFixture library;
+    library.seed({LibraryFixture::capture(library.uuid(1), at(8, 0), 1)});
+    const QByteArray document = library.document();
+    const QString shots = library.dir.path() + u"/Shots"_qs;
+    const PendingExport gone = writtenSave(library.uuid(1), shots, u"Gone"_qs, at(9, 0));
+    QFile::remove(gone.filePath);
+    ExportJournal(library.root()).save({{gone.recordID, gone}});
+
+    LibraryModel &model = library.open();
+    QVERIFY(!model.presentedError());
+    QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
+    QVERIFY(model.isInInbox(library.uuid(1)));
+    QCOMPARE(library.document(), document);
+}
+
+void tst_LibraryModel::orphanedImagesReturnToTheInboxWithUniqueIds()
+{
+    LibraryFixture library;
+    const ScreenshotRecord known = LibraryFixture::capture(library.uuid(1), at(8, 0), 1);
+    library.seed({known});
+    const QString upper7 = LibraryFixture::idText(library.uuid(7));
+    const QString upper8 = LibraryFixture::idText(library.uuid(8));
+    const QString lower8 = upper8.toLower();
+    const QString lower1 = LibraryFixture::idText(library.uuid(1)).toLower();
+    for (const QString &name : {known.storedFilename, u"B.png"_qs, u"A.png"_qs, upper7 + u".png"_qs,
+                                lower1 + u".jpg"_qs, upper8 + u".png"_qs, lower8 + u".jpg"_qs, u".hidden.png"_qs})
+        QVERIFY(LibraryFixture::writeImage(library.originals() + u'/' + name));
+    QVERIFY(LibraryFixture::writeFile(library.originals() + u"/notes.png"_qs));
+
+    LibraryModel &model = library.open();
+    QCOMPARE(model.presentedError()->message, u"Recovered 6 screenshots into the Inbox."_qs);
+    const QList<ScreenshotRecord> recovered = model.records().mid(1);
+    QStringList stored;
+    for (const ScreenshotRecord &record : recovered)
+        stored << record.storedFilename;
+    // By file name; upper-case letters sort before lower-case ones.
+    QCOMPARE(stored, (QStringList{upper7 + u".png"_qs, upper8 + u".png"_qs, lower1 + u".jpg"_qs,
+                                  lower8 + u".jpg"_qs, u"A.png"_qs, u"B.png"_qs}));
+    QCOMPARE(recovered[0].id, library.uuid(7));
+    QCOMPARE(recovered[1].id, library.uuid(8));
+    const QStringList all = ids(model.records());
+    QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), all.size());
+
+    for (const ScreenshotRecord &record : recovered) {
+        const QDateTime birth = QFileInfo(model.originalURL(record)).birthTime();
+        const QDateTime created = birth.isValid() ? birth : library.clock.now();
+        QCOMPARE(record.createdAt.toSecsSinceEpoch(), created.toSecsSinceEpoch());
+        QCOMPARE(record.name, DefaultNames::screenshot(record.createdAt, QTimeZone::systemTimeZone()));
+        QCOMPARE(record.origin, (ScreenshotOrigin{ScreenshotOrigin::Kind::captured, std::nullopt, std::nullopt}));
+        QCOMPARE(record.pixelWidth, 4);
+        QVERIFY(record.captureNumber.value_or(0) > 1);
+        QVERIFY(record.isInInbox());
+    }
+    // Neither taken back nor removed.
+    QVERIFY(QFile::exists(library.originals() + u"/.hidden.png"_qs));
+    QVERIFY(QFile::exists(library.originals() + u"/notes.png"_qs));
+
+    const QList<ScreenshotRecord> before = model.records();
+    QCOMPARE(library.open().records(), before);
+    QVERIFY(!library.model->presentedError());
+}
+
+void tst_LibraryModel::storeAndRepairNoticesShareOneAlert()
+{
+    LibraryFixture library;
+    library.writeDocument("{ damaged");
+    QVERIFY(LibraryFixture::writeImage(library.originals() + u"/A.png"_qs));
+    LibraryModel &model = library.open();
+    QCOMPARE(model.presentedError()->title, u"Library Notice"_qs);
+    const QStringList parts = model.presentedError()->message.split(u"\n\n"_qs);
+    QCOMPARE(parts.size(), 2);
+    QVERIFY2(parts[0].startsWith(u"The library file was damaged"_qs), qPrintable(parts[0]));
+    QCOMPARE(parts[1], u"Recovered 1 screenshot into the Inbox."_qs);
+    QCOMPARE(model.records().size(), 1);
+}
+
+void tst_LibraryModel::missingCaptureNumbersAreAssignedInDateThenIdOrder()
+{
+    LibraryFixture library;
+    QList<ScreenshotRecord> records;
+    for (int number = 1; number <= 7; ++number)
+        records << LibraryFixture::capture(library.uuid(100 + number), at(8, 0), number);
+    records << LibraryFixture::capture(library.uuid(12), at(10, 0, 5))
+            << LibraryFixture::capture(library.uuid(10), at(10, 0, 0))
+            << LibraryFixture::capture(library.uuid(11), at(10, 0, 5));
+    ScreenshotRecord imported = LibraryFixture::capture(library.uuid(20), at(9, 0));
+    imported.origin = ScreenshotOrigin::imported(u"/home/ann/Photo.png"_qs);
+    records << imported;
+    library.seed(records);
+
+    LibraryModel &model = library.open();
+    QVERIFY(!model.presentedError()); // numbering is silent
+    QCOMPARE(model.record(library.uuid(10))->captureNumber, 8);
+    QCOMPARE(model.record(library.uuid(11))->captureNumber, 9);
+    QCOMPARE(model.record(library.uuid(12))->captureNumber, 10);
+    QVERIFY(!model.record(library.uuid(20))->captureNumber);
+    QCOMPARE(ids(model.records()), ids(records)); // document order kept
+    const QList<ScreenshotRecord> before = model.records();
+    QCOMPARE(library.open().records(), before);
+}
+
+void tst_LibraryModel::unsavedCaptureNumbersFollowPosition()
+{
+    ScreenshotRecord imported = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0));
+    imported.origin = ScreenshotOrigin::imported(u"/home/ann/Photo.png"_qs);
+    const ScreenshotRecord later = LibraryFixture::capture(LibraryFixture::uuid(2), at(10, 5));
+    const ScreenshotRecord earlier = LibraryFixture::capture(LibraryFixture::uuid(3), at(10, 0));
+    const ScreenshotRecord third = LibraryFixture::capture(LibraryFixture::uuid(4), at(8, 0), 3);
+    const QList<ScreenshotRecord> records{imported, later, earlier, third};
+    QCOMPARE(CaptureNumbering::number(earlier, records), 1);
+    QCOMPARE(CaptureNumbering::number(later, records), 2);
+    QCOMPARE(CaptureNumbering::number(third, records), 3);
+    QCOMPARE(CaptureNumbering::number(imported, records), 1);
+    QCOMPARE(CaptureNumbering::next(records), 4);
+    // The highest may be a position, and a freed highest number is taken again.
+    QCOMPARE(CaptureNumbering::next({later, earlier}), 3);
+    QCOMPARE(CaptureNumbering::next({imported}), 1);
+}
+
+void tst_LibraryModel::displayName_data()
+{
+    QTest::addColumn<ScreenshotRecord>("record");
+    QTest::addColumn<QString>("shown");
+    const ScreenshotRecord seven = LibraryFixture::capture(LibraryFixture::uuid(1), at(10, 0), 7);
+    ScreenshotRecord defaultNamed = seven;
+    defaultNamed.name = u"Screenshot 2026-03-07 at 10.00.00"_qs;
+    ScreenshotRecord named = seven;
+    named.name = u"Login"_qs;
+    ScreenshotRecord photo = LibraryFixture::capture(LibraryFixture::uuid(2), at(10, 0), std::nullopt, u"Photo"_qs);
+    photo.origin = ScreenshotOrigin::imported(u"/home/ann/Photo.png"_qs);
+
+    // automatic names in the Inbox show the capture number
+    QTest::newRow("unnamed") << seven << u"Capture 07"_qs;
+    QTest::newRow("three digits") << LibraryFixture::capture(LibraryFixture::uuid(3), at(10, 0), 123)
+                                  << u"Capture 123"_qs;
+    QTest::newRow("default name") << defaultNamed << u"Capture 07"_qs;
+    QTest::newRow("blank name") << [&] { ScreenshotRecord r = seven; r.name = u"  "_qs; return r; }()
+                                << u"Capture 07"_qs;
+    // saved automatic names show the file as it was named
+    QTest::newRow("saved unnamed") << LibraryFixture::saved(seven, u"/home/ann/Shots/Report (2).png"_qs)
+                                   << u"Report (2)"_qs;
+    QTest::newRow("saved with dots") << LibraryFixture::saved(seven, u"/home/ann/Shots/v1.2 notes.png"_qs)
+                                     << u"v1.2 notes"_qs;
+    // the user's names win everywhere
+    QTest::newRow("named") << named << u"Login"_qs;
+    QTest::newRow("saved named") << LibraryFixture::saved(named, u"/home/ann/Shots/Other.png"_qs) << u"Login"_qs;
+    QTest::newRow("imported") << photo << u"Photo"_qs;
+}
+
+void tst_LibraryModel::displayName()
+{
+    QFETCH(ScreenshotRecord, record);
+    QFETCH(QString, shown);
+    LibraryFixture library;
+    QCOMPARE(library.open().displayName(record), shown);
+}
+
+void tst_LibraryModel::inboxIsNewestFirstAndSavedIsGrouped()
+{
+    LibraryFixture library;
+    const ScreenshotRecord a = LibraryFixture::capture(library.uuid(1), at(10, 0), 1);
+    const ScreenshotRecord saved =
+        LibraryFixture::saved(LibraryFixture::capture(library.uuid(2), at(10, 5), 2), u"/home/ann/Shots/B.png"_qs);
+    const ScreenshotRecord c = LibraryFixture::capture(library.uuid(3), at(10, 0), 3);
+    const ScreenshotRecord d = LibraryFixture::capture(library.uuid(4), at(10, 10), 4);
+    library.seed({a, saved, c, d});
+    LibraryModel &model = library.open();
+
+    QCOMPARE(ids(model.inboxRecords()), ids({d, a, c}));
+    QCOMPARE(model.savedGroups().size(), 1);
+    QCOMPARE(model.savedGroups().first().folderPath, u"/home/ann/Shots"_qs);
+    QCOMPARE(ids(model.savedGroups().first().records), ids({saved}));
+    QCOMPARE(*model.record(library.uuid(3)), c);
+    QVERIFY(!model.record(library.uuid(9)));
+    QVERIFY(model.isInInbox(library.uuid(1)));
+    QVERIFY(!model.isInInbox(library.uuid(2)));
+    QVERIFY(!model.isInInbox(library.uuid(9)));
+    QCOMPARE(model.originalURL(c), library.originals() + u'/' + c.storedFilename);
+}
+
+void tst_LibraryModel::observersHearOnlyRealChanges()
+{
+    LibraryFixture library;
+    LibraryModel &model = library.open();
+    QSignalSpy errorChanged(&model, &LibraryModel::presentedErrorChanged);
+    QSignalSpy syncChanged(&model, &LibraryModel::syncsDeletionsWithFinderChanged);
+
+    const PresentableError error(u"Screenshot Not Saved"_qs, u"The disk is full."_qs);
+    model.setPresentedError(error);
+    model.setPresentedError(error);
+    QCOMPARE(errorChanged.count(), 1);
+    model.setPresentedError(PresentableError(error.title, error.message)); // a new alert, same words
+    QCOMPARE(errorChanged.count(), 2);
+    model.setPresentedError(std::nullopt);
+    model.setPresentedError(std::nullopt);
+    QCOMPARE(errorChanged.count(), 3);
+
+    const QString key = u"syncDeletionsWithFinder"_qs;
+    QVERIFY(model.syncsDeletionsWithFinder());
+    model.setSyncsDeletionsWithFinder(true);
+    QCOMPARE(syncChanged.count(), 0);
+    QVERIFY(!library.defaults->object(key).isValid()); // the current value is not stored back
+    model.setSyncsDeletionsWithFinder(false);
+    QCOMPARE(syncChanged.count(), 1);
+    QVERIFY(!FinderSyncPreferenceStore(library.defaults).isEnabled());
+    model.setSyncsDeletionsWithFinder(true);
+    QCOMPARE(syncChanged.count(), 2);
+    QVERIFY(FinderSyncPreferenceStore(library.defaults).isEnabled());
+    QVERIFY(library.defaults->object(key).isValid());
+}
+
+QTEST_GUILESS_MAIN(tst_LibraryModel)
+#include "tst_librarymodel.moc"

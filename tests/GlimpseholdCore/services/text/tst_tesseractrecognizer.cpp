@@ -1,0 +1,182 @@
+#include "services/text/TesseractTextRecognizer.h"
+#include "models/GlimpseholdError.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace glimpsehold;
+
+namespace {
+
+// A window with one line of text per entry, at a common UI size: dark text on
+// a light background, or light text on a dark one.
+QString savedImage(const QTemporaryDir &dir, const QString &name, const QStringList &lines, bool dark = false)
+{
+    QImage image(900, 120 + 60 * int(lines.size()), QImage::Format_ARGB32);
+    image.fill(dark ? QColor(30, 30, 32) : QColor(246, 246, 248));
+    QPainter painter(&image);
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(26);
+    painter.setFont(font);
+    painter.setPen(dark ? QColor(230, 230, 230) : QColor(20, 20, 20));
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(40, 80 + 60 * i, lines[i]);
+    painter.end();
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
+// A whole screen: a desktop of one colour with a window of another on it,
+// text in the window and an icon label on the desktop, at `pixelSize`.
+QString savedDesktop(const QTemporaryDir &dir, const QString &name, QColor desktop, QColor window, int pixelSize,
+                     const QStringList &windowLines, const QString &desktopLabel)
+{
+    const int scale = pixelSize >= 20 ? 2 : 1;
+    QImage image(1440 * scale, 900 * scale, QImage::Format_RGB32);
+    image.fill(desktop);
+    QPainter painter(&image);
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.fillRect(250 * scale, 150 * scale, 900 * scale, 550 * scale, window);
+    painter.setPen(window.lightness() < 128 ? QColor(230, 230, 230) : QColor(20, 20, 20));
+    for (int i = 0; i < windowLines.size(); ++i)
+        painter.drawText(300 * scale, (220 + 40 * i) * scale, windowLines[i]);
+    painter.setPen(desktop.lightness() < 128 ? QColor(235, 235, 235) : QColor(20, 20, 20));
+    painter.drawText(30 * scale, 850 * scale, desktopLabel);
+    painter.end();
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
+// What recognition gave, or the message of what it threw.
+QCoro::Task<QString> outcome(TesseractTextRecognizer &recognizer, QString path)
+{
+    try {
+        const QString text = co_await recognizer.recognizeText(path);
+        co_return u"text: "_qs + text;
+    } catch (const GlimpseholdError &error) {
+        co_return u"error: "_qs + error.message();
+    } catch (const TextRecognizerUnavailable &error) {
+        co_return u"unavailable: "_qs + error.message();
+    }
+}
+
+} // namespace
+
+class tst_TesseractRecognizer : public QObject {
+    Q_OBJECT
+private slots:
+    void readsTwoLinesAsTwoLines();
+    void readsDarkModeText();
+    void readsWindowsOnAnyDesktop_data();
+    void readsWindowsOnAnyDesktop();
+    void blankImageGivesEmptyText();
+    void unreadableFilesThrow_data();
+    void unreadableFilesThrow();
+    void missingLanguageDataMakesItUnavailable();
+
+private:
+    TesseractTextRecognizer m_recognizer;
+};
+
+void tst_TesseractRecognizer::readsTwoLinesAsTwoLines()
+{
+    QTemporaryDir dir;
+    const QString path = savedImage(dir, u"two.png"_qs, {u"Quarterly revenue grew"_qs, u"Meeting notes for Tuesday"_qs});
+    QCOMPARE(m_recognizer.revision(), 3);
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: Quarterly revenue grew\nMeeting notes for Tuesday"_qs);
+}
+
+void tst_TesseractRecognizer::readsDarkModeText()
+{
+    QTemporaryDir dir;
+    const QString path = savedImage(dir, u"dark.png"_qs, {u"Quarterly revenue grew"_qs}, true);
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: Quarterly revenue grew"_qs);
+}
+
+void tst_TesseractRecognizer::readsWindowsOnAnyDesktop_data()
+{
+    QTest::addColumn<QColor>("desktop");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QStringList>("windowLines");
+    const QColor black(10, 10, 12), light(246, 246, 248), dark(30, 30, 32), blue(200, 210, 230);
+    const QStringList notes = {u"Quarterly revenue grew by twelve percent"_qs, u"Meeting notes for Tuesday afternoon"_qs,
+                               u"Deploy the release candidate tonight"_qs};
+    const QStringList menu = {u"File View Capture"_qs};
+    QTest::newRow("light window, dark desktop, HiDPI") << black << light << 26 << notes;
+    QTest::newRow("light window, dark desktop, 1x") << black << light << 13 << notes;
+    QTest::newRow("dark window, light desktop, 1x") << blue << dark << 13 << notes;
+    QTest::newRow("nearly empty light window, dark desktop, 1x") << black << light << 13 << menu;
+    QTest::newRow("nearly empty dark window, dark desktop, HiDPI") << black << dark << 26 << menu;
+}
+
+void tst_TesseractRecognizer::readsWindowsOnAnyDesktop()
+{
+    QFETCH(QColor, desktop);
+    QFETCH(QColor, window);
+    QFETCH(int, pixelSize);
+    QFETCH(QStringList, windowLines);
+    QTemporaryDir dir;
+    const QString label = u"Documents Downloads"_qs;
+    const QString path = savedDesktop(dir, u"screen.png"_qs, desktop, window, pixelSize, windowLines, label);
+    const QString text = test::run(outcome(m_recognizer, path));
+    const QStringList lines = text.mid(QStringLiteral("text: ").size()).split(u'\n');
+    for (const QString &expected : windowLines + QStringList{label})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + u" not in: "_qs + text));
+}
+
+void tst_TesseractRecognizer::blankImageGivesEmptyText()
+{
+    QTemporaryDir dir;
+    const QString path = savedImage(dir, u"blank.png"_qs, {});
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"text: "_qs);
+}
+
+void tst_TesseractRecognizer::unreadableFilesThrow_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: no file at all; "fifo": a pipe in its place
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("a pipe, never opened") << QByteArray("fifo");
+    QTest::newRow("not an image") << QByteArray("These are notes, not pixels.\n");
+    QTest::newRow("a cut-off PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+}
+
+void tst_TesseractRecognizer::unreadableFilesThrow()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"notes.png"_qs);
+    if (contents == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!contents.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QCOMPARE(test::run(outcome(m_recognizer, path)), u"error: “notes.png” could not be read as an image."_qs);
+}
+
+void tst_TesseractRecognizer::missingLanguageDataMakesItUnavailable()
+{
+    QTemporaryDir empty;
+    const QString image = savedImage(empty, u"text.png"_qs, {u"Hello"_qs});
+    TesseractTextRecognizer recognizer(empty.path());
+    const QString unavailable = u"unavailable: Text recognition is unavailable: Tesseract’s English language data (eng.traineddata) could not be loaded."_qs;
+    QCOMPARE(test::run(outcome(recognizer, image)), unavailable);
+    // It stays so, without trying to start again for every image.
+    QCOMPARE(test::run(outcome(recognizer, image)), unavailable);
+}
+
+QTEST_MAIN(tst_TesseractRecognizer)
+#include "tst_tesseractrecognizer.moc"
