@@ -1,15 +1,27 @@
 // Text recognition: what a user waits for before a new screenshot's text can
-// be copied, and what the index costs the interface. In one run:
+// be copied, how much of it is right, and what the index costs the interface.
+// In one run:
+//   - real screens: a documentation page (bench/pages) rendered by headless
+//     Chromium, light and dark, at 1920×1080, 2880×1800 (2×), 3840×2160 (2×)
+//     and 3840×2160 (1.5×); each read by our recognizer and by the plain
+//     `tesseract` command in turn, several times: the share of the page's
+//     visible words each reads back, and the time each takes (median, and the
+//     median of the per-run ratios). Skipped, with a note, when Chromium or
+//     the tesseract command is missing;
 //   - a 3840×2160 HiDPI screenshot with about 40 lines of UI text, and a
-//     2880×1800 dark-mode one: the time to recognise each (median of several
-//     runs, on a background thread as in the app but at normal priority) and
-//     the share of the drawn words read back exactly;
+//     2880×1800 dark-mode one, drawn here: the time to recognise each (median
+//     of several runs, on a background thread as in the app but at normal
+//     priority) and the share of the drawn words read back exactly;
 //   - a 5,000-entry index: how long the GUI thread is held by one save (the
 //     write itself runs on the writer's thread), and how long that write takes;
 //   - a relaunch over 5,000 unchanged images: how long start() holds the GUI
 //     thread, how many images it recognises and whether it rewrites the index.
 //
-// Run a Release build: build/release/bench/text_recognition [runs]
+// Run a Release build: build/release/bench/text_recognition [runs] [--only=PAGE]
+//   --only=PAGE             only the real screens whose name contains PAGE
+//   --write-test-pages=DIR  writes the recognizer tests' page crops and their words
+//
+// The machine's load is printed with the figures: compare ratios from one run.
 
 #include "persistence/TextIndexStore.h"
 #include "platform/MemoryArenas.h"
@@ -19,6 +31,10 @@
 #include "services/images/PNGWriter.h"
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
+
+#include "BrowserPage.h"
+#include "PlainTesseract.h"
+#include "../tests/support/WordRecall.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +52,7 @@
 #include <vector>
 
 using namespace glimpsehold;
+using namespace glimpsehold::bench;
 
 namespace {
 
@@ -80,23 +97,10 @@ QImage screenshot(int width, int height, bool isDark)
     return image;
 }
 
-// Drawn words found in the text, each found word used once.
-int wordsReadBack(const QString &text, int &drawn)
+// Every word drawn on the screens above.
+QStringList drawnWords()
 {
-    QHash<QString, int> found;
-    for (const QString &word : text.split(QRegularExpression(u"\\s+"_qs), Qt::SkipEmptyParts))
-        ++found[word];
-    int matched = 0;
-    for (const QString &line : uiLines) {
-        for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
-            ++drawn;
-            if (found.value(word) > 0) {
-                --found[word];
-                ++matched;
-            }
-        }
-    }
-    return matched;
+    return test::wordsOf(uiLines.join(u'\n'));
 }
 
 // CPU time of this thread: what the work costs whatever else the machine runs.
@@ -122,6 +126,175 @@ TextIndexEntry entry(const QUuid &id, int index, qint64 size, const QDateTime &m
             size, modifiedAt, sha256, TesseractTextRecognizer::currentRevision, 1, std::nullopt, day.addSecs(index)};
 }
 
+// The real screens: one page, each screen size in both colour schemes.
+struct RealScreen {
+    QString name;
+    QSize window; // in CSS pixels
+    double scale;
+    QString scheme;
+    bool is4K;
+};
+
+QList<RealScreen> realScreens()
+{
+    const struct {
+        const char *name;
+        QSize window;
+        double scale;
+    } sizes[] = {{"1920x1080", {1920, 1080}, 1}, {"2880x1800 at 2x", {1440, 900}, 2},
+                 {"4K at 2x", {1920, 1080}, 2}, {"4K at 1.5x", {2560, 1440}, 1.5}};
+    QList<RealScreen> screens;
+    for (const auto &size : sizes)
+        for (const QString &scheme : {u"light"_qs, u"dark"_qs})
+            screens.append({QString::fromLatin1(size.name) + u' ' + scheme, size.window, size.scale, scheme,
+                            size.window * size.scale == QSize(3840, 2160)});
+    return screens;
+}
+
+struct Timed {
+    QString text;
+    double ms = 0, cpuMs = 0;
+};
+
+// recognizeNow() on a background thread, as the app reads images.
+Timed readInBackground(const TesseractTextRecognizer &recognizer, const QString &path)
+{
+    Timed result;
+    std::thread background([&] {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = threadCpuMs();
+        result.text = recognizer.recognizeNow(path);
+        result.cpuMs = threadCpuMs() - cpuStart;
+        result.ms = double(timer.nsecsElapsed()) / 1e6;
+    });
+    background.join();
+    return result;
+}
+
+QString loadAverage()
+{
+    QFile file(u"/proc/loadavg"_qs);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : u"?"_qs;
+}
+
+// Reads every real screen with ours and with the tesseract command, in turn,
+// `runs` times, and prints what each read and how long it took.
+void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporaryDir &dir, int runs,
+                     const QString &only)
+{
+    if (chromiumProgram().isEmpty() || tesseractProgram().isEmpty()) {
+        std::printf("real screens skipped: %s not installed (Debian's chromium and tesseract-ocr)\n",
+                    chromiumProgram().isEmpty() ? "chromium is" : "the tesseract command is");
+        return;
+    }
+    struct Page {
+        RealScreen screen;
+        RenderedPage rendered;
+        QStringList truth;
+    };
+    QList<Page> pages;
+    for (const RealScreen &screen : realScreens()) {
+        if (!screen.name.contains(only))
+            continue;
+        const QString path = dir.filePath(QString(screen.name).replace(u' ', u'-') + u".png"_qs);
+        const std::optional<RenderedPage> rendered =
+            renderPage(u"documentation.html"_qs, screen.scheme, screen.window, screen.scale, path);
+        if (!rendered) {
+            std::printf("%s: Chromium did not render the page\n", qPrintable(screen.name));
+            continue;
+        }
+        const QStringList visible = rendered->wordsInside(QRect(QPoint(), screen.window * screen.scale));
+        pages.append({screen, *rendered, test::wordsOf(visible.join(u' '))});
+    }
+    // The command's own start-up (process, libraries, model), measured on a
+    // tiny image: our recognizer keeps its model loaded, so this part of the
+    // command's time is shown apart.
+    const QString tiny = dir.filePath(u"tiny.png"_qs);
+    QImage(64, 32, QImage::Format_RGB32).save(tiny);
+    std::printf("\nReal screens, %d runs each, machine load %s at the start\n", runs, qPrintable(loadAverage()));
+    double worstAccuracy = 100, speedup4K = 0;
+    bool has4K = false;
+    for (const Page &page : pages) {
+        std::vector<double> ours, oursCpu, plain, plainCpu, startUp, ratios, workRatios;
+        QString oursText, plainText;
+        for (int run = 0; run < runs; ++run) {
+            // Taking turns, first one then the other, so neither always meets a warmer cache.
+            std::optional<PlainRun> plainRun;
+            Timed oursRun;
+            const QString output = dir.filePath(u"plain"_qs);
+            if (run % 2 == 0) {
+                oursRun = readInBackground(recognizer, page.rendered.screenshotPath);
+                plainRun = runPlainTesseract(page.rendered.screenshotPath, output);
+            } else {
+                plainRun = runPlainTesseract(page.rendered.screenshotPath, output);
+                oursRun = readInBackground(recognizer, page.rendered.screenshotPath);
+            }
+            const std::optional<PlainRun> idle = runPlainTesseract(tiny, output);
+            if (!plainRun || !idle) {
+                std::printf("%s: the tesseract command failed\n", qPrintable(page.screen.name));
+                return;
+            }
+            oursText = oursRun.text;
+            plainText = plainRun->text;
+            ours.push_back(oursRun.ms);
+            oursCpu.push_back(oursRun.cpuMs);
+            plain.push_back(plainRun->ms);
+            plainCpu.push_back(plainRun->cpuMs);
+            startUp.push_back(idle->ms);
+            ratios.push_back(plainRun->ms / oursRun.ms);
+            workRatios.push_back((plainRun->ms - idle->ms) / oursRun.ms);
+        }
+        const test::WordRecall oursRecall = test::wordRecall(page.truth, oursText);
+        const test::WordRecall plainRecall = test::wordRecall(page.truth, plainText);
+        std::printf("%-22s %3d words | ours %5.1f %% %5.0f ms (CPU %5.0f) | tesseract %5.1f %% %5.0f ms (CPU %5.0f, "
+                    "start-up %3.0f) | x%.2f, x%.2f without its start-up\n",
+                    qPrintable(page.screen.name), oursRecall.total, oursRecall.percent(), median(ours),
+                    median(oursCpu), plainRecall.percent(), median(plain), median(plainCpu), median(startUp),
+                    median(ratios), median(workRatios));
+        if (!oursRecall.missed.isEmpty())
+            std::printf("    ours missed: %s\n", qPrintable(oursRecall.missed.join(u' ')));
+        worstAccuracy = std::min(worstAccuracy, oursRecall.percent());
+        if (page.screen.is4K && page.screen.scale == 2) {
+            speedup4K = has4K ? std::min(speedup4K, median(ratios)) : median(ratios);
+            has4K = true;
+        }
+    }
+    std::printf("machine load %s at the end\n", qPrintable(loadAverage()));
+    if (pages.isEmpty())
+        return;
+    // The 4K figure is the slower of its two colour schemes.
+    if (has4K)
+        std::printf("figure: ocr_speedup_x %.2f\n", speedup4K);
+    std::printf("figure: ocr_real_word_accuracy_pct %.1f\n", worstAccuracy);
+}
+
+// The recognizer tests' real pages: crops of the 1080p page, light and dark,
+// where links, inline code, a note, a heading, code and a caption meet, and
+// the words wholly inside each crop.
+int writeTestPages(const QString &folder)
+{
+    if (chromiumProgram().isEmpty()) {
+        std::fprintf(stderr, "chromium is not installed\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QRect crop(300, 330, 900, 560);
+    for (const QString &scheme : {u"light"_qs, u"dark"_qs}) {
+        const std::optional<RenderedPage> page =
+            renderPage(u"documentation.html"_qs, scheme, {1920, 1080}, 1, dir.filePath(u"page.png"_qs));
+        if (!page)
+            return 1;
+        const QString base = QDir(folder).filePath(u"documentation-"_qs + scheme);
+        QFile words(base + u".txt"_qs);
+        if (!QImage(page->screenshotPath).copy(crop).save(base + u".png"_qs, "png", 0)
+            || !words.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || words.write(page->wordsInside(crop).join(u' ').toUtf8() + '\n') < 0)
+            return 1;
+    }
+    return 0;
+}
+
 class CountingRecognizer final : public TextRecognizer {
 public:
     int calls = 0;
@@ -141,7 +314,16 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    int runs = 7;
+    QString only;
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (argument.startsWith(u"--write-test-pages="_qs))
+            return writeTestPages(argument.section(u'=', 1));
+        if (argument.startsWith(u"--only="_qs))
+            only = argument.section(u'=', 1);
+        else
+            runs = std::max(1, argument.toInt());
+    }
     QTemporaryDir dir;
 
     // Recognition.
@@ -149,7 +331,13 @@ int main(int argc, char **argv)
     const QString warmUp = dir.filePath(u"warm-up.png"_qs);
     PNGWriter::write(screenshot(400, 200, false), warmUp);
     (void)recognizer.recognizeNow(warmUp); // loads the model once, as the app does
-    int drawnTotal = 0, matchedTotal = 0;
+    readRealScreens(recognizer, dir, runs, only);
+    if (!only.isEmpty())
+        return 0;
+
+    std::printf("\\nDrawn screens, %d runs each\\n", runs);
+    const QStringList drawn = drawnWords();
+    int drawnTotal = 0, foundTotal = 0;
     const struct {
         const char *figure;
         int width, height;
@@ -160,26 +348,21 @@ int main(int argc, char **argv)
         PNGWriter::write(screenshot(screen.width, screen.height, screen.isDark), path); // as captures are stored
         std::vector<double> times, cpuTimes;
         QString text;
-        std::thread background([&] {
-            for (int run = 0; run < runs; ++run) {
-                QElapsedTimer timer;
-                timer.start();
-                const double cpuStart = threadCpuMs();
-                text = recognizer.recognizeNow(path);
-                cpuTimes.push_back(threadCpuMs() - cpuStart);
-                times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            }
-        });
-        background.join();
-        int drawn = 0;
-        const int matched = wordsReadBack(text, drawn);
-        drawnTotal += drawn;
-        matchedTotal += matched;
+        for (int run = 0; run < runs; ++run) {
+            const Timed timed = readInBackground(recognizer, path);
+            text = timed.text;
+            times.push_back(timed.ms);
+            cpuTimes.push_back(timed.cpuMs);
+        }
+        const test::WordRecall recall = test::wordRecall(drawn, text);
+        drawnTotal += recall.total;
+        foundTotal += recall.found;
         std::printf("%dx%d%s: %.0f ms (%.0f ms of CPU), %d of %d drawn words read back\n", screen.width,
-                    screen.height, screen.isDark ? " dark" : "", median(times), median(cpuTimes), matched, drawn);
+                    screen.height, screen.isDark ? " dark" : "", median(times), median(cpuTimes), recall.found,
+                    recall.total);
         std::printf("figure: %s %.0f\n", screen.figure, median(times));
     }
-    std::printf("figure: ocr_word_accuracy_pct %.1f\n", 100.0 * matchedTotal / drawnTotal);
+    std::printf("figure: ocr_word_accuracy_pct %.1f\n", 100.0 * foundTotal / drawnTotal);
 
     // One save of a 5,000-entry index.
     constexpr int entryCount = 5000;
