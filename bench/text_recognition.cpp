@@ -269,27 +269,35 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     std::printf("figure: ocr_real_word_accuracy_pct %.1f\n", worstAccuracy);
 }
 
-// The recognizer tests' real pages: crops of the 1080p page, light and dark,
-// where links, inline code, a note, a heading, code and a caption meet, and
-// the words wholly inside each crop.
+// The recognizer tests' real pages: crops of the page where links, inline
+// code, a note, headings, code and a caption meet, and the words wholly
+// inside each crop.
 int writeTestPages(const QString &folder)
 {
     if (chromiumProgram().isEmpty()) {
         std::fprintf(stderr, "chromium is not installed\n");
         return 1;
     }
+    const struct {
+        const char *name;
+        const char *scheme;
+        double scale;
+        QRect crop; // in CSS pixels
+    } crops[] = {{"documentation-dark", "dark", 1, {300, 340, 520, 560}},
+                 {"documentation-light", "light", 1, {300, 340, 520, 560}},
+                 {"documentation-dark-2x-headings", "dark", 2, {300, 920, 560, 150}}};
     QTemporaryDir dir;
-    const QRect crop(300, 330, 900, 560);
-    for (const QString &scheme : {u"light"_qs, u"dark"_qs}) {
-        const std::optional<RenderedPage> page =
-            renderPage(u"documentation.html"_qs, scheme, {1920, 1080}, 1, dir.filePath(u"page.png"_qs));
+    for (const auto &crop : crops) {
+        const std::optional<RenderedPage> page = renderPage(u"documentation.html"_qs, QString::fromLatin1(crop.scheme),
+                                                            {1920, 1080}, crop.scale, dir.filePath(u"page.png"_qs));
         if (!page)
             return 1;
-        const QString base = QDir(folder).filePath(u"documentation-"_qs + scheme);
+        const QRect area(crop.crop.topLeft() * crop.scale, crop.crop.size() * crop.scale);
+        const QString base = QDir(folder).filePath(QString::fromLatin1(crop.name));
         QFile words(base + u".txt"_qs);
-        if (!QImage(page->screenshotPath).copy(crop).save(base + u".png"_qs, "png", 0)
+        if (!QImage(page->screenshotPath).copy(area).save(base + u".png"_qs, "png", 0)
             || !words.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || words.write(page->wordsInside(crop).join(u' ').toUtf8() + '\n') < 0)
+            || words.write(page->wordsInside(area).join(u' ').toUtf8() + '\n') < 0)
             return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "services/text/RecognitionImage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -63,79 +64,159 @@ QImage greyOnWhite(const QImage &image)
     return result;
 }
 
-QImage textOnWhite(QImage grey)
+namespace {
+
+// What textOnWhite() knows of one square.
+struct Tile {
+    uchar darkest = 255, lightest = 0;
+    int lighter = 0; // pixels nearer the lightest tone than the darkest
+    int pixels = 0;
+
+    [[nodiscard]] bool isPlain() const { return lightest - darkest < plainRange; }
+    [[nodiscard]] bool hasTonesOf(const Tile &other) const
+    {
+        return std::abs(darkest - other.darkest) <= sameTone && std::abs(lightest - other.lightest) <= sameTone;
+    }
+};
+
+// The extremes of every tile, then how many of its pixels are the lighter
+// tone, a band of tileSide rows at a time and each pass row by row: going
+// along rows keeps the loops simple enough to vectorise.
+std::vector<Tile> measureTiles(const QImage &grey, int columns)
 {
-    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
-    const int width = grey.width();
-    const int tiles = (width + tileSide - 1) / tileSide;
-    std::vector<uchar> darkest(static_cast<size_t>(tiles)), lightest(static_cast<size_t>(tiles));
-    std::vector<int> lighter(static_cast<size_t>(tiles));
-    // A band of tileSide rows at a time, each pass row by row: every tile's
-    // extremes, then how many of its pixels are the lighter tone, then the
-    // band is rewritten in place (a new image would cost a fresh page fault
-    // for every 4 KiB). Going along rows keeps the loops simple enough to
-    // vectorise.
-    for (int top = 0; top < grey.height(); top += tileSide) {
-        const int bottom = std::min(top + tileSide, grey.height());
-        std::fill(darkest.begin(), darkest.end(), uchar(255));
-        std::fill(lightest.begin(), lightest.end(), uchar(0));
-        std::fill(lighter.begin(), lighter.end(), 0);
+    const int width = grey.width(), height = grey.height();
+    const int rows = (height + tileSide - 1) / tileSide;
+    std::vector<Tile> tiles(size_t(columns) * size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        Tile *band = tiles.data() + size_t(row) * size_t(columns);
+        const int top = row * tileSide, bottom = std::min(top + tileSide, height);
         for (int y = top; y < bottom; ++y) {
             const uchar *in = grey.constScanLine(y);
-            for (int tile = 0; tile < tiles; ++tile) {
-                const int left = tile * tileSide, columns = std::min(tileSide, width - left);
-                uchar low = darkest[size_t(tile)], high = lightest[size_t(tile)];
-                for (int x = left; x < left + columns; ++x) {
+            for (int column = 0; column < columns; ++column) {
+                const int left = column * tileSide, right = std::min(left + tileSide, width);
+                uchar low = band[column].darkest, high = band[column].lightest;
+                for (int x = left; x < right; ++x) {
                     low = std::min(low, in[x]);
                     high = std::max(high, in[x]);
                 }
-                darkest[size_t(tile)] = low;
-                lightest[size_t(tile)] = high;
+                band[column].darkest = low;
+                band[column].lightest = high;
             }
         }
         for (int y = top; y < bottom; ++y) {
             const uchar *in = grey.constScanLine(y);
-            for (int tile = 0; tile < tiles; ++tile) {
-                const int left = tile * tileSide, columns = std::min(tileSide, width - left);
-                const int middle = (darkest[size_t(tile)] + lightest[size_t(tile)]) / 2;
+            for (int column = 0; column < columns; ++column) {
+                const int left = column * tileSide, right = std::min(left + tileSide, width);
+                const int middle = (band[column].darkest + band[column].lightest) / 2;
                 int count = 0;
-                for (int x = left; x < left + columns; ++x)
+                for (int x = left; x < right; ++x)
                     count += in[x] > middle ? 1 : 0;
-                lighter[size_t(tile)] += count;
+                band[column].lighter += count;
+                band[column].pixels += right - left;
             }
         }
-        for (int y = top; y < bottom; ++y) {
-            uchar *pixels = grey.scanLine(y);
-            for (int tile = 0; tile < tiles; ++tile) {
-                const int left = tile * tileSide, columns = std::min(tileSide, width - left);
-                const uchar low = darkest[size_t(tile)], high = lightest[size_t(tile)];
-                if (high - low < plainRange) {
-                    std::memset(pixels + left, 255, size_t(columns));
-                } else if (lighter[size_t(tile)] * 2 < columns * (bottom - top)) {
-                    // A dark background: inverted, its darkest tone made white.
-                    for (int x = left; x < left + columns; ++x)
-                        pixels[x] = uchar(255 - (pixels[x] - low));
-                } else {
-                    // A light background: its lightest tone made white.
-                    const uchar lift = uchar(255 - high);
-                    for (int x = left; x < left + columns; ++x)
-                        pixels[x] = uchar(pixels[x] + lift);
+    }
+    return tiles;
+}
+
+// For every tile, whether its background is its darker tone. Touching
+// tiles with the same two tones (those of the tile that starts the region)
+// form a region, and a region's background is the tone most of its pixels
+// are nearer to: across a page, a line or a button the background outweighs
+// the text on it, even where a single square of a bold letter is mostly ink.
+std::vector<bool> darkBackgrounds(const std::vector<Tile> &tiles, int columns)
+{
+    const int rows = int(tiles.size()) / columns;
+    std::vector<bool> isDark(tiles.size(), false), isTaken(tiles.size(), false);
+    std::vector<int> region, pending;
+    for (int start = 0; start < int(tiles.size()); ++start) {
+        if (isTaken[size_t(start)] || tiles[size_t(start)].isPlain())
+            continue;
+        const Tile &first = tiles[size_t(start)];
+        region.clear();
+        pending.assign(1, start);
+        isTaken[size_t(start)] = true;
+        qint64 lighter = 0, pixels = 0;
+        while (!pending.empty()) {
+            const int index = pending.back();
+            pending.pop_back();
+            region.push_back(index);
+            lighter += tiles[size_t(index)].lighter;
+            pixels += tiles[size_t(index)].pixels;
+            const int row = index / columns, column = index % columns;
+            for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r) {
+                for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c) {
+                    const int next = r * columns + c;
+                    const Tile &tile = tiles[size_t(next)];
+                    if (!isTaken[size_t(next)] && !tile.isPlain() && tile.hasTonesOf(first)) {
+                        isTaken[size_t(next)] = true;
+                        pending.push_back(next);
+                    }
                 }
+            }
+        }
+        const bool regionIsDark = lighter * 2 < pixels;
+        for (const int index : region)
+            isDark[size_t(index)] = regionIsDark;
+    }
+    return isDark;
+}
+
+} // namespace
+
+QImage textOnWhite(QImage grey)
+{
+    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
+    const int width = grey.width(), columns = (width + tileSide - 1) / tileSide;
+    if (columns == 0)
+        return grey;
+    const std::vector<Tile> tiles = measureTiles(grey, columns);
+    const std::vector<bool> isDark = darkBackgrounds(tiles, columns);
+    // Rewritten in place: a new image would cost a fresh page fault for every 4 KiB.
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar *pixels = grey.scanLine(y);
+        const size_t band = size_t(y / tileSide) * size_t(columns);
+        for (int column = 0; column < columns; ++column) {
+            const Tile &tile = tiles[band + size_t(column)];
+            const int left = column * tileSide, right = std::min(left + tileSide, width);
+            if (tile.isPlain()) {
+                std::memset(pixels + left, 255, size_t(right - left));
+            } else if (isDark[band + size_t(column)]) {
+                // A dark background: inverted, its darkest tone made white.
+                for (int x = left; x < right; ++x)
+                    pixels[x] = uchar(255 - (pixels[x] - tile.darkest));
+            } else {
+                // A light background: its lightest tone made white.
+                const uchar lift = uchar(255 - tile.lightest);
+                for (int x = left; x < right; ++x)
+                    pixels[x] = uchar(pixels[x] + lift);
             }
         }
     }
     return grey;
 }
 
-int enlargement(QList<int> lineHeights, QSize size)
+double surveyScale(QSize size)
 {
-    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > largestEnlargedPixels)
-        return 1;
-    if (lineHeights.isEmpty())
-        return 2;
-    const auto middle = lineHeights.begin() + lineHeights.size() / 2;
-    std::nth_element(lineHeights.begin(), middle, lineHeights.end());
-    return *middle < smallLineHeight ? 2 : 1;
+    return qint64(size.width()) * size.height() >= qint64(2) * 1920 * 1080 ? 0.75 : 1;
+}
+
+double readingScale(QList<int> lineHeights, double surveyScale, QSize size)
+{
+    double scale = 2;
+    if (!lineHeights.isEmpty()) {
+        std::sort(lineHeights.begin(), lineHeights.end());
+        // The lower median and quartile: a window's frame or a picture taken
+        // for one tall line must not make the text look larger than it is.
+        const int median = lineHeights[(lineHeights.size() - 1) / 2];
+        const int quartile = lineHeights[(lineHeights.size() - 1) / 4];
+        if (median >= smallestLineHeight && quartile < largestLineHeight)
+            return surveyScale;
+        const int height = median < smallestLineHeight ? median : quartile;
+        scale = std::clamp(surveyScale * idealLineHeight / std::max(height, 1), 0.25, 2.0);
+    }
+    const double pixels = double(size.width()) * size.height();
+    return scale > 1 && pixels * scale * scale > double(largestEnlargedPixels) ? 1 : scale;
 }
 
 } // namespace glimpsehold::RecognitionImage

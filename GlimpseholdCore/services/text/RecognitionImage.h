@@ -16,29 +16,53 @@ inline constexpr int tileSide = 16;
 /// text: it is plain background.
 inline constexpr int plainRange = 16;
 
+/// Two tones this close count as the same when tiles are grouped.
+inline constexpr int sameTone = 24;
+
 /// The grey image with every background made white and all text dark,
 /// whatever the screen's colours: the engine takes large dark areas (a dark
 /// desktop round a light window, a dark window on a light one) for pictures
-/// and reads no text inside them. Each tileSide square is judged alone: a
-/// plain one turns white; in any other, the tone most of its pixels are
-/// nearer to is the background, which is moved to white, and where it is the
-/// darker tone the square is inverted first. Text keeps its contrast.
+/// and reads no text inside them, and it reads light text on dark worse.
+/// Tones are told apart by luminance alone, so coloured text (links, code)
+/// counts as text like any other. Each tileSide square is judged by its
+/// darkest and lightest pixels: a plain one turns white. Touching squares
+/// whose darkest and lightest tones are the same (within sameTone) form a
+/// region: the text of a page, a button, a code block; the tone most of a
+/// region's pixels are nearer to is its background. Each square is then
+/// shifted so that its background is white, and inverted first where that
+/// is its darker tone. Text keeps its contrast and its anti-aliasing.
 /// Works in place on an image passed by move.
 [[nodiscard]] QImage textOnWhite(QImage grey);
 
-/// Text lines lower than this, in pixels, are read at twice the size: the
-/// engine finds and reads small screen text (a 1× display's 11 to 16 pixel
-/// UI text) far better enlarged, above all on mixed light and dark areas.
-inline constexpr int smallLineHeight = 20;
+/// The engine reads screen text best, and fastest, when its lines (as its
+/// layout measures them, ascenders to descenders) are about this many pixels
+/// high: a 1× screen's UI text is smaller, a 2× screen's larger.
+inline constexpr int idealLineHeight = 20;
+/// Lines from this height up to largestLineHeight (excluded) are read at the
+/// size they have. Below it the engine misses words, above it it only takes
+/// longer: its layout's cost grows with the pixels.
+inline constexpr int smallestLineHeight = 16;
+inline constexpr int largestLineHeight = 26;
 /// The most pixels an enlarged image may have: twice a 2560 × 1440 screen
 /// each way. The engine keeps several 32-bit copies of what it reads.
 inline constexpr qint64 largestEnlargedPixels = qint64(5120) * 2880;
 
-/// How many times to enlarge an image of `size` whose text lines, as the
-/// engine's layout found them at its own size, are `lineHeights` high: 2 when
-/// their median is below smallLineHeight or no line was found (the text may
-/// be too small to find), 1 otherwise or when twice the size would exceed
-/// largestEnlargedPixels.
-[[nodiscard]] int enlargement(QList<int> lineHeights, QSize size);
+/// The scale at which the engine's layout first looks at an image of `size`:
+/// 3/4 for images of two 1080p screens or more, most of them HiDPI screens
+/// whose text is read best at that scale, so that their layout is found
+/// once; 1 for the others.
+[[nodiscard]] double surveyScale(QSize size);
+
+/// The scale at which to read an image of `size` whose text lines, as the
+/// layout found them at `surveyScale`, are `lineHeights` high. Their lower
+/// median and lower quartile decide, so that a few tall boxes the layout
+/// took for lines (a window's frame, a picture) never make the text look
+/// larger than it is: the survey scale itself, so its layout is reused,
+/// while the median is at least smallestLineHeight and the quartile below
+/// largestLineHeight; otherwise the scale that brings the median (when too
+/// small) or the quartile (when too large) to idealLineHeight, within 1/4
+/// and 2. With no line found the text may be too small to find: 2. An
+/// enlargement beyond largestEnlargedPixels reads the image at its own size.
+[[nodiscard]] double readingScale(QList<int> lineHeights, double surveyScale, QSize size);
 
 } // namespace glimpsehold::RecognitionImage

@@ -65,17 +65,17 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         tesseract::TessBaseAPI &api = started();
-        QImage image = recognitionImage(path);
+        const QImage image = recognitionImage(path);
         keepOpenMPToOneThread();
-        setImage(api, image, 1);
-        // The layout found here is reused by Recognize() unless the image is enlarged.
-        if (const int scale = RecognitionImage::enlargement(textLineHeights(api), image.size()); scale != 1) {
-            // Short of memory for the larger copy, the text is read as it is.
-            if (QImage larger = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                !larger.isNull()) {
-                image = std::move(larger);
-                setImage(api, image, scale);
-            }
+        // The layout found at the survey scale is reused by Recognize() when
+        // the text is read at that scale.
+        double scale = RecognitionImage::surveyScale(image.size());
+        const QImage surveyed = atScale(image, scale);
+        setImage(api, surveyed, scale);
+        if (double wanted = RecognitionImage::readingScale(textLineHeights(api), scale, image.size());
+            wanted != scale) {
+            const QImage read = atScale(image, wanted);
+            setImage(api, read, wanted);
         }
         if (api.Recognize(nullptr) != 0) {
             api.Clear();
@@ -98,11 +98,25 @@ public:
     }
 
 private:
-    static void setImage(tesseract::TessBaseAPI &api, const QImage &image, int scale)
+    static void setImage(tesseract::TessBaseAPI &api, const QImage &image, double scale)
     {
         api.SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
         // Screens are near 96 dots per inch; Tesseract refines it from the text itself.
-        api.SetSourceResolution(96 * scale);
+        api.SetSourceResolution(qRound(96 * scale));
+    }
+
+    // The image smoothly scaled, or as it is when `scale` is 1 or memory runs
+    // short for the copy; `scale` is then set to 1.
+    static QImage atScale(const QImage &image, double &scale)
+    {
+        if (scale != 1) {
+            QImage copy = image.scaled(QSize(qRound(image.width() * scale), qRound(image.height() * scale)),
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (!copy.isNull())
+                return copy;
+            scale = 1;
+        }
+        return image;
     }
 
     static QList<int> textLineHeights(tesseract::TessBaseAPI &api)

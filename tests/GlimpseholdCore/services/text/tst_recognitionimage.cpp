@@ -38,8 +38,11 @@ private slots:
     void nullStaysNull();
     void textOnWhite_data();
     void textOnWhite();
-    void enlargement_data();
-    void enlargement();
+    void textOnWhiteJudgesRegions_data();
+    void textOnWhiteJudgesRegions();
+    void readingScale_data();
+    void readingScale();
+    void surveyScale();
 };
 
 void tst_RecognitionImage::greyOnWhite_data()
@@ -89,6 +92,18 @@ QImage greyTile(QSize size, int background, int ink)
     return image;
 }
 
+// A grey image of `size` in `background` with each rectangle filled in its tone.
+QImage greyAreas(QSize size, int background, const QList<QPair<QRect, int>> &areas)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(uint(background));
+    for (const auto &[area, tone] : areas)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                image.scanLine(y)[x] = uchar(tone);
+    return image;
+}
+
 } // namespace
 
 void tst_RecognitionImage::textOnWhite_data()
@@ -117,28 +132,75 @@ void tst_RecognitionImage::textOnWhite()
     QCOMPARE(int(result.constScanLine(4)[5]), ink);
 }
 
-void tst_RecognitionImage::enlargement_data()
+void tst_RecognitionImage::textOnWhiteJudgesRegions_data()
 {
-    QTest::addColumn<QList<int>>("lineHeights");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("expected");
-    const QSize screen(1920, 1080);
-    QTest::newRow("1x UI text") << QList<int>{13, 14, 13, 28} << screen << 2;
-    QTest::newRow("HiDPI UI text") << QList<int>{26, 27, 13, 26} << QSize(2880, 1800) << 1;
-    QTest::newRow("median at the limit") << QList<int>{19, 20, 20} << screen << 1;
-    QTest::newRow("median just below") << QList<int>{19, 19, 30} << screen << 2;
-    QTest::newRow("no line found") << QList<int>{} << screen << 2;
-    QTest::newRow("a 1440p screen still fits") << QList<int>{13} << QSize(2560, 1440) << 2;
-    QTest::newRow("too large to enlarge") << QList<int>{13} << QSize(3840, 2160) << 1;
-    QTest::newRow("empty image") << QList<int>{} << QSize(0, 0) << 1;
+    QTest::addColumn<QImage>("grey");
+    QTest::addColumn<QPoint>("backgroundAt");
+    QTest::addColumn<QPoint>("inkAt");
+    QTest::addColumn<int>("ink"); // what the ink at inkAt became; the background became white
+    // Three squares of a line on white: thin strokes, then one square almost
+    // filled by a bold stem. Alone, that square would count as light on dark.
+    QTest::newRow("a bold stem keeps its line's background")
+        << greyAreas({48, 16}, 255, {{QRect(2, 4, 10, 2), 20}, {QRect(17, 0, 14, 16), 20}, {QRect(34, 4, 10, 2), 20}})
+        << QPoint(33, 0) << QPoint(20, 8) << 20;
+    // A dark button across a light page, with light text on it.
+    QTest::newRow("light text on a dark button")
+        << greyAreas({64, 16}, 255, {{QRect(0, 2, 64, 12), 60}, {QRect(4, 6, 6, 2), 240}, {QRect(20, 6, 6, 2), 240},
+                                     {QRect(36, 6, 6, 2), 240}, {QRect(52, 6, 6, 2), 240}})
+        << QPoint(30, 3) << QPoint(5, 7) << 75;
 }
 
-void tst_RecognitionImage::enlargement()
+void tst_RecognitionImage::textOnWhiteJudgesRegions()
+{
+    QFETCH(QImage, grey);
+    QFETCH(QPoint, backgroundAt);
+    QFETCH(QPoint, inkAt);
+    QFETCH(int, ink);
+    const QImage result = RecognitionImage::textOnWhite(grey);
+    QCOMPARE(int(result.constScanLine(backgroundAt.y())[backgroundAt.x()]), 255);
+    QCOMPARE(int(result.constScanLine(inkAt.y())[inkAt.x()]), ink);
+}
+
+void tst_RecognitionImage::readingScale_data()
+{
+    QTest::addColumn<QList<int>>("lineHeights");
+    QTest::addColumn<double>("surveyScale");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("expected");
+    const QSize screen(1920, 1080), hiDPI(3840, 2160);
+    QTest::newRow("1x UI text is enlarged to 20 px lines") << QList<int>{10, 10, 10, 28} << 1.0 << screen << 2.0;
+    QTest::newRow("13 px lines") << QList<int>{13, 13, 13, 28} << 1.0 << screen << 20.0 / 13;
+    QTest::newRow("smallest read as it is") << QList<int>{15, 16, 16} << 1.0 << screen << 1.0;
+    QTest::newRow("just below") << QList<int>{15, 15, 30} << 1.0 << screen << 20.0 / 15;
+    QTest::newRow("largest read as it is") << QList<int>{25, 25, 40} << 1.0 << screen << 1.0;
+    QTest::newRow("larger text is reduced") << QList<int>{40, 40, 41, 80} << 1.0 << screen << 0.5;
+    QTest::newRow("a window frame taken for a line") << QList<int>{13, 550} << 1.0 << screen << 20.0 / 13;
+    QTest::newRow("some small lines keep large text as it is") << QList<int>{14, 30, 30, 30} << 1.0 << screen << 1.0;
+    QTest::newRow("huge text, at most to a quarter") << QList<int>{300} << 1.0 << screen << 0.25;
+    QTest::newRow("HiDPI text found at the survey scale") << QList<int>{20, 21, 12} << 0.75 << hiDPI << 0.75;
+    QTest::newRow("HiDPI text and a picture") << QList<int>{20, 20, 20, 400} << 0.75 << hiDPI << 0.75;
+    QTest::newRow("1.5x text surveyed too small") << QList<int>{15, 15, 15} << 0.75 << hiDPI << 1.0;
+    QTest::newRow("no line found") << QList<int>{} << 1.0 << screen << 2.0;
+    QTest::newRow("a 1440p screen still fits") << QList<int>{10} << 1.0 << QSize(2560, 1440) << 2.0;
+    QTest::newRow("too large to enlarge") << QList<int>{10} << 0.75 << hiDPI << 1.0;
+    QTest::newRow("nothing found on a large screen") << QList<int>{} << 0.75 << hiDPI << 1.0;
+}
+
+void tst_RecognitionImage::readingScale()
 {
     QFETCH(QList<int>, lineHeights);
+    QFETCH(double, surveyScale);
     QFETCH(QSize, size);
-    QFETCH(int, expected);
-    QCOMPARE(RecognitionImage::enlargement(lineHeights, size), expected);
+    QFETCH(double, expected);
+    QCOMPARE(RecognitionImage::readingScale(lineHeights, surveyScale, size), expected);
+}
+
+void tst_RecognitionImage::surveyScale()
+{
+    QCOMPARE(RecognitionImage::surveyScale(QSize(1920, 1080)), 1.0);
+    QCOMPARE(RecognitionImage::surveyScale(QSize(2560, 1600)), 1.0);
+    QCOMPARE(RecognitionImage::surveyScale(QSize(2880, 1800)), 0.75);
+    QCOMPARE(RecognitionImage::surveyScale(QSize(3840, 2160)), 0.75);
 }
 
 QTEST_APPLESS_MAIN(tst_RecognitionImage)

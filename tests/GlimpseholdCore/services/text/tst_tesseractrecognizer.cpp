@@ -1,7 +1,9 @@
 #include "services/text/TesseractTextRecognizer.h"
 #include "models/GlimpseholdError.h"
 
+#include "TestFiles.h"
 #include "TestSupport.h"
+#include "WordRecall.h"
 
 #include <QFile>
 #include <QImage>
@@ -80,6 +82,8 @@ private slots:
     void readsDarkModeText();
     void readsWindowsOnAnyDesktop_data();
     void readsWindowsOnAnyDesktop();
+    void readsRealPages_data();
+    void readsRealPages();
     void blankImageGivesEmptyText();
     void unreadableFilesThrow_data();
     void unreadableFilesThrow();
@@ -134,6 +138,32 @@ void tst_TesseractRecognizer::readsWindowsOnAnyDesktop()
     const QStringList lines = text.mid(QStringLiteral("text: ").size()).split(u'\n');
     for (const QString &expected : windowLines + QStringList{label})
         QVERIFY2(lines.contains(expected), qPrintable(expected + u" not in: "_qs + text));
+}
+
+void tst_TesseractRecognizer::readsRealPages_data()
+{
+    // Crops of a documentation page as a browser draws it (written by
+    // bench/text_recognition --write-test-pages), beside each the words the
+    // page laid out wholly inside the crop. At 1x: a note on a tinted
+    // background with a link, a bold heading, syntax-coloured code and a
+    // muted italic caption; at 2x: bold headings, whose strokes fill most of
+    // some squares, and a table header on its own shade.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("dark: coloured links, code and captions") << u"documentation-dark"_qs;
+    QTest::newRow("light") << u"documentation-light"_qs;
+    QTest::newRow("dark at 2x: bold headings") << u"documentation-dark-2x-headings"_qs;
+}
+
+void tst_TesseractRecognizer::readsRealPages()
+{
+    QFETCH(QString, name);
+    const QString base = QString::fromUtf8(GLIMPSEHOLD_TEST_DATA) + u"/recognition/"_qs + name;
+    const QStringList expected = test::wordsOf(QString::fromUtf8(test::readFile(base + u".txt"_qs)));
+    QVERIFY(expected.size() >= 20);
+    const QString text = test::run(outcome(m_recognizer, base + u".png"_qs));
+    QVERIFY2(text.startsWith(u"text: "_qs), qPrintable(text));
+    const test::WordRecall recall = test::wordRecall(expected, text);
+    QVERIFY2(recall.percent() >= 98.0, qPrintable(u"%1 of %2 words; missed: %3"_qs.arg(recall.found).arg(recall.total).arg(recall.missed.join(u' '))));
 }
 
 void tst_TesseractRecognizer::blankImageGivesEmptyText()
