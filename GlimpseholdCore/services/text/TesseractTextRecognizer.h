@@ -9,8 +9,9 @@ namespace glimpsehold {
 /// Text recognition with Tesseract: its LSTM engine with the English model,
 /// automatic page segmentation, on a greyscale copy of the image with its
 /// text made dark on white, scaled so that its text lines are about 20
-/// pixels high (RecognitionImage): what revision 3 means here. One engine, made on first use and
-/// kept, works on the one idle-priority background thread.
+/// pixels high (RecognitionImage): what revision 3 means here. One engine,
+/// made on first use and kept, works on the one idle-priority background
+/// thread.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     static constexpr int currentRevision = 3;

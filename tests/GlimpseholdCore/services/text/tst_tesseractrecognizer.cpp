@@ -163,7 +163,9 @@ void tst_TesseractRecognizer::readsRealPages()
     const QString text = test::run(outcome(m_recognizer, base + u".png"_qs));
     QVERIFY2(text.startsWith(u"text: "_qs), qPrintable(text));
     const test::WordRecall recall = test::wordRecall(expected, text);
-    QVERIFY2(recall.percent() >= 98.0, qPrintable(u"%1 of %2 words; missed: %3"_qs.arg(recall.found).arg(recall.total).arg(recall.missed.join(u' '))));
+    const QString missed = u"%1 of %2 words; missed: %3"_qs.arg(recall.found).arg(recall.total).arg(
+        recall.missed.join(u' '));
+    QVERIFY2(recall.percent() >= 98.0, qPrintable(missed));
 }
 
 void tst_TesseractRecognizer::blankImageGivesEmptyText()
