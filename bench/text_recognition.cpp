@@ -343,7 +343,7 @@ int main(int argc, char **argv)
     if (!only.isEmpty())
         return 0;
 
-    std::printf("\\nDrawn screens, %d runs each\\n", runs);
+    std::printf("\nDrawn screens, %d runs each\n", runs);
     const QStringList drawn = drawnWords();
     int drawnTotal = 0, foundTotal = 0;
     const struct {
