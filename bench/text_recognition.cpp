@@ -132,7 +132,7 @@ struct RealScreen {
     QSize window; // in CSS pixels
     double scale;
     QString scheme;
-    bool is4K;
+    bool isSpeedTarget; // the 4K screen at 2×, the speed figure's image
 };
 
 QList<RealScreen> realScreens()
@@ -147,7 +147,7 @@ QList<RealScreen> realScreens()
     for (const auto &size : sizes)
         for (const QString &scheme : {u"light"_qs, u"dark"_qs})
             screens.append({QString::fromLatin1(size.name) + u' ' + scheme, size.window, size.scale, scheme,
-                            size.window * size.scale == QSize(3840, 2160)});
+                            size.window == QSize(1920, 1080) && size.scale == 2});
     return screens;
 }
 
@@ -211,10 +211,12 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     // tiny image: our recognizer keeps its model loaded, so this part of the
     // command's time is shown apart.
     const QString tiny = dir.filePath(u"tiny.png"_qs);
-    QImage(64, 32, QImage::Format_RGB32).save(tiny);
+    QImage blank(64, 32, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    blank.save(tiny);
     std::printf("\nReal screens, %d runs each, machine load %s at the start\n", runs, qPrintable(loadAverage()));
-    double worstAccuracy = 100, speedup4K = 0;
-    bool has4K = false;
+    double worstAccuracy = 100;
+    std::optional<double> speedup;
     for (const Page &page : pages) {
         std::vector<double> ours, oursCpu, plain, plainCpu, startUp, ratios, workRatios;
         QString oursText, plainText;
@@ -255,17 +257,15 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
         if (!oursRecall.missed.isEmpty())
             std::printf("    ours missed: %s\n", qPrintable(oursRecall.missed.join(u' ')));
         worstAccuracy = std::min(worstAccuracy, oursRecall.percent());
-        if (page.screen.is4K && page.screen.scale == 2) {
-            speedup4K = has4K ? std::min(speedup4K, median(ratios)) : median(ratios);
-            has4K = true;
-        }
+        if (page.screen.isSpeedTarget)
+            speedup = std::min(speedup.value_or(median(ratios)), median(ratios));
     }
     std::printf("machine load %s at the end\n", qPrintable(loadAverage()));
     if (pages.isEmpty())
         return;
-    // The 4K figure is the slower of its two colour schemes.
-    if (has4K)
-        std::printf("figure: ocr_speedup_x %.2f\n", speedup4K);
+    // The slower of the 4K screen's two colour schemes.
+    if (speedup)
+        std::printf("figure: ocr_speedup_x %.2f\n", *speedup);
     std::printf("figure: ocr_real_word_accuracy_pct %.1f\n", worstAccuracy);
 }
 
