@@ -128,15 +128,14 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     }
 
     // Hidden files are skipped: an encoding in progress writes a hidden temporary file.
-    QFileInfoList files = QDir(m_directory.originals()).entryInfoList(QDir::Files, QDir::NoSort);
-    std::sort(files.begin(), files.end(),
-              [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
+    // Only the few unknown names are sorted, not every image of a large library.
+    QStringList unknown = QDir(m_directory.originals()).entryList(QDir::Files, QDir::NoSort);
+    unknown.removeIf([&knownNames](const QString &name) { return knownNames.contains(name); });
+    std::sort(unknown.begin(), unknown.end());
 
     QList<ScreenshotRecord> recovered;
-    for (const QFileInfo &file : files) {
-        const QString name = file.fileName();
-        if (knownNames.contains(name))
-            continue;
+    for (const QString &name : std::as_const(unknown)) {
+        const QFileInfo file(m_directory.originals() + u'/' + name);
         const std::optional<QSize> size = ImageInfo::pixelSize(file.filePath());
         if (!size)
             continue;
