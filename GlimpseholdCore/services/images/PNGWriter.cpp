@@ -26,7 +26,7 @@ QString writeProblem(int error)
 
 void write(const QImage &image, const QString &destination, FileCalls &files)
 {
-    const auto png = PNGEncoder::encode(image);
+    const auto png = PNGEncoder::encodePieces(image);
     if (!png)
         throw GlimpseholdError::writeFailed(destination, u"The image could not be encoded."_qs);
 
