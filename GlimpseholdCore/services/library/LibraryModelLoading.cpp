@@ -15,6 +15,7 @@
 #include "services/images/ImageInfo.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -129,8 +130,12 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
 
     // Hidden files are skipped: an encoding in progress writes a hidden temporary file.
     // Only the few unknown names are sorted, not every image of a large library.
-    QStringList unknown = QDir(m_directory.originals()).entryList(QDir::Files, QDir::NoSort);
-    unknown.removeIf([&knownNames](const QString &name) { return knownNames.contains(name); });
+    QStringList unknown;
+    for (QDirIterator files(m_directory.originals(), QDir::Files); files.hasNext();) {
+        const QString name = files.nextFileInfo().fileName();
+        if (!knownNames.contains(name))
+            unknown << name;
+    }
     std::sort(unknown.begin(), unknown.end());
 
     QList<ScreenshotRecord> recovered;
