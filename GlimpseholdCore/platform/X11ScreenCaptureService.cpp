@@ -4,6 +4,7 @@
 #include "platform/X11Coordinates.h"
 #include "platform/X11WindowList.h"
 #include "services/app/Detached.h"
+#include "services/images/PNGEncoder.h"
 
 #include <QScreen>
 
@@ -12,10 +13,38 @@
 namespace glimpsehold {
 
 X11ScreenCaptureService::X11ScreenCaptureService(Options options)
-    : m_grabber(std::make_shared<X11ScreenGrabber>(options.useSharedMemory)),
+    : m_grabber(options.grabber ? options.grabber : std::make_shared<X11ScreenGrabber>(options.useSharedMemory)),
       m_exclusion(options.exclusion),
       m_clock(options.clock)
 {
+    // The first capture after launch is as quick as the later ones.
+    prepare();
+}
+
+X11ScreenCaptureService::~X11ScreenCaptureService()
+{
+    if (m_release)
+        m_clock->cancel(*m_release);
+}
+
+void X11ScreenCaptureService::prepare()
+{
+    // The encoder's threads end after a while without work, so it is warmed each time too.
+    WorkPools::userInitiated()->start([grabber = m_grabber] {
+        grabber->prepare();
+        PNGEncoder::prepare();
+    });
+    keepForAWhile();
+}
+
+void X11ScreenCaptureService::keepForAWhile()
+{
+    if (m_release)
+        m_clock->cancel(*m_release);
+    m_release = m_clock->schedule(keepAfterGrab, [this] {
+        m_release.reset();
+        m_grabber->releaseKept();
+    });
 }
 
 QRect X11ScreenCaptureService::rootGeometry()
@@ -107,6 +136,7 @@ QCoro::Task<QImage> X11ScreenCaptureService::grabWithoutPanels(QRect source)
     } catch (const PlatformCaptureError &failure) {
         throw translate(failure, hasPermission());
     }
+    keepForAWhile();
     co_return image;
 }
 

@@ -82,6 +82,8 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
     std::optional<SourceApp> sourceApp = m_parts.sourceTracker->currentSourceApp();
     if (!ensurePermission())
         co_return;
+    // While the chooser leaves the screen or the user picks.
+    m_parts.service->prepare();
     std::optional<Target> target = co_await pickTarget(mode);
     if (!target)
         co_return;

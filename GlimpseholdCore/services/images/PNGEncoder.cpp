@@ -274,6 +274,8 @@ public:
     }
 
     void encode(const Plan &plan, int rowLength, Strip &strip, bool first, bool last);
+    /// The deflate state and the buffers of a strip of a screen, made and touched now.
+    void prepare();
 
 private:
     // Filters rows [from, to) into m_filtered, each with the filter that
@@ -332,6 +334,15 @@ bool StripWorker::resetStream(bool mostlyFlat)
     }
     // good match, lazy match, greatest length, chain
     return !mostlyFlat || deflateTune(&m_stream, 4, 16, 258, 8) == Z_OK;
+}
+
+void StripWorker::prepare()
+{
+    if (!resetStream(true))
+        return;
+    const qint64 filtered = stripBytes + deflateWindow + 64 * 1024; // a strip of whole rows and its dictionary
+    m_filtered.resize(std::max(m_filtered.size(), size_t(filtered)));
+    m_deflated.resize(std::max(m_deflated.size(), size_t(deflateBound(&m_stream, uLong(filtered)) + 64)));
 }
 
 void StripWorker::encode(const Plan &plan, int rowLength, Strip &strip, bool first, bool last)
@@ -421,6 +432,26 @@ void forEachIndex(int count, const std::function<void(int)> &work)
         stripPool()->start(claim);
     claim();
     shared->finished.acquire(count);
+}
+
+// Hands one call of `work` to each of `threads` pool threads at once: each
+// holds its thread until all have started, or a second has passed (a busy pool).
+void onEachThread(int threads, const std::function<void()> &work)
+{
+    struct Shared {
+        QSemaphore started;
+        QSemaphore gate;
+    };
+    const auto shared = std::make_shared<Shared>();
+    for (int t = 0; t < threads; ++t) {
+        stripPool()->start([shared, work] {
+            work();
+            shared->started.release();
+            shared->gate.acquire();
+        });
+    }
+    shared->started.tryAcquire(threads, 1000);
+    shared->gate.release(threads);
 }
 
 std::optional<QByteArray> encodeWithQt(const QImage &image)
@@ -514,6 +545,13 @@ std::optional<QList<QByteArray>> encodeRows(const QImage &image)
 }
 
 } // namespace
+
+void prepare()
+{
+    // The calling thread takes part in every encode too.
+    StripWorker::current().prepare();
+    onEachThread(stripPool()->maxThreadCount(), [] { StripWorker::current().prepare(); });
+}
 
 std::optional<QList<QByteArray>> encodePieces(const QImage &image)
 {

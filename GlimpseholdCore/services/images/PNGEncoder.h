@@ -21,4 +21,9 @@ namespace glimpsehold::PNGEncoder {
 /// end), for a writer that need not join them first.
 [[nodiscard]] std::optional<QList<QByteArray>> encodePieces(const QImage &image);
 
+/// Starts the encoder's threads and makes their state, so the first image
+/// after a while waits for none of it. Blocks for a moment: call it off the
+/// GUI thread.
+void prepare();
+
 } // namespace glimpsehold::PNGEncoder
