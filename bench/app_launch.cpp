@@ -157,16 +157,23 @@ public:
         }
     }
 
-    [[nodiscard]] double residentMegabytes() const
+    /// The resident memory of the kind `field` of /proc/PID/status ("VmRSS", "RssAnon", …).
+    [[nodiscard]] double residentMegabytes(const QByteArray &field = "VmRSS") const
     {
         QFile status(u"/proc/%1/status"_qs.arg(m_process.processId()));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
         }
         return -1;
+    }
+    void printResidentParts(const char *when) const
+    {
+        std::printf("resident %s: %.1f MB (heap and stacks %.1f, files %.1f, shared memory %.1f)\n", when,
+                    residentMegabytes(), residentMegabytes("RssAnon"), residentMegabytes("RssFile"),
+                    residentMegabytes("RssShmem"));
     }
 
 private:
@@ -273,6 +280,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home)
     QThread::msleep(2000);
     Memory memory;
     memory.settled = app.residentMegabytes();
+    app.printResidentParts("after start-up");
 
     const QString document = library + u"/library.json"_qs;
     for (int capture = 1; capture <= captures; ++capture) {
@@ -288,6 +296,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home)
         qFatal("the captures' text was not read");
     QThread::msleep(2000);
     memory.afterCaptures = app.residentMegabytes();
+    app.printResidentParts("after the captures");
     return memory;
 }
 

@@ -17,14 +17,18 @@ X11ScreenCaptureService::X11ScreenCaptureService(Options options)
       m_exclusion(options.exclusion),
       m_clock(options.clock)
 {
-    // The first capture after launch is as quick as the later ones.
-    prepare();
+    m_firstPreparation = m_clock->schedule(prepareAfterStart, [this] {
+        m_firstPreparation.reset();
+        prepare();
+    });
 }
 
 X11ScreenCaptureService::~X11ScreenCaptureService()
 {
-    if (m_release)
-        m_clock->cancel(*m_release);
+    for (const std::optional<Clock::TimerId> &timer : {m_release, m_firstPreparation}) {
+        if (timer)
+            m_clock->cancel(*timer);
+    }
 }
 
 void X11ScreenCaptureService::prepare()

@@ -34,10 +34,12 @@ public:
     /// How long the grab's shared memory is kept after a grab: captures come
     /// in bursts, and between them the memory is better given back.
     static constexpr Duration keepAfterGrab = std::chrono::seconds(60);
+    /// When the memory for the first capture is made ready after start-up:
+    /// late enough not to slow the launch, early enough for a first shortcut.
+    static constexpr Duration prepareAfterStart = std::chrono::seconds(1);
 
     [[nodiscard]] QCoro::Task<QImage> capture(CaptureTarget target) override;
-    /// Makes the grab's shared memory and the PNG encoder ready on a worker
-    /// thread; done at construction too.
+    /// Makes the grab's shared memory and the PNG encoder ready on a worker thread.
     void prepare() override;
     /// The whole root window, read the same way.
     [[nodiscard]] QCoro::Task<ScreenSnapshot> snapshot() override;
@@ -60,6 +62,7 @@ private:
     X11CaptureExclusion *m_exclusion;
     Clock *m_clock;
     std::optional<Clock::TimerId> m_release;
+    std::optional<Clock::TimerId> m_firstPreparation;
 };
 
 } // namespace glimpsehold

@@ -82,6 +82,13 @@ struct X11ScreenGrabber::Segments {
         return std::exchange(idle, std::nullopt);
     }
 
+    // Whether an idle segment of at least `size` bytes waits.
+    bool keeps(std::size_t size)
+    {
+        QMutexLocker locker(&lock);
+        return idle && idle->size >= size;
+    }
+
     // Keeps one idle segment, the larger one; frees the other.
     void giveBack(const Segment &segment)
     {
@@ -214,7 +221,10 @@ void X11ScreenGrabber::prepare()
     const QImage::Format format = m_x.isOpen() ? imageFormat() : QImage::Format_Invalid;
     if (!m_useSharedMemory || root.isEmpty() || format == QImage::Format_Invalid)
         return;
-    const std::optional<Segment> segment = segmentOf(sharedSize(root.size(), format));
+    const std::size_t size = sharedSize(root.size(), format);
+    if (m_segments->keeps(size))
+        return; // made ready before, or used since
+    const std::optional<Segment> segment = segmentOf(size);
     if (!segment)
         return;
     // One grab now, its pixels thrown away: the server's first writes into a
@@ -237,8 +247,7 @@ void X11ScreenGrabber::releaseKept()
 
 bool X11ScreenGrabber::keepsMemory() const
 {
-    QMutexLocker locker(&m_segments->lock);
-    return m_segments->idle.has_value();
+    return m_segments->keeps(0);
 }
 
 std::size_t X11ScreenGrabber::sharedSize(const QSize &size, QImage::Format format) const

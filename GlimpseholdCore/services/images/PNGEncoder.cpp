@@ -434,26 +434,6 @@ void forEachIndex(int count, const std::function<void(int)> &work)
     shared->finished.acquire(count);
 }
 
-// Hands one call of `work` to each of `threads` pool threads at once: each
-// holds its thread until all have started, or a second has passed (a busy pool).
-void onEachThread(int threads, const std::function<void()> &work)
-{
-    struct Shared {
-        QSemaphore started;
-        QSemaphore gate;
-    };
-    const auto shared = std::make_shared<Shared>();
-    for (int t = 0; t < threads; ++t) {
-        stripPool()->start([shared, work] {
-            work();
-            shared->started.release();
-            shared->gate.acquire();
-        });
-    }
-    shared->started.tryAcquire(threads, 1000);
-    shared->gate.release(threads);
-}
-
 std::optional<QByteArray> encodeWithQt(const QImage &image)
 {
     QByteArray bytes;
@@ -548,9 +528,12 @@ std::optional<QList<QByteArray>> encodeRows(const QImage &image)
 
 void prepare()
 {
-    // The calling thread takes part in every encode too.
+    // The calling thread takes part in every encode too. The pool's threads
+    // start with a task each; one that finishes early may take another's, and
+    // never blocks an encode that comes meanwhile.
     StripWorker::current().prepare();
-    onEachThread(stripPool()->maxThreadCount(), [] { StripWorker::current().prepare(); });
+    for (int t = 0; t < stripPool()->maxThreadCount(); ++t)
+        stripPool()->start([] { StripWorker::current().prepare(); });
 }
 
 std::optional<QList<QByteArray>> encodePieces(const QImage &image)

@@ -22,8 +22,8 @@ namespace glimpsehold::PNGEncoder {
 [[nodiscard]] std::optional<QList<QByteArray>> encodePieces(const QImage &image);
 
 /// Starts the encoder's threads and makes their state, so the first image
-/// after a while waits for none of it. Blocks for a moment: call it off the
-/// GUI thread.
+/// after a while waits for little of it. Takes a moment: call it off the GUI
+/// thread.
 void prepare();
 
 } // namespace glimpsehold::PNGEncoder

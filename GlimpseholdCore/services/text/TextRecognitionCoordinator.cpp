@@ -1,6 +1,7 @@
 #include "services/text/TextRecognitionCoordinator.h"
 
 #include "models/GlimpseholdError.h"
+#include "platform/MemoryArenas.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/LibraryModel.h"
@@ -277,6 +278,8 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
     entry.updatedAt = self->m_clock->now();
     try {
         entry.text = co_await recognizer->recognizeText(path);
+        // Reading a screen's text frees several large buffers: give them back.
+        WorkPools::utility()->start([] { MemoryArenas::releaseFreeMemory(); });
     } catch (const TextRecognizerUnavailable &error) {
         if (self)
             self->becomeUnavailable(error.message());

@@ -251,6 +251,9 @@ void tst_CaptureCoordinator::entireScreenWaitsThenTakesTheScreenUnderThePointer(
 void tst_CaptureCoordinator::theChooserStartsACapture()
 {
     m_overlay->answer = OverlaySelection::area(QRectF(10, 10, 50, 40), 5);
+    QVERIFY(m_chooser->onOpen);
+    m_chooser->onOpen();
+    QCOMPARE(m_service->preparations, 1); // while the user picks
     QVERIFY(m_chooser->onChoose);
     m_chooser->onChoose(CaptureMode::area);
     QCOMPARE(m_library.added.size(), 1);

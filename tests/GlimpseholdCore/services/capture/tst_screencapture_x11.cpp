@@ -213,7 +213,9 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
     VirtualClock clock;
     const auto grabber = std::make_shared<X11ScreenGrabber>();
     X11ScreenCaptureService service({.clock = &clock, .grabber = grabber});
-    QTRY_VERIFY(grabber->keepsMemory()); // made ready at start, off the GUI thread
+    QVERIFY(!grabber->keepsMemory()); // not while the app starts
+    clock.advance(X11ScreenCaptureService::prepareAfterStart);
+    QTRY_VERIFY(grabber->keepsMemory()); // made ready off the GUI thread
     const CaptureTarget display = CaptureTarget::display(primaryDisplay());
 
     QImage held = runCapture(service, display);
