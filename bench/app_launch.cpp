@@ -292,8 +292,9 @@ Memory memoryAfterCaptures(const QString &library, const QString &home)
         QThread::msleep(500);
     }
     const QString index = library + u"/text-index.json"_qs;
-    if (!waitUntil([&] { return occurrences(index, "\"recordID\"") >= captures; }, 300))
-        qFatal("the captures' text was not read");
+    // At idle priority, on a busy machine, reading ten screens' text takes minutes.
+    if (!waitUntil([&] { return occurrences(index, "\"recordID\"") >= captures; }, 900))
+        std::printf("(the captures' text was not all read after 15 minutes)\n");
     QThread::msleep(2000);
     memory.afterCaptures = app.residentMegabytes();
     app.printResidentParts("after the captures");

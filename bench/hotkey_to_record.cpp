@@ -81,6 +81,7 @@ public:
         moments.grabEnded = Steady::now();
         co_return image;
     }
+    void prepare() override { m_screen.prepare(); }
 
 private:
     X11ScreenCaptureService m_screen;

@@ -1,6 +1,7 @@
 #include "platform/X11ScreenCaptureService.h"
 
 #include "platform/DisplayIdentity.h"
+#include "platform/MemoryArenas.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11WindowList.h"
 #include "services/app/Detached.h"
@@ -48,6 +49,7 @@ void X11ScreenCaptureService::keepForAWhile()
     m_release = m_clock->schedule(keepAfterGrab, [this] {
         m_release.reset();
         m_grabber->releaseKept();
+        WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "services/images/PNGEncoder.h"
 
+#include "platform/MemoryArenas.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
@@ -265,6 +267,11 @@ public:
     {
         if (m_hasStream)
             deflateEnd(&m_stream);
+        for (std::vector<uchar> *buffer : {&m_rowA, &m_rowB, &m_zeros, &m_filtered, &m_deflated})
+            std::vector<uchar>().swap(*buffer);
+        // The pool lets its threads go after a while without work: so much the
+        // more is given back between captures.
+        MemoryArenas::releaseFreeMemory();
     }
 
     static StripWorker &current()

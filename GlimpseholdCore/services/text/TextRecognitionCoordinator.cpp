@@ -278,8 +278,9 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
     entry.updatedAt = self->m_clock->now();
     try {
         entry.text = co_await recognizer->recognizeText(path);
-        // Reading a screen's text frees several large buffers: give them back.
-        WorkPools::utility()->start([] { MemoryArenas::releaseFreeMemory(); });
+        // Reading a screen's text frees several large buffers: give them back,
+        // at normal priority, as the idle one may not run for long on a busy machine.
+        WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
     } catch (const TextRecognizerUnavailable &error) {
         if (self)
             self->becomeUnavailable(error.message());
