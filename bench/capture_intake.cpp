@@ -17,6 +17,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/images/PNGWriter.h"
 
+#include "LibraryOfRecords.h"
 #include "UiScreen.h"
 
 #include <QElapsedTimer>
@@ -147,31 +148,6 @@ Comparison compare(const char *label, const QImage &image, const QString &folder
     return {qt, ours};
 }
 
-// A library as a year of use leaves it: 1,000 records, every third saved.
-QList<ScreenshotRecord> yearOfRecords()
-{
-    QList<ScreenshotRecord> records;
-    const QDateTime start(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
-    for (int i = 0; i < 1000; ++i) {
-        ScreenshotRecord record;
-        record.id = QUuid::createUuid();
-        record.createdAt = start.addSecs(qint64(i) * 8 * 3600);
-        record.origin = ScreenshotOrigin::captured(CaptureMode::area);
-        record.storedFilename = record.id.toString(QUuid::WithoutBraces).toUpper() + u".png"_qs;
-        record.pixelWidth = 1440;
-        record.pixelHeight = 900;
-        record.captureNumber = i + 1;
-        record.sourceApp = SourceApp{u"Firefox"_qs, u"firefox.desktop"_qs};
-        if (i % 3 == 0) {
-            record.name = u"Report %1"_qs.arg(i);
-            record.exportInfo = ExportInfo{u"/home/ann/Pictures/Shots/Report %1.png"_qs.arg(i),
-                                           u"/home/ann/Pictures/Shots"_qs, record.createdAt, QByteArray(120, 'b')};
-        }
-        records << record;
-    }
-    return records;
-}
-
 // The model only removes records on request; intake never does.
 class NoTrash final : public FileTrasher {
 public:
@@ -187,7 +163,7 @@ double intakeTotalMs(const QImage &image, int runs)
     const LibraryDirectory directory(folder.path());
     LibraryStore seeded(directory);
     seeded.load();
-    seeded.save(yearOfRecords());
+    seeded.save(bench::libraryOfRecords(1000, u"/home/ann/Pictures/Shots"_qs));
 
     const auto defaults = std::make_shared<MemoryUserDefaults>();
     LibraryModel model(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),

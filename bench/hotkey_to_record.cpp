@@ -10,7 +10,8 @@
 //   encode    PNG encoding and the synced write of the image
 //   document  the image on disk → the record in "library.json"
 // and the figure is the median, over the runs, of the time from the shortcut
-// to the chooser plus the time from S to the record.
+// to the chooser plus the time from S to the record; the first capture after
+// launch is also set against the median of the later ones.
 //
 // Run a Release build: build/release/bench/hotkey_to_record [runs]
 // It starts its own Xvfb through xvfb-run.
@@ -23,6 +24,7 @@
 #include "persistence/ShortcutPreferencesStore.h"
 #include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
+#include "platform/X11Connection.h"
 #include "platform/X11GlobalHotKey.h"
 #include "platform/X11ScreenCaptureService.h"
 #include "services/capture/LibraryCaptureIntake.h"
@@ -79,6 +81,7 @@ public:
         moments.grabEnded = Steady::now();
         co_return image;
     }
+    void prepare() override { m_screen.prepare(); }
 
 private:
     X11ScreenCaptureService m_screen;
@@ -238,6 +241,10 @@ int main(int argc, char **argv)
     waitFor([&] { return desktop.windowHandle() && desktop.windowHandle()->isExposed(); }, "the desktop");
     QThread::msleep(200);
     QCoreApplication::processEvents();
+    // The server has drawn the desktop's 4K picture before the first key, or
+    // that key waits behind it.
+    if (xcb_connection_t *qt = X11Connection::qtConnection())
+        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
 
     std::printf("hotkey to record at %dx%d, %d runs (ms)\n", QGuiApplication::primaryScreen()->size().width(),
                 QGuiApplication::primaryScreen()->size().height(), runs);
@@ -270,5 +277,10 @@ int main(int argc, char **argv)
     }
     std::printf("target: the 200 ms pause + at most 120 ms\n");
     std::printf("figure: hotkey_to_record_ms %.1f\n", median(totals));
+    if (totals.size() > 1) {
+        // The first capture after launch against the later ones.
+        std::printf("figure: first_capture_ratio_x %.2f\n",
+                    totals.front() / median(std::vector<double>(totals.begin() + 1, totals.end())));
+    }
     return 0;
 }

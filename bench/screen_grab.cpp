@@ -7,6 +7,8 @@
 #include "platform/DisplayIdentity.h"
 #include "platform/X11ScreenCaptureService.h"
 
+#include "VirtualScreen.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -57,15 +59,10 @@ struct Result {
 
 Result measureOn(const QString &size)
 {
-    QProcess server;
-    server.setProgram(u"Xvfb"_qs);
-    server.setArguments({u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs, u"-screen"_qs, u"0"_qs, size + u"x24"_qs});
-    server.start();
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "could not start Xvfb (install the package xvfb)\n");
+    const bench::VirtualScreen screen(size);
+    if (screen.display().isEmpty())
         return {};
-    }
-    const QString display = u":"_qs + QString::fromLatin1(server.readLine().trimmed());
+    const QString display = screen.display();
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -77,8 +74,6 @@ Result measureOn(const QString &size)
     child.start(QCoreApplication::applicationFilePath(), {u"--measure"_qs});
     child.waitForFinished(120000);
     const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
-    server.terminate();
-    server.waitForFinished(5000);
     if (fields.size() < 3)
         return {};
     return {fields[0].toDouble(), fields[1].toDouble(), fields[2] == "1"};

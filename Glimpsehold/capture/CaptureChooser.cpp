@@ -49,6 +49,8 @@ void CaptureChooser::show(const std::optional<QString> &shortcut)
         close();
         return;
     }
+    if (onOpen)
+        onOpen();
     QScreen *screen = DisplayIdentity::underMouse();
     auto *panel = new ChooserPanel;
     auto *view = new CaptureChooserView(shortcut);

@@ -70,21 +70,28 @@ int FileCalls::accessWrite(const QByteArray &path)
 
 int FileCalls::writeNewFile(const QByteArray &path, const QByteArray &data)
 {
+    return writeNewFile(path, QList<QByteArray>{data});
+}
+
+int FileCalls::writeNewFile(const QByteArray &path, const QList<QByteArray> &pieces)
+{
     const int fd = openExclusive(path);
     if (fd < 0)
         return fd;
     int error = 0;
-    qsizetype done = 0;
-    while (error == 0 && done < data.size()) {
-        const ssize_t written = write(fd, data.constData() + done, size_t(data.size() - done));
-        if (written == -EINTR)
-            continue;
-        if (written < 0)
-            error = int(written);
-        else if (written == 0)
-            error = -EIO; // a write that makes no progress would loop forever
-        else
-            done += written;
+    for (const QByteArray &data : pieces) {
+        qsizetype done = 0;
+        while (error == 0 && done < data.size()) {
+            const ssize_t written = write(fd, data.constData() + done, size_t(data.size() - done));
+            if (written == -EINTR)
+                continue;
+            if (written < 0)
+                error = int(written);
+            else if (written == 0)
+                error = -EIO; // a write that makes no progress would loop forever
+            else
+                done += written;
+        }
     }
     // The data reaches the disk before anyone can take the file for complete.
     if (error == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <sys/types.h>
 
@@ -35,6 +36,8 @@ public:
     /// closing. Fails without touching an existing file; on any failure
     /// after the file was created it is removed again, so no partial file stays.
     int writeNewFile(const QByteArray &path, const QByteArray &data);
+    /// The same for a file made of `pieces`, written one after the other.
+    int writeNewFile(const QByteArray &path, const QList<QByteArray> &pieces);
 };
 
 } // namespace glimpsehold

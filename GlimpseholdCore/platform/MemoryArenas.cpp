@@ -13,4 +13,11 @@ void useOneArena()
 #endif
 }
 
+void releaseFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace glimpsehold::MemoryArenas

@@ -15,4 +15,10 @@ namespace glimpsehold::MemoryArenas {
 /// measurable, and one arena also holds less memory.
 void useOneArena();
 
+/// Returns the free pages of the arena to the system. The allocator keeps
+/// what a capture's encoding or its text recognition freed for reuse, and
+/// after a few 4K captures that is more than the rest of the app: call it
+/// when such work is done. Takes a few milliseconds: not on the GUI thread.
+void releaseFreeMemory();
+
 } // namespace glimpsehold::MemoryArenas

@@ -1,9 +1,11 @@
 #include "platform/X11ScreenCaptureService.h"
 
 #include "platform/DisplayIdentity.h"
+#include "platform/MemoryArenas.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11WindowList.h"
 #include "services/app/Detached.h"
+#include "services/images/PNGEncoder.h"
 
 #include <QScreen>
 
@@ -12,10 +14,43 @@
 namespace glimpsehold {
 
 X11ScreenCaptureService::X11ScreenCaptureService(Options options)
-    : m_grabber(std::make_shared<X11ScreenGrabber>(options.useSharedMemory)),
+    : m_grabber(options.grabber ? options.grabber : std::make_shared<X11ScreenGrabber>(options.useSharedMemory)),
       m_exclusion(options.exclusion),
       m_clock(options.clock)
 {
+    m_firstPreparation = m_clock->schedule(prepareAfterStart, [this] {
+        m_firstPreparation.reset();
+        prepare();
+    });
+}
+
+X11ScreenCaptureService::~X11ScreenCaptureService()
+{
+    for (const std::optional<Clock::TimerId> &timer : {m_release, m_firstPreparation}) {
+        if (timer)
+            m_clock->cancel(*timer);
+    }
+}
+
+void X11ScreenCaptureService::prepare()
+{
+    // The encoder's threads end after a while without work, so it is warmed each time too.
+    WorkPools::userInitiated()->start([grabber = m_grabber] {
+        grabber->prepare();
+        PNGEncoder::prepare();
+    });
+    keepForAWhile();
+}
+
+void X11ScreenCaptureService::keepForAWhile()
+{
+    if (m_release)
+        m_clock->cancel(*m_release);
+    m_release = m_clock->schedule(keepAfterGrab, [this] {
+        m_release.reset();
+        m_grabber->releaseKept();
+        WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
+    });
 }
 
 QRect X11ScreenCaptureService::rootGeometry()
@@ -107,6 +142,7 @@ QCoro::Task<QImage> X11ScreenCaptureService::grabWithoutPanels(QRect source)
     } catch (const PlatformCaptureError &failure) {
         throw translate(failure, hasPermission());
     }
+    keepForAWhile();
     co_return image;
 }
 

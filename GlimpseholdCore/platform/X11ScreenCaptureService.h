@@ -18,6 +18,8 @@ public:
         bool useSharedMemory = true;
         X11CaptureExclusion *exclusion = &X11CaptureExclusion::shared();
         Clock *clock = &Clock::shared();
+        /// The screen reader; a new one when none is given.
+        std::shared_ptr<X11ScreenGrabber> grabber = nullptr;
     };
 
     X11ScreenCaptureService() : X11ScreenCaptureService(Options{}) {}
@@ -25,7 +27,20 @@ public:
 
     /// Runs on the GUI thread except for reading the pixels, which a worker
     /// thread does while the app goes on.
+    ~X11ScreenCaptureService() override;
+    X11ScreenCaptureService(const X11ScreenCaptureService &) = delete;
+    X11ScreenCaptureService &operator=(const X11ScreenCaptureService &) = delete;
+
+    /// How long the grab's shared memory is kept after a grab: captures come
+    /// in bursts, and between them the memory is better given back.
+    static constexpr Duration keepAfterGrab = std::chrono::seconds(60);
+    /// When the memory for the first capture is made ready after start-up:
+    /// late enough not to slow the launch, early enough for a first shortcut.
+    static constexpr Duration prepareAfterStart = std::chrono::seconds(1);
+
     [[nodiscard]] QCoro::Task<QImage> capture(CaptureTarget target) override;
+    /// Makes the grab's shared memory and the PNG encoder ready on a worker thread.
+    void prepare() override;
     /// The whole root window, read the same way.
     [[nodiscard]] QCoro::Task<ScreenSnapshot> snapshot() override;
     /// The target's rectangle, as capture() finds it now, cut from the snapshot.
@@ -40,10 +55,14 @@ private:
     [[nodiscard]] QRect rootGeometry();
     /// Reads `source` off the GUI thread while the app's own panels are hidden.
     [[nodiscard]] QCoro::Task<QImage> grabWithoutPanels(QRect source);
+    /// Keeps the grab's memory for keepAfterGrab from now, then gives it back.
+    void keepForAWhile();
 
     std::shared_ptr<X11ScreenGrabber> m_grabber;
     X11CaptureExclusion *m_exclusion;
     Clock *m_clock;
+    std::optional<Clock::TimerId> m_release;
+    std::optional<Clock::TimerId> m_firstPreparation;
 };
 
 } // namespace glimpsehold

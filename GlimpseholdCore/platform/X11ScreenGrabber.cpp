@@ -6,6 +6,7 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -38,11 +39,6 @@ void copyRows(QImage &image, int firstRow, const std::uint8_t *data, qsizetype b
 // Shared segments attached to the grabber's connection: the idle ones wait
 // for the next grab, the others are images somebody holds.
 struct X11ScreenGrabber::Segments {
-    struct Segment {
-        std::uint32_t id; // the server's name for it
-        void *memory;
-        std::size_t size;
-    };
     struct Lease {
         std::shared_ptr<Segments> segments;
         Segment segment;
@@ -75,20 +71,29 @@ struct X11ScreenGrabber::Segments {
         return Segment{segment, memory, size};
     }
 
-    // An idle segment of at least `size` bytes, taken out of the pool.
+    // An idle segment of at least `size` bytes, taken out of the pool. The
+    // segment is kept again when it comes back.
     std::optional<Segment> take(std::size_t size)
     {
         QMutexLocker locker(&lock);
+        keepsIdle = true;
         if (!idle || idle->size < size)
             return std::nullopt;
         return std::exchange(idle, std::nullopt);
+    }
+
+    // Whether an idle segment of at least `size` bytes waits.
+    bool keeps(std::size_t size)
+    {
+        QMutexLocker locker(&lock);
+        return idle && idle->size >= size;
     }
 
     // Keeps one idle segment, the larger one; frees the other.
     void giveBack(const Segment &segment)
     {
         QMutexLocker locker(&lock);
-        if (connection && (!idle || idle->size < segment.size)) {
+        if (connection && keepsIdle && (!idle || idle->size < segment.size)) {
             if (idle)
                 release(*idle);
             idle = segment;
@@ -97,18 +102,27 @@ struct X11ScreenGrabber::Segments {
         release(segment);
     }
 
+    // Nothing is kept for later, until the next take().
+    void releaseIdle()
+    {
+        QMutexLocker locker(&lock);
+        keepsIdle = false;
+        if (idle)
+            release(*std::exchange(idle, std::nullopt));
+    }
+
     // The grabber goes: nothing is kept for later.
     void close()
     {
+        releaseIdle();
         QMutexLocker locker(&lock);
-        if (idle)
-            release(*std::exchange(idle, std::nullopt));
         connection = nullptr;
     }
 
     QMutex lock;
     xcb_connection_t *connection;
     std::optional<Segment> idle;
+    bool keepsIdle = true;
 
 private:
     void release(const Segment &segment)
@@ -200,19 +214,66 @@ QImage::Format X11ScreenGrabber::imageFormat() const
     return QImage::Format_Invalid;
 }
 
-QImage X11ScreenGrabber::grabShared(const QRect &rect, QImage::Format format)
+void X11ScreenGrabber::prepare()
+{
+    const QRect root = rootGeometry();
+    QMutexLocker locker(&m_lock);
+    const QImage::Format format = m_x.isOpen() ? imageFormat() : QImage::Format_Invalid;
+    if (!m_useSharedMemory || root.isEmpty() || format == QImage::Format_Invalid)
+        return;
+    const std::size_t size = sharedSize(root.size(), format);
+    if (m_segments->keeps(size))
+        return; // made ready before, or used since
+    const std::optional<Segment> segment = segmentOf(size);
+    if (!segment)
+        return;
+    // One grab now, its pixels thrown away: the server's first writes into a
+    // segment fault its pages in, and so do our first reads.
+    X11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+        m_x.get(),
+        xcb_shm_get_image(m_x.get(), m_x.root(), 0, 0, std::uint16_t(root.width()), std::uint16_t(root.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+        X11Error()));
+    const long page = sysconf(_SC_PAGESIZE);
+    for (std::size_t at = 0; at < segment->size; at += std::size_t(page))
+        static_cast<void>(static_cast<const volatile char *>(segment->memory)[at]);
+    m_segments->giveBack(*segment);
+}
+
+void X11ScreenGrabber::releaseKept()
+{
+    m_segments->releaseIdle();
+}
+
+bool X11ScreenGrabber::keepsMemory() const
+{
+    return m_segments->keeps(0);
+}
+
+std::size_t X11ScreenGrabber::sharedSize(const QSize &size, QImage::Format format) const
 {
     // ZPixmap rows are padded to 32 bits, as QImage's are.
-    const qsizetype bitsPerRow = qsizetype(rect.width()) * QImage::toPixelFormat(format).bitsPerPixel();
-    const qsizetype bytesPerLine = (bitsPerRow + 31) / 32 * 4;
-    const std::size_t size = std::size_t(bytesPerLine) * std::size_t(rect.height());
-    std::optional<Segments::Segment> segment = m_segments->take(size);
+    const qsizetype bitsPerRow = qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel();
+    return std::size_t((bitsPerRow + 31) / 32 * 4) * std::size_t(size.height());
+}
+
+std::optional<X11ScreenGrabber::Segment> X11ScreenGrabber::segmentOf(std::size_t size)
+{
+    std::optional<Segment> segment = m_segments->take(size);
     if (!segment)
         segment = Segments::create(m_x.get(), size);
-    if (!segment) {
+    if (!segment)
         m_useSharedMemory = false; // a remote server cannot attach; don't try again
+    return segment;
+}
+
+QImage X11ScreenGrabber::grabShared(const QRect &rect, QImage::Format format)
+{
+    const std::size_t size = sharedSize(rect.size(), format);
+    const qsizetype bytesPerLine = qsizetype(size / std::size_t(rect.height()));
+    std::optional<Segment> segment = segmentOf(size);
+    if (!segment)
         return {};
-    }
     X11Error error;
     X11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         m_x.get(),

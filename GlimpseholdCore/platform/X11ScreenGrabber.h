@@ -34,10 +34,30 @@ public:
     /// Whether grabs go through shared memory (false after SHM failed once).
     [[nodiscard]] bool usesSharedMemory() const { return m_useSharedMemory; }
 
+    /// Makes the shared segment for a grab of the whole root ready, its pages
+    /// in memory, so the next grab need not (a fresh 4K segment costs more
+    /// than the grab itself). A grab meanwhile waits for it. Slow: call it
+    /// off the GUI thread.
+    void prepare();
+    /// Frees the segment kept for the next grab, and the one in use as soon
+    /// as its image is released, until the next grab or prepare() keeps one again.
+    void releaseKept();
+    /// Whether a segment waits for the next grab.
+    [[nodiscard]] bool keepsMemory() const;
+
 private:
     struct Segments;
+    struct Segment {
+        std::uint32_t id; // the server's name for it
+        void *memory;
+        std::size_t size;
+    };
 
     QImage grabShared(const QRect &rect, QImage::Format format);
+    /// An idle segment of at least `size` bytes, or a new one; none when the
+    /// server cannot attach one.
+    std::optional<Segment> segmentOf(std::size_t size);
+    [[nodiscard]] std::size_t sharedSize(const QSize &size, QImage::Format format) const;
     QImage grabStrips(const QRect &rect, QImage::Format format);
     QImage::Format imageFormat() const;
 

@@ -17,6 +17,8 @@ public:
 
     /// Run with the chosen mode, after the chooser has closed.
     std::function<void(CaptureMode)> onChoose;
+    /// Run when the chooser opens: a capture is likely to follow.
+    std::function<void()> onOpen;
 
     /// Opens the chooser, or closes it when it is open. `shortcut` is the
     /// capture shortcut's label, or none.

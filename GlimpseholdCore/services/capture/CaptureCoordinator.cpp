@@ -41,11 +41,14 @@ CaptureCoordinator::CaptureCoordinator(CaptureIntake &library, UserDefaults &def
         if (guard)
             guard->capture(mode);
     };
+    // While the user picks a mode.
+    m_parts.chooser->onOpen = [service = m_parts.service.get()] { service->prepare(); };
 }
 
 CaptureCoordinator::~CaptureCoordinator()
 {
     m_parts.chooser->onChoose = nullptr;
+    m_parts.chooser->onOpen = nullptr;
 }
 
 void CaptureCoordinator::capture(CaptureMode mode)
@@ -82,6 +85,8 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
     std::optional<SourceApp> sourceApp = m_parts.sourceTracker->currentSourceApp();
     if (!ensurePermission())
         co_return;
+    // Without the chooser (the menu's items): while the chooser leaves the screen.
+    m_parts.service->prepare();
     std::optional<Target> target = co_await pickTarget(mode);
     if (!target)
         co_return;

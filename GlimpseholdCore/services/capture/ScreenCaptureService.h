@@ -52,6 +52,9 @@ public:
     /// and without the app's own panels. Throws GlimpseholdError:
     /// captureTargetUnavailable, screenRecordingDenied or captureFailed.
     [[nodiscard]] virtual QCoro::Task<QImage> capture(CaptureTarget target) = 0;
+    /// A capture is coming: make ready, off the GUI thread, what the first
+    /// grab would otherwise wait for. Returns at once.
+    virtual void prepare() {}
 
     /// Every screen as it shows now, without the app's own panels: what the
     /// selection overlay shows while the user picks. Empty when the service

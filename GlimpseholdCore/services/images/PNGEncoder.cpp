@@ -1,5 +1,7 @@
 #include "services/images/PNGEncoder.h"
 
+#include "platform/MemoryArenas.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
@@ -25,13 +27,9 @@ namespace {
 
 constexpr std::array<uchar, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr int deflateWindow = 32 * 1024;
-// Large enough to keep every core busy and the per-strip cost (a fresh
-// deflate state, a primed dictionary) small next to the strip itself.
+// Large enough to keep every core busy and the per-strip cost (a primed
+// dictionary, the strategy's choice) small next to the strip itself.
 constexpr qint64 stripBytes = 1024 * 1024;
-// Filtered rows handed to deflate at a time: stays in the core's cache.
-constexpr qint64 batchBytes = 128 * 1024;
-// Rows looked at to pick the filter.
-constexpr int sampleRows = 48;
 
 enum Filter : uchar { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
 
@@ -153,71 +151,73 @@ Plan planFor(const QImage &image)
     return {};
 }
 
-// One filtered row: the filter byte, then `length` bytes. `prev` is the row
-// above in PNG order (zeros above the first row); `bpp` bytes per pixel.
-// Every byte depends only on the unfiltered rows, so the loops vectorize.
-void filterRow(Filter filter, const uchar *cur, const uchar *prev, uchar *out, int length, int bpp)
+// Hands each residue of `filter` over a row to `sink(index, residue)`.
+// `prev` is the row above in PNG order (zeros above the first row); `bpp`
+// bytes per pixel. Every residue depends only on the unfiltered rows, so the
+// loops vectorize whatever the sink does with them.
+template <typename Sink>
+void residues(Filter filter, const uchar *cur, const uchar *prev, int length, int bpp, Sink &&sink)
 {
-    out[0] = filter;
-    uchar *o = out + 1;
     switch (filter) {
     case none:
-        std::memcpy(o, cur, size_t(length));
+        for (int i = 0; i < length; ++i)
+            sink(i, cur[i]);
         return;
     case sub:
         for (int i = 0; i < bpp; ++i)
-            o[i] = cur[i];
+            sink(i, cur[i]);
         for (int i = bpp; i < length; ++i)
-            o[i] = uchar(cur[i] - cur[i - bpp]);
+            sink(i, uchar(cur[i] - cur[i - bpp]));
         return;
     case up:
         for (int i = 0; i < length; ++i)
-            o[i] = uchar(cur[i] - prev[i]);
+            sink(i, uchar(cur[i] - prev[i]));
         return;
     case average:
         for (int i = 0; i < bpp; ++i)
-            o[i] = uchar(cur[i] - (prev[i] >> 1));
+            sink(i, uchar(cur[i] - (prev[i] >> 1)));
         for (int i = bpp; i < length; ++i)
-            o[i] = uchar(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+            sink(i, uchar(cur[i] - ((cur[i - bpp] + prev[i]) >> 1)));
         return;
     case paeth:
         // With nothing to the left the predictor is the byte above.
         for (int i = 0; i < bpp; ++i)
-            o[i] = uchar(cur[i] - prev[i]);
+            sink(i, uchar(cur[i] - prev[i]));
+        // Sixteen bits hold every term, and twice as many lanes as ints.
         for (int i = bpp; i < length; ++i) {
-            const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
-            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-            const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-            o[i] = uchar(cur[i] - predictor);
+            const qint16 a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+            const qint16 pa = qint16(std::abs(b - c)), pb = qint16(std::abs(a - c)),
+                         pc = qint16(std::abs(a + b - 2 * c));
+            const qint16 predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+            sink(i, uchar(cur[i] - predictor));
         }
         return;
     }
 }
 
-// The filter that leaves the smallest residues (as signed bytes) on rows
-// sampled over the image: near-zero residues are what deflate packs best.
-Filter chooseFilter(const Plan &plan, int rowLength)
+// How far the filtered row would be from all zeros: its residues as signed
+// bytes, summed. Near-zero residues are what deflate packs best.
+quint32 residueSum(Filter filter, const uchar *cur, const uchar *prev, int length, int bpp)
 {
-    const QImage &image = plan.image;
-    const int height = image.height();
-    const int rows = std::min(height, sampleRows);
-    const auto length = static_cast<size_t>(rowLength);
-    std::vector<uchar> curScratch(length), prevScratch(length), zeros(length, 0), out(length + 1);
-    std::array<quint64, 5> scores{};
-    for (int s = 0; s < rows; ++s) {
-        const int y = int(qint64(s) * height / rows);
-        const uchar *cur = plan.read(image.constScanLine(y), curScratch.data(), image.width());
-        const uchar *prev = y > 0 ? plan.read(image.constScanLine(y - 1), prevScratch.data(), image.width())
-                                  : zeros.data();
-        for (uchar f = none; f <= paeth; ++f) {
-            filterRow(Filter(f), cur, prev, out.data(), rowLength, plan.channels);
-            quint64 score = 0;
-            for (int i = 1; i <= rowLength; ++i)
-                score += uchar(std::min<int>(out[size_t(i)], 256 - out[size_t(i)]));
-            scores[f] += score;
-        }
-    }
-    return Filter(std::min_element(scores.begin(), scores.end()) - scores.begin());
+    quint32 sum = 0;
+    residues(filter, cur, prev, length, bpp, [&sum](int, uchar r) { sum += std::min<uchar>(r, uchar(-r)); });
+    return sum;
+}
+
+// One filtered row: the filter byte, then `length` residues.
+void filterRow(Filter filter, const uchar *cur, const uchar *prev, uchar *out, int length, int bpp)
+{
+    out[0] = filter;
+    uchar *o = out + 1;
+    residues(filter, cur, prev, length, bpp, [o](int i, uchar r) { o[i] = r; });
+}
+
+qint64 zeroCount(const uchar *bytes, qint64 length)
+{
+    qint64 zeros = 0;
+    for (qint64 i = 0; i < length; ++i)
+        zeros += bytes[i] == 0;
+    return zeros;
 }
 
 void putUint32(uchar *at, quint32 value)
@@ -228,18 +228,15 @@ void putUint32(uchar *at, quint32 value)
     at[3] = uchar(value);
 }
 
-void appendChunk(QByteArray &png, const char (&type)[5], const QByteArray &data)
+QByteArray chunk(const char (&type)[5], const QByteArray &data)
 {
-    uchar header[8];
-    putUint32(header, quint32(data.size()));
-    std::memcpy(header + 4, type, 4);
-    png.append(reinterpret_cast<const char *>(header), 8);
-    png.append(data);
-    uLong crc = crc32(0, header + 4, 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
-    uchar trailer[4];
-    putUint32(trailer, quint32(crc));
-    png.append(reinterpret_cast<const char *>(trailer), 4);
+    QByteArray bytes(8 + data.size() + 4, Qt::Uninitialized);
+    auto *at = reinterpret_cast<uchar *>(bytes.data());
+    putUint32(at, quint32(data.size()));
+    std::memcpy(at + 4, type, 4);
+    std::memcpy(at + 8, data.constData(), size_t(data.size()));
+    putUint32(at + 8 + data.size(), quint32(crc32(0, at + 4, uInt(4 + data.size()))));
+    return bytes;
 }
 
 // One strip of rows, deflated on its own into a finished IDAT chunk: length
@@ -258,87 +255,155 @@ struct Strip {
 constexpr int chunkHead = 8;
 constexpr int chunkTail = 4;
 
-void encodeStrip(const Plan &plan, Filter filter, int rowLength, Strip &strip, bool first, bool last)
+// What each thread keeps between strips and between images: a fresh deflate
+// state and fresh megabyte buffers for every strip cost more in page faults
+// than the filtering. Freed when the pool lets the thread go.
+class StripWorker {
+public:
+    StripWorker() = default;
+    StripWorker(const StripWorker &) = delete;
+    StripWorker &operator=(const StripWorker &) = delete;
+    ~StripWorker()
+    {
+        if (m_hasStream)
+            deflateEnd(&m_stream);
+        for (std::vector<uchar> *buffer : {&m_rowA, &m_rowB, &m_zeros, &m_filtered, &m_deflated})
+            std::vector<uchar>().swap(*buffer);
+        // The pool lets its threads go after a while without work: so much the
+        // more is given back between captures.
+        MemoryArenas::releaseFreeMemory();
+    }
+
+    static StripWorker &current()
+    {
+        thread_local StripWorker worker;
+        return worker;
+    }
+
+    void encode(const Plan &plan, int rowLength, Strip &strip, bool first, bool last);
+    /// The deflate state and the buffers of a strip of a screen, made and touched now.
+    void prepare();
+
+private:
+    // Filters rows [from, to) into m_filtered, each with the filter that
+    // leaves the smallest residues.
+    void filterRows(const Plan &plan, int rowLength, int from, int to);
+    bool resetStream(bool mostlyFlat);
+
+    z_stream m_stream{};
+    bool m_hasStream = false;
+    std::vector<uchar> m_rowA, m_rowB, m_zeros, m_filtered, m_deflated;
+};
+
+void StripWorker::filterRows(const Plan &plan, int rowLength, int from, int to)
 {
     const QImage &image = plan.image;
     const int width = image.width();
     const qint64 filteredRow = rowLength + 1;
+    const uchar *prev = from > 0 ? plan.read(image.constScanLine(from - 1), m_rowB.data(), width) : m_zeros.data();
+    bool useA = true;
+    qint64 at = 0;
+    for (int y = from; y < to; ++y) {
+        const uchar *cur = plan.read(image.constScanLine(y), (useA ? m_rowA : m_rowB).data(), width);
+        useA = !useA;
+        Filter best = none;
+        quint32 bestSum = UINT32_MAX;
+        for (uchar f = none; f <= paeth; ++f) {
+            const quint32 sum = residueSum(Filter(f), cur, prev, rowLength, plan.channels);
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = Filter(f);
+            }
+        }
+        filterRow(best, cur, prev, m_filtered.data() + at, rowLength, plan.channels);
+        at += filteredRow;
+        prev = cur;
+    }
+}
 
+// Screens of windows and text leave mostly zero residues, with long repeats
+// that lazy matching finds: about 15 % smaller than zlib's fastest level.
+// Their longest repeats are runs of zeros, found at once, so a match of the
+// greatest length ends the search and few earlier places are tried (smaller
+// and faster than level 6 as it stands). Photographs leave few zeros and few
+// repeats worth their cost: run-length matching packs them better than any
+// level, and several times faster.
+bool StripWorker::resetStream(bool mostlyFlat)
+{
+    const int level = mostlyFlat ? 6 : 1;
+    const int strategy = mostlyFlat ? Z_DEFAULT_STRATEGY : Z_RLE;
+    if (!m_hasStream) {
+        if (deflateInit2(&m_stream, level, Z_DEFLATED, -15, 8, strategy) != Z_OK)
+            return false;
+        m_hasStream = true;
+    } else if (deflateReset(&m_stream) != Z_OK || deflateParams(&m_stream, level, strategy) != Z_OK) {
+        return false;
+    }
+    // good match, lazy match, greatest length, chain
+    return !mostlyFlat || deflateTune(&m_stream, 4, 16, 258, 8) == Z_OK;
+}
+
+void StripWorker::prepare()
+{
+    if (!resetStream(true))
+        return;
+    const qint64 filtered = stripBytes + deflateWindow + 64 * 1024; // a strip of whole rows and its dictionary
+    m_filtered.resize(std::max(m_filtered.size(), size_t(filtered)));
+    m_deflated.resize(std::max(m_deflated.size(), size_t(deflateBound(&m_stream, uLong(filtered)) + 64)));
+}
+
+void StripWorker::encode(const Plan &plan, int rowLength, Strip &strip, bool first, bool last)
+{
+    const qint64 filteredRow = rowLength + 1;
+    const auto length = static_cast<size_t>(rowLength);
     // The rows just above the strip, filtered again, prime the window so a
     // strip starts as if it followed its neighbour in one stream.
     const int dictionaryRows = first ? 0 : int(std::min<qint64>(strip.firstRow, (deflateWindow + filteredRow - 1) / filteredRow));
     const int startRow = strip.firstRow - dictionaryRows;
-
-    const auto length = static_cast<size_t>(rowLength);
-    std::vector<uchar> scratchA(length), scratchB(length), zeros(length, 0);
-    const qint64 batchRows = std::max<qint64>(1, batchBytes / filteredRow);
-    std::vector<uchar> batch(size_t(std::max<qint64>(batchRows, dictionaryRows) * filteredRow));
-
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    const std::unique_ptr<z_stream, int (*)(z_stream *)> guard(&z, deflateEnd);
-
     strip.filteredLength = qint64(strip.endRow - strip.firstRow) * filteredRow;
+    const qint64 dictionaryLength = qint64(dictionaryRows) * filteredRow;
+
+    // Only ever grown: the next strip of the same size touches no new page.
+    for (std::vector<uchar> *row : {&m_rowA, &m_rowB, &m_zeros})
+        row->resize(std::max(row->size(), length));
+    m_filtered.resize(std::max(m_filtered.size(), size_t(dictionaryLength + strip.filteredLength)));
+
+    filterRows(plan, rowLength, startRow, strip.endRow);
+    const uchar *data = m_filtered.data() + dictionaryLength;
+    strip.adler = adler32_z(1, data, size_t(strip.filteredLength));
+    const bool mostlyFlat = zeroCount(data, strip.filteredLength) * 10 >= strip.filteredLength * 9;
+    if (!resetStream(mostlyFlat))
+        return;
+    if (dictionaryRows > 0) {
+        const qint64 window = std::min<qint64>(dictionaryLength, deflateWindow);
+        if (deflateSetDictionary(&m_stream, data - window, uInt(window)) != Z_OK)
+            return;
+    }
+
     const qint64 headerBytes = first ? 2 : 0;
-    strip.chunk.resize(chunkHead + headerBytes + qint64(deflateBound(&z, uLong(strip.filteredLength))) + 64 + chunkTail);
+    const qint64 bound = qint64(deflateBound(&m_stream, uLong(strip.filteredLength))) + 64;
+    m_deflated.resize(std::max(m_deflated.size(), size_t(bound)));
+    m_stream.next_in = const_cast<Bytef *>(data);
+    m_stream.avail_in = uInt(strip.filteredLength);
+    m_stream.next_out = m_deflated.data();
+    m_stream.avail_out = uInt(bound);
+    const int result = deflate(&m_stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (result != (last ? Z_STREAM_END : Z_OK) || m_stream.avail_in != 0)
+        return;
+    const qint64 deflated = bound - m_stream.avail_out;
+
+    const qint64 dataLength = headerBytes + deflated + (last ? 4 : 0);
+    strip.chunk = QByteArray(chunkHead + dataLength + chunkTail, Qt::Uninitialized);
     auto *base = reinterpret_cast<uchar *>(strip.chunk.data());
-    std::memcpy(base + 4, "IDAT", 4);
-    qint64 written = chunkHead;
-    if (first) {
-        base[written++] = 0x78; // deflate, 32 KiB window
-        base[written++] = 0x01; // fastest level; header check bits
-    }
-
-    const auto deflateInto = [&](const uchar *data, qint64 size, int flush) {
-        z.next_in = const_cast<Bytef *>(data);
-        z.avail_in = uInt(size);
-        do {
-            if (strip.chunk.size() - chunkTail - written < 64) {
-                strip.chunk.resize(strip.chunk.size() * 3 / 2 + 4096);
-                base = reinterpret_cast<uchar *>(strip.chunk.data());
-            }
-            z.next_out = base + written;
-            z.avail_out = uInt(std::min<qint64>(strip.chunk.size() - chunkTail - written, UINT32_MAX));
-            const uInt before = z.avail_out;
-            const int result = deflate(&z, flush);
-            written += before - z.avail_out;
-            if (result == Z_STREAM_ERROR)
-                return false;
-            if (flush == Z_FINISH && result == Z_STREAM_END)
-                return true;
-        } while (z.avail_in > 0 || z.avail_out == 0 || flush == Z_FINISH);
-        return true;
-    };
-
-    const uchar *prev = startRow > 0 ? plan.read(image.constScanLine(startRow - 1), scratchB.data(), width)
-                                     : zeros.data();
-    bool useA = true;
-    qint64 filled = 0;
-    for (int y = startRow; y < strip.endRow; ++y) {
-        const uchar *cur = plan.read(image.constScanLine(y), (useA ? scratchA : scratchB).data(), width);
-        useA = !useA;
-        filterRow(filter, cur, prev, batch.data() + filled, rowLength, plan.channels);
-        prev = cur;
-        filled += filteredRow;
-        if (y + 1 == strip.firstRow) {
-            const qint64 window = std::min<qint64>(filled, deflateWindow);
-            if (deflateSetDictionary(&z, batch.data() + filled - window, uInt(window)) != Z_OK)
-                return;
-            filled = 0;
-        } else if (y >= strip.firstRow && (filled + filteredRow > qint64(batch.size()) || y + 1 == strip.endRow)) {
-            strip.adler = adler32(strip.adler, batch.data(), uInt(filled));
-            const bool end = y + 1 == strip.endRow;
-            if (!deflateInto(batch.data(), filled, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH))
-                return;
-            filled = 0;
-        }
-    }
-
-    const qint64 dataLength = written - chunkHead + (last ? 4 : 0);
     putUint32(base, quint32(dataLength));
-    strip.crc = crc32(0, base + 4, uInt(written - 4));
-    strip.chunk.resize(written + (last ? 4 : 0) + chunkTail);
+    std::memcpy(base + 4, "IDAT", 4);
+    if (first) {
+        base[chunkHead] = 0x78;     // deflate, 32 KiB window
+        base[chunkHead + 1] = 0x9c; // default level; header check bits
+    }
+    std::memcpy(base + chunkHead + headerBytes, m_deflated.data(), size_t(deflated));
+    // The Adler-32 of the whole stream, written last, is not in this CRC yet.
+    strip.crc = crc32_z(0, base + 4, size_t(4 + headerBytes + deflated));
     strip.ok = true;
 }
 
@@ -404,17 +469,17 @@ QByteArray iccChunkData(const QColorSpace &colorSpace)
     return data;
 }
 
-std::optional<QByteArray> encodeRows(const QImage &image)
+std::optional<QList<QByteArray>> encodeRows(const QImage &image)
 {
     const Plan plan = planFor(image);
-    if (!plan.read)
-        return encodeWithQt(image);
+    if (!plan.read) {
+        std::optional<QByteArray> bytes = encodeWithQt(image);
+        return bytes ? std::optional(QList<QByteArray>{std::move(*bytes)}) : std::nullopt;
+    }
 
     const int width = plan.image.width();
     const int height = plan.image.height();
     const int rowLength = width * plan.channels;
-    const Filter filter = chooseFilter(plan, rowLength);
-
     const qint64 filteredRow = rowLength + 1;
     const int rowsPerStrip = int(std::clamp<qint64>(stripBytes / filteredRow, 1, height));
     std::vector<Strip> strips(size_t((height + rowsPerStrip - 1) / rowsPerStrip));
@@ -425,7 +490,7 @@ std::optional<QByteArray> encodeRows(const QImage &image)
     const int count = int(strips.size());
     forEachIndex(count, [&](int i) {
         try {
-            encodeStrip(plan, filter, rowLength, strips[size_t(i)], i == 0, i + 1 == count);
+            StripWorker::current().encode(plan, rowLength, strips[size_t(i)], i == 0, i + 1 == count);
         } catch (const std::bad_alloc &) {
             strips[size_t(i)].ok = false;
         }
@@ -436,6 +501,11 @@ std::optional<QByteArray> encodeRows(const QImage &image)
     uLong adler = 1;
     for (const Strip &strip : strips)
         adler = adler32_combine(adler, strip.adler, z_off_t(strip.filteredLength));
+    Strip &lastStrip = strips.back();
+    auto *lastChunk = reinterpret_cast<uchar *>(lastStrip.chunk.data());
+    const qsizetype trailer = lastStrip.chunk.size() - chunkTail;
+    putUint32(lastChunk + trailer - 4, quint32(adler));
+    lastStrip.crc = crc32(lastStrip.crc, lastChunk + trailer - 4, 4);
 
     QByteArray header(13, Qt::Uninitialized);
     auto *h = reinterpret_cast<uchar *>(header.data());
@@ -444,35 +514,36 @@ std::optional<QByteArray> encodeRows(const QImage &image)
     h[8] = 8;               // bits a channel
     h[9] = plan.colorType;
     h[10] = h[11] = h[12] = 0; // deflate, adaptive filtering, no interlace
-    const QByteArray icc = image.colorSpace().isValid() ? iccChunkData(image.colorSpace()) : QByteArray();
+    QByteArray head(reinterpret_cast<const char *>(signature.data()), qsizetype(signature.size()));
+    head += chunk("IHDR", header);
+    if (const QByteArray icc = image.colorSpace().isValid() ? iccChunkData(image.colorSpace()) : QByteArray();
+        !icc.isEmpty())
+        head += chunk("iCCP", icc);
 
-    qint64 total = qint64(signature.size()) + 25 + (icc.isEmpty() ? 0 : icc.size() + 12) + 12;
-    for (const Strip &strip : strips)
-        total += strip.chunk.size();
-    QByteArray png;
-    png.reserve(total);
-    png.append(reinterpret_cast<const char *>(signature.data()), qsizetype(signature.size()));
-    appendChunk(png, "IHDR", header);
-    if (!icc.isEmpty())
-        appendChunk(png, "iCCP", icc);
+    QList<QByteArray> pieces;
+    pieces.reserve(count + 2);
+    pieces << head;
     for (Strip &strip : strips) {
-        auto *chunk = reinterpret_cast<uchar *>(strip.chunk.data());
-        const qsizetype end = strip.chunk.size() - chunkTail;
-        uLong crc = strip.crc;
-        if (&strip == &strips.back()) {
-            putUint32(chunk + end - 4, quint32(adler));
-            crc = crc32(crc, chunk + end - 4, 4);
-        }
-        putUint32(chunk + end, quint32(crc));
-        png.append(strip.chunk);
+        putUint32(reinterpret_cast<uchar *>(strip.chunk.data()) + strip.chunk.size() - chunkTail, quint32(strip.crc));
+        pieces << std::move(strip.chunk);
     }
-    appendChunk(png, "IEND", QByteArray());
-    return png;
+    pieces << chunk("IEND", QByteArray());
+    return pieces;
 }
 
 } // namespace
 
-std::optional<QByteArray> encode(const QImage &image)
+void prepare()
+{
+    // The calling thread takes part in every encode too. The pool's threads
+    // start with a task each; one that finishes early may take another's, and
+    // never blocks an encode that comes meanwhile.
+    StripWorker::current().prepare();
+    for (int t = 0; t < stripPool()->maxThreadCount(); ++t)
+        stripPool()->start([] { StripWorker::current().prepare(); });
+}
+
+std::optional<QList<QByteArray>> encodePieces(const QImage &image)
 {
     if (image.isNull())
         return std::nullopt;
@@ -480,6 +551,25 @@ std::optional<QByteArray> encode(const QImage &image)
         return encodeRows(image);
     } catch (const std::bad_alloc &) {
         return std::nullopt; // too large for the memory at hand: not encoded, never half-written
+    }
+}
+
+std::optional<QByteArray> encode(const QImage &image)
+{
+    std::optional<QList<QByteArray>> pieces = encodePieces(image);
+    if (!pieces)
+        return std::nullopt;
+    try {
+        qsizetype size = 0;
+        for (const QByteArray &piece : std::as_const(*pieces))
+            size += piece.size();
+        QByteArray png;
+        png.reserve(size);
+        for (const QByteArray &piece : std::as_const(*pieces))
+            png += piece;
+        return png;
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
     }
 }
 

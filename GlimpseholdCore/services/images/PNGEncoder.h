@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 
 #include <optional>
 
@@ -9,11 +10,20 @@ namespace glimpsehold::PNGEncoder {
 
 /// The image as the bytes of a PNG file that decodes to exactly its pixels,
 /// with its colour profile when it has one. Built for the captures the user
-/// waits on: zlib's fastest level over one cheap filter picked for the whole
-/// image, strips of rows deflated on all cores into one zlib stream.
-/// Palette, one-bit and deeper-than-8-bit images keep their depth through
-/// Qt's own writer. None when the image is null or could not be encoded.
-/// The one place images become PNG data.
+/// waits on: strips of rows deflated on all cores into one zlib stream, each
+/// row with the filter that suits it, each strip with the zlib strategy that
+/// suits its content. Palette, one-bit and deeper-than-8-bit images keep
+/// their depth through Qt's own writer. None when the image is null or could
+/// not be encoded. The one place images become PNG data.
 [[nodiscard]] std::optional<QByteArray> encode(const QImage &image);
+
+/// The same bytes as consecutive pieces (the header, one per strip, the
+/// end), for a writer that need not join them first.
+[[nodiscard]] std::optional<QList<QByteArray>> encodePieces(const QImage &image);
+
+/// Starts the encoder's threads and makes their state, so the first image
+/// after a while waits for little of it. Takes a moment: call it off the GUI
+/// thread.
+void prepare();
 
 } // namespace glimpsehold::PNGEncoder

@@ -2,10 +2,12 @@
 
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/MemoryArenas.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <cerrno>
@@ -26,9 +28,14 @@ QString writeProblem(int error)
 
 void write(const QImage &image, const QString &destination, FileCalls &files)
 {
-    const auto png = PNGEncoder::encode(image);
+    auto png = PNGEncoder::encodePieces(image);
     if (!png)
         throw GlimpseholdError::writeFailed(destination, u"The image could not be encoded."_qs);
+    // The encoding's memory goes back to the system once the file is written.
+    const auto releaseAfterwards = qScopeGuard([&png] {
+        png.reset();
+        MemoryArenas::releaseFreeMemory();
+    });
 
     const QString temporary = QFileInfo(destination).path() + u"/."_qs
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".tmp"_qs;

@@ -55,6 +55,11 @@ void LibraryModel::setRecords(QList<ScreenshotRecord> next)
 {
     if (!assignIfChanged(m_records, std::move(next)))
         return;
+    m_positions.clear();
+    m_positions.reserve(m_records.size());
+    // Backwards, so the first of two equal ids (never written, but read) wins.
+    for (qsizetype i = m_records.size() - 1; i >= 0; --i)
+        m_positions.insert(m_records.at(i).id, i);
     emit recordsChanged();
     updateWatchedFolders();
 }
@@ -150,11 +155,10 @@ QList<SavedFolderGroup> LibraryModel::savedGroups() const
 
 std::optional<ScreenshotRecord> LibraryModel::record(const QUuid &id) const
 {
-    for (const ScreenshotRecord &record : m_records) {
-        if (record.id == id)
-            return record;
-    }
-    return std::nullopt;
+    const auto position = m_positions.constFind(id);
+    if (position == m_positions.cend())
+        return std::nullopt;
+    return m_records.at(*position);
 }
 
 QList<ScreenshotRecord> LibraryModel::replacing(ScreenshotRecord changed) const

@@ -309,6 +309,7 @@ private:
     QCoro::Task<QString> writeSavedFileAgain(QUuid id);
 
     QList<ScreenshotRecord> m_records;
+    QHash<QUuid, qsizetype> m_positions; // of each id in m_records, for look-ups in a large library
     std::optional<PresentableError> m_presentedError;
     LibraryDirectory m_directory;
     FolderPreferences m_folderPreferences;

@@ -15,6 +15,7 @@
 #include "services/images/ImageInfo.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -128,15 +129,18 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     }
 
     // Hidden files are skipped: an encoding in progress writes a hidden temporary file.
-    QFileInfoList files = QDir(m_directory.originals()).entryInfoList(QDir::Files, QDir::NoSort);
-    std::sort(files.begin(), files.end(),
-              [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
+    // Only the few unknown names are sorted, not every image of a large library.
+    QStringList unknown;
+    for (QDirIterator files(m_directory.originals(), QDir::Files); files.hasNext();) {
+        const QString name = files.nextFileInfo().fileName();
+        if (!knownNames.contains(name))
+            unknown << name;
+    }
+    std::sort(unknown.begin(), unknown.end());
 
     QList<ScreenshotRecord> recovered;
-    for (const QFileInfo &file : files) {
-        const QString name = file.fileName();
-        if (knownNames.contains(name))
-            continue;
+    for (const QString &name : std::as_const(unknown)) {
+        const QFileInfo file(m_directory.originals() + u'/' + name);
         const std::optional<QSize> size = ImageInfo::pixelSize(file.filePath());
         if (!size)
             continue;

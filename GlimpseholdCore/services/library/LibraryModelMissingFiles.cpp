@@ -45,23 +45,25 @@ void LibraryModel::refreshFileStatus()
     m_bookmarkMisses.revalidate();
     QSet<QUuid> missingOriginals;
     QSet<QUuid> missingExports;
-    QList<ScreenshotRecord> working = m_records;
-    bool followed = false;
-    for (ScreenshotRecord &record : working) {
+    // Copied only when a moved file is followed: a copy of a large library costs more than its checks.
+    std::optional<QList<ScreenshotRecord>> followed;
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        const ScreenshotRecord &record = m_records.at(i);
         if (!QFileInfo::exists(originalURL(record)))
             missingOriginals.insert(record.id);
         if (!record.exportInfo || QFileInfo::exists(record.exportInfo->filePath))
             continue;
         if (std::optional<ExportInfo> moved = ExportLocator::resolve(*record.exportInfo, &m_bookmarkMisses)) {
-            record.exportInfo = std::move(moved);
-            followed = true;
+            if (!followed)
+                followed = m_records;
+            (*followed)[i].exportInfo = std::move(moved);
         } else {
             missingExports.insert(record.id);
         }
     }
     if (followed) {
         try {
-            commit(std::move(working));
+            commit(std::move(*followed));
         } catch (const GlimpseholdError &) {
             // The move is found again by the next refresh; meanwhile the file does not count as missing.
         }

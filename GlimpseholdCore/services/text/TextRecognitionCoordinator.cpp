@@ -1,6 +1,7 @@
 #include "services/text/TextRecognitionCoordinator.h"
 
 #include "models/GlimpseholdError.h"
+#include "platform/MemoryArenas.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/LibraryModel.h"
@@ -71,13 +72,18 @@ void TextRecognitionCoordinator::start()
 
 void TextRecognitionCoordinator::scheduleAll()
 {
-    QList<ScreenshotRecord> records = m_library.records();
-    std::stable_sort(records.begin(), records.end(),
-                     [](const ScreenshotRecord &a, const ScreenshotRecord &b) { return a.createdAt > b.createdAt; });
+    // Dates and ids are sorted, not whole records: a large library's copy costs more than its sort.
+    const QList<ScreenshotRecord> records = m_library.records();
+    QList<std::pair<qint64, QUuid>> newestFirst;
+    newestFirst.reserve(records.size());
+    for (const ScreenshotRecord &record : records)
+        newestFirst.append({record.createdAt.toMSecsSinceEpoch(), record.id});
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<QUuid> ids;
-    ids.reserve(records.size());
-    for (const ScreenshotRecord &record : std::as_const(records))
-        ids.append(record.id);
+    ids.reserve(newestFirst.size());
+    for (const auto &[createdAt, id] : std::as_const(newestFirst))
+        ids.append(id);
     enqueue(ids);
 }
 
@@ -272,6 +278,9 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
     entry.updatedAt = self->m_clock->now();
     try {
         entry.text = co_await recognizer->recognizeText(path);
+        // Reading a screen's text frees several large buffers: give them back,
+        // at normal priority, as the idle one may not run for long on a busy machine.
+        WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
     } catch (const TextRecognizerUnavailable &error) {
         if (self)
             self->becomeUnavailable(error.message());

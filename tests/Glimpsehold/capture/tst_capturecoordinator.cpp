@@ -52,6 +52,7 @@ public:
     std::optional<GlimpseholdError> failure;
     QList<CaptureTarget> targets;
     int snapshots = 0;
+    int preparations = 0;
 
     static QImage opaqueImage()
     {
@@ -67,6 +68,7 @@ public:
             throw *failure;
         co_return image;
     }
+    void prepare() override { ++preparations; }
     QCoro::Task<ScreenSnapshot> snapshot() override
     {
         ++snapshots;
@@ -229,6 +231,7 @@ void tst_CaptureCoordinator::entireScreenWaitsThenTakesTheScreenUnderThePointer(
 
     m_coordinator->capture(CaptureMode::entireScreen);
     QVERIFY(m_coordinator->isCapturing());
+    QCOMPARE(m_service->preparations, 1); // the grab is made ready during the pause
     m_clock.advance(199ms);
     QVERIFY(m_service->targets.isEmpty()); // the chooser is still leaving the screen
     m_clock.advance(1ms);
@@ -248,6 +251,9 @@ void tst_CaptureCoordinator::entireScreenWaitsThenTakesTheScreenUnderThePointer(
 void tst_CaptureCoordinator::theChooserStartsACapture()
 {
     m_overlay->answer = OverlaySelection::area(QRectF(10, 10, 50, 40), 5);
+    QVERIFY(m_chooser->onOpen);
+    m_chooser->onOpen();
+    QCOMPARE(m_service->preparations, 1); // while the user picks
     QVERIFY(m_chooser->onChoose);
     m_chooser->onChoose(CaptureMode::area);
     QCOMPARE(m_library.added.size(), 1);

@@ -104,6 +104,7 @@ private slots:
     void areaCaptureIsExactlyTheWindowsPixels();
     void stripsReadWhatSharedMemoryReads();
     void aHeldImageKeepsItsPixels();
+    void grabMemoryIsReadyThenKeptForAWhile();
     void missingTargetsAreUnavailable();
     void windowsWithoutAWindowManager();
     void windowsUnderAWindowManager();
@@ -204,6 +205,36 @@ void tst_ScreenCapture::aHeldImageKeepsItsPixels()
     QCOMPARE(uniformColour(held), blue);
     QCOMPARE(uniformColour(next), fixtureGreen);
     m_x->destroy(second);
+}
+
+void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    const auto grabber = std::make_shared<X11ScreenGrabber>();
+    X11ScreenCaptureService service({.clock = &clock, .grabber = grabber});
+    QVERIFY(!grabber->keepsMemory()); // not while the app starts
+    clock.advance(X11ScreenCaptureService::prepareAfterStart);
+    QTRY_VERIFY(grabber->keepsMemory()); // made ready off the GUI thread
+    const CaptureTarget display = CaptureTarget::display(primaryDisplay());
+
+    QImage held = runCapture(service, display);
+    QVERIFY(!grabber->keepsMemory()); // the image is the memory
+    held = QImage();
+    QTRY_VERIFY(grabber->keepsMemory()); // once the worker's copy of the result is gone too
+    clock.advance(X11ScreenCaptureService::keepAfterGrab - 1s);
+    QVERIFY(grabber->keepsMemory());
+    clock.advance(1s);
+    QVERIFY(!grabber->keepsMemory());
+
+    // Memory still in use when the time is up is given back when its image goes.
+    held = grabber->grab(grabber->rootGeometry());
+    grabber->releaseKept();
+    held = QImage();
+    QVERIFY(!grabber->keepsMemory());
+
+    service.prepare(); // a capture is coming
+    QTRY_VERIFY(grabber->keepsMemory());
 }
 
 void tst_ScreenCapture::expectUnavailable(const CaptureTarget &target)

@@ -185,6 +185,10 @@ void tst_PngEncoder::decodesToTheSamePixels_data()
     QTest::newRow("one pixel") << noise(1, 1, QImage::Format_ARGB32, 4);
     QTest::newRow("many strips, alpha") << noise(700, 1600, QImage::Format_ARGB32, 5);
     QTest::newRow("many strips, flat rows") << horizontalRuns(1500, 1000);
+    // Strips of flat UI and of grain in one stream: each strip deflated its own way
+    QImage mixed = screen(1500, 1400, QImage::Format_RGB32);
+    QPainter(&mixed).drawImage(0, 700, grain(1500, 700).convertToFormat(QImage::Format_RGB32));
+    QTest::newRow("many strips, UI above grain") << mixed;
     // Other layouts
     QTest::newRow("RGB888") << screen(120, 90, QImage::Format_RGB888);
     QTest::newRow("RGBA8888") << screen(120, 90, QImage::Format_RGBA8888);
@@ -211,9 +215,8 @@ void tst_PngEncoder::everyFilterMeetsOneAndSeveralChannels()
     std::set<std::pair<int, bool>> met; // filter, more than one channel
     for (const auto &[name, image] : filterCases()) {
         const int channels = image.format() == QImage::Format_Grayscale8 ? 1 : image.hasAlphaChannel() ? 4 : 3;
-        const std::set<int> filters = rowFilters(*PNGEncoder::encode(image), image.width() * channels);
-        QCOMPARE(filters.size(), size_t(1)); // one filter for the whole image
-        met.insert({*filters.begin(), channels > 1});
+        for (const int filter : rowFilters(*PNGEncoder::encode(image), image.width() * channels))
+            met.insert({filter, channels > 1});
     }
     for (int filter = 0; filter <= 4; ++filter)
         for (const bool several : {false, true})
