@@ -33,6 +33,9 @@ SelectionOverlay::~SelectionOverlay()
     m_clock.cancel(m_keyboardRetry);
     for (const QPointer<OverlayPanel> &panel : std::as_const(m_panels))
         delete panel;
+    // The waiting select() ends now, with none: later there is no one to resume it.
+    if (Waiting *waiting = std::exchange(m_waiting, nullptr))
+        waiting->handle.resume();
 }
 
 QCoro::Task<std::optional<SelectionOverlay::Selection>> SelectionOverlay::select(Mode mode, ScreenSnapshot snapshot)

@@ -46,6 +46,8 @@ CaptureCoordinator::CaptureCoordinator(CaptureIntake &library, UserDefaults &def
 CaptureCoordinator::~CaptureCoordinator()
 {
     m_parts.chooser->onChoose = nullptr;
+    // A run waiting on the overlay ends while everything it uses still exists.
+    m_parts.overlay.reset();
 }
 
 void CaptureCoordinator::capture(CaptureMode mode)
