@@ -93,6 +93,7 @@ private slots:
     void trayStyleOffersTheHardwaresChoice();
     void displayMenuOnlyWithTwoDisplays();
     void quitItemQuits();
+    void reopeningMenusKeepsNothingOfTheLastOpening();
 
     void menuBarOrderAndShortcuts();
     void nativeAppearanceOnlyUnderTheNativeTheme();
@@ -194,6 +195,23 @@ void tst_Menus::quitItemQuits()
     QCOMPARE(titles(content.menu()), (QStringList{u"Tray"_qs, u"Tray style"_qs, u"—"_qs, u"Quit"_qs}));
     item(content.menu(), u"Quit"_qs)->trigger();
     QCOMPARE(quits, 1);
+}
+
+void tst_Menus::reopeningMenusKeepsNothingOfTheLastOpening()
+{
+    CallLog log;
+    FakeTray tray(log);
+    tray.connected = {{1, u"Built-in"_qs}, {5, u"DELL U2720Q"_qs}};
+    MenuBarContent content(tray, [] {});
+    Commands fixture;
+    QMenu *view = menuOf(fixture.bar, u"&View"_qs);
+    for (QMenu *menu : {content.menu(), view}) {
+        Commands::opened(menu);
+        const qsizetype objects = menu->findChildren<QObject *>().size();
+        for (int opening = 0; opening < 5; ++opening)
+            Commands::opened(menu);
+        QCOMPARE(menu->findChildren<QObject *>().size(), objects);
+    }
 }
 
 void tst_Menus::menuBarOrderAndShortcuts()
