@@ -123,6 +123,7 @@ private slots:
     void anotherProgramHoldsIt();
     void registeringAgainAndUnregisteringTwiceAreHarmless();
     void followsAKeyboardMappingChange();
+    void reportsAGrabLostToAKeyboardChange();
 
 private:
     void send(quint8 type, xcb_timestamp_t time, quint16 state = defaultState);
@@ -273,6 +274,28 @@ void tst_GlobalHotKeyX11::followsAKeyboardMappingChange()
     QVERIFY(m_other->canGrabEveryVariant(m_s, defaultState));
     xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
     QTRY_COMPARE(m_presses, 1);
+}
+
+void tst_GlobalHotKeyX11::reportsAGrabLostToAKeyboardChange()
+{
+    std::optional<ShortcutProblem> lost;
+    m_hotKey->setOnRegistrationLost([&](const ShortcutProblem &problem) { lost = problem; });
+    m_hotKey->registerCombo(KeyCombo::defaultCapture());
+    // S moves to a key another program holds with our modifiers
+    const xcb_keycode_t taken = m_other->unusedKeycode();
+    QVERIFY(taken != 0);
+    QVERIFY(m_other->grab(taken, defaultState));
+    const QList<xcb_keysym_t> original = m_other->keySymbols(m_s);
+    const auto restore = qScopeGuard([&] {
+        m_other->setKeySymbols(taken, QList<xcb_keysym_t>(original.size(), XCB_NO_SYMBOL));
+        m_other->setKeySymbols(m_s, original);
+    });
+    m_other->setKeySymbols(m_s, QList<xcb_keysym_t>(original.size(), XCB_NO_SYMBOL));
+    m_other->setKeySymbols(taken, original);
+
+    QTRY_VERIFY(lost.has_value());
+    QCOMPARE(lost->kind(), ShortcutProblem::Kind::inUseByAnotherApp);
+    QCOMPARE(m_hotKey->registered(), std::nullopt);
 }
 
 QTEST_MAIN(tst_GlobalHotKeyX11)
