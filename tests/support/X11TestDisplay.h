@@ -57,11 +57,13 @@ private:
 };
 
 /// A window of another process: the test executable started again with
-/// --fixture-window, which shows one window with its own _NET_WM_PID and the
-/// given WM_CLASS, and lives until it is stopped.
+/// --fixture-window, which shows one window with the given WM_CLASS and, when
+/// `namesItsPID`, its own _NET_WM_PID (Xt programs and remote clients don't),
+/// and lives until it is stopped.
 class FixtureWindowProcess {
 public:
-    FixtureWindowProcess(const QByteArray &instance, const QByteArray &className, const QRect &rect);
+    FixtureWindowProcess(const QByteArray &instance, const QByteArray &className, const QRect &rect,
+                         bool namesItsPID = true);
     ~FixtureWindowProcess() { stop(); }
     [[nodiscard]] bool isRunning() const { return m_window != XCB_WINDOW_NONE; }
     [[nodiscard]] xcb_window_t window() const { return m_window; }

@@ -315,6 +315,12 @@ void tst_CaptureCoordinator::theWindowsOwnerIsTheSource()
     m_overlay->answer = OverlaySelection::ofWindow({78, QRectF(0, 0, 50, 50), 4242});
     m_coordinator->capture(CaptureMode::window);
     QCOMPARE(m_library.added.last().sourceApp, (SourceApp{u"Editor"_qs, u"editor.desktop"_qs}));
+
+    // a window whose process nobody knows (a remote client) names no application
+    m_overlay->answer = OverlaySelection::ofWindow({79, QRectF(0, 0, 50, 50), std::nullopt});
+    m_coordinator->capture(CaptureMode::window);
+    QCOMPARE(m_library.added.size(), 3);
+    QCOMPARE(m_library.added.last().sourceApp, std::nullopt);
 }
 
 void tst_CaptureCoordinator::aTransparentWindowIsAnEmptyCapture()

@@ -106,6 +106,7 @@ private slots:
     void aHeldImageKeepsItsPixels();
     void missingTargetsAreUnavailable();
     void windowsWithoutAWindowManager();
+    void aWindowThatDoesNotNameItsProcessIsPickedByItsClient();
     void windowsUnderAWindowManager();
     void windowCaptureUnderOpenbox();
     void ownPanelsStayOutOfCaptures();
@@ -241,6 +242,18 @@ void tst_ScreenCapture::windowsWithoutAWindowManager()
     const QImage image = capture(CaptureTarget::window(other.window()));
     QCOMPARE(image.size(), QSize(300, 200));
     QCOMPARE(uniformColour(image), fixtureGreen);
+}
+
+void tst_ScreenCapture::aWindowThatDoesNotNameItsProcessIsPickedByItsClient()
+{
+    test::FixtureWindowProcess other("xterm", "XTerm", {600, 200, 300, 200}, false);
+    QVERIFY(other.isRunning());
+    QVERIFY(!m_x->isOpen() || !X11Connection::shared().property(other.window(), "_NET_WM_PID"));
+    // the X server knows which client made the window, and that client's process
+    const QList<WindowCandidate> candidates = WindowCandidates::onScreen(ownPID());
+    QCOMPARE(candidates.size(), 1);
+    QCOMPARE(candidates.first(), (WindowCandidate{other.window(), QRectF(300, 100, 150, 100), qint32(other.pid())}));
+    QCOMPARE(X11WindowList().applicationHints(other.window()).pid, qint32(other.pid()));
 }
 
 void tst_ScreenCapture::windowsUnderAWindowManager()
