@@ -2,7 +2,6 @@
 
 #include "capture/OverlayPanel.h"
 #include "platform/DisplayIdentity.h"
-#include "platform/X11CaptureExclusion.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -79,7 +78,6 @@ void SelectionOverlay::present(Mode mode, ScreenSnapshot snapshot)
     const QScreen *underMouse = DisplayIdentity::underMouse();
     for (OverlayPanel *panel : panels()) {
         panel->show();
-        X11CaptureExclusion::shared().exclude(panel->windowHandle());
         if (!keyPanel && panel->overlayScreen() == underMouse)
             keyPanel = panel;
     }

@@ -1,5 +1,9 @@
 #include "platform/X11CaptureExclusion.h"
 
+#include <QGuiApplication>
+
+#include <algorithm>
+
 namespace glimpsehold {
 
 namespace {
@@ -36,57 +40,154 @@ bool anyViewable(X11Connection &x, const QList<xcb_window_t> &windows)
     return viewable;
 }
 
+// Qt's requests (unmaps, maps) reach the server before we look at it.
+void syncQt()
+{
+    if (xcb_connection_t *qt = X11Connection::qtConnection())
+        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+}
+
 } // namespace
 
-X11CaptureExclusion::Hidden &X11CaptureExclusion::Hidden::operator=(Hidden &&other) noexcept
+/// One window taken off the screen, and how it comes back.
+struct X11CaptureExclusion::Hidden {
+    QPointer<QWindow> window;
+    xcb_window_t id = XCB_WINDOW_NONE;
+    QList<xcb_window_t> chain;              // the window and its frames while it showed
+    bool wasActive = false;
+    xcb_window_t above = XCB_WINDOW_NONE;   // the managed window right above it, which it goes below again
+};
+
+X11CaptureExclusion::X11CaptureExclusion(X11Connection &connection, Clock &clock, Duration settlePause)
+    : m_x(connection), m_clock(clock), m_settlePause(settlePause)
 {
-    if (this != &other) {
-        restore();
-        m_windows = std::exchange(other.m_windows, {});
+}
+
+QList<X11CaptureExclusion::Hidden> X11CaptureExclusion::hideShowing()
+{
+    QList<Hidden> hidden;
+    // Qt leaves windows embedded in another program's (the tray icon) out of
+    // its top-level windows.
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->handle())
+            hidden.append({window, xcb_window_t(window->winId()), {}, false, XCB_WINDOW_NONE});
     }
-    return *this;
-}
-
-void X11CaptureExclusion::Hidden::restore()
-{
-    for (const QPointer<QWindow> &window : std::exchange(m_windows, {})) {
-        if (window)
-            window->setVisible(true);
+    if (hidden.isEmpty() || !m_x.isOpen()) {
+        for (const Hidden &each : std::as_const(hidden))
+            each.window->setVisible(false);
+        return hidden;
     }
+
+    // Only what the server shows: a minimized window or one on another
+    // desktop is off the screen already, and the window manager would put it
+    // back elsewhere.
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    for (const Hidden &each : std::as_const(hidden))
+        cookies.append(xcb_get_window_attributes(m_x.get(), each.id));
+    for (qsizetype i = hidden.size() - 1; i >= 0; --i) {
+        X11Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(m_x.get(), cookies[i], X11Error()));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            hidden.removeAt(i);
+    }
+
+    QList<std::uint32_t> stacking; // bottom to top
+    if (const auto list = m_x.property(m_x.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW))
+        stacking = X11Property::cardinals(*list);
+    const std::optional<xcb_window_t> active = m_x.rootWindowProperty("_NET_ACTIVE_WINDOW");
+    QList<xcb_window_t> leaving;
+    for (const Hidden &each : std::as_const(hidden))
+        leaving.append(each.id);
+    for (Hidden &each : hidden) {
+        each.chain = windowAndFrames(m_x, each.id);
+        each.wasActive = active == each.id;
+        for (qsizetype i = stacking.indexOf(each.id) + 1; i > 0 && i < stacking.size(); ++i) {
+            if (!leaving.contains(stacking[i])) {
+                each.above = stacking[i];
+                break;
+            }
+        }
+    }
+    // Shown again bottom first, each below the window it was under.
+    std::stable_sort(hidden.begin(), hidden.end(), [&](const Hidden &a, const Hidden &b) {
+        return stacking.indexOf(a.id) < stacking.indexOf(b.id);
+    });
+    for (const Hidden &each : std::as_const(hidden)) {
+        m_offScreen += each.chain;
+        each.window->setVisible(false);
+    }
+    return hidden;
 }
 
-X11CaptureExclusion &X11CaptureExclusion::shared()
+ScreenClearance X11CaptureExclusion::clear()
 {
-    static X11CaptureExclusion *exclusion = new X11CaptureExclusion; // lives for the process
-    return *exclusion;
+    QList<Hidden> hidden = hideShowing();
+    m_leftAt = m_clock.monotonic();
+    return restoration(std::move(hidden));
 }
 
-void X11CaptureExclusion::exclude(QWindow *window)
+QCoro::Task<ScreenClearance> X11CaptureExclusion::clearAndSettle()
 {
-    m_windows.removeAll(nullptr);
-    if (window && !m_windows.contains(window))
-        m_windows.append(window);
+    QList<Hidden> hidden = hideShowing();
+    if (!hidden.isEmpty())
+        m_leftAt = m_clock.monotonic();
+    ScreenClearance clearance = restoration(std::move(hidden));
+    if (!m_offScreen.isEmpty() && m_x.isOpen()) {
+        syncQt();
+        for (int poll = 0; poll < maximumPolls && anyViewable(m_x, m_offScreen); ++poll)
+            co_await m_clock.sleep(pollInterval);
+    }
+    // The programs beneath repaint what our windows covered only once they
+    // are told it shows; until then the server shows what was there before.
+    if (m_leftAt) {
+        const Duration settled = *m_leftAt + m_settlePause - m_clock.monotonic();
+        if (settled > Duration::zero())
+            co_await m_clock.sleep(settled);
+    }
+    co_return clearance;
 }
 
-QCoro::Task<X11CaptureExclusion::Hidden> X11CaptureExclusion::hideExcluded(X11Connection &connection, Clock &clock)
+ScreenClearance X11CaptureExclusion::restoration(QList<Hidden> hidden)
 {
-    QList<QPointer<QWindow>> hidden;
-    QList<xcb_window_t> watched;
-    for (const QPointer<QWindow> &window : std::as_const(m_windows)) {
-        if (!window || !window->isVisible())
+    if (hidden.isEmpty())
+        return {};
+    return ScreenClearance([this, hidden = std::move(hidden)] { restore(hidden); });
+}
+
+void X11CaptureExclusion::restore(const QList<Hidden> &hidden)
+{
+    xcb_connection_t *qt = X11Connection::qtConnection();
+    const xcb_atom_t restack = m_x.isOpen() ? m_x.atom("_NET_RESTACK_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    for (const Hidden &each : hidden) {
+        for (const xcb_window_t window : each.chain)
+            m_offScreen.removeOne(window);
+        if (!each.window)
             continue;
-        if (connection.isOpen() && window->handle())
-            watched += windowAndFrames(connection, xcb_window_t(window->winId()));
-        window->setVisible(false);
-        hidden.append(window);
+        // A window that wasn't active comes back without the focus (Qt then
+        // gives it a user time of 0, which window managers don't focus).
+        const QVariant before = each.window->property("_q_showWithoutActivating");
+        if (!each.wasActive)
+            each.window->setProperty("_q_showWithoutActivating", true);
+        each.window->setVisible(true);
+        each.window->setProperty("_q_showWithoutActivating", before);
+        // The window manager puts a window it maps anew on top: back below the
+        // one it was under. Sent on Qt's connection, after the map.
+        if (qt && restack != XCB_ATOM_NONE && each.above != XCB_WINDOW_NONE) {
+            xcb_client_message_event_t message = {};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = each.id;
+            message.type = restack;
+            message.data.data32[0] = 2; // from a pager: honoured as the user's wish
+            message.data.data32[1] = each.above;
+            message.data.data32[2] = XCB_STACK_MODE_BELOW;
+            xcb_send_event(qt, 0, m_x.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char *>(&message));
+        }
     }
-    if (watched.isEmpty())
-        co_return Hidden(std::move(hidden));
-    if (xcb_connection_t *qt = X11Connection::qtConnection())
-        xcb_flush(qt); // Qt's unmap requests reach the server now, not at its next idle turn
-    for (int poll = 0; poll < maximumPolls && anyViewable(connection, watched); ++poll)
-        co_await clock.sleep(pollInterval);
-    co_return Hidden(std::move(hidden));
+    if (qt)
+        xcb_flush(qt);
 }
 
 } // namespace glimpsehold

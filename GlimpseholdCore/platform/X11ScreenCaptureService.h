@@ -16,12 +16,14 @@ class X11ScreenCaptureService final : public ScreenCaptureService {
 public:
     struct Options {
         bool useSharedMemory = true;
-        X11CaptureExclusion *exclusion = &X11CaptureExclusion::shared();
         Clock *clock = &Clock::shared();
     };
 
     X11ScreenCaptureService() : X11ScreenCaptureService(Options{}) {}
     explicit X11ScreenCaptureService(Options options);
+
+    /// Unmaps every window of this process that shows (X11CaptureExclusion).
+    [[nodiscard]] ScreenClearance clearScreen() override;
 
     /// Runs on the GUI thread except for reading the pixels, which a worker
     /// thread does while the app goes on.
@@ -38,12 +40,12 @@ public:
 private:
     /// The root's rectangle; throws captureFailed without an X server.
     [[nodiscard]] QRect rootGeometry();
-    /// Reads `source` off the GUI thread while the app's own panels are hidden.
-    [[nodiscard]] QCoro::Task<QImage> grabWithoutPanels(QRect source);
+    /// Reads `source` off the GUI thread while the app's own windows are off
+    /// the screen and the screen beneath has settled.
+    [[nodiscard]] QCoro::Task<QImage> grabWithoutOwnWindows(QRect source);
 
     std::shared_ptr<X11ScreenGrabber> m_grabber;
-    X11CaptureExclusion *m_exclusion;
-    Clock *m_clock;
+    X11CaptureExclusion m_exclusion;
 };
 
 } // namespace glimpsehold

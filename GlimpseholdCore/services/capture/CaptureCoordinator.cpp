@@ -85,6 +85,9 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
     std::optional<SourceApp> sourceApp = m_parts.sourceTracker->currentSourceApp();
     if (!ensurePermission())
         co_return;
+    // Our windows leave the screen now, while the user picks (or the pause
+    // runs), so what lies beneath has repainted when the screen is read.
+    ScreenClearance clearance = m_parts.service->clearScreen();
     std::optional<Target> target = co_await pickTarget(mode);
     if (!target)
         co_return;
@@ -96,6 +99,7 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
     // temporary with a destructor that is written inside a co_await.
     QCoro::Task<QImage> taking = m_parts.service->crop(target->target, std::exchange(target->snapshot, {}));
     QImage image = co_await std::move(taking);
+    clearance.restore(); // the picture is taken
     if (mode == CaptureMode::window && ImageContent::isFullyTransparent(image))
         throw GlimpseholdError::emptyCapture();
     const QDateTime at = m_parts.clock->now();

@@ -46,12 +46,21 @@ private:
     QList<std::coroutine_handle<>> m_waiting;
 };
 
+/// What the fakes were asked, in order, across them.
+QStringList steps;
+
 class FakeService final : public ScreenCaptureService {
 public:
     QImage image = opaqueImage();
     std::optional<GlimpseholdError> failure;
     QList<CaptureTarget> targets;
     int snapshots = 0;
+
+    ScreenClearance clearScreen() override
+    {
+        steps << u"clear"_qs;
+        return ScreenClearance([] { steps << u"restore"_qs; });
+    }
 
     static QImage opaqueImage()
     {
@@ -62,6 +71,7 @@ public:
 
     QCoro::Task<QImage> capture(CaptureTarget target) override
     {
+        steps << u"capture"_qs;
         targets.append(target);
         if (failure)
             throw *failure;
@@ -69,6 +79,7 @@ public:
     }
     QCoro::Task<ScreenSnapshot> snapshot() override
     {
+        steps << u"snapshot"_qs;
         ++snapshots;
         co_return ScreenSnapshot();
     }
@@ -82,6 +93,7 @@ public:
 
     QCoro::Task<std::optional<OverlaySelection>> select(OverlayMode mode, ScreenSnapshot) override
     {
+        steps << u"select"_qs;
         modes.append(mode.kind);
         if (gate)
             co_await gate->wait();
@@ -119,6 +131,7 @@ public:
             co_await gate->wait();
         if (failure)
             throw *failure;
+        steps << u"add"_qs;
         added.append({image, mode, sourceApp, at});
         ScreenshotRecord record;
         record.id = QUuid::createUuid();
@@ -160,6 +173,8 @@ private slots:
     void cancellingTheOverlayLeavesItIdle();
     void areaIsCapturedOnItsDisplay();
     void theWindowsOwnerIsTheSource();
+    void ourWindowsStayOffTheScreenUntilThePictureIsTaken_data();
+    void ourWindowsStayOffTheScreenUntilThePictureIsTaken();
     void aTransparentWindowIsAnEmptyCapture();
     void failuresReachTheUser();
     void menuItemsStayDisabledForTheWholeRun();
@@ -183,6 +198,7 @@ private:
 
 void tst_CaptureCoordinator::init()
 {
+    steps.clear();
     m_library = FakeLibrary();
     m_beeps = 0;
     m_shownErrors.clear();
@@ -321,6 +337,36 @@ void tst_CaptureCoordinator::theWindowsOwnerIsTheSource()
     m_coordinator->capture(CaptureMode::window);
     QCOMPARE(m_library.added.size(), 3);
     QCOMPARE(m_library.added.last().sourceApp, std::nullopt);
+}
+
+void tst_CaptureCoordinator::ourWindowsStayOffTheScreenUntilThePictureIsTaken_data()
+{
+    QTest::addColumn<CaptureMode>("mode");
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<QStringList>("expected");
+    const QString clear = u"clear"_qs, snapshot = u"snapshot"_qs, select = u"select"_qs, capture = u"capture"_qs,
+                  restore = u"restore"_qs, add = u"add"_qs;
+    QTest::newRow("entire screen") << CaptureMode::entireScreen << true << QStringList{clear, capture, restore, add};
+    QTest::newRow("area") << CaptureMode::area << true
+                          << QStringList{clear, snapshot, select, capture, restore, add};
+    QTest::newRow("window") << CaptureMode::window << true
+                            << QStringList{clear, snapshot, select, capture, restore, add};
+    QTest::newRow("cancelled") << CaptureMode::area << false << QStringList{clear, snapshot, select, restore};
+}
+
+void tst_CaptureCoordinator::ourWindowsStayOffTheScreenUntilThePictureIsTaken()
+{
+    QFETCH(CaptureMode, mode);
+    QFETCH(bool, picked);
+    QFETCH(QStringList, expected);
+    if (picked && mode == CaptureMode::area)
+        m_overlay->answer = OverlaySelection::area(QRectF(10, 10, 50, 40), 5);
+    else if (picked)
+        m_overlay->answer = OverlaySelection::ofWindow(viewerWindow);
+    m_coordinator->capture(mode);
+    m_clock.advance(CaptureCoordinator::entireScreenPause);
+    QTRY_VERIFY(!m_coordinator->isCapturing());
+    QCOMPARE(steps, expected);
 }
 
 void tst_CaptureCoordinator::aTransparentWindowIsAnEmptyCapture()

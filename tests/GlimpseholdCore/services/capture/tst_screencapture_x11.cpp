@@ -1,6 +1,8 @@
 #include "X11TestDisplay.h"
 #include "TestSupport.h"
+#include "platform/Clock.h"
 #include "platform/DisplayIdentity.h"
+#include "platform/X11CaptureExclusion.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11ScreenCaptureService.h"
 #include "platform/X11WindowList.h"
@@ -110,6 +112,7 @@ private slots:
     void windowsUnderAWindowManager();
     void windowCaptureUnderOpenbox();
     void ownPanelsStayOutOfCaptures();
+    void theScreenIsReadOnceWhatOurWindowsCoveredHasRepainted();
 
 private:
     QImage capture(const CaptureTarget &target) { return runCapture(m_service, target); }
@@ -350,18 +353,49 @@ void tst_ScreenCapture::ownPanelsStayOutOfCaptures()
     const QRect client = m_x->rootGeometry(window);
     const QRectF clientArea(QPointF(client.topLeft()) / 2, QSizeF(client.size()) / 2);
 
+    // A window of ours over it, registered nowhere: being ours is enough.
     RedPanel panel(clientArea.toRect().adjusted(10, 10, -10, -10));
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    QTRY_VERIFY_WITH_TIMEOUT(contains(capture(CaptureTarget::area(clientArea, primaryDisplay())), red), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(contains(X11ScreenGrabber().grab(client), red), 5000);
 
-    X11CaptureExclusion exclusion;
-    exclusion.exclude(&panel);
-    X11ScreenCaptureService service({.exclusion = &exclusion});
-    const QImage image = runCapture(service, CaptureTarget::area(clientArea, primaryDisplay()));
-    QCOMPARE(uniformColour(image), blue);
-    QVERIFY(panel.isVisible()); // shown again after the grab
+    X11ScreenCaptureService service;
+    for (const CaptureTarget &target : {CaptureTarget::area(clientArea, primaryDisplay()), CaptureTarget::window(window),
+                                        CaptureTarget::display(primaryDisplay())}) {
+        const QImage image = runCapture(service, target);
+        QVERIFY(!contains(image, red));
+        QVERIFY(panel.isVisible()); // shown again after the grab
+    }
     m_x->destroy(window);
+}
+
+void tst_ScreenCapture::theScreenIsReadOnceWhatOurWindowsCoveredHasRepainted()
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    X11CaptureExclusion exclusion(X11Connection::shared(), clock, 200ms);
+    RedPanel panel({100, 100, 200, 100});
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+    // the capture starts: our windows leave the screen
+    ScreenClearance clearance = exclusion.clear();
+    QVERIFY(!panel.isVisible());
+    clock.advance(100ms);
+    QCoro::Task<ScreenClearance> settling = exclusion.clearAndSettle();
+    for (int step = 0; step < 10; ++step) { // at most 50 ms while the X server takes the panel off
+        QTest::qWait(10);
+        clock.advance(5ms);
+    }
+    QVERIFY(!settling.isReady()); // at least 50 ms of the settle pause are left
+    clock.advance(50ms);
+    QTRY_VERIFY(settling.isReady());
+    clearance.restore();
+    QVERIFY(panel.isVisible());
+
+    // a second read later waits for nothing
+    QCoro::Task<ScreenClearance> again = exclusion.clearAndSettle();
+    QVERIFY(again.isReady());
 }
 
 int main(int argc, char **argv)
