@@ -232,6 +232,19 @@ void OpenboxProcess::stop()
         m_process.kill();
 }
 
+QRgb uniformColour(const QImage &image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (pixels.pixel(x, y) != first)
+                return 0;
+        }
+    }
+    return first;
+}
+
 std::optional<int> runFixtureWindowIfAsked(int argc, char **argv)
 {
     if (argc < 9 || std::strcmp(argv[1], fixtureFlag) != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -92,6 +93,9 @@ public:
 private:
     QProcess m_process;
 };
+
+/// The colour every pixel of a screen image has, opaque; 0 when they differ.
+[[nodiscard]] QRgb uniformColour(const QImage &image);
 
 /// Call first in main(): when started as a fixture window, runs it and returns
 /// its exit code; otherwise none.

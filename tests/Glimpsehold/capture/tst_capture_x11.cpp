@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "X11TestDisplay.h"
 #include "capture/ChooserPanel.h"
 #include "capture/OverlayPanel.h"
@@ -42,20 +43,6 @@ QWidget *shown(const char *className)
             return widget;
     }
     return nullptr;
-}
-
-// The colour every pixel has, or 0 when they differ.
-QRgb uniformColour(const QImage &image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    const QRgb first = pixels.pixel(0, 0);
-    for (int y = 0; y < pixels.height(); ++y) {
-        for (int x = 0; x < pixels.width(); ++x) {
-            if (pixels.pixel(x, y) != first)
-                return 0;
-        }
-    }
-    return first;
 }
 
 } // namespace
@@ -153,7 +140,7 @@ void tst_Capture::theShortcutThenSTakesTheScreenWithoutOurWindows()
     const QImage image = lastImage();
     QCOMPARE(image.size(), X11ScreenGrabber().rootGeometry().size());
     // neither the library window nor the chooser: the desktop beneath them
-    QCOMPARE(uniformColour(image.copy(window)), desktop);
+    QCOMPARE(test::uniformColour(image.copy(window)), desktop);
     QVERIFY(QFile::exists(m_app->library().directory().libraryFile()));
 }
 
@@ -178,7 +165,7 @@ void tst_Capture::theShortcutThenATakesTheAreaDraggedWhereTheChooserWas()
     const QImage image = lastImage();
     QCOMPARE(image.size(), area.size());
     // no frozen chooser card, no library window: the desktop
-    QCOMPARE(uniformColour(image), desktop);
+    QCOMPARE(test::uniformColour(image), desktop);
 }
 
 void tst_Capture::theShortcutThenWTakesTheWindowClicked()
@@ -288,11 +275,7 @@ int main(int argc, char **argv)
 {
     if (const auto fixture = test::runFixtureWindowIfAsked(argc, argv))
         return *fixture;
-    // Settings, the library, the Trash and the runtime folder stay in here.
-    QTemporaryDir home;
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        qputenv(variable, home.filePath(QString::fromLatin1(variable)).toUtf8());
-    qputenv("GLIMPSEHOLD_DATA_DIR", home.filePath(u"Library"_qs).toUtf8());
+    const auto home = test::useTemporaryHome();
     QApplication app(argc, argv);
     configureApplication();
     tst_Capture test;

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "platform/X11Connection.h"
 #include "shell/ApplicationMain.h"
 #include "shell/GlimpseholdApp.h"
@@ -123,11 +124,7 @@ void tst_TrayIcon::aTrayAtLaunchLeavesTheWindowClosed()
 
 int main(int argc, char **argv)
 {
-    // Settings, the library, the Trash and the runtime folder stay in here.
-    QTemporaryDir home;
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        qputenv(variable, home.filePath(QString::fromLatin1(variable)).toUtf8());
-    qputenv("GLIMPSEHOLD_DATA_DIR", home.filePath(u"Library"_qs).toUtf8());
+    const auto home = test::useTemporaryHome();
     QApplication app(argc, argv);
     configureApplication();
     tst_TrayIcon test;

@@ -35,19 +35,6 @@ std::uint32_t primaryDisplay()
     return DisplayIdentity::displayID(*QGuiApplication::primaryScreen());
 }
 
-// The colour every pixel has, or 0 when they differ.
-QRgb uniformColour(const QImage &image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != first)
-                return 0;
-        }
-    }
-    return first;
-}
-
 bool contains(const QImage &image, QRgb colour)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -165,12 +152,12 @@ void tst_ScreenCapture::areaCaptureIsExactlyTheWindowsPixels()
     m_x->map(window);
     const QImage image = capture(CaptureTarget::area({100, 50, 120, 80}, primaryDisplay()));
     QCOMPARE(image.size(), QSize(240, 160));
-    QCOMPARE(uniformColour(image), blue);
+    QCOMPARE(test::uniformColour(image), blue);
     // half a point more on each side is one more native pixel, not the window's
     const QImage grown = capture(CaptureTarget::area({99.5, 49.5, 121, 81}, primaryDisplay()));
     QCOMPARE(grown.size(), QSize(242, 162));
-    QCOMPARE(uniformColour(grown.copy(1, 1, 240, 160)), blue);
-    QVERIFY(uniformColour(grown) != blue);
+    QCOMPARE(test::uniformColour(grown.copy(1, 1, 240, 160)), blue);
+    QVERIFY(test::uniformColour(grown) != blue);
     m_x->destroy(window);
 
     // cut to its display: the last 10 points of the screen, 20 pixels
@@ -189,7 +176,7 @@ void tst_ScreenCapture::stripsReadWhatSharedMemoryReads()
     QVERIFY(shared.usesSharedMemory());
     const QRect root = shared.rootGeometry();
     QCOMPARE(strips.grab(root), shared.grab(root)); // a full screen spans several strips
-    QCOMPARE(uniformColour(strips.grab({10, 10, 280, 680})), blue);
+    QCOMPARE(test::uniformColour(strips.grab({10, 10, 280, 680})), blue);
     m_x->destroy(window);
 }
 
@@ -205,8 +192,8 @@ void tst_ScreenCapture::aHeldImageKeepsItsPixels()
     m_x->map(second);
     const QImage next = grabber->grab(rect); // must not reuse the memory of the image still held
     grabber.reset();                         // nor free it with the grabber
-    QCOMPARE(uniformColour(held), blue);
-    QCOMPARE(uniformColour(next), fixtureGreen);
+    QCOMPARE(test::uniformColour(held), blue);
+    QCOMPARE(test::uniformColour(next), fixtureGreen);
     m_x->destroy(second);
 }
 
@@ -244,7 +231,7 @@ void tst_ScreenCapture::windowsWithoutAWindowManager()
 
     const QImage image = capture(CaptureTarget::window(other.window()));
     QCOMPARE(image.size(), QSize(300, 200));
-    QCOMPARE(uniformColour(image), fixtureGreen);
+    QCOMPARE(test::uniformColour(image), fixtureGreen);
 }
 
 void tst_ScreenCapture::aWindowThatDoesNotNameItsProcessIsPickedByItsClient()
@@ -300,7 +287,7 @@ void tst_ScreenCapture::windowsUnderAWindowManager()
     // the frame is what a window capture takes
     const QImage image = capture(CaptureTarget::window(framed));
     QCOMPARE(image.size(), QSize(208, 124));
-    QCOMPARE(uniformColour(image.copy(4, 20, 200, 100)), blue);
+    QCOMPARE(test::uniformColour(image.copy(4, 20, 200, 100)), blue);
 
     // Without the window manager a list it left behind is not believed: the
     // root's children are, and without a current desktop the one on desktop 1
