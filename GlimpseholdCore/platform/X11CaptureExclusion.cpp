@@ -47,6 +47,28 @@ void syncQt()
         std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
 }
 
+// The window manager removes these from a window it no longer manages:
+// maximized, sticky, above and its desktop come back with them.
+const std::pair<const char *, xcb_atom_t> keptProperties[] = {{"_NET_WM_STATE", XCB_ATOM_ATOM},
+                                                              {"_NET_WM_DESKTOP", XCB_ATOM_CARDINAL}};
+
+void sendToRoot(xcb_connection_t *c, xcb_window_t root, const void *event)
+{
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   static_cast<const char *>(event));
+}
+
+xcb_client_message_event_t rootMessage(xcb_window_t window, xcb_atom_t type, std::initializer_list<std::uint32_t> data)
+{
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    return message;
+}
+
 } // namespace
 
 /// One window taken off the screen, and how it comes back.
@@ -56,6 +78,12 @@ struct X11CaptureExclusion::Hidden {
     QList<xcb_window_t> chain;              // the window and its frames while it showed
     bool wasActive = false;
     xcb_window_t above = XCB_WINDOW_NONE;   // the managed window right above it, which it goes below again
+    struct Kept {
+        xcb_atom_t property;
+        xcb_atom_t type;
+        std::optional<QByteArray> value;
+    };
+    QList<Kept> kept; // what a window manager drops at withdrawal
 };
 
 X11CaptureExclusion::X11CaptureExclusion(X11Connection &connection, Clock &clock, Duration settlePause)
@@ -65,22 +93,18 @@ X11CaptureExclusion::X11CaptureExclusion(X11Connection &connection, Clock &clock
 
 QList<X11CaptureExclusion::Hidden> X11CaptureExclusion::hideShowing()
 {
+    xcb_connection_t *qt = X11Connection::qtConnection();
+    if (!qt || !m_x.isOpen())
+        return {};
     QList<Hidden> hidden;
     // Qt leaves windows embedded in another program's (the tray icon) out of
     // its top-level windows.
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (window->isVisible() && window->handle())
-            hidden.append({window, xcb_window_t(window->winId()), {}, false, XCB_WINDOW_NONE});
+            hidden.append({window, xcb_window_t(window->winId()), {}, false, XCB_WINDOW_NONE, {}});
     }
-    if (hidden.isEmpty() || !m_x.isOpen()) {
-        for (const Hidden &each : std::as_const(hidden))
-            each.window->setVisible(false);
-        return hidden;
-    }
-
     // Only what the server shows: a minimized window or one on another
-    // desktop is off the screen already, and the window manager would put it
-    // back elsewhere.
+    // desktop is off the screen already, and one we took off is not shown.
     QList<xcb_get_window_attributes_cookie_t> cookies;
     for (const Hidden &each : std::as_const(hidden))
         cookies.append(xcb_get_window_attributes(m_x.get(), each.id));
@@ -90,6 +114,8 @@ QList<X11CaptureExclusion::Hidden> X11CaptureExclusion::hideShowing()
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             hidden.removeAt(i);
     }
+    if (hidden.isEmpty())
+        return hidden;
 
     QList<std::uint32_t> stacking; // bottom to top
     if (const auto list = m_x.property(m_x.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW))
@@ -107,15 +133,26 @@ QList<X11CaptureExclusion::Hidden> X11CaptureExclusion::hideShowing()
                 break;
             }
         }
+        for (const auto &[name, type] : keptProperties)
+            each.kept.append({m_x.atom(name), type, m_x.property(each.id, name, type)});
     }
     // Shown again bottom first, each below the window it was under.
     std::stable_sort(hidden.begin(), hidden.end(), [&](const Hidden &a, const Hidden &b) {
         return stacking.indexOf(a.id) < stacking.indexOf(b.id);
     });
+    // Unmapped on Qt's connection, behind Qt's back: Qt still takes the window
+    // for shown, so a window the app hides meanwhile stays hidden, and one it
+    // keeps comes back. The synthetic UnmapNotify withdraws it (ICCCM).
     for (const Hidden &each : std::as_const(hidden)) {
         m_offScreen += each.chain;
-        each.window->setVisible(false);
+        xcb_unmap_window(qt, each.id);
+        xcb_unmap_notify_event_t withdrawn = {};
+        withdrawn.response_type = XCB_UNMAP_NOTIFY;
+        withdrawn.event = m_x.root();
+        withdrawn.window = each.id;
+        sendToRoot(qt, m_x.root(), &withdrawn);
     }
+    xcb_flush(qt);
     return hidden;
 }
 
@@ -157,37 +194,41 @@ ScreenClearance X11CaptureExclusion::restoration(QList<Hidden> hidden)
 void X11CaptureExclusion::restore(const QList<Hidden> &hidden)
 {
     xcb_connection_t *qt = X11Connection::qtConnection();
-    const xcb_atom_t restack = m_x.isOpen() ? m_x.atom("_NET_RESTACK_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    if (!qt || !m_x.isOpen())
+        return;
+    const xcb_window_t root = m_x.root();
     for (const Hidden &each : hidden) {
         for (const xcb_window_t window : each.chain)
             m_offScreen.removeOne(window);
-        if (!each.window)
-            continue;
-        // A window that wasn't active comes back without the focus (Qt then
-        // gives it a user time of 0, which window managers don't focus).
-        const QVariant before = each.window->property("_q_showWithoutActivating");
-        if (!each.wasActive)
-            each.window->setProperty("_q_showWithoutActivating", true);
-        each.window->setVisible(true);
-        each.window->setProperty("_q_showWithoutActivating", before);
-        // The window manager puts a window it maps anew on top: back below the
-        // one it was under. Sent on Qt's connection, after the map.
-        if (qt && restack != XCB_ATOM_NONE && each.above != XCB_WINDOW_NONE) {
-            xcb_client_message_event_t message = {};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = each.id;
-            message.type = restack;
-            message.data.data32[0] = 2; // from a pager: honoured as the user's wish
-            message.data.data32[1] = each.above;
-            message.data.data32[2] = XCB_STACK_MODE_BELOW;
-            xcb_send_event(qt, 0, m_x.root(),
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char *>(&message));
+        if (!each.window || !each.window->isVisible())
+            continue; // closed or hidden by the app meanwhile
+        for (const Hidden::Kept &kept : each.kept) {
+            if (!kept.value)
+                continue;
+            const QList<std::uint32_t> values = X11Property::cardinals(*kept.value);
+            xcb_change_property(qt, XCB_PROP_MODE_REPLACE, each.id, kept.property, kept.type, 32,
+                                std::uint32_t(values.size()), values.constData());
+        }
+        if (!each.wasActive) {
+            // A user time of 0: window managers don't focus the window it maps.
+            const auto timeWindow = X11Property::cardinal(
+                m_x.property(each.id, "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW));
+            const std::uint32_t never = 0;
+            xcb_change_property(qt, XCB_PROP_MODE_REPLACE, timeWindow.value_or(each.id),
+                                m_x.atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &never);
+        }
+        xcb_map_window(qt, each.id);
+        // A window manager puts a window it maps anew on top: back below the
+        // one it was under. Sent on Qt's connection after the map, so it
+        // manages the window again before it reads this; from a pager (2),
+        // honoured as the user's wish.
+        if (each.above != XCB_WINDOW_NONE) {
+            const auto restack = rootMessage(each.id, m_x.atom("_NET_RESTACK_WINDOW"),
+                                             {2, each.above, XCB_STACK_MODE_BELOW});
+            sendToRoot(qt, root, &restack);
         }
     }
-    if (qt)
-        xcb_flush(qt);
+    xcb_flush(qt);
 }
 
 } // namespace glimpsehold

@@ -15,12 +15,12 @@ namespace glimpsehold {
 
 /// Keeps the app's own windows out of screenshots. X11 has no per-window
 /// "leave me out of captures" flag, so every top-level window of this process
-/// that the X server shows is taken off the screen for the moment of a
-/// capture and shown again afterwards, where it was in the stacking order and
-/// without taking the focus it didn't have. Nothing registers: a window is
-/// left out by being ours (a top-level QWindow). A window embedded in another
-/// program's (the tray icon in the panel) is part of that program's picture
-/// and stays.
+/// that the X server shows is unmapped for the moment of a capture and mapped
+/// again afterwards, where it was in the stacking order and with the focus
+/// only if it had it. Qt is not told: a window the app hides or closes
+/// meanwhile stays hidden. Nothing registers: a window is left out by being
+/// ours (a top-level QWindow). A window embedded in another program's (the
+/// tray icon in the panel) is part of that program's picture and stays.
 class X11CaptureExclusion {
 public:
     /// `settlePause`: how long the programs beneath get to repaint once our

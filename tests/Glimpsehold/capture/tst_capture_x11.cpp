@@ -56,6 +56,7 @@ private slots:
     void theShortcutThenATakesTheAreaDraggedWhereTheChooserWas();
     void theShortcutThenWTakesTheWindowClicked();
     void ourWindowsComeBackAsTheyWere();
+    void aMaximizedWindowComesBackMaximized();
     void escapeCancelsAtEveryStep();
     void theOverlayTakesTheKeyboardOnceAnotherClientLetsGo();
 
@@ -69,6 +70,8 @@ private:
     /// The image of the record added last, as saved.
     [[nodiscard]] QImage lastImage() const;
     [[nodiscard]] LibraryAppWindow *libraryWindow() const { return m_app->libraryWindow().window(); }
+    /// An item of the library window's menus.
+    [[nodiscard]] QAction *menuItem(const QString &text) const;
 
     std::unique_ptr<test::X11TestDisplay> m_x;
     test::OpenboxProcess m_openbox;
@@ -120,6 +123,17 @@ void tst_Capture::waitForOverlay()
 void tst_Capture::waitForTheRun()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!m_app->capture().isCapturing(), 10000);
+}
+
+QAction *tst_Capture::menuItem(const QString &text) const
+{
+    for (QAction *menu : libraryWindow()->menuBar()->actions()) {
+        for (QAction *item : menu->menu() ? menu->menu()->actions() : QList<QAction *>()) {
+            if (item->text() == text)
+                return item;
+        }
+    }
+    qFatal("no menu item %s", qPrintable(text));
 }
 
 QImage tst_Capture::lastImage() const
@@ -222,6 +236,34 @@ void tst_Capture::ourWindowsComeBackAsTheyWere()
     QCOMPARE(libraryWindow()->geometry(), before);
     QVERIFY2(stacking().indexOf(ours) < stacking().indexOf(other.window()), "still below the other window");
     QCOMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(other.window()));
+
+    // From our own menu, with our window in front: in front again after.
+    libraryWindow()->raise();
+    libraryWindow()->activateWindow();
+    QTRY_COMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(ours));
+    menuItem(u"Capture Entire Screen"_qs)->trigger();
+    QTRY_COMPARE(m_app->library().records().size(), records + 2);
+    waitForTheRun();
+    QTRY_COMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(ours));
+    QVERIFY(stacking().indexOf(ours) > stacking().indexOf(other.window()));
+}
+
+void tst_Capture::aMaximizedWindowComesBackMaximized()
+{
+    const QRect normal = libraryWindow()->geometry();
+    libraryWindow()->showMaximized();
+    QTRY_VERIFY(libraryWindow()->isMaximized());
+    QTest::qWait(200);
+    const QRect maximized = libraryWindow()->geometry();
+    const qsizetype records = m_app->library().records().size();
+    choose(u"s"_qs);
+    QTRY_COMPARE(m_app->library().records().size(), records + 1);
+    waitForTheRun();
+    QTest::qWait(300);
+    QVERIFY(libraryWindow()->isMaximized());
+    QCOMPARE(libraryWindow()->geometry(), maximized);
+    libraryWindow()->showNormal();
+    QTRY_COMPARE(libraryWindow()->geometry(), normal);
 }
 
 void tst_Capture::escapeCancelsAtEveryStep()
@@ -249,16 +291,7 @@ void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
         nullptr));
     QVERIFY(grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS);
 
-    // as from the library window's Capture menu
-    QAction *area = nullptr;
-    for (QAction *menu : libraryWindow()->menuBar()->actions()) {
-        for (QAction *item : menu->menu() ? menu->menu()->actions() : QList<QAction *>()) {
-            if (item->text() == u"Capture Selected Area"_qs)
-                area = item;
-        }
-    }
-    QVERIFY(area);
-    area->trigger();
+    menuItem(u"Capture Selected Area"_qs)->trigger(); // as from the library window's menu
     waitForOverlay();
     xdotool({u"key"_qs, u"Escape"_qs}); // reaches the other client
     QTest::qWait(100);

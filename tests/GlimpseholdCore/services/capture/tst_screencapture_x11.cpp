@@ -100,6 +100,7 @@ private slots:
     void windowCaptureUnderOpenbox();
     void ownPanelsStayOutOfCaptures();
     void theScreenIsReadOnceWhatOurWindowsCoveredHasRepainted();
+    void aWindowTheAppHidesMeanwhileStaysHidden();
 
 private:
     QImage capture(const CaptureTarget &target) { return runCapture(m_service, target); }
@@ -351,7 +352,7 @@ void tst_ScreenCapture::ownPanelsStayOutOfCaptures()
                                         CaptureTarget::display(primaryDisplay())}) {
         const QImage image = runCapture(service, target);
         QVERIFY(!contains(image, red));
-        QVERIFY(panel.isVisible()); // shown again after the grab
+        QTRY_VERIFY(m_x->isViewable(xcb_window_t(panel.winId()))); // shown again after the grab
     }
     m_x->destroy(window);
 }
@@ -366,8 +367,9 @@ void tst_ScreenCapture::theScreenIsReadOnceWhatOurWindowsCoveredHasRepainted()
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
     // the capture starts: our windows leave the screen
+    const xcb_window_t id = xcb_window_t(panel.winId());
     ScreenClearance clearance = exclusion.clear();
-    QVERIFY(!panel.isVisible());
+    QTRY_VERIFY(!m_x->isViewable(id));
     clock.advance(100ms);
     QCoro::Task<ScreenClearance> settling = exclusion.clearAndSettle();
     for (int step = 0; step < 10; ++step) { // at most 50 ms while the X server takes the panel off
@@ -378,11 +380,33 @@ void tst_ScreenCapture::theScreenIsReadOnceWhatOurWindowsCoveredHasRepainted()
     clock.advance(50ms);
     QTRY_VERIFY(settling.isReady());
     clearance.restore();
-    QVERIFY(panel.isVisible());
+    QTRY_VERIFY(m_x->isViewable(id));
 
-    // a second read later waits for nothing
+    // with nothing of ours on the screen and the pause over, a read waits for nothing
+    panel.hide();
     QCoro::Task<ScreenClearance> again = exclusion.clearAndSettle();
     QVERIFY(again.isReady());
+}
+
+void tst_ScreenCapture::aWindowTheAppHidesMeanwhileStaysHidden()
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    X11CaptureExclusion exclusion(X11Connection::shared(), clock, 200ms);
+    RedPanel dismissed({100, 100, 200, 100}); // a notice that times out while the user picks
+    RedPanel kept({400, 100, 200, 100});
+    for (RedPanel *panel : {&dismissed, &kept}) {
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+    }
+    ScreenClearance clearance = exclusion.clear();
+    QTRY_VERIFY(!m_x->isViewable(xcb_window_t(kept.winId())));
+    dismissed.hide();
+    clearance.restore();
+    QTRY_VERIFY(m_x->isViewable(xcb_window_t(kept.winId())));
+    QTest::qWait(50);
+    QVERIFY(!dismissed.isVisible());
+    QVERIFY(!m_x->isViewable(xcb_window_t(dismissed.winId())));
 }
 
 int main(int argc, char **argv)
