@@ -48,7 +48,7 @@ public:
     /// Takes the app's own windows off the screen as a capture starts, so the
     /// screen beneath has repainted by the time it is read; they come back
     /// when the clearance ends. Captures leave them out in any case. None to
-    /// take off by default.
+    /// take off by default; a service that wraps another passes this on.
     [[nodiscard]] virtual ScreenClearance clearScreen() { return {}; }
 
     /// The system's link to the screen-recording privacy settings. X11 has no

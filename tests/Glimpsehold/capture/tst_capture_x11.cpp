@@ -70,6 +70,8 @@ private:
     /// The image of the record added last, as saved.
     [[nodiscard]] QImage lastImage() const;
     [[nodiscard]] LibraryAppWindow *libraryWindow() const { return m_app->libraryWindow().window(); }
+    /// The library window's geometry once the window manager is done with it.
+    [[nodiscard]] QRect settledGeometry() const;
     /// An item of the library window's menus.
     [[nodiscard]] QAction *menuItem(const QString &text) const;
 
@@ -111,6 +113,7 @@ void tst_Capture::choose(const QString &key)
     xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
     QTRY_VERIFY(shown("glimpsehold::ChooserPanel"));
     QVERIFY(QTest::qWaitForWindowExposed(shown("glimpsehold::ChooserPanel")));
+    QTest::qWait(100); // a person's pause: the popup has taken the keyboard
     xdotool({u"key"_qs, key});
 }
 
@@ -123,6 +126,16 @@ void tst_Capture::waitForOverlay()
 void tst_Capture::waitForTheRun()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!m_app->capture().isCapturing(), 10000);
+}
+
+QRect tst_Capture::settledGeometry() const
+{
+    QRect last;
+    for (int check = 0; check < 50 && libraryWindow()->geometry() != last; ++check) {
+        last = libraryWindow()->geometry();
+        QTest::qWait(100);
+    }
+    return last;
 }
 
 QAction *tst_Capture::menuItem(const QString &text) const
@@ -253,15 +266,13 @@ void tst_Capture::aMaximizedWindowComesBackMaximized()
     const QRect normal = libraryWindow()->geometry();
     libraryWindow()->showMaximized();
     QTRY_VERIFY(libraryWindow()->isMaximized());
-    QTest::qWait(200);
-    const QRect maximized = libraryWindow()->geometry();
+    const QRect maximized = settledGeometry();
     const qsizetype records = m_app->library().records().size();
     choose(u"s"_qs);
     QTRY_COMPARE(m_app->library().records().size(), records + 1);
     waitForTheRun();
-    QTest::qWait(300);
+    QCOMPARE(settledGeometry(), maximized);
     QVERIFY(libraryWindow()->isMaximized());
-    QCOMPARE(libraryWindow()->geometry(), maximized);
     libraryWindow()->showNormal();
     QTRY_COMPARE(libraryWindow()->geometry(), normal);
 }
