@@ -4,9 +4,9 @@
 #include "capture/CaptureChooser.h"
 #include "capture/CaptureMenuItems.h"
 #include "capture/SelectionOverlay.h"
-#include "services/capture/CaptureCoordinator.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/X11ScreenCaptureService.h"
+#include "services/capture/CaptureCoordinator.h"
 #include "services/capture/LibraryCaptureIntake.h"
 #include "shell/CapturePlace.h"
 

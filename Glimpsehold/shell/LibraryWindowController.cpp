@@ -26,8 +26,10 @@ LibraryWindowController::LibraryWindowController(std::function<QWidget *()> make
 LibraryWindowController::~LibraryWindowController()
 {
     saveWaitingFrame();
-    if (m_window)
+    if (m_window) {
+        m_window->onFrameChanged = nullptr;
         m_window->onHidden = nullptr;
+    }
 }
 
 LibraryAppWindow *LibraryWindowController::window() const

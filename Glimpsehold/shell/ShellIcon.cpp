@@ -12,8 +12,8 @@ namespace glimpsehold::ShellIcon {
 
 namespace {
 
-// The brand mark's tile and strokes: dark enough for a light panel, and the
-// white symbol stands out on a dark one.
+// The brand mark's tile: dark enough to stand out on a light panel, under a
+// white symbol that stands out on a dark one.
 const QColor tileTop(0x3f, 0xa7, 0xa0);
 const QColor tileBottom(0x1e, 0x5e, 0x7a);
 

@@ -7,7 +7,6 @@
 
 #include <QScreen>
 
-
 namespace glimpsehold {
 
 X11ScreenCaptureService::X11ScreenCaptureService(Options options)
