@@ -1,8 +1,5 @@
 #include "TestSupport.h"
 #include "X11TestDisplay.h"
-#include "capture/ChooserPanel.h"
-#include "capture/OverlayPanel.h"
-#include "persistence/LibraryDirectory.h"
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowList.h"
 #include "services/library/LibraryModel.h"
@@ -16,7 +13,6 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace glimpsehold;

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
