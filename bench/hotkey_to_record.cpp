@@ -1,8 +1,9 @@
 // From the capture shortcut to the new record in "library.json": what a user
-// waits for after pressing the shortcut and S. The app's own objects run in
-// this process on an Xvfb screen of 3840×2160 showing a desktop of UI; xdotool
-// presses the keys as a person would, and the library file is polled until
-// the record is in it. Each run prints its parts:
+// waits for after pressing the shortcut and S. The app itself, as start-up
+// builds it, runs in this process on an Xvfb screen of 3840×2160 whose
+// desktop shows a screen of UI; xdotool presses the keys as a person would,
+// and the library file is polled until the record is in it. Without a tray
+// the library window is open, as it is at launch. Each run prints its parts:
 //   keys      the shortcut and S on their way through xdotool and the X server
 //   chooser   the shortcut's press → the chooser on the screen
 //   pause     the press of S → the capture starts (the chooser's 0.2 s pause)
@@ -16,32 +17,28 @@
 // Run a Release build: build/release/bench/hotkey_to_record [runs]
 // It starts its own Xvfb through xvfb-run.
 
-#include "capture/CaptureChooser.h"
 #include "capture/DesktopCapture.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
-#include "persistence/LibraryDirectory.h"
-#include "persistence/ShortcutPreferencesStore.h"
-#include "platform/FileTrasher.h"
-#include "platform/MemoryUserDefaults.h"
 #include "platform/X11Connection.h"
-#include "platform/X11GlobalHotKey.h"
 #include "platform/X11ScreenCaptureService.h"
-#include "services/capture/LibraryCaptureIntake.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
+#include "shell/ApplicationMain.h"
+#include "shell/CapturePlace.h"
+#include "shell/GlimpseholdApp.h"
+#include "shell/TextRecognitionPlace.h"
 
 #include "UiScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -74,6 +71,7 @@ Moments moments;
 // The screen reader, timed.
 class TimedCapture final : public ScreenCaptureService {
 public:
+    ScreenClearance clearScreen() override { return m_screen.clearScreen(); }
     QCoro::Task<QImage> capture(CaptureTarget target) override
     {
         moments.grabStarted = Steady::now();
@@ -87,9 +85,11 @@ private:
     X11ScreenCaptureService m_screen;
 };
 
-class NoTrash final : public FileTrasher {
+class NoTextRecognition final : public TextRecognitionPlace {
 public:
-    std::optional<QString> trash(const QString &) override { qFatal("a capture moved a file to the Trash"); }
+    void start() override {}
+    void enqueue(const QList<QUuid> &) override {}
+    void recordsRemoved(const QList<QUuid> &) override {}
 };
 
 // Watches the library folder from another thread, so the GUI thread's work
@@ -132,19 +132,46 @@ private:
     std::thread m_thread;
 };
 
-// A full-screen desktop of UI, so the PNG costs what a real screen costs.
-class Desktop final : public QWidget {
-public:
-    Desktop() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint), m_image(bench::uiScreen())
-    {
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
+// A desktop of UI as the root window's own picture, painted by the X server
+// like another program's windows, so the PNG costs what a real screen costs
+// and none of it is a window of ours (those stay out of captures).
+void paintTheDesktop()
+{
+    X11Connection &x = X11Connection::shared();
+    const QImage image = bench::uiScreen();
+    const xcb_pixmap_t pixmap = xcb_generate_id(x.get());
+    xcb_create_pixmap(x.get(), x.screen()->root_depth, pixmap, x.root(), std::uint16_t(image.width()),
+                      std::uint16_t(image.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(x.get());
+    xcb_create_gc(x.get(), gc, pixmap, 0, nullptr);
+    const int rowsPerRequest = 64; // well inside the request size limit
+    for (int y = 0; y < image.height(); y += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, image.height() - y);
+        xcb_put_image(x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(image.width()),
+                      std::uint16_t(rows), 0, std::int16_t(y), 0, x.screen()->root_depth,
+                      std::uint32_t(image.bytesPerLine() * rows), image.constScanLine(y));
     }
+    xcb_change_window_attributes(x.get(), x.root(), XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(x.get(), 0, x.root(), 0, 0, 0, 0);
+    xcb_free_gc(x.get(), gc);
+    xcb_free_pixmap(x.get(), pixmap);
+    std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_image); }
-
-private:
-    QImage m_image;
+// Notes the moment the chooser leaves the screen: S was taken.
+class ChooserWatch final : public QObject {
+public:
+    QPointer<QWidget> shown;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->inherits("glimpsehold::ChooserPanel"))
+            return false;
+        if (event->type() == QEvent::Show)
+            shown = static_cast<QWidget *>(watched);
+        else if (event->type() == QEvent::Hide && moments.chosen == Steady::time_point())
+            moments.chosen = Steady::now();
+        return false;
+    }
 };
 
 void waitFor(const std::function<bool()> &done, const char *what)
@@ -207,39 +234,41 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet(insideXvfb))
         runInsideXvfb(argv);
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    // Settings, the library, the Trash and the runtime folder stay in here.
+    QTemporaryDir home;
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(variable, home.filePath(QString::fromLatin1(variable)).toUtf8());
+    qputenv("GLIMPSEHOLD_DATA_DIR", home.filePath(u"Library"_qs).toUtf8());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
+    configureApplication();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    paintTheDesktop();
 
-    QTemporaryDir folder;
-    const LibraryDirectory directory(folder.path());
-    const auto defaults = std::make_shared<MemoryUserDefaults>();
-    LibraryModel library(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),
-                         FinderSyncPreferenceStore(defaults));
-    library.load();
-    LibraryCaptureIntake intake(library);
-    const auto capture = DesktopCapture::makeCoordinator(intake, *defaults, std::make_unique<TimedCapture>());
-    ShortcutCenter shortcuts(ShortcutPreferencesStore(defaults), std::make_unique<X11GlobalHotKey>(),
-                             [] { return QList<KeyCombo>(); });
-    if (!shortcuts.isActive())
+    // The app as start-up builds it; only its screen reader is timed, and
+    // text recognition is left out: reading one run's 4K capture takes about
+    // a second and would land in the next run.
+    ShellParts parts = ShellParts::standard();
+    parts.makeCapture = [](LibraryModel &library) {
+        return DesktopCapture::makePlace(library, std::make_unique<TimedCapture>());
+    };
+    parts.makeTextRecognition = [](LibraryModel &, const QProcessEnvironment &) {
+        return std::make_shared<NoTextRecognition>();
+    };
+    GlimpseholdApp app(std::move(parts));
+    app.showMenuBarItem();
+    if (!app.shortcuts().isActive())
         qFatal("the capture shortcut could not be registered");
-    DesktopCapture::openChooserOnShortcut(shortcuts, *capture);
-    shortcuts.onTrigger = [open = shortcuts.onTrigger] {
+    app.shortcuts().onTrigger = [open = app.shortcuts().onTrigger] {
         moments.triggered = Steady::now();
         open();
     };
-    capture->chooser().onChoose = [start = capture->chooser().onChoose](CaptureMode mode) {
-        moments.chosen = Steady::now();
-        start(mode);
-    };
+    ChooserWatch chooser;
+    application.installEventFilter(&chooser);
     Keyboard keyboard;
-
-    Desktop desktop;
-    desktop.show();
-    waitFor([&] { return desktop.windowHandle() && desktop.windowHandle()->isExposed(); }, "the desktop");
-    QThread::msleep(200);
+    const LibraryModel &library = app.library();
+    const LibraryDirectory &directory = library.directory();
+    QThread::msleep(300);
     QCoreApplication::processEvents();
     // The server has drawn the desktop's 4K picture before the first key, or
     // that key waits behind it.
@@ -254,16 +283,16 @@ int main(int argc, char **argv)
     for (int run = 1; run <= runs; ++run) {
         const int before = int(library.records().size());
         moments = {};
+        chooser.shown = nullptr;
         moments.shortcutSent = Steady::now();
         keyboard.press("ctrl+alt+super+s");
-        const auto *chooser = dynamic_cast<CaptureChooser *>(&capture->chooser());
-        waitFor([&] { return chooser->panel() && chooser->panel()->windowHandle()->isExposed(); }, "the chooser");
+        waitFor([&] { return chooser.shown && chooser.shown->windowHandle()->isExposed(); }, "the chooser");
         moments.chooserShown = Steady::now();
         QThread::msleep(100); // a person's pause before the next key
         FolderWatch watch(directory, before);
         moments.keySent = Steady::now();
         keyboard.press("s");
-        waitFor([&] { return watch.isDone() && !capture->isCapturing(); }, "the record");
+        waitFor([&] { return watch.isDone() && !app.capture().isCapturing(); }, "the record");
         if (int(library.records().size()) != before + 1 || moments.recorded == Steady::time_point())
             qFatal("the capture was not recorded");
         const double total = ms(moments.shortcutSent, moments.chooserShown) + ms(moments.keySent, moments.recorded);

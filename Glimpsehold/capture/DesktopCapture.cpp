@@ -2,14 +2,20 @@
 
 #include "capture/CaptureAlerts.h"
 #include "capture/CaptureChooser.h"
+#include "capture/CaptureMenuItems.h"
 #include "capture/SelectionOverlay.h"
+#include "platform/SettingsUserDefaults.h"
 #include "platform/X11ScreenCaptureService.h"
-#include "services/shortcut/ShortcutCenter.h"
+#include "services/capture/CaptureCoordinator.h"
+#include "services/capture/LibraryCaptureIntake.h"
+#include "shell/CapturePlace.h"
 
 #include <QApplication>
-#include <QPointer>
+#include <QMenu>
 
 namespace glimpsehold::DesktopCapture {
+
+namespace {
 
 std::unique_ptr<CaptureCoordinator> makeCoordinator(CaptureIntake &library, UserDefaults &defaults,
                                                     std::unique_ptr<ScreenCaptureService> service)
@@ -30,16 +36,41 @@ std::unique_ptr<CaptureCoordinator> makeCoordinator(CaptureIntake &library, User
     return coordinator;
 }
 
-void openChooserOnShortcut(ShortcutCenter &shortcuts, CaptureCoordinator &capture)
+// The coordinator in the app's capture place; its callbacks forward to the
+// place's, which start-up sets.
+class DesktopCapturePlace final : public CapturePlace {
+public:
+    DesktopCapturePlace(LibraryModel &library, std::unique_ptr<ScreenCaptureService> service)
+        : m_intake(library),
+          m_coordinator(makeCoordinator(m_intake, *SettingsUserDefaults::standard(), std::move(service)))
+    {
+        m_coordinator->onCaptured = [this](const ScreenshotRecord &record, const CaptureContext &context) {
+            if (onCaptured)
+                onCaptured(record, context.displayID);
+        };
+        m_coordinator->onFailure = [this](const QString &message) {
+            if (onFailure)
+                onFailure(message);
+        };
+        m_coordinator->showPermissionAlert = [this] {
+            if (showPermissionAlert)
+                showPermissionAlert();
+        };
+    }
+    bool isCapturing() const override { return m_coordinator->isCapturing(); }
+    void showChooser(const std::optional<QString> &shortcut) override { m_coordinator->chooser().show(shortcut); }
+    void addMenuItems(QMenu *menu) override { (new CaptureMenuItems(*m_coordinator, menu))->addTo(menu); }
+
+private:
+    LibraryCaptureIntake m_intake;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
+};
+
+} // namespace
+
+std::shared_ptr<CapturePlace> makePlace(LibraryModel &library, std::unique_ptr<ScreenCaptureService> service)
 {
-    shortcuts.onTrigger = [shortcuts = QPointer(&shortcuts), capture = QPointer(&capture)] {
-        if (!shortcuts || !capture)
-            return;
-        if (capture->isCapturing())
-            QApplication::beep();
-        else
-            capture->chooser().show(shortcuts->combo().label());
-    };
+    return std::make_shared<DesktopCapturePlace>(library, std::move(service));
 }
 
 } // namespace glimpsehold::DesktopCapture

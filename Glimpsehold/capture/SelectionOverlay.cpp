@@ -2,7 +2,6 @@
 
 #include "capture/OverlayPanel.h"
 #include "platform/DisplayIdentity.h"
-#include "platform/X11CaptureExclusion.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -33,6 +32,9 @@ SelectionOverlay::~SelectionOverlay()
     m_clock.cancel(m_keyboardRetry);
     for (const QPointer<OverlayPanel> &panel : std::as_const(m_panels))
         delete panel;
+    // The waiting select() ends now, with none: later there is no one to resume it.
+    if (Waiting *waiting = std::exchange(m_waiting, nullptr))
+        waiting->handle.resume();
 }
 
 QCoro::Task<std::optional<SelectionOverlay::Selection>> SelectionOverlay::select(Mode mode, ScreenSnapshot snapshot)
@@ -76,7 +78,6 @@ void SelectionOverlay::present(Mode mode, ScreenSnapshot snapshot)
     const QScreen *underMouse = DisplayIdentity::underMouse();
     for (OverlayPanel *panel : panels()) {
         panel->show();
-        X11CaptureExclusion::shared().exclude(panel->windowHandle());
         if (!keyPanel && panel->overlayScreen() == underMouse)
             keyPanel = panel;
     }

@@ -41,6 +41,7 @@ public:
     static constexpr int keyboardAttempts = 100;
 
     explicit SelectionOverlay(Clock &clock = Clock::shared(), QObject *parent = nullptr);
+    /// Ends a waiting select() with none before it returns.
     ~SelectionOverlay() override;
 
     [[nodiscard]] QCoro::Task<std::optional<Selection>> select(Mode mode, ScreenSnapshot snapshot) override;

@@ -1,6 +1,6 @@
 #include "notices/NotchNoticeController.h"
 
-#include "models/TrayStyle.h"
+#include "models/Animation.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/ReduceMotion.h"
 #include "services/library/LibraryModel.h"
@@ -214,8 +214,10 @@ void NotchNoticeController::present(const NotchNotice &notice, QScreen *screen)
         if (token.isCancelled())
             co_return;
         std::optional<NotchNoticeMotion> motion;
-        if (!m_reduceMotion)
-            motion = NotchNoticeMotion{revealSpring.duration(), revealSpring.easing()};
+        if (!m_reduceMotion) {
+            const Animation reveal = Animations::spring<revealSpring>();
+            motion = NotchNoticeMotion{reveal.duration, reveal.easing};
+        }
         m_presentation.setIsPresented(true, motion);
     });
 }

@@ -1,7 +1,6 @@
 #include "notices/NotchNoticePanel.h"
 
 #include "models/TrayColors.h"
-#include "platform/X11CaptureExclusion.h"
 #include "notices/NotchNoticePresentation.h"
 #include "notices/NotchNoticeView.h"
 #include "tray/TraySilhouette.h"
@@ -37,7 +36,6 @@ NotchNoticePanel::NotchNoticePanel(NotchNoticePresentation &presentation, NotchN
     m_view->setTranslucent(translucent);
     connect(&m_presentation, &NotchNoticePresentation::geometryChanged, this, &NotchNoticePanel::updateShape);
     create();
-    X11CaptureExclusion::shared().exclude(windowHandle());
 }
 
 void NotchNoticePanel::setPassesInput(bool passes)

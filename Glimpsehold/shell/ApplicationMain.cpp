@@ -3,20 +3,29 @@
 #include "shell/AppLifecycleActions.h"
 #include "shell/GlimpseholdApp.h"
 #include "shell/QuitOnSignals.h"
+#include "shell/ShellIcon.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 
 namespace glimpsehold {
 
-int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started)
+void configureApplication()
 {
-    QApplication application(argc, argv);
+    // The class of every window (WM_CLASS) is the application's name: the
+    // desktop entry's StartupWMClass matches it.
     QApplication::setApplicationName(u"Glimpsehold"_qs);
     QApplication::setOrganizationDomain(u"local.glimpsehold"_qs);
     QApplication::setDesktopFileName(u"local.glimpsehold.Glimpsehold"_qs);
+    QApplication::setWindowIcon(ShellIcon::applicationIcon());
     // An accessory app: it starts with no window and keeps running without one.
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started)
+{
+    QApplication application(argc, argv);
+    configureApplication();
 
     SingleInstance instance(SingleInstance::defaultFolder());
     switch (instance.claimOrReopen()) {

@@ -4,17 +4,26 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 
 namespace glimpsehold::FileDialogs {
 
 namespace {
-QStringList imageMimeTypes()
+QString imagesFilter()
 {
-    QStringList types;
-    for (const QByteArray &type : QImageReader::supportedMimeTypes())
-        types << QString::fromLatin1(type);
-    return types;
+    // One filter for every readable type: a filter per type would open on
+    // the first of them and hide the rest.
+    const QMimeDatabase types;
+    QStringList patterns;
+    for (const QByteArray &name : QImageReader::supportedMimeTypes()) {
+        for (const QString &pattern : types.mimeTypeForName(QString::fromLatin1(name)).globPatterns()) {
+            if (!patterns.contains(pattern))
+                patterns << pattern;
+        }
+    }
+    patterns.sort();
+    return u"Images (%1)"_qs.arg(patterns.join(u' '));
 }
 
 QStringList openPanel(const OpenPanelRequest &request)
@@ -22,7 +31,9 @@ QStringList openPanel(const OpenPanelRequest &request)
     QFileDialog dialog(QApplication::activeWindow(), request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog.setMimeTypeFilters(imageMimeTypes());
+    const QString filter = imagesFilter();
+    dialog.setNameFilters({filter});
+    dialog.selectNameFilter(filter);
     dialog.setLabelText(QFileDialog::Accept, request.prompt);
     if (request.folder)
         dialog.setDirectory(*request.folder);

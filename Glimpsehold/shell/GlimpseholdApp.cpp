@@ -203,12 +203,13 @@ void GlimpseholdApp::connectCapture()
 
 void GlimpseholdApp::showMenuBarItem()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Without a tray there is no way in but the window.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
         m_router->showLibrary(m_router->librarySection());
-        return;
-    }
     if (m_menuBarItem)
         return;
+    // Made even without a tray: Qt docks it when one starts later (at login
+    // the tray often starts after the app).
     m_menuBarItem = new QSystemTrayIcon(ShellIcon::menuBarIcon());
     m_menuBarItem->setToolTip(u"Glimpsehold"_qs);
     m_menuBarItem->setContextMenu(m_menuBarContent->menu());

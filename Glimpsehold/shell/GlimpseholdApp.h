@@ -25,8 +25,9 @@ public:
     explicit GlimpseholdApp(ShellParts parts, QObject *parent = nullptr);
     ~GlimpseholdApp() override;
 
-    /// Puts the item in the system tray. Where the desktop has none, opens
-    /// the library window instead, so there is always a way in and out.
+    /// Puts the item in the system tray, now or when a tray starts. While the
+    /// desktop has none, opens the library window too, so there is always a
+    /// way in and out.
     void showMenuBarItem();
 
     [[nodiscard]] LibraryWindowController &libraryWindow() const { return *m_libraryWindow; }

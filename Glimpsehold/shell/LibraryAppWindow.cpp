@@ -58,4 +58,11 @@ void LibraryAppWindow::resizeEvent(QResizeEvent *event)
         onFrameChanged();
 }
 
+void LibraryAppWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (onHidden)
+        onHidden();
+}
+
 } // namespace glimpsehold

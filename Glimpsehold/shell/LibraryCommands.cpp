@@ -5,6 +5,7 @@
 #include "services/library/LibraryModel.h"
 #include "shell/CapturePlace.h"
 #include "shell/FileActions.h"
+#include "shell/MenuFilling.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ void LibraryCommands::addViewMenu(QMenuBar *bar)
 
 void LibraryCommands::fillThemeMenu(QMenu *menu)
 {
-    menu->clear();
+    clearForRefill(menu);
     auto *group = new QActionGroup(menu);
     const AppTheme current = m_appearance.theme();
     for (const AppTheme theme : allCases<AppTheme>()) {
@@ -100,7 +101,7 @@ void LibraryCommands::fillThemeMenu(QMenu *menu)
 
 void LibraryCommands::fillAppearanceMenu(QMenu *menu)
 {
-    menu->clear();
+    clearForRefill(menu);
     // A palette fixes light or dark by itself.
     menu->setEnabled(m_appearance.theme() == AppTheme::native);
     auto *group = new QActionGroup(menu);

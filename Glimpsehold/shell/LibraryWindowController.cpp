@@ -3,7 +3,9 @@
 #include "platform/UserDefaults.h"
 #include "shell/LibraryAppWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
@@ -13,13 +15,22 @@ namespace glimpsehold {
 LibraryWindowController::LibraryWindowController(std::function<QWidget *()> makeContent,
                                                  std::function<void()> findFolder,
                                                  std::function<void(QMenuBar *)> makeMenus,
-                                                 std::shared_ptr<UserDefaults> defaults, QObject *parent)
+                                                 std::shared_ptr<UserDefaults> defaults, Clock &clock,
+                                                 QObject *parent)
     : QObject(parent), m_makeContent(std::move(makeContent)), m_findFolder(std::move(findFolder)),
-      m_makeMenus(std::move(makeMenus)), m_defaults(std::move(defaults))
+      m_makeMenus(std::move(makeMenus)), m_defaults(std::move(defaults)), m_clock(clock)
 {
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &LibraryWindowController::saveWaitingFrame);
 }
 
-LibraryWindowController::~LibraryWindowController() = default;
+LibraryWindowController::~LibraryWindowController()
+{
+    saveWaitingFrame();
+    if (m_window) {
+        m_window->onFrameChanged = nullptr;
+        m_window->onHidden = nullptr;
+    }
+}
 
 LibraryAppWindow *LibraryWindowController::window() const
 {
@@ -44,20 +55,41 @@ void LibraryWindowController::build()
     window->setWindowTitle(u"Glimpsehold"_qs);
     // Closing only hides it: the same window and its view state come back.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setMinimumSize(minimumSize);
-    if (m_makeContent)
-        window->setCentralWidget(m_makeContent());
+    QWidget *content = m_makeContent ? m_makeContent() : new QWidget;
+    content->setMinimumSize(minimumSize);
+    window->setCentralWidget(content);
     if (m_makeMenus)
         m_makeMenus(window->menuBar());
     window->findFolder = m_findFolder;
 
+    // The sizes are the content's: the menu bar comes on top of them.
+    window->layout()->activate();
+    const QSize chrome = window->size() - content->size();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
-    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, defaultSize, available));
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, defaultSize + chrome, available));
     // A frame saved by an earlier run replaces the centred one.
     if (const auto frame = m_defaults->data(frameKey))
         window->restoreGeometry(*frame);
-    window->onFrameChanged = [this] { saveFrame(); };
+    window->onFrameChanged = [this] { frameChanged(); };
+    window->onHidden = [this] { saveWaitingFrame(); };
+}
+
+void LibraryWindowController::frameChanged()
+{
+    m_clock.cancel(m_frameSave);
+    m_frameSave = m_clock.schedule(frameSettlePause, [this] {
+        m_frameSave = 0;
+        saveFrame();
+    });
+}
+
+void LibraryWindowController::saveWaitingFrame()
+{
+    if (m_frameSave == 0)
+        return;
+    m_clock.cancel(std::exchange(m_frameSave, 0));
+    saveFrame();
 }
 
 void LibraryWindowController::saveFrame()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -17,20 +19,25 @@ class UserDefaults;
 
 /// Owns the one library window: built on first open(), kept when the user
 /// closes it, brought back on every later open(). Its frame is kept in the
-/// settings under "GlimpseholdLibrary", so the next run opens it where it was.
+/// settings under "GlimpseholdLibrary", so the next run opens it where it was:
+/// written once a move or resize has settled, and when the window hides or the
+/// app quits.
 class LibraryWindowController final : public QObject {
     Q_OBJECT
 public:
+    /// The content's size, below the menu bar.
     static constexpr QSize defaultSize{1120, 720};
     static constexpr QSize minimumSize{860, 540};
     static inline const QString frameKey = u"GlimpseholdLibrary"_qs;
+    /// How long the frame stays still before it is written.
+    static constexpr Duration frameSettlePause = std::chrono::milliseconds(500);
 
     /// `makeContent` builds the window's root widget, `makeMenus` fills its
     /// menu bar (on Linux the main menu lives on the window), `findFolder`
     /// answers Ctrl+K. Nothing is built until open().
     LibraryWindowController(std::function<QWidget *()> makeContent, std::function<void()> findFolder,
                             std::function<void(QMenuBar *)> makeMenus, std::shared_ptr<UserDefaults> defaults,
-                            QObject *parent = nullptr);
+                            Clock &clock = Clock::shared(), QObject *parent = nullptr);
     ~LibraryWindowController() override;
 
     /// Builds the window when there is none, restores it when minimised, and
@@ -42,12 +49,18 @@ public:
 
 private:
     void build();
+    /// Writes the frame once it has stayed still for frameSettlePause.
+    void frameChanged();
+    /// Writes a frame that waits to be written, now.
+    void saveWaitingFrame();
     void saveFrame();
 
     std::function<QWidget *()> m_makeContent;
     std::function<void()> m_findFolder;
     std::function<void(QMenuBar *)> m_makeMenus;
     std::shared_ptr<UserDefaults> m_defaults;
+    Clock &m_clock;
+    Clock::TimerId m_frameSave = 0;
     std::unique_ptr<LibraryAppWindow> m_window;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/MenuBarContent.h"
 
+#include "shell/MenuFilling.h"
 #include "shell/TrayPlace.h"
 
 #include <QActionGroup>
@@ -18,7 +19,7 @@ MenuBarContent::~MenuBarContent() = default;
 
 void MenuBarContent::rebuild()
 {
-    m_menu->clear();
+    clearForRefill(m_menu.get());
     auto *toggle = m_menu->addAction(u"Tray"_qs);
     toggle->setCheckable(true);
     toggle->setChecked(m_tray.isEnabled());

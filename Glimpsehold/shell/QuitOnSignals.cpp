@@ -42,6 +42,9 @@ QuitOnSignals::~QuitOnSignals()
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         ::signal(signal, SIG_DFL);
+    // The notifier leaves the event loop while its socket is still open.
+    delete m_notifier;
+    m_notifier = nullptr;
     ::close(g_signalPipe[0]);
     ::close(g_signalPipe[1]);
     g_signalPipe[0] = g_signalPipe[1] = -1;

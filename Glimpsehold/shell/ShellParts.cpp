@@ -1,6 +1,5 @@
 #include "shell/ShellParts.h"
 
-#include "capture/CaptureMenuItems.h"
 #include "capture/DesktopCapture.h"
 #include "looks/AppearanceController.h"
 #include "persistence/TextRecognitionPreferencesStore.h"
@@ -8,12 +7,10 @@
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
-#include "services/capture/LibraryCaptureIntake.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "services/shortcut/SystemShortcuts.h"
-#include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
 #include "notices/NotchNoticePlace.h"
@@ -22,7 +19,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
 
 namespace glimpsehold {
 
@@ -30,35 +26,6 @@ namespace {
 
 // Stand-ins hold the places of subsystems still being built; each is
 // replaced by the real object in ShellParts::standard() when it lands.
-
-// The desktop's capture coordinator in its place; its callbacks forward to
-// the place's, which start-up sets.
-class DesktopCapturePlace final : public CapturePlace {
-public:
-    explicit DesktopCapturePlace(LibraryModel &library)
-        : m_intake(library), m_coordinator(DesktopCapture::makeCoordinator(m_intake, *SettingsUserDefaults::standard()))
-    {
-        m_coordinator->onCaptured = [this](const ScreenshotRecord &record, const CaptureContext &context) {
-            if (onCaptured)
-                onCaptured(record, context.displayID);
-        };
-        m_coordinator->onFailure = [this](const QString &message) {
-            if (onFailure)
-                onFailure(message);
-        };
-        m_coordinator->showPermissionAlert = [this] {
-            if (showPermissionAlert)
-                showPermissionAlert();
-        };
-    }
-    bool isCapturing() const override { return m_coordinator->isCapturing(); }
-    void showChooser(const std::optional<QString> &shortcut) override { m_coordinator->chooser().show(shortcut); }
-    void addMenuItems(QMenu *menu) override { (new CaptureMenuItems(*m_coordinator, menu))->addTo(menu); }
-
-private:
-    LibraryCaptureIntake m_intake;
-    std::unique_ptr<CaptureCoordinator> m_coordinator;
-};
 
 class StandInNaming final : public NamingPlace {
 public:
@@ -115,7 +82,7 @@ ShellParts ShellParts::standard()
     parts.trasher = std::make_shared<SystemTrasher>();
     parts.standardDefaults = SettingsUserDefaults::standard();
     parts.dragStagingRoot = DragStaging::defaultRoot();
-    parts.makeCapture = [](LibraryModel &library) { return std::make_shared<DesktopCapturePlace>(library); };
+    parts.makeCapture = [](LibraryModel &library) { return DesktopCapture::makePlace(library); };
     parts.makeNaming = [](LibraryModel &) { return std::make_shared<StandInNaming>(); };
     parts.makeTray = [](LibraryModel &, NamingPlace &, AppRouter &, DragStaging, TrayPreferencesStore) {
         return std::make_shared<StandInTray>();

@@ -5,21 +5,6 @@
 
 namespace glimpsehold {
 
-std::chrono::milliseconds Spring::duration() const
-{
-    return std::chrono::milliseconds(std::lround(response * 1000));
-}
-
-QEasingCurve Spring::easing() const
-{
-    if (dampingFraction >= 0.8)
-        return QEasingCurve(QEasingCurve::OutCubic);
-    // A livelier spring overshoots a little before it settles.
-    QEasingCurve curve(QEasingCurve::OutBack);
-    curve.setOvershoot(qreal(1.70158 * (1.0 - dampingFraction)));
-    return curve;
-}
-
 namespace TrayStyle {
 
 namespace {

@@ -1,26 +1,14 @@
 #pragma once
 
-#include <QEasingCurve>
-#include <QSizeF>
+#include "models/Animation.h"
 
-#include <chrono>
+#include <QSizeF>
 
 namespace glimpsehold {
 
-/// A spring as the tray's motion is described: how quickly it answers and how
-/// strongly it is damped. Qt has no springs, so it plays as a timed curve.
-struct Spring {
-    double response;        // seconds
-    double dampingFraction; // 1 settles without overshoot
-
-    /// The springs here are damped close to critically, so they settle in
-    /// about one response without a visible overshoot.
-    [[nodiscard]] std::chrono::milliseconds duration() const;
-    [[nodiscard]] QEasingCurve easing() const;
-};
-
 namespace TrayStyle {
 
+/// The tray's springs; Animations::spring() plays them.
 inline constexpr Spring editorMotion{0.34, 0.86};
 inline constexpr Spring itemMotion{0.28, 0.88};
 

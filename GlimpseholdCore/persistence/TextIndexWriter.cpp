@@ -12,7 +12,13 @@ Q_LOGGING_CATEGORY(textIndexLog, "local.glimpsehold.native.textindex")
 } // namespace
 
 TextIndexWriter::TextIndexWriter(TextIndexStore store, Clock &clock, Duration interval)
-    : m_store(std::move(store)), m_clock(&clock), m_interval(interval)
+    : TextIndexWriter([store = std::move(store)](const TextIndexStore::Index &index) { store.save(index); }, clock,
+                      interval)
+{
+}
+
+TextIndexWriter::TextIndexWriter(Write write, Clock &clock, Duration interval)
+    : m_write(std::move(write)), m_clock(&clock), m_interval(interval)
 {
     m_thread.setMaxThreadCount(1);
 }
@@ -52,15 +58,20 @@ void TextIndexWriter::startWrite()
     if (!m_pending)
         return;
     const quint64 number = ++*m_latest;
-    m_thread.start([store = m_store, index = std::move(*m_pending), latest = m_latest, number] {
+    m_thread.start([write = m_write, index = std::move(*m_pending), latest = m_latest, number] {
         if (latest->load() != number)
             return;
+        // Nothing may escape a pool thread: it would end the process.
         try {
-            store.save(index);
+            write(index);
         } catch (const GlimpseholdError &error) {
             qCWarning(textIndexLog) << error.message();
         } catch (const LibraryFileError &error) {
             qCWarning(textIndexLog) << error.message();
+        } catch (const std::exception &error) {
+            qCWarning(textIndexLog) << "The text index was not written:" << error.what();
+        } catch (...) {
+            qCWarning(textIndexLog) << "The text index was not written.";
         }
     });
     m_pending.reset();

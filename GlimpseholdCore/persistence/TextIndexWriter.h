@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,14 +17,17 @@ namespace glimpsehold {
 /// disk in one write. Writes run one at a time, in order, on a thread of the
 /// writer's own; a write that a newer one has already overtaken is skipped.
 /// A crash therefore loses at most the last `interval` of results, which are
-/// simply recognised again. Failures are logged and otherwise ignored: the
-/// next write brings the file up to date.
+/// simply recognised again. Failures, of any kind, are logged and otherwise
+/// ignored: the next write brings the file up to date.
 class TextIndexWriter {
 public:
     static constexpr Duration defaultInterval{2000};
+    /// What one write does; runs on the writer's thread.
+    using Write = std::function<void(const TextIndexStore::Index &)>;
 
     explicit TextIndexWriter(TextIndexStore store, Clock &clock = Clock::shared(),
                              Duration interval = defaultInterval);
+    TextIndexWriter(Write write, Clock &clock, Duration interval);
     /// Writes what is pending and waits for it.
     ~TextIndexWriter();
     TextIndexWriter(const TextIndexWriter &) = delete;
@@ -43,7 +47,7 @@ public:
 private:
     void startWrite();
 
-    TextIndexStore m_store;
+    Write m_write;
     Clock *m_clock;
     Duration m_interval;
     std::optional<TextIndexStore::Index> m_pending;

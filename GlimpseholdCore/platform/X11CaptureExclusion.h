@@ -2,52 +2,54 @@
 
 #include "platform/Clock.h"
 #include "platform/X11Connection.h"
+#include "services/capture/ScreenClearance.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QWindow>
 
+#include <optional>
+
 namespace glimpsehold {
 
-/// The app's own floating panels (capture chooser, selection overlay, status
-/// notices, tray) stay out of screenshots. X11 has no per-window "exclude from
-/// capture" flag, so each panel registers here and is hidden for the moment of
-/// a grab, until the X server no longer shows it.
+/// Keeps the app's own windows out of screenshots. X11 has no per-window
+/// "leave me out of captures" flag, so every top-level window of this process
+/// that the X server shows is unmapped for the moment of a capture and mapped
+/// again afterwards, where it was in the stacking order and with the focus
+/// only if it had it. Qt is not told: a window the app hides or closes
+/// meanwhile stays hidden. Nothing registers: a window is left out by being
+/// ours (a top-level QWindow). A window embedded in another program's (the
+/// tray icon in the panel) is part of that program's picture and stays.
 class X11CaptureExclusion {
 public:
-    /// Shows again, when destroyed, the panels a capture hid.
-    class Hidden {
-    public:
-        Hidden() = default;
-        explicit Hidden(QList<QPointer<QWindow>> windows) : m_windows(std::move(windows)) {}
-        Hidden(Hidden &&other) noexcept : m_windows(std::exchange(other.m_windows, {})) {}
-        Hidden &operator=(Hidden &&other) noexcept;
-        Hidden(const Hidden &) = delete;
-        Hidden &operator=(const Hidden &) = delete;
-        ~Hidden() { restore(); }
-        /// Shows the panels again now; later calls do nothing.
-        void restore();
-        [[nodiscard]] qsizetype count() const { return m_windows.size(); }
+    /// `settlePause`: how long the programs beneath get to repaint once our
+    /// windows have left the screen.
+    X11CaptureExclusion(X11Connection &connection, Clock &clock, Duration settlePause);
 
-    private:
-        QList<QPointer<QWindow>> m_windows;
-    };
+    /// Takes our windows off the screen as a capture starts; the UI that
+    /// started it (the chooser, a menu) has just left the screen too.
+    [[nodiscard]] ScreenClearance clear();
 
-    /// The registry every panel and the capture service share.
-    static X11CaptureExclusion &shared();
-
-    /// Leaves `window` (a panel's QWidget::windowHandle()) out of every
-    /// capture while it exists. Registering twice changes nothing.
-    void exclude(QWindow *window);
-
-    /// Hides the registered windows that are showing and resumes once the X
-    /// server has unmapped each of them and the window manager's frame around
-    /// it, polling `connection` every few milliseconds for at most 0.25 s.
-    [[nodiscard]] QCoro::Task<Hidden> hideExcluded(X11Connection &connection, Clock &clock);
+    /// Right before the screen is read: takes off what still shows, waits
+    /// (at most 0.25 s, polling every 5 ms on the clock) until the X server no
+    /// longer shows our windows or the window manager's frames around them,
+    /// and until `settlePause` has passed since our windows left the screen.
+    [[nodiscard]] QCoro::Task<ScreenClearance> clearAndSettle();
 
 private:
-    QList<QPointer<QWindow>> m_windows;
+    struct Hidden;
+
+    /// Hides our showing windows, noting how to bring each back.
+    QList<Hidden> hideShowing();
+    ScreenClearance restoration(QList<Hidden> hidden);
+    void restore(const QList<Hidden> &hidden);
+
+    X11Connection &m_x;
+    Clock &m_clock;
+    Duration m_settlePause;
+    std::optional<Duration> m_leftAt;       // monotonic time our windows last left the screen
+    QList<xcb_window_t> m_offScreen;        // hidden now: the windows and their frames
 };
 
 } // namespace glimpsehold

@@ -9,13 +9,11 @@
 
 #include <QScreen>
 
-#include <cstdlib>
-
 namespace glimpsehold {
 
 X11ScreenCaptureService::X11ScreenCaptureService(Options options)
     : m_grabber(options.grabber ? options.grabber : std::make_shared<X11ScreenGrabber>(options.useSharedMemory)),
-      m_exclusion(options.exclusion),
+      m_exclusion(X11Connection::shared(), *options.clock, settlePause),
       m_clock(options.clock)
 {
     m_firstPreparation = m_clock->schedule(prepareAfterStart, [this] {
@@ -51,6 +49,11 @@ void X11ScreenCaptureService::keepForAWhile()
         m_grabber->releaseKept();
         WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
     });
+}
+
+ScreenClearance X11ScreenCaptureService::clearScreen()
+{
+    return m_exclusion.clear();
 }
 
 QRect X11ScreenCaptureService::rootGeometry()
@@ -101,19 +104,15 @@ QRect X11ScreenCaptureService::sourceRect(const CaptureTarget &target)
 QCoro::Task<QImage> X11ScreenCaptureService::capture(CaptureTarget target)
 {
     const QRect source = sourceRect(target);
-    QImage image = co_await grabWithoutPanels(source);
+    QImage image = co_await grabWithoutOwnWindows(source);
     co_return image;
 }
 
 QCoro::Task<ScreenSnapshot> X11ScreenCaptureService::snapshot()
 {
     const QRect root = rootGeometry();
-    // The chooser has just closed: the server must have taken it off the
-    // screen before the screen is frozen for the overlay.
-    if (xcb_connection_t *qt = X11Connection::qtConnection())
-        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
     ScreenSnapshot snapshot;
-    snapshot.image = co_await grabWithoutPanels(root);
+    snapshot.image = co_await grabWithoutOwnWindows(root);
     co_return snapshot;
 }
 
@@ -130,9 +129,10 @@ QCoro::Task<QImage> X11ScreenCaptureService::crop(CaptureTarget target, ScreenSn
     co_return snapshot.image.copy(source);
 }
 
-QCoro::Task<QImage> X11ScreenCaptureService::grabWithoutPanels(QRect source)
+QCoro::Task<QImage> X11ScreenCaptureService::grabWithoutOwnWindows(QRect source)
 {
-    X11CaptureExclusion::Hidden hidden = co_await m_exclusion->hideExcluded(X11Connection::shared(), *m_clock);
+    QCoro::Task<ScreenClearance> clearing = m_exclusion.clearAndSettle();
+    const ScreenClearance cleared = co_await std::move(clearing);
     // A named callable: g++ 12 destroys a capturing lambda written inside a
     // co_await expression twice, and with it the grabber.
     auto grab = [grabber = m_grabber, source] { return grabber->grab(source); };

@@ -16,7 +16,6 @@ class X11ScreenCaptureService final : public ScreenCaptureService {
 public:
     struct Options {
         bool useSharedMemory = true;
-        X11CaptureExclusion *exclusion = &X11CaptureExclusion::shared();
         Clock *clock = &Clock::shared();
         /// The screen reader; a new one when none is given.
         std::shared_ptr<X11ScreenGrabber> grabber = nullptr;
@@ -24,6 +23,9 @@ public:
 
     X11ScreenCaptureService() : X11ScreenCaptureService(Options{}) {}
     explicit X11ScreenCaptureService(Options options);
+
+    /// Unmaps every window of this process that shows (X11CaptureExclusion).
+    [[nodiscard]] ScreenClearance clearScreen() override;
 
     /// Runs on the GUI thread except for reading the pixels, which a worker
     /// thread does while the app goes on.
@@ -53,13 +55,14 @@ public:
 private:
     /// The root's rectangle; throws captureFailed without an X server.
     [[nodiscard]] QRect rootGeometry();
-    /// Reads `source` off the GUI thread while the app's own panels are hidden.
-    [[nodiscard]] QCoro::Task<QImage> grabWithoutPanels(QRect source);
+    /// Reads `source` off the GUI thread while the app's own windows are off
+    /// the screen and the screen beneath has settled.
+    [[nodiscard]] QCoro::Task<QImage> grabWithoutOwnWindows(QRect source);
     /// Keeps the grab's memory for keepAfterGrab from now, then gives it back.
     void keepForAWhile();
 
     std::shared_ptr<X11ScreenGrabber> m_grabber;
-    X11CaptureExclusion *m_exclusion;
+    X11CaptureExclusion m_exclusion;
     Clock *m_clock;
     std::optional<Clock::TimerId> m_release;
     std::optional<Clock::TimerId> m_firstPreparation;

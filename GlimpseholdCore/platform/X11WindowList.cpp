@@ -1,5 +1,7 @@
 #include "platform/X11WindowList.h"
 
+#include <xcb/res.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -117,6 +119,11 @@ QList<WindowFacts> X11WindowList::facts(const QList<std::uint32_t> &windows)
                         m_x.requestProperty(window, gtkFrameAtom, XCB_ATOM_CARDINAL)});
     }
 
+    QList<std::optional<qint32>> pids;
+    for (const Pending &p : std::as_const(pending))
+        pids.append(processID(m_x.takeProperty(p.pid)));
+    fillClientPIDs(windows, pids);
+
     QList<WindowFacts> result;
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const Pending &p = pending[i];
@@ -125,7 +132,6 @@ QList<WindowFacts> X11WindowList::facts(const QList<std::uint32_t> &windows)
         X11Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, X11Error()));
         X11Reply<xcb_translate_coordinates_reply_t> position(
             xcb_translate_coordinates_reply(c, p.position, X11Error()));
-        const auto pid = processID(m_x.takeProperty(p.pid));
         const auto types = m_x.takeProperty(p.type);
         const auto transientFor = m_x.takeProperty(p.transientFor);
         const auto opacity = X11Property::cardinal(m_x.takeProperty(p.opacity));
@@ -138,7 +144,7 @@ QList<WindowFacts> X11WindowList::facts(const QList<std::uint32_t> &windows)
 
         WindowFacts facts;
         facts.id = windows[i];
-        facts.ownerPID = pid;
+        facts.ownerPID = pids[i];
         facts.type = transientFor ? WindowFacts::Type::dialog : WindowFacts::Type::normal;
         for (const std::uint32_t type : types ? X11Property::cardinals(*types) : QList<std::uint32_t>()) {
             if (type == normal || type == dialog || otherTypes.contains(type)) {
@@ -178,7 +184,9 @@ WindowApplicationHints X11WindowList::applicationHints(std::uint32_t window)
     const auto classCookie = m_x.requestProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
     const auto gtkCookie = m_x.requestProperty(window, m_x.atom("_GTK_APPLICATION_ID"), XCB_ATOM_ANY, 256);
     const auto kdeCookie = m_x.requestProperty(window, m_x.atom("_KDE_NET_WM_DESKTOP_FILE"), XCB_ATOM_ANY, 256);
-    hints.pid = processID(m_x.takeProperty(pidCookie));
+    QList<std::optional<qint32>> pid{processID(m_x.takeProperty(pidCookie))};
+    fillClientPIDs({window}, pid);
+    hints.pid = pid.first();
     if (const auto wmClass = m_x.takeProperty(classCookie)) {
         const QStringList parts = X11Property::strings(*wmClass);
         hints.wmInstance = parts.value(0);
@@ -200,13 +208,43 @@ std::optional<std::uint32_t> X11WindowList::windowOf(qint32 pid)
     QList<xcb_get_property_cookie_t> cookies;
     for (const std::uint32_t window : windows)
         cookies.append(m_x.requestProperty(window, pidAtom, XCB_ATOM_CARDINAL));
-    std::optional<std::uint32_t> found;
+    QList<std::optional<qint32>> owners;
+    for (const auto cookie : std::as_const(cookies))
+        owners.append(processID(m_x.takeProperty(cookie))); // take every reply
+    fillClientPIDs(windows, owners);
+    const qsizetype found = owners.indexOf(pid);
+    return found < 0 ? std::nullopt : std::optional(windows[found]);
+}
+
+void X11WindowList::fillClientPIDs(const QList<std::uint32_t> &windows, QList<std::optional<qint32>> &pids)
+{
+    if (!m_x.isOpen() || !pids.contains(std::nullopt))
+        return;
+    xcb_connection_t *c = m_x.get();
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present)
+        return;
+    QList<std::pair<qsizetype, xcb_res_query_client_ids_cookie_t>> asked;
     for (qsizetype i = 0; i < windows.size(); ++i) {
-        const auto owner = processID(m_x.takeProperty(cookies[i])); // take every reply
-        if (!found && owner == pid)
-            found = windows[i];
+        if (pids[i])
+            continue;
+        const xcb_res_client_id_spec_t spec{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        asked.append({i, xcb_res_query_client_ids(c, 1, &spec)});
     }
-    return found;
+    for (const auto &[index, cookie] : asked) {
+        X11Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(c, cookie, X11Error()));
+        if (!reply)
+            continue;
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
+             xcb_res_client_id_value_next(&ids)) {
+            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0
+                || xcb_res_client_id_value_value_length(ids.data) < 1)
+                continue;
+            const std::uint32_t value = *xcb_res_client_id_value_value(ids.data);
+            if (value > 0 && value <= std::uint32_t(std::numeric_limits<qint32>::max()))
+                pids[index] = qint32(value);
+        }
+    }
 }
 
 } // namespace glimpsehold

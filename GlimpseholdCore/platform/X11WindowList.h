@@ -18,7 +18,7 @@ struct WindowFacts {
     enum class Type { normal, dialog, other };
 
     std::uint32_t id = 0;
-    std::optional<qint32> ownerPID;         // _NET_WM_PID
+    std::optional<qint32> ownerPID;         // _NET_WM_PID, else the X client's process
     Type type = Type::normal;
     std::optional<std::uint32_t> opacity;   // _NET_WM_WINDOW_OPACITY; 0 is fully transparent
     bool isViewable = false;                // mapped, and every ancestor too
@@ -34,7 +34,7 @@ struct WindowFacts {
 
 /// Hints a window gives about the application behind it.
 struct WindowApplicationHints {
-    std::optional<qint32> pid;
+    std::optional<qint32> pid;          // as WindowFacts::ownerPID
     QString wmInstance;                 // WM_CLASS, first part
     QString wmClass;                    // WM_CLASS, second part
     QString desktopFileHint;            // _GTK_APPLICATION_ID or _KDE_NET_WM_DESKTOP_FILE
@@ -65,6 +65,11 @@ public:
     [[nodiscard]] std::optional<std::uint32_t> windowOf(qint32 pid);
 
 private:
+    /// Fills in the process of each window that doesn't name its own
+    /// (_NET_WM_PID), asking the X server which local client made it
+    /// (X-Resource). A remote client's stays none.
+    void fillClientPIDs(const QList<std::uint32_t> &windows, QList<std::optional<qint32>> &pids);
+
     X11Connection &m_x;
 };
 

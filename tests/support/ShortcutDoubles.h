@@ -24,6 +24,12 @@ public:
     std::optional<KeyCombo> registered() const override { return m_registered; }
 
     void press() const { deliverPress(); }
+    /// The grab goes, as after a keyboard change that could not be grabbed again.
+    void loseRegistration(const ShortcutProblem &problem)
+    {
+        m_registered.reset();
+        reportLoss(problem);
+    }
 
     QSet<KeyCombo> heldElsewhere;
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QTemporaryDir>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -30,6 +32,12 @@ inline QCoro::Task<> capture(QCoro::Task<> task, std::exception_ptr &error)
     }
 }
 } // namespace detail
+
+/// For tests that build the whole app: settings, the library
+/// (GLIMPSEHOLD_DATA_DIR), the Trash, caches and the runtime folder all go
+/// into the returned temporary folder, which lives as long as it is kept.
+/// Call before the QApplication is made.
+[[nodiscard]] std::unique_ptr<QTemporaryDir> useTemporaryHome();
 
 /// Runs a task to completion on a local event loop and returns its result,
 /// rethrowing what the task threw (Debian's QCoro ships no test macros).

@@ -152,12 +152,14 @@ void X11TestDisplay::stopActingAsWindowManager()
     sync();
 }
 
-FixtureWindowProcess::FixtureWindowProcess(const QByteArray &instance, const QByteArray &className, const QRect &rect)
+FixtureWindowProcess::FixtureWindowProcess(const QByteArray &instance, const QByteArray &className, const QRect &rect,
+                                           bool namesItsPID)
 {
     m_process.setProgram(QCoreApplication::applicationFilePath());
     m_process.setArguments({QString::fromLatin1(fixtureFlag), QString::fromLatin1(instance),
                             QString::fromLatin1(className), QString::number(rect.x()), QString::number(rect.y()),
-                            QString::number(rect.width()), QString::number(rect.height())});
+                            QString::number(rect.width()), QString::number(rect.height()),
+                            namesItsPID ? u"pid"_qs : u"no-pid"_qs});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(5000))
@@ -230,9 +232,22 @@ void OpenboxProcess::stop()
         m_process.kill();
 }
 
+QRgb uniformColour(const QImage &image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (pixels.pixel(x, y) != first)
+                return 0;
+        }
+    }
+    return first;
+}
+
 std::optional<int> runFixtureWindowIfAsked(int argc, char **argv)
 {
-    if (argc < 8 || std::strcmp(argv[1], fixtureFlag) != 0)
+    if (argc < 9 || std::strcmp(argv[1], fixtureFlag) != 0)
         return std::nullopt;
     X11Connection x;
     if (!x.isOpen())
@@ -241,8 +256,10 @@ std::optional<int> runFixtureWindowIfAsked(int argc, char **argv)
     const QRect rect(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
     const xcb_window_t window = makeWindow(c, x.root(), rect, 0x2a9d8f);
     setClass(c, window, argv[2], argv[3]);
-    const std::uint32_t pid = std::uint32_t(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    if (std::strcmp(argv[8], "pid") == 0) {
+        const std::uint32_t pid = std::uint32_t(getpid());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    }
     xcb_map_window(c, window);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::printf("%u\n", window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -57,11 +58,13 @@ private:
 };
 
 /// A window of another process: the test executable started again with
-/// --fixture-window, which shows one window with its own _NET_WM_PID and the
-/// given WM_CLASS, and lives until it is stopped.
+/// --fixture-window, which shows one window with the given WM_CLASS and, when
+/// `namesItsPID`, its own _NET_WM_PID (Xt programs and remote clients don't),
+/// and lives until it is stopped.
 class FixtureWindowProcess {
 public:
-    FixtureWindowProcess(const QByteArray &instance, const QByteArray &className, const QRect &rect);
+    FixtureWindowProcess(const QByteArray &instance, const QByteArray &className, const QRect &rect,
+                         bool namesItsPID = true);
     ~FixtureWindowProcess() { stop(); }
     [[nodiscard]] bool isRunning() const { return m_window != XCB_WINDOW_NONE; }
     [[nodiscard]] xcb_window_t window() const { return m_window; }
@@ -90,6 +93,9 @@ public:
 private:
     QProcess m_process;
 };
+
+/// The colour every pixel of a screen image has, opaque; 0 when they differ.
+[[nodiscard]] QRgb uniformColour(const QImage &image);
 
 /// Call first in main(): when started as a fixture window, runs it and returns
 /// its exit code; otherwise none.

@@ -32,6 +32,7 @@ struct CaptureCoordinator::Target {
     ScreenSnapshot snapshot;              // what the overlay showed; empty for an entire screen
     CaptureContext context;
     std::optional<SourceApp> windowOwner; // a chosen window's application
+    bool ownerUnknown = false;            // a chosen window whose process nobody knows
 };
 
 CaptureCoordinator::CaptureCoordinator(CaptureIntake &library, UserDefaults &defaults, Parts parts, QObject *parent)
@@ -49,6 +50,8 @@ CaptureCoordinator::~CaptureCoordinator()
 {
     m_parts.chooser->onChoose = nullptr;
     m_parts.chooser->onOpen = nullptr;
+    // A run waiting on the overlay ends while everything it uses still exists.
+    m_parts.overlay.reset();
 }
 
 void CaptureCoordinator::capture(CaptureMode mode)
@@ -87,15 +90,21 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
         co_return;
     // Without the chooser (the menu's items): while the chooser leaves the screen.
     m_parts.service->prepare();
+    // Our windows leave the screen now, while the user picks (or the pause
+    // runs), so what lies beneath has repainted when the screen is read.
+    ScreenClearance clearance = m_parts.service->clearScreen();
     std::optional<Target> target = co_await pickTarget(mode);
     if (!target)
         co_return;
     if (target->windowOwner)
         sourceApp = target->windowOwner;
+    else if (target->ownerUnknown)
+        sourceApp.reset(); // the front application may not be the window's
     // Each task is made in a statement of its own: g++ 12 destroys twice a
     // temporary with a destructor that is written inside a co_await.
     QCoro::Task<QImage> taking = m_parts.service->crop(target->target, std::exchange(target->snapshot, {}));
     QImage image = co_await std::move(taking);
+    clearance.restore(); // the picture is taken
     if (mode == CaptureMode::window && ImageContent::isFullyTransparent(image))
         throw GlimpseholdError::emptyCapture();
     const QDateTime at = m_parts.clock->now();
@@ -141,8 +150,11 @@ QCoro::Task<std::optional<CaptureCoordinator::Target>> CaptureCoordinator::pickT
             co_return std::nullopt;
         const WindowCandidate &window = selection->window;
         const CaptureContext context{OverlayGeometry::displayWithLargestOverlap(window.frame, screenAreas())};
-        co_return Target{CaptureTarget::window(window.id), std::move(snapshot), context,
-                         m_parts.sourceTracker->sourceApp(window.ownerPID)};
+        std::optional<SourceApp> owner;
+        if (window.ownerPID)
+            owner = m_parts.sourceTracker->sourceApp(*window.ownerPID);
+        co_return Target{CaptureTarget::window(window.id), std::move(snapshot), context, std::move(owner),
+                         !window.ownerPID};
     }
     case CaptureMode::area: {
         ScreenSnapshot snapshot = co_await m_parts.service->snapshot();

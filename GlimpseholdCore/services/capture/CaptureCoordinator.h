@@ -45,7 +45,7 @@ public:
     };
 
     /// How long an entire-screen capture waits for the chooser to leave the screen.
-    static constexpr Duration entireScreenPause = std::chrono::milliseconds(200);
+    static constexpr Duration entireScreenPause = ScreenCaptureService::settlePause;
 
     /// Builds the coordinator and has the chooser start a capture of the
     /// chosen mode. `defaults` holds "didRequestScreenCapturePermission".

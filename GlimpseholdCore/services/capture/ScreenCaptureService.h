@@ -1,8 +1,10 @@
 #pragma once
 
 #include "models/GlimpseholdError.h"
+#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "services/capture/CaptureTarget.h"
+#include "services/capture/ScreenClearance.h"
 #include "services/capture/ScreenSnapshot.h"
 
 #include <QCoro/QCoroTask>
@@ -36,7 +38,18 @@ private:
 /// on an X11 desktop; tests substitute their own).
 class ScreenCaptureService {
 public:
+    /// How long the programs beneath the app's own windows (the chooser, a
+    /// menu, the library window) get to repaint once those left the screen,
+    /// before the screen is read.
+    static constexpr Duration settlePause = std::chrono::milliseconds(200);
+
     virtual ~ScreenCaptureService() = default;
+
+    /// Takes the app's own windows off the screen as a capture starts, so the
+    /// screen beneath has repainted by the time it is read; they come back
+    /// when the clearance ends. Captures leave them out in any case. None to
+    /// take off by default; a service that wraps another passes this on.
+    [[nodiscard]] virtual ScreenClearance clearScreen() { return {}; }
 
     /// The system's link to the screen-recording privacy settings. X11 has no
     /// such page; the link stays for desktops that handle it.

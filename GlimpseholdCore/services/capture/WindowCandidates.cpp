@@ -9,12 +9,15 @@ namespace glimpsehold::WindowCandidates {
 QList<WindowCandidate> select(const QList<WindowFacts> &windows, const QList<ScreenScale> &screens,
                               qint32 excludingPID)
 {
+    const auto showsInTheTaskbar = [](const WindowFacts &window) {
+        return window.type == WindowFacts::Type::normal && !window.skipsTaskbar;
+    };
     QHash<qint32, bool> regular; // filled on the first look-up of each process
     const auto isRegular = [&](qint32 pid) {
         if (const auto known = regular.constFind(pid); known != regular.cend())
             return *known;
-        const bool answer = std::any_of(windows.cbegin(), windows.cend(), [pid](const WindowFacts &window) {
-            return window.ownerPID == pid && window.type == WindowFacts::Type::normal && !window.skipsTaskbar;
+        const bool answer = std::any_of(windows.cbegin(), windows.cend(), [&](const WindowFacts &window) {
+            return window.ownerPID == pid && showsInTheTaskbar(window);
         });
         regular.insert(pid, answer);
         return answer;
@@ -28,7 +31,7 @@ QList<WindowCandidate> select(const QList<WindowFacts> &windows, const QList<Scr
     for (const WindowFacts &window : windows) {
         if (!window.isViewable || window.isHidden || !window.isOnCurrentDesktop)
             continue;
-        if (!window.ownerPID || *window.ownerPID == excludingPID)
+        if (window.ownerPID == excludingPID)
             continue;
         if (window.type == WindowFacts::Type::other)
             continue;
@@ -39,9 +42,9 @@ QList<WindowCandidate> select(const QList<WindowFacts> &windows, const QList<Scr
             continue;
         if (!overlapsAScreen(frame))
             continue;
-        if (!isRegular(*window.ownerPID))
+        if (window.ownerPID ? !isRegular(*window.ownerPID) : !showsInTheTaskbar(window))
             continue;
-        candidates.append({window.id, frame, *window.ownerPID});
+        candidates.append({window.id, frame, window.ownerPID});
     }
     return candidates;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/KeyCombo.h"
+#include "models/ShortcutProblem.h"
 
 #include <functional>
 #include <optional>
@@ -30,6 +31,12 @@ public:
     void setAction(Action action) { m_action = std::move(action); }
     [[nodiscard]] const Action &action() const { return m_action; }
 
+    /// Told, on the GUI thread, when the registration is lost by itself (the
+    /// keyboard changed and the combination could not be grabbed again);
+    /// nothing is registered then.
+    using LossHandler = std::function<void(const ShortcutProblem &)>;
+    void setOnRegistrationLost(LossHandler handler) { m_onLost = std::move(handler); }
+
 protected:
     /// Runs the current action, if any. Implementations call it from the event
     /// loop, never from inside their own event handling.
@@ -39,9 +46,17 @@ protected:
         if (action)
             action();
     }
+    /// Tells the loss handler, if any; called as deliverPress() is.
+    void reportLoss(const ShortcutProblem &problem) const
+    {
+        const LossHandler handler = m_onLost;
+        if (handler)
+            handler(problem);
+    }
 
 private:
     Action m_action;
+    LossHandler m_onLost;
 };
 
 } // namespace glimpsehold

@@ -22,12 +22,17 @@ ShortcutCenter::ShortcutCenter(ShortcutPreferencesStore store, std::unique_ptr<G
         if (center && center->onTrigger)
             center->onTrigger();
     });
+    m_hotKey->setOnRegistrationLost([center = QPointer(this)](const ShortcutProblem &problem) {
+        if (center)
+            center->registrationLost(problem);
+    });
     applyRegistration();
 }
 
 ShortcutCenter::~ShortcutCenter()
 {
     m_hotKey->setAction({});
+    m_hotKey->setOnRegistrationLost({});
     m_hotKey->unregister();
 }
 
@@ -91,6 +96,16 @@ void ShortcutCenter::applyRegistration()
     }
     setIsActive(true);
     qCInfo(lcShortcut, "Registered global shortcut %s", qUtf8Printable(m_combo.displayString()));
+}
+
+void ShortcutCenter::registrationLost(const ShortcutProblem &problem)
+{
+    if (m_hotKey->registered())
+        return; // registered again meanwhile
+    setIsActive(false);
+    qCCritical(lcShortcut, "Could not register %s: %s", qUtf8Printable(m_combo.displayString()),
+               qUtf8Printable(problem.description()));
+    setProblem(problem);
 }
 
 std::optional<ShortcutProblem> ShortcutCenter::registrationProblem(const KeyCombo &candidate)

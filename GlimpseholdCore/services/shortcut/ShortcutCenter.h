@@ -65,6 +65,8 @@ signals:
 
 private:
     void applyRegistration();
+    /// The hot key lost its grab by itself: inactive, with the problem.
+    void registrationLost(const ShortcutProblem &problem);
     /// Registers `candidate` with the hot key; what went wrong, if anything.
     std::optional<ShortcutProblem> registrationProblem(const KeyCombo &candidate);
     void save();

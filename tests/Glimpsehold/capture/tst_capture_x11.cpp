@@ -1,43 +1,44 @@
-#include "RawDefaults.h"
+#include "TestSupport.h"
 #include "X11TestDisplay.h"
-#include "capture/DesktopCapture.h"
-#include "capture/OverlayPanel.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
-#include "persistence/LibraryDirectory.h"
-#include "persistence/ShortcutPreferencesStore.h"
-#include "platform/FileTrasher.h"
-#include "platform/X11GlobalHotKey.h"
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowList.h"
-#include "services/capture/LibraryCaptureIntake.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
+#include "shell/ApplicationMain.h"
+#include "shell/CapturePlace.h"
+#include "shell/GlimpseholdApp.h"
+#include "shell/LibraryAppWindow.h"
+#include "shell/LibraryWindowController.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QProcess>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <stdexcept>
 
 using namespace glimpsehold;
 
-// The whole road under a real X server and openbox: the shortcut and a key
-// (and a click or a drag) as a person would give them, through xdotool, to
-// a PNG and its record in the library.
+// The whole road under a real X server and openbox, through the app as
+// start-up builds it: the shortcut and a key (and a click or a drag) as a
+// person would give them, through xdotool, to a PNG and its record in the
+// library. Without a tray the library window opens at launch, centred, right
+// where the chooser opens.
 
 namespace {
 
-class UnusedTrasher final : public FileTrasher {
-public:
-    std::optional<QString> trash(const QString &) override { throw std::logic_error("nothing is removed here"); }
-};
+constexpr QRgb desktop = 0xff405060; // the root window's own colour, painted by the X server
 
 void xdotool(const QStringList &arguments)
 {
     QCOMPARE(QProcess::execute(u"xdotool"_qs, arguments), 0);
+}
+
+QWidget *shown(const char *className)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits(className) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -47,9 +48,11 @@ class tst_Capture : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void theShortcutThenSTakesTheScreen();
+    void theShortcutThenSTakesTheScreenWithoutOurWindows();
+    void theShortcutThenATakesTheAreaDraggedWhereTheChooserWas();
     void theShortcutThenWTakesTheWindowClicked();
-    void theShortcutThenATakesTheAreaDragged();
+    void ourWindowsComeBackAsTheyWere();
+    void aMaximizedWindowComesBackMaximized();
     void escapeCancelsAtEveryStep();
     void theOverlayTakesTheKeyboardOnceAnotherClientLetsGo();
 
@@ -58,17 +61,19 @@ private:
     void choose(const QString &key);
     /// Waits until the overlay shows on the screen.
     void waitForOverlay();
+    /// Waits until the run that is going on has ended.
+    void waitForTheRun();
     /// The image of the record added last, as saved.
     [[nodiscard]] QImage lastImage() const;
+    [[nodiscard]] LibraryAppWindow *libraryWindow() const { return m_app->libraryWindow().window(); }
+    /// The library window's geometry once the window manager is done with it.
+    [[nodiscard]] QRect settledGeometry() const;
+    /// An item of the library window's menus.
+    [[nodiscard]] QAction *menuItem(const QString &text) const;
 
-    QTemporaryDir m_folder;
     std::unique_ptr<test::X11TestDisplay> m_x;
     test::OpenboxProcess m_openbox;
-    std::shared_ptr<test::RawDefaults> m_defaults = std::make_shared<test::RawDefaults>();
-    std::unique_ptr<LibraryModel> m_library;
-    std::unique_ptr<LibraryCaptureIntake> m_intake;
-    std::unique_ptr<CaptureCoordinator> m_capture;
-    std::unique_ptr<ShortcutCenter> m_shortcuts;
+    std::unique_ptr<GlimpseholdApp> m_app;
 };
 
 void tst_Capture::initTestCase()
@@ -76,25 +81,25 @@ void tst_Capture::initTestCase()
     if (QGuiApplication::platformName() != u"xcb"_qs)
         QSKIP("needs an X server");
     m_x = std::make_unique<test::X11TestDisplay>();
+    const std::uint32_t background = desktop & 0xffffff;
+    xcb_connection_t *x = X11Connection::shared().get();
+    xcb_change_window_attributes(x, m_x->root(), XCB_CW_BACK_PIXEL, &background);
+    xcb_clear_area(x, 0, m_x->root(), 0, 0, 0, 0);
+    xcb_flush(x);
     const QString problem = m_openbox.start(*m_x);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    const QProcessEnvironment environment;
-    m_library = std::make_unique<LibraryModel>(std::make_shared<UnusedTrasher>(), LibraryDirectory(m_folder.path()),
-                                               FolderPreferencesStore(m_defaults), FinderSyncPreferenceStore(m_defaults));
-    m_library->load();
-    m_intake = std::make_unique<LibraryCaptureIntake>(*m_library);
-    m_capture = DesktopCapture::makeCoordinator(*m_intake, *m_defaults);
-    m_shortcuts = std::make_unique<ShortcutCenter>(ShortcutPreferencesStore(m_defaults),
-                                                   std::make_unique<X11GlobalHotKey>(), [] { return QList<KeyCombo>(); });
-    QVERIFY(m_shortcuts->isActive());
-    DesktopCapture::openChooserOnShortcut(*m_shortcuts, *m_capture);
+    m_app = std::make_unique<GlimpseholdApp>(ShellParts::standard());
+    QVERIFY(m_app->shortcuts().isActive());
+    m_app->showMenuBarItem();
+    QVERIFY(libraryWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(libraryWindow()));
+    QTest::qWait(200); // openbox has framed it
 }
 
 void tst_Capture::cleanupTestCase()
 {
-    m_shortcuts.reset();
-    m_capture.reset();
+    m_app.reset();
     m_openbox.stop();
     m_x.reset();
 }
@@ -102,38 +107,88 @@ void tst_Capture::cleanupTestCase()
 void tst_Capture::choose(const QString &key)
 {
     xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
-    QTRY_VERIFY(m_capture->chooser().isOpen());
+    QTRY_VERIFY(shown("glimpsehold::ChooserPanel"));
+    QVERIFY(QTest::qWaitForWindowExposed(shown("glimpsehold::ChooserPanel")));
+    QTest::qWait(100); // a person's pause: the popup has taken the keyboard
     xdotool({u"key"_qs, key});
 }
 
 void tst_Capture::waitForOverlay()
 {
-    const auto shownPanel = [] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<OverlayPanel *>(widget) && widget->isVisible())
-                return widget;
+    QTRY_VERIFY(shown("glimpsehold::OverlayPanel"));
+    QVERIFY(QTest::qWaitForWindowExposed(shown("glimpsehold::OverlayPanel")));
+}
+
+void tst_Capture::waitForTheRun()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_app->capture().isCapturing(), 10000);
+}
+
+QRect tst_Capture::settledGeometry() const
+{
+    QRect last;
+    for (int check = 0; check < 50 && libraryWindow()->geometry() != last; ++check) {
+        last = libraryWindow()->geometry();
+        QTest::qWait(100);
+    }
+    return last;
+}
+
+QAction *tst_Capture::menuItem(const QString &text) const
+{
+    for (QAction *menu : libraryWindow()->menuBar()->actions()) {
+        for (QAction *item : menu->menu() ? menu->menu()->actions() : QList<QAction *>()) {
+            if (item->text() == text)
+                return item;
         }
-        return static_cast<QWidget *>(nullptr);
-    };
-    QTRY_VERIFY(shownPanel());
-    QVERIFY(QTest::qWaitForWindowExposed(shownPanel()));
+    }
+    qFatal("no menu item %s", qPrintable(text));
 }
 
 QImage tst_Capture::lastImage() const
 {
-    const QList<ScreenshotRecord> &records = m_library->records();
-    return records.isEmpty() ? QImage() : QImage(LibraryDirectory(m_folder.path()).originalURL(records.last()));
+    const QList<ScreenshotRecord> &records = m_app->library().records();
+    return records.isEmpty() ? QImage() : QImage(m_app->library().directory().originalURL(records.last()));
 }
 
-void tst_Capture::theShortcutThenSTakesTheScreen()
+void tst_Capture::theShortcutThenSTakesTheScreenWithoutOurWindows()
 {
+    const QRect window = libraryWindow()->frameGeometry();
+    const qsizetype before = m_app->library().records().size();
     choose(u"s"_qs);
-    QTRY_COMPARE(m_library->records().size(), 1);
-    QTRY_VERIFY(!m_capture->isCapturing());
-    const ScreenshotRecord record = m_library->records().first();
+    QTRY_COMPARE(m_app->library().records().size(), before + 1);
+    waitForTheRun();
+    const ScreenshotRecord record = m_app->library().records().last();
     QCOMPARE(record.origin, ScreenshotOrigin::captured(CaptureMode::entireScreen));
-    QCOMPARE(lastImage().size(), X11ScreenGrabber().rootGeometry().size());
-    QVERIFY(QFile::exists(LibraryDirectory(m_folder.path()).libraryFile()));
+    const QImage image = lastImage();
+    QCOMPARE(image.size(), X11ScreenGrabber().rootGeometry().size());
+    // neither the library window nor the chooser: the desktop beneath them
+    QCOMPARE(test::uniformColour(image.copy(window)), desktop);
+    QVERIFY(QFile::exists(m_app->library().directory().libraryFile()));
+}
+
+void tst_Capture::theShortcutThenATakesTheAreaDraggedWhereTheChooserWas()
+{
+    // The chooser opens centred on the screen under the pointer, over the
+    // middle of the library window.
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QRect area(centre - QPoint(200, 150), QSize(401, 301));
+    QVERIFY(libraryWindow()->frameGeometry().contains(area));
+    const qsizetype before = m_app->library().records().size();
+    xdotool({u"mousemove"_qs, QString::number(area.left()), QString::number(area.top())});
+    choose(u"a"_qs);
+    waitForOverlay();
+    xdotool({u"mousedown"_qs, u"1"_qs});
+    xdotool({u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y())});
+    xdotool({u"mousemove"_qs, QString::number(area.right() + 1), QString::number(area.bottom() + 1)});
+    xdotool({u"mouseup"_qs, u"1"_qs});
+    QTRY_COMPARE(m_app->library().records().size(), before + 1);
+    waitForTheRun();
+    QCOMPARE(m_app->library().records().last().origin, ScreenshotOrigin::captured(CaptureMode::area));
+    const QImage image = lastImage();
+    QCOMPARE(image.size(), area.size());
+    // no frozen chooser card, no library window: the desktop
+    QCOMPARE(test::uniformColour(image), desktop);
 }
 
 void tst_Capture::theShortcutThenWTakesTheWindowClicked()
@@ -146,13 +201,14 @@ void tst_Capture::theShortcutThenWTakesTheWindowClicked()
     QVERIFY2(frame.height() > 240, "openbox frames the window");
     const QImage expected = X11ScreenGrabber().grab(frame).copy();
 
-    const qsizetype before = m_library->records().size();
+    const qsizetype before = m_app->library().records().size();
     xdotool({u"mousemove"_qs, QString::number(frame.center().x()), QString::number(frame.center().y())});
     choose(u"w"_qs);
     waitForOverlay();
     xdotool({u"click"_qs, u"1"_qs});
-    QTRY_COMPARE(m_library->records().size(), before + 1);
-    const ScreenshotRecord record = m_library->records().last();
+    QTRY_COMPARE(m_app->library().records().size(), before + 1);
+    waitForTheRun();
+    const ScreenshotRecord record = m_app->library().records().last();
     QCOMPARE(record.origin, ScreenshotOrigin::captured(CaptureMode::window));
     QCOMPARE(record.sourceApp->name, u"FixtureViewer"_qs); // the window's owner
     // The whole frame is taken; the window manager repaints its title bar and
@@ -164,41 +220,72 @@ void tst_Capture::theShortcutThenWTakesTheWindowClicked()
              expected.copy(inside).convertToFormat(QImage::Format_RGB32));
 }
 
-void tst_Capture::theShortcutThenATakesTheAreaDragged()
+void tst_Capture::ourWindowsComeBackAsTheyWere()
 {
-    // something to see across the area's edge
-    const xcb_window_t window = m_x->createWindow({150, 130, 100, 100}, 0xff3366cc);
-    m_x->map(window);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->isViewable(window), 10000);
-    const QRect area(100, 120, 201, 151);
-    const QImage expected = X11ScreenGrabber().grab(area).copy();
+    // Another program's window over part of ours, and in front.
+    test::FixtureWindowProcess other("viewer", "FixtureViewer", {300, 250, 320, 240});
+    QVERIFY(other.isRunning());
+    X11Connection &x = X11Connection::shared();
+    QTRY_VERIFY_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW") == other.window(), 10000);
+    const QRect before = libraryWindow()->geometry();
+    const auto stacking = [&x] {
+        const auto list = x.property(x.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+        return list ? X11Property::cardinals(*list) : QList<std::uint32_t>();
+    };
+    const auto ours = std::uint32_t(libraryWindow()->winId());
+    QVERIFY(stacking().indexOf(ours) < stacking().indexOf(other.window()));
 
-    const qsizetype before = m_library->records().size();
-    xdotool({u"mousemove"_qs, u"100"_qs, u"120"_qs});
-    choose(u"a"_qs);
-    waitForOverlay();
-    xdotool({u"mousedown"_qs, u"1"_qs});
-    xdotool({u"mousemove"_qs, u"200"_qs, u"200"_qs});
-    xdotool({u"mousemove"_qs, u"301"_qs, u"271"_qs});
-    xdotool({u"mouseup"_qs, u"1"_qs});
-    QTRY_COMPARE(m_library->records().size(), before + 1);
-    QCOMPARE(m_library->records().last().origin, ScreenshotOrigin::captured(CaptureMode::area));
-    QCOMPARE(lastImage().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
-    m_x->destroy(window);
+    const qsizetype records = m_app->library().records().size();
+    choose(u"s"_qs);
+    QTRY_COMPARE(m_app->library().records().size(), records + 1);
+    waitForTheRun();
+    QTRY_VERIFY(libraryWindow()->isVisible());
+    QTRY_VERIFY(stacking().contains(ours));
+    QTest::qWait(200); // whatever the window manager does on its own, it has done
+    QCOMPARE(libraryWindow()->geometry(), before);
+    QVERIFY2(stacking().indexOf(ours) < stacking().indexOf(other.window()), "still below the other window");
+    QCOMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(other.window()));
+
+    // From our own menu, with our window in front: in front again after.
+    libraryWindow()->raise();
+    libraryWindow()->activateWindow();
+    QTRY_COMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(ours));
+    menuItem(u"Capture Entire Screen"_qs)->trigger();
+    QTRY_COMPARE(m_app->library().records().size(), records + 2);
+    waitForTheRun();
+    QTRY_COMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(ours));
+    QVERIFY(stacking().indexOf(ours) > stacking().indexOf(other.window()));
+}
+
+void tst_Capture::aMaximizedWindowComesBackMaximized()
+{
+    const QRect normal = libraryWindow()->geometry();
+    libraryWindow()->showMaximized();
+    QTRY_VERIFY(libraryWindow()->isMaximized());
+    const QRect maximized = settledGeometry();
+    const qsizetype records = m_app->library().records().size();
+    choose(u"s"_qs);
+    QTRY_COMPARE(m_app->library().records().size(), records + 1);
+    waitForTheRun();
+    QCOMPARE(settledGeometry(), maximized);
+    QVERIFY(libraryWindow()->isMaximized());
+    libraryWindow()->showNormal();
+    QTRY_COMPARE(libraryWindow()->geometry(), normal);
 }
 
 void tst_Capture::escapeCancelsAtEveryStep()
 {
-    const qsizetype before = m_library->records().size();
+    const qsizetype before = m_app->library().records().size();
     choose(u"Escape"_qs);
-    QTRY_VERIFY(!m_capture->chooser().isOpen());
+    QTRY_VERIFY(!shown("glimpsehold::ChooserPanel"));
     for (const QString &mode : {u"w"_qs, u"a"_qs}) {
         choose(mode);
         waitForOverlay();
         xdotool({u"key"_qs, u"Escape"_qs});
-        QTRY_VERIFY(!m_capture->isCapturing());
+        waitForTheRun();
     }
-    QCOMPARE(m_library->records().size(), before);
+    QCOMPARE(m_app->library().records().size(), before);
+    QTRY_VERIFY(libraryWindow()->isVisible());
 }
 
 void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
@@ -211,24 +298,26 @@ void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
         nullptr));
     QVERIFY(grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS);
 
-    m_capture->capture(CaptureMode::area); // as from a menu
+    menuItem(u"Capture Selected Area"_qs)->trigger(); // as from the library window's menu
     waitForOverlay();
     xdotool({u"key"_qs, u"Escape"_qs}); // reaches the other client
     QTest::qWait(100);
-    QVERIFY(m_capture->isCapturing());
+    QVERIFY(m_app->capture().isCapturing());
 
     xcb_ungrab_keyboard(other.get(), XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
     QTest::qWait(100); // the overlay asks again every 20 ms
     xdotool({u"key"_qs, u"Escape"_qs});
-    QTRY_VERIFY(!m_capture->isCapturing());
+    waitForTheRun();
 }
 
 int main(int argc, char **argv)
 {
     if (const auto fixture = test::runFixtureWindowIfAsked(argc, argv))
         return *fixture;
+    const auto home = test::useTemporaryHome();
     QApplication app(argc, argv);
+    configureApplication();
     tst_Capture test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -46,6 +46,9 @@ private:
     QList<std::coroutine_handle<>> m_waiting;
 };
 
+/// What the fakes were asked, in order, across them.
+QStringList steps;
+
 class FakeService final : public ScreenCaptureService {
 public:
     QImage image = opaqueImage();
@@ -53,6 +56,12 @@ public:
     QList<CaptureTarget> targets;
     int snapshots = 0;
     int preparations = 0;
+
+    ScreenClearance clearScreen() override
+    {
+        steps << u"clear"_qs;
+        return ScreenClearance([] { steps << u"restore"_qs; });
+    }
 
     static QImage opaqueImage()
     {
@@ -63,6 +72,7 @@ public:
 
     QCoro::Task<QImage> capture(CaptureTarget target) override
     {
+        steps << u"capture"_qs;
         targets.append(target);
         if (failure)
             throw *failure;
@@ -71,6 +81,7 @@ public:
     void prepare() override { ++preparations; }
     QCoro::Task<ScreenSnapshot> snapshot() override
     {
+        steps << u"snapshot"_qs;
         ++snapshots;
         co_return ScreenSnapshot();
     }
@@ -84,6 +95,7 @@ public:
 
     QCoro::Task<std::optional<OverlaySelection>> select(OverlayMode mode, ScreenSnapshot) override
     {
+        steps << u"select"_qs;
         modes.append(mode.kind);
         if (gate)
             co_await gate->wait();
@@ -121,6 +133,7 @@ public:
             co_await gate->wait();
         if (failure)
             throw *failure;
+        steps << u"add"_qs;
         added.append({image, mode, sourceApp, at});
         ScreenshotRecord record;
         record.id = QUuid::createUuid();
@@ -162,6 +175,8 @@ private slots:
     void cancellingTheOverlayLeavesItIdle();
     void areaIsCapturedOnItsDisplay();
     void theWindowsOwnerIsTheSource();
+    void ourWindowsStayOffTheScreenUntilThePictureIsTaken_data();
+    void ourWindowsStayOffTheScreenUntilThePictureIsTaken();
     void aTransparentWindowIsAnEmptyCapture();
     void failuresReachTheUser();
     void menuItemsStayDisabledForTheWholeRun();
@@ -185,6 +200,7 @@ private:
 
 void tst_CaptureCoordinator::init()
 {
+    steps.clear();
     m_library = FakeLibrary();
     m_beeps = 0;
     m_shownErrors.clear();
@@ -321,6 +337,42 @@ void tst_CaptureCoordinator::theWindowsOwnerIsTheSource()
     m_overlay->answer = OverlaySelection::ofWindow({78, QRectF(0, 0, 50, 50), 4242});
     m_coordinator->capture(CaptureMode::window);
     QCOMPARE(m_library.added.last().sourceApp, (SourceApp{u"Editor"_qs, u"editor.desktop"_qs}));
+
+    // a window whose process nobody knows (a remote client) names no application
+    m_overlay->answer = OverlaySelection::ofWindow({79, QRectF(0, 0, 50, 50), std::nullopt});
+    m_coordinator->capture(CaptureMode::window);
+    QCOMPARE(m_library.added.size(), 3);
+    QCOMPARE(m_library.added.last().sourceApp, std::nullopt);
+}
+
+void tst_CaptureCoordinator::ourWindowsStayOffTheScreenUntilThePictureIsTaken_data()
+{
+    QTest::addColumn<CaptureMode>("mode");
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<QStringList>("expected");
+    const QString clear = u"clear"_qs, snapshot = u"snapshot"_qs, select = u"select"_qs, capture = u"capture"_qs,
+                  restore = u"restore"_qs, add = u"add"_qs;
+    QTest::newRow("entire screen") << CaptureMode::entireScreen << true << QStringList{clear, capture, restore, add};
+    QTest::newRow("area") << CaptureMode::area << true
+                          << QStringList{clear, snapshot, select, capture, restore, add};
+    QTest::newRow("window") << CaptureMode::window << true
+                            << QStringList{clear, snapshot, select, capture, restore, add};
+    QTest::newRow("cancelled") << CaptureMode::area << false << QStringList{clear, snapshot, select, restore};
+}
+
+void tst_CaptureCoordinator::ourWindowsStayOffTheScreenUntilThePictureIsTaken()
+{
+    QFETCH(CaptureMode, mode);
+    QFETCH(bool, picked);
+    QFETCH(QStringList, expected);
+    if (picked && mode == CaptureMode::area)
+        m_overlay->answer = OverlaySelection::area(QRectF(10, 10, 50, 40), 5);
+    else if (picked)
+        m_overlay->answer = OverlaySelection::ofWindow(viewerWindow);
+    m_coordinator->capture(mode);
+    m_clock.advance(CaptureCoordinator::entireScreenPause);
+    QTRY_VERIFY(!m_coordinator->isCapturing());
+    QCOMPARE(steps, expected);
 }
 
 void tst_CaptureCoordinator::aTransparentWindowIsAnEmptyCapture()

@@ -65,6 +65,7 @@ private slots:
     void theWindowUnderThePointerIsLitAtOnce();
     void aClickPicksTheWindowUnderIt();
     void aSecondSelectAnswersNoneAtOnce();
+    void destroyingItEndsAWaitingSelectWithNone();
 
 private:
     QCoro::Task<std::optional<Selection>> present(SelectionOverlay::Mode mode);
@@ -241,6 +242,19 @@ void tst_SelectionOverlay::aSecondSelectAnswersNoneAtOnce()
     QCOMPARE(m_overlay->panels().size(), 2); // the first goes on
     drag(QPointF(10, 10), QPointF(50, 50));
     QCOMPARE(result(first), std::optional<Selection>(Selection::area(QRectF(10, 10, 40, 40), displayOf(0))));
+}
+
+void tst_SelectionOverlay::destroyingItEndsAWaitingSelectWithNone()
+{
+    auto waiting = present(SelectionOverlay::Mode::area());
+    QVERIFY(!waiting.isReady());
+    m_overlay.reset();
+    QVERIFY(waiting.isReady());
+    QCOMPARE(result(waiting), std::nullopt);
+    const auto panels = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(panels.cbegin(), panels.cend(), [](QWidget *widget) {
+        return qobject_cast<OverlayPanel *>(widget) && widget->isVisible();
+    }));
 }
 
 int main(int argc, char **argv)

@@ -2,7 +2,9 @@
 #include "shell/LibraryWindowController.h"
 
 #include "RawDefaults.h"
+#include "platform/Clock.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,12 +19,29 @@ class tst_LibraryWindow : public QObject {
 private slots:
     void firstOpenIsCentredAndReusedAfterClose();
     void frameOfAnEarlierRunIsRestored();
+    void frameIsSavedOnceTheMoveSettlesAndAtHideAndQuit();
     void findFolderKey_data();
     void findFolderKey();
     void ctrlKInsideALineEditOpensTheFinder();
 };
 
 namespace {
+/// Settings in memory that count the writes of the window's frame.
+class FrameWrites final : public UserDefaults {
+public:
+    QVariant object(const QString &key) const override { return values.value(key); }
+    void remove(const QString &key) override { values.remove(key); }
+    QVariantMap values;
+    int frameWrites = 0;
+
+protected:
+    void store(const QString &key, const QVariant &value) override
+    {
+        frameWrites += key == LibraryWindowController::frameKey;
+        values.insert(key, value);
+    }
+};
+
 struct Fixture {
     std::shared_ptr<test::RawDefaults> defaults = std::make_shared<test::RawDefaults>();
     int contentBuilds = 0;
@@ -53,12 +72,14 @@ void tst_LibraryWindow::firstOpenIsCentredAndReusedAfterClose()
     controller->open();
     auto *window = controller->window();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCOMPARE(window->size(), QSize(1120, 720));
-    QCOMPARE(window->minimumSize(), QSize(860, 540));
+    // the content, under the menu bar, has the size; not the window
+    QCOMPARE(window->centralWidget()->size(), QSize(1120, 720));
     QCOMPARE(window->windowTitle(), u"Glimpsehold"_qs);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(window->geometry().center().x() - available.center().x()) <= 1);
     QVERIFY(qAbs(window->geometry().center().y() - available.center().y()) <= 1);
+    window->resize(200, 100);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(860, 540));
 
     window->close();
     QTRY_VERIFY(!window->isVisible());
@@ -86,6 +107,43 @@ void tst_LibraryWindow::frameOfAnEarlierRunIsRestored()
     nextRun->open();
     QVERIFY(QTest::qWaitForWindowExposed(nextRun->window()));
     QTRY_COMPARE(nextRun->window()->geometry(), moved);
+}
+
+void tst_LibraryWindow::frameIsSavedOnceTheMoveSettlesAndAtHideAndQuit()
+{
+    auto defaults = std::make_shared<FrameWrites>();
+    VirtualClock clock;
+    LibraryWindowController controller([] { return new QWidget; }, [] {}, [](QMenuBar *) {}, defaults, clock);
+    controller.open();
+    auto *window = controller.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    clock.advance(LibraryWindowController::frameSettlePause);
+    const int writesAtOpen = defaults->frameWrites;
+
+    for (int step = 1; step <= 10; ++step) { // a drag: many moves in a row
+        window->move(100 + 10 * step, 80 + 5 * step);
+        QTRY_COMPARE(window->pos(), QPoint(100 + 10 * step, 80 + 5 * step));
+        clock.advance(LibraryWindowController::frameSettlePause / 2);
+    }
+    QCOMPARE(defaults->frameWrites, writesAtOpen);
+    clock.advance(LibraryWindowController::frameSettlePause);
+    QCOMPARE(defaults->frameWrites, writesAtOpen + 1);
+
+    window->move(300, 200);
+    QTRY_COMPARE(window->pos(), QPoint(300, 200));
+    window->hide();
+    QCOMPARE(defaults->frameWrites, writesAtOpen + 2); // at once, without waiting
+    clock.advance(LibraryWindowController::frameSettlePause);
+    QCOMPARE(defaults->frameWrites, writesAtOpen + 2);
+
+    controller.open();
+    window->move(320, 210);
+    QTRY_COMPARE(window->pos(), QPoint(320, 210));
+    QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit")); // as quitting does
+    QCOMPARE(defaults->frameWrites, writesAtOpen + 3);
+    LibraryWindowController restored([] { return new QWidget; }, [] {}, [](QMenuBar *) {}, defaults, clock);
+    restored.open();
+    QTRY_COMPARE(restored.window()->pos(), QPoint(320, 210));
 }
 
 void tst_LibraryWindow::findFolderKey_data()

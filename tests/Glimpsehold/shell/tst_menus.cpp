@@ -9,7 +9,12 @@
 #include "shell/LibraryCommands.h"
 #include "shell/MenuBarContent.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +98,7 @@ private slots:
     void trayStyleOffersTheHardwaresChoice();
     void displayMenuOnlyWithTwoDisplays();
     void quitItemQuits();
+    void reopeningMenusKeepsNothingOfTheLastOpening();
 
     void menuBarOrderAndShortcuts();
     void nativeAppearanceOnlyUnderTheNativeTheme();
@@ -105,6 +111,8 @@ private slots:
     void confirmTrashWording_data();
     void confirmTrashWording();
     void locateOpensInAFolderOnlyWhenItExists();
+    void imageDialogsOpenOnOneFilterOfEveryImageType_data();
+    void imageDialogsOpenOnOneFilterOfEveryImageType();
 };
 
 void tst_Menus::trayToggle_data()
@@ -194,6 +202,23 @@ void tst_Menus::quitItemQuits()
     QCOMPARE(titles(content.menu()), (QStringList{u"Tray"_qs, u"Tray style"_qs, u"—"_qs, u"Quit"_qs}));
     item(content.menu(), u"Quit"_qs)->trigger();
     QCOMPARE(quits, 1);
+}
+
+void tst_Menus::reopeningMenusKeepsNothingOfTheLastOpening()
+{
+    CallLog log;
+    FakeTray tray(log);
+    tray.connected = {{1, u"Built-in"_qs}, {5, u"DELL U2720Q"_qs}};
+    MenuBarContent content(tray, [] {});
+    Commands fixture;
+    QMenu *view = menuOf(fixture.bar, u"&View"_qs);
+    for (QMenu *menu : {content.menu(), view}) {
+        Commands::opened(menu);
+        const qsizetype objects = menu->findChildren<QObject *>().size();
+        for (int opening = 0; opening < 5; ++opening)
+            Commands::opened(menu);
+        QCOMPARE(menu->findChildren<QObject *>().size(), objects);
+    }
 }
 
 void tst_Menus::menuBarOrderAndShortcuts()
@@ -344,6 +369,46 @@ void tst_Menus::locateOpensInAFolderOnlyWhenItExists()
     answer = {dir.filePath(u"found.png"_qs)};
     QCOMPARE(FileActions::chooseImage(dir.filePath(u"gone"_qs)), std::optional(answer.first()));
     QCOMPARE(asked.folder, std::nullopt);
+}
+
+void tst_Menus::imageDialogsOpenOnOneFilterOfEveryImageType_data()
+{
+    QTest::addColumn<bool>("importing");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("Import Images") << true << u"Import"_qs;
+    QTest::newRow("Locate Screenshot") << false << u"Choose"_qs;
+}
+
+void tst_Menus::imageDialogsOpenOnOneFilterOfEveryImageType()
+{
+    QFETCH(bool, importing);
+    QFETCH(QString, prompt);
+    QTemporaryDir dir;
+    QImage(4, 3, QImage::Format_RGB32).save(dir.filePath(u"shot.png"_qs));
+    QStringList filters;
+    QString selectedFilter;
+    QString acceptLabel;
+    // The real dialog: looked at once it runs, then cancelled.
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        const auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        acceptLabel = buttons ? buttons->button(QDialogButtonBox::Open)->text() : QString();
+        dialog->reject();
+    });
+    if (importing)
+        QVERIFY(ImportPanel::chooseImages().isEmpty());
+    else
+        QCOMPARE(FileActions::chooseImage(dir.path()), std::nullopt);
+
+    QCOMPARE(filters.size(), 1);
+    QCOMPARE(selectedFilter, filters.value(0));
+    QVERIFY2(selectedFilter.startsWith(u"Images ("_qs), qPrintable(selectedFilter));
+    for (const QString &pattern : {u"*.png"_qs, u"*.jpg"_qs, u"*.jpeg"_qs, u"*.bmp"_qs, u"*.gif"_qs})
+        QVERIFY2(selectedFilter.contains(pattern), qPrintable(selectedFilter));
+    QCOMPARE(acceptLabel, prompt);
 }
 
 QTEST_MAIN(tst_Menus)

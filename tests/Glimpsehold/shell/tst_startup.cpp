@@ -298,6 +298,7 @@ void tst_Startup::dataFolderMovesOnlyItsOwnStores()
     // the library window's frame stays in the standard settings
     app.router().showLibrary(LibrarySection::inbox);
     app.libraryWindow().window()->resize(900, 600);
+    app.libraryWindow().window()->close(); // written at once then
     QVERIFY(startup.standardDefaults->values.contains(LibraryWindowController::frameKey));
 }
 

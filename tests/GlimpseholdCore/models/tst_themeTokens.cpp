@@ -1,4 +1,5 @@
 #include "models/Theme.h"
+#include "models/TrayStyle.h" // one Spring for the theme and the tray
 
 #include <QTest>
 
@@ -99,6 +100,7 @@ void tst_ThemeTokens::springsSettleWhereTheyEnd_data()
     QTest::addColumn<int>("response");
     QTest::newRow("hover") << Theme::Motion::hover() << 200 << 320 << 180;
     QTest::newRow("disclosure") << Theme::Motion::disclosure() << 420 << 620 << 380;
+    QTest::newRow("tray editor") << Animations::spring<TrayStyle::editorMotion>() << 340 << 700 << 340;
 }
 
 void tst_ThemeTokens::springsSettleWhereTheyEnd()

@@ -72,6 +72,7 @@ private slots:
     void failedSaveLeavesThePreviousFile();
     void writerCoalescesChangesIntoOneWrite();
     void writerFlushesAtQuitAndSurvivesFailures();
+    void writerSurvivesAnUnexpectedException();
 };
 
 void tst_TextIndex::savesInTheLibraryFormOldestFirst()
@@ -272,6 +273,25 @@ void tst_TextIndex::writerFlushesAtQuitAndSurvivesFailures()
     }
     // Destroying the writer wrote what was pending.
     QCOMPARE(store.load().keys(), QList<QUuid>{second});
+}
+
+void tst_TextIndex::writerSurvivesAnUnexpectedException()
+{
+    VirtualClock clock;
+    int writes = 0;
+    TextIndexWriter writer(
+        [&writes](const TextIndexStore::Index &index) {
+            ++writes;
+            if (index.isEmpty())
+                throw std::runtime_error("not one of ours");
+        },
+        clock, 2s);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not one of ours"_qs));
+    writer.save({});
+    writer.flush();
+    writer.save({{first, doneEntry(first, noon)}});
+    writer.flush();
+    QCOMPARE(writes, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_TextIndex)

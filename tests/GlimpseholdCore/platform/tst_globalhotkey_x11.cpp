@@ -34,6 +34,10 @@ public:
     }
     ~OtherClient()
     {
+        for (const Move &move : std::as_const(m_moves)) {
+            setKeySymbols(move.to, QList<xcb_keysym_t>(move.symbols.size(), XCB_NO_SYMBOL));
+            setKeySymbols(move.from, move.symbols);
+        }
         xcb_ungrab_key(m_connection, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
         xcb_key_symbols_free(m_symbols);
         xcb_disconnect(m_connection);
@@ -100,12 +104,29 @@ public:
         m_symbols = xcb_key_symbols_alloc(m_connection);
     }
 
+    /// Moves the symbols of one key to another, as a new keyboard layout
+    /// would; put back when this client goes.
+    void moveKey(xcb_keycode_t from, xcb_keycode_t to)
+    {
+        const QList<xcb_keysym_t> symbols = keySymbols(from);
+        m_moves.append({from, to, symbols});
+        setKeySymbols(from, QList<xcb_keysym_t>(symbols.size(), XCB_NO_SYMBOL));
+        setKeySymbols(to, symbols);
+    }
+
 private:
+    struct Move {
+        xcb_keycode_t from;
+        xcb_keycode_t to;
+        QList<xcb_keysym_t> symbols;
+    };
+
     void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root = 0;
     xcb_key_symbols_t *m_symbols = nullptr;
+    QList<Move> m_moves;
 };
 
 } // namespace
@@ -123,6 +144,7 @@ private slots:
     void anotherProgramHoldsIt();
     void registeringAgainAndUnregisteringTwiceAreHarmless();
     void followsAKeyboardMappingChange();
+    void reportsAGrabLostToAKeyboardChange();
 
 private:
     void send(quint8 type, xcb_timestamp_t time, quint16 state = defaultState);
@@ -261,18 +283,28 @@ void tst_GlobalHotKeyX11::followsAKeyboardMappingChange()
     // S moves to another key
     const xcb_keycode_t moved = m_other->unusedKeycode();
     QVERIFY(moved != 0);
-    const QList<xcb_keysym_t> original = m_other->keySymbols(m_s);
-    const auto restore = qScopeGuard([&] {
-        m_other->setKeySymbols(moved, QList<xcb_keysym_t>(original.size(), XCB_NO_SYMBOL));
-        m_other->setKeySymbols(m_s, original);
-    });
-    m_other->setKeySymbols(m_s, QList<xcb_keysym_t>(original.size(), XCB_NO_SYMBOL));
-    m_other->setKeySymbols(moved, original);
+    m_other->moveKey(m_s, moved);
 
     QTRY_VERIFY2(!m_other->canGrabEveryVariant(moved, defaultState), "not grabbed on the key S moved to");
     QVERIFY(m_other->canGrabEveryVariant(m_s, defaultState));
     xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
     QTRY_COMPARE(m_presses, 1);
+}
+
+void tst_GlobalHotKeyX11::reportsAGrabLostToAKeyboardChange()
+{
+    std::optional<ShortcutProblem> lost;
+    m_hotKey->setOnRegistrationLost([&](const ShortcutProblem &problem) { lost = problem; });
+    m_hotKey->registerCombo(KeyCombo::defaultCapture());
+    // S moves to a key another program holds with our modifiers
+    const xcb_keycode_t taken = m_other->unusedKeycode();
+    QVERIFY(taken != 0);
+    QVERIFY(m_other->grab(taken, defaultState));
+    m_other->moveKey(m_s, taken);
+
+    QTRY_VERIFY(lost.has_value());
+    QCOMPARE(lost->kind(), ShortcutProblem::Kind::inUseByAnotherApp);
+    QCOMPARE(m_hotKey->registered(), std::nullopt);
 }
 
 QTEST_MAIN(tst_GlobalHotKeyX11)

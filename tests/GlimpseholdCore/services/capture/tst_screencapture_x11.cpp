@@ -1,6 +1,8 @@
 #include "X11TestDisplay.h"
 #include "TestSupport.h"
+#include "platform/Clock.h"
 #include "platform/DisplayIdentity.h"
+#include "platform/X11CaptureExclusion.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11ScreenCaptureService.h"
 #include "platform/X11WindowList.h"
@@ -31,19 +33,6 @@ qint32 ownPID()
 std::uint32_t primaryDisplay()
 {
     return DisplayIdentity::displayID(*QGuiApplication::primaryScreen());
-}
-
-// The colour every pixel has, or 0 when they differ.
-QRgb uniformColour(const QImage &image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != first)
-                return 0;
-        }
-    }
-    return first;
 }
 
 bool contains(const QImage &image, QRgb colour)
@@ -107,9 +96,12 @@ private slots:
     void grabMemoryIsReadyThenKeptForAWhile();
     void missingTargetsAreUnavailable();
     void windowsWithoutAWindowManager();
+    void aWindowThatDoesNotNameItsProcessIsPickedByItsClient();
     void windowsUnderAWindowManager();
     void windowCaptureUnderOpenbox();
     void ownPanelsStayOutOfCaptures();
+    void theScreenIsReadOnceWhatOurWindowsCoveredHasRepainted();
+    void aWindowTheAppHidesMeanwhileStaysHidden();
 
 private:
     QImage capture(const CaptureTarget &target) { return runCapture(m_service, target); }
@@ -162,12 +154,12 @@ void tst_ScreenCapture::areaCaptureIsExactlyTheWindowsPixels()
     m_x->map(window);
     const QImage image = capture(CaptureTarget::area({100, 50, 120, 80}, primaryDisplay()));
     QCOMPARE(image.size(), QSize(240, 160));
-    QCOMPARE(uniformColour(image), blue);
+    QCOMPARE(test::uniformColour(image), blue);
     // half a point more on each side is one more native pixel, not the window's
     const QImage grown = capture(CaptureTarget::area({99.5, 49.5, 121, 81}, primaryDisplay()));
     QCOMPARE(grown.size(), QSize(242, 162));
-    QCOMPARE(uniformColour(grown.copy(1, 1, 240, 160)), blue);
-    QVERIFY(uniformColour(grown) != blue);
+    QCOMPARE(test::uniformColour(grown.copy(1, 1, 240, 160)), blue);
+    QVERIFY(test::uniformColour(grown) != blue);
     m_x->destroy(window);
 
     // cut to its display: the last 10 points of the screen, 20 pixels
@@ -186,7 +178,7 @@ void tst_ScreenCapture::stripsReadWhatSharedMemoryReads()
     QVERIFY(shared.usesSharedMemory());
     const QRect root = shared.rootGeometry();
     QCOMPARE(strips.grab(root), shared.grab(root)); // a full screen spans several strips
-    QCOMPARE(uniformColour(strips.grab({10, 10, 280, 680})), blue);
+    QCOMPARE(test::uniformColour(strips.grab({10, 10, 280, 680})), blue);
     m_x->destroy(window);
 }
 
@@ -202,8 +194,8 @@ void tst_ScreenCapture::aHeldImageKeepsItsPixels()
     m_x->map(second);
     const QImage next = grabber->grab(rect); // must not reuse the memory of the image still held
     grabber.reset();                         // nor free it with the grabber
-    QCOMPARE(uniformColour(held), blue);
-    QCOMPARE(uniformColour(next), fixtureGreen);
+    QCOMPARE(test::uniformColour(held), blue);
+    QCOMPARE(test::uniformColour(next), fixtureGreen);
     m_x->destroy(second);
 }
 
@@ -271,7 +263,19 @@ void tst_ScreenCapture::windowsWithoutAWindowManager()
 
     const QImage image = capture(CaptureTarget::window(other.window()));
     QCOMPARE(image.size(), QSize(300, 200));
-    QCOMPARE(uniformColour(image), fixtureGreen);
+    QCOMPARE(test::uniformColour(image), fixtureGreen);
+}
+
+void tst_ScreenCapture::aWindowThatDoesNotNameItsProcessIsPickedByItsClient()
+{
+    test::FixtureWindowProcess other("xterm", "XTerm", {600, 200, 300, 200}, false);
+    QVERIFY(other.isRunning());
+    QVERIFY(!m_x->isOpen() || !X11Connection::shared().property(other.window(), "_NET_WM_PID"));
+    // the X server knows which client made the window, and that client's process
+    const QList<WindowCandidate> candidates = WindowCandidates::onScreen(ownPID());
+    QCOMPARE(candidates.size(), 1);
+    QCOMPARE(candidates.first(), (WindowCandidate{other.window(), QRectF(300, 100, 150, 100), qint32(other.pid())}));
+    QCOMPARE(X11WindowList().applicationHints(other.window()).pid, qint32(other.pid()));
 }
 
 void tst_ScreenCapture::windowsUnderAWindowManager()
@@ -315,7 +319,7 @@ void tst_ScreenCapture::windowsUnderAWindowManager()
     // the frame is what a window capture takes
     const QImage image = capture(CaptureTarget::window(framed));
     QCOMPARE(image.size(), QSize(208, 124));
-    QCOMPARE(uniformColour(image.copy(4, 20, 200, 100)), blue);
+    QCOMPARE(test::uniformColour(image.copy(4, 20, 200, 100)), blue);
 
     // Without the window manager a list it left behind is not believed: the
     // root's children are, and without a current desktop the one on desktop 1
@@ -368,18 +372,72 @@ void tst_ScreenCapture::ownPanelsStayOutOfCaptures()
     const QRect client = m_x->rootGeometry(window);
     const QRectF clientArea(QPointF(client.topLeft()) / 2, QSizeF(client.size()) / 2);
 
+    // A window of ours over it, registered nowhere: being ours is enough.
     RedPanel panel(clientArea.toRect().adjusted(10, 10, -10, -10));
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    QTRY_VERIFY_WITH_TIMEOUT(contains(capture(CaptureTarget::area(clientArea, primaryDisplay())), red), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(contains(X11ScreenGrabber().grab(client), red), 5000);
 
-    X11CaptureExclusion exclusion;
-    exclusion.exclude(&panel);
-    X11ScreenCaptureService service({.exclusion = &exclusion});
-    const QImage image = runCapture(service, CaptureTarget::area(clientArea, primaryDisplay()));
-    QCOMPARE(uniformColour(image), blue);
-    QVERIFY(panel.isVisible()); // shown again after the grab
+    X11ScreenCaptureService service;
+    for (const CaptureTarget &target : {CaptureTarget::area(clientArea, primaryDisplay()), CaptureTarget::window(window),
+                                        CaptureTarget::display(primaryDisplay())}) {
+        const QImage image = runCapture(service, target);
+        QVERIFY(!contains(image, red));
+        QTRY_VERIFY(m_x->isViewable(xcb_window_t(panel.winId()))); // shown again after the grab
+    }
     m_x->destroy(window);
+}
+
+void tst_ScreenCapture::theScreenIsReadOnceWhatOurWindowsCoveredHasRepainted()
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    X11CaptureExclusion exclusion(X11Connection::shared(), clock, 200ms);
+    RedPanel panel({100, 100, 200, 100});
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+    // the capture starts: our windows leave the screen
+    const xcb_window_t id = xcb_window_t(panel.winId());
+    ScreenClearance clearance = exclusion.clear();
+    QTRY_VERIFY(!m_x->isViewable(id));
+    clock.advance(100ms);
+    QCoro::Task<ScreenClearance> settling = exclusion.clearAndSettle();
+    for (int step = 0; step < 10; ++step) { // at most 50 ms while the X server takes the panel off
+        QTest::qWait(10);
+        clock.advance(5ms);
+    }
+    QVERIFY(!settling.isReady()); // at least 50 ms of the settle pause are left
+    clock.advance(50ms);
+    QTRY_VERIFY(settling.isReady());
+    clearance.restore();
+    QTRY_VERIFY(m_x->isViewable(id));
+
+    // with nothing of ours on the screen and the pause over, a read waits for nothing
+    panel.hide();
+    QCoro::Task<ScreenClearance> again = exclusion.clearAndSettle();
+    QVERIFY(again.isReady());
+}
+
+void tst_ScreenCapture::aWindowTheAppHidesMeanwhileStaysHidden()
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    X11CaptureExclusion exclusion(X11Connection::shared(), clock, 200ms);
+    RedPanel dismissed({100, 100, 200, 100}); // a notice that times out while the user picks
+    RedPanel kept({400, 100, 200, 100});
+    for (RedPanel *panel : {&dismissed, &kept}) {
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+    }
+    ScreenClearance clearance = exclusion.clear();
+    QTRY_VERIFY(!m_x->isViewable(xcb_window_t(kept.winId())));
+    dismissed.hide();
+    clearance.restore();
+    QTRY_VERIFY(m_x->isViewable(xcb_window_t(kept.winId())));
+    QTest::qWait(50);
+    QVERIFY(!dismissed.isVisible());
+    QVERIFY(!m_x->isViewable(xcb_window_t(dismissed.winId())));
 }
 
 int main(int argc, char **argv)

@@ -54,7 +54,13 @@ void tst_WindowCandidates::filters_data()
     QTest::newRow("minimized") << QList{with(window(1), [](auto &w) { w.isHidden = true; })} << false;
     QTest::newRow("other desktop") << QList{with(window(1), [](auto &w) { w.isOnCurrentDesktop = false; })} << false;
     // owner
-    QTest::newRow("no _NET_WM_PID") << QList{with(window(1), [](auto &w) { w.ownerPID.reset(); })} << false;
+    // no process known (a remote client): the window itself must be an application's
+    const auto ownerless = [](WindowFacts facts) { return with(facts, [](auto &w) { w.ownerPID.reset(); }); };
+    QTest::newRow("no owner known") << QList{ownerless(window(1))} << true;
+    QTest::newRow("no owner known, skips the taskbar")
+        << QList{with(ownerless(window(1)), [](auto &w) { w.skipsTaskbar = true; })} << false;
+    QTest::newRow("no owner known, a dialog")
+        << QList{with(ownerless(window(1)), [](auto &w) { w.type = Type::dialog; })} << false;
     QTest::newRow("our own window") << QList{window(1, {100, 100, 400, 300}, ownPID)} << false;
     // the layer of ordinary windows
     QTest::newRow("dialog of a regular app") << QList{with(window(1), [](auto &w) { w.type = Type::dialog; }), window(2)} << true;
@@ -100,7 +106,7 @@ void tst_WindowCandidates::keepsTheStackingOrder()
     QCOMPARE(candidates.size(), 2);
     QCOMPARE(candidates[0].id, 30u); // top-most first, as the list came
     QCOMPARE(candidates[1].id, 20u);
-    QCOMPARE(candidates[1].ownerPID, 300);
+    QCOMPARE(candidates[1].ownerPID, std::optional<qint32>(300));
 }
 
 void tst_WindowCandidates::framesAreInPoints()

@@ -58,6 +58,7 @@ private slots:
     void changeWhileOffSavesWithoutRegistering();
     void recordingSuspendsTheShortcut();
     void pressRunsTheTrigger();
+    void aLostRegistrationLeavesItInactiveWithItsProblem();
 };
 
 void tst_ShortcutCenter::storeLoad_data()
@@ -255,6 +256,22 @@ void tst_ShortcutCenter::pressRunsTheTrigger()
     rig.center.reset();
     action();
     QCOMPARE(triggered, 1);
+}
+
+void tst_ShortcutCenter::aLostRegistrationLeavesItInactiveWithItsProblem()
+{
+    Rig rig;
+    QVERIFY(rig.center->isActive());
+    QSignalSpy active(rig.center.get(), &ShortcutCenter::isActiveChanged);
+    QTest::ignoreMessage(QtCriticalMsg, "Could not register ⌃⌥⌘S: inUseByAnotherApp");
+    rig.hotKey->loseRegistration(ShortcutProblem::inUseByAnotherApp());
+    QVERIFY(!rig.center->isActive());
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(rig.center->problem(), ShortcutProblem::inUseByAnotherApp());
+    QVERIFY(rig.center->isEnabled()); // still wanted: switching it on again retries
+    rig.center->setEnabled(true);
+    QVERIFY(rig.center->isActive());
+    QCOMPARE(rig.center->problem(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(tst_ShortcutCenter)
