@@ -1,5 +1,6 @@
 #include "persistence/ShortcutPreferencesStore.h"
 
+#include "persistence/KeyComboCoding.h"
 #include "persistence/LibraryCodingError.h"
 #include "services/shortcut/ShortcutRules.h"
 

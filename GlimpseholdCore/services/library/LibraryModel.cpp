@@ -2,6 +2,7 @@
 
 #include "models/CaptureNumbering.h"
 #include "models/PathNames.h"
+#include "models/RecordChanges.h"
 #include "platform/FileTrasher.h"
 
 #include <QTimeZone>
@@ -53,10 +54,18 @@ void LibraryModel::commit(QList<ScreenshotRecord> next)
 
 void LibraryModel::setRecords(QList<ScreenshotRecord> next)
 {
-    if (!assignIfChanged(m_records, std::move(next)))
+    if (next == m_records)
         return;
+    const RecordChanges changes = RecordChanges::between(m_records, next);
+    m_records = std::move(next);
     emit recordsChanged();
     updateWatchedFolders();
+    if (!changes.removed.isEmpty())
+        emit recordsRemoved(changes.removed);
+    if (!changes.added.isEmpty())
+        emit recordsAdded(changes.added);
+    if (!changes.updated.isEmpty())
+        emit recordsUpdated(changes.updated);
 }
 
 void LibraryModel::setFolderPreferences(FolderPreferences preferences)

@@ -39,8 +39,9 @@ class IDClaim;
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
-/// library folder. Views observe its properties; coordinators call its
-/// operations, which throw their failures.
+/// library folder. Views observe its properties and the signals that name
+/// the records added, removed and updated; coordinators call its operations,
+/// which throw their failures.
 ///
 /// Every change of the records is write-through: the whole document is
 /// written first and memory changes only after the write succeeded. Each
@@ -165,11 +166,6 @@ public:
     /// A new value is stored, and turning sync on reconciles at once.
     void setSyncsDeletionsWithFinder(bool enabled);
 
-    /// Told the ids of added records (captures, imports, undone removals).
-    std::function<void(const QList<QUuid> &)> onRecordsAdded;
-    /// Told the ids of removed records.
-    std::function<void(const QList<QUuid> &)> onRecordsRemoved;
-
     // --- intake, import, drafts and copying (LibraryModelIntake.cpp)
 
     /// Writes `image` as a PNG into "Originals" off the GUI thread, then
@@ -242,7 +238,16 @@ public:
     void setMountTable(std::shared_ptr<MountTable> table);
 
 signals:
+    /// The records changed in any way (the list as a whole).
     void recordsChanged();
+    /// Records that entered the library (captures, imports, undone
+    /// removals), in document order; emitted once the document holds them.
+    void recordsAdded(const QList<QUuid> &ids);
+    /// Records that left the library, once the document no longer holds them.
+    void recordsRemoved(const QList<QUuid> &ids);
+    /// Records still in the library whose fields changed (a draft, a save,
+    /// a located or restored file, a capture number).
+    void recordsUpdated(const QList<QUuid> &ids);
     void presentedErrorChanged();
     void folderPreferencesChanged();
     void missingOriginalsChanged();
@@ -260,7 +265,8 @@ private:
     /// Writes the document with `next`, then makes it the records. Throws
     /// libraryReadOnly or saveFailed; on failure nothing changes.
     void commit(QList<ScreenshotRecord> next);
-    /// The one assignment of the records; keeps the watched folders in step.
+    /// The one assignment of the records; keeps the watched folders in step
+    /// and tells which records were added, removed or updated.
     void setRecords(QList<ScreenshotRecord> next);
     void setFolderPreferences(FolderPreferences preferences);
     void setMissingOriginals(QSet<QUuid> ids);

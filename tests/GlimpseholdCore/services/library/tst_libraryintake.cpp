@@ -57,7 +57,7 @@ void tst_LibraryIntake::captureIsWrittenNumberedAndReported()
     LibraryFixture library;
     LibraryModel &model = library.open();
     QList<QUuid> added;
-    model.onRecordsAdded = [&](const QList<QUuid> &ids) { added << ids; };
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&](const QList<QUuid> &ids) { added << ids; });
     const SourceApp app{u"Files"_qs, u"org.gnome.Nautilus"_qs};
     const QDateTime taken = at(10, 0).addMSecs(250);
 
@@ -112,7 +112,7 @@ void tst_LibraryIntake::captureThatCannotBeRecordedReturnsAtTheNextLaunch()
     LibraryFixture library;
     LibraryModel &model = library.open();
     bool told = false;
-    model.onRecordsAdded = [&](const QList<QUuid> &) { told = true; };
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&] { told = true; });
     QSignalSpy recordsChanged(&model, &LibraryModel::recordsChanged);
     library.blockDocument();
 
@@ -203,7 +203,7 @@ void tst_LibraryIntake::importReportsWhatFailed()
     }
     LibraryModel &model = library.open();
     QList<QList<QUuid>> told;
-    model.onRecordsAdded = [&](const QList<QUuid> &ids) { told << ids; };
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&](const QList<QUuid> &ids) { told << ids; });
     if (documentBlocked)
         library.blockDocument();
 

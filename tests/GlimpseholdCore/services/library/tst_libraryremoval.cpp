@@ -108,12 +108,12 @@ void tst_LibraryRemoval::undoPutsEverythingBack()
     LibraryModel &model = removal.open({first, kept, second, copyless});
     QFile::remove(removal.original(copyless));
     QList<QUuid> told;
-    model.onRecordsRemoved = [&](const QList<QUuid> &removed) { told = removed; };
-    model.onRecordsAdded = [&](const QList<QUuid> &added) { told = added; };
+    QObject::connect(&model, &LibraryModel::recordsRemoved, &model, [&](const QList<QUuid> &removed) { told = removed; });
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&](const QList<QUuid> &added) { told = added; });
 
     const QList<QUuid> order = {second.id, copyless.id, first.id};
     QCOMPARE(model.moveToTrash(order, Reason::user).removed, order);
-    QCOMPARE(told, order);
+    QCOMPARE(told, (QList<QUuid>{first.id, second.id, copyless.id})); // as the document held them
     QCOMPARE(ids(model.records()), QList<QUuid>{kept.id});
     QCOMPARE(model.lastRemoval()->records, (QList<ScreenshotRecord>{second, copyless, first}));
     QCOMPARE(model.lastRemoval()->reason, Reason::user);
