@@ -17,10 +17,8 @@
 
 #include "capture/CaptureChooser.h"
 #include "capture/DesktopCapture.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "persistence/LibraryDirectory.h"
-#include "persistence/ShortcutPreferencesStore.h"
 #include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/X11GlobalHotKey.h"
@@ -213,12 +211,11 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     const LibraryDirectory directory(folder.path());
     const auto defaults = std::make_shared<MemoryUserDefaults>();
-    LibraryModel library(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),
-                         FinderSyncPreferenceStore(defaults));
+    LibraryModel library(std::make_shared<NoTrash>(), directory, PreferenceStore(defaults));
     library.load();
     LibraryCaptureIntake intake(library);
     const auto capture = DesktopCapture::makeCoordinator(intake, *defaults, std::make_unique<TimedCapture>());
-    ShortcutCenter shortcuts(ShortcutPreferencesStore(defaults), std::make_unique<X11GlobalHotKey>(),
+    ShortcutCenter shortcuts(PreferenceStore(defaults), std::make_unique<X11GlobalHotKey>(),
                              [] { return QList<KeyCombo>(); });
     if (!shortcuts.isActive())
         qFatal("the capture shortcut could not be registered");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/PreferenceStore.h"
 #include "services/images/DragStaging.h"
 
 #include <QProcessEnvironment>
@@ -18,7 +19,6 @@ class ShortcutCenter;
 class TextRecognitionCoordinator;
 class ThumbnailLoader;
 class TrayPlace;
-class UserDefaults;
 
 /// What every factory of ShellParts builds from: the settings and shared
 /// services, given before anything is built, and the long-lived objects in
@@ -34,6 +34,8 @@ struct AppContext {
     /// The settings that follow the data folder (an isolated suite when
     /// GLIMPSEHOLD_DATA_DIR is set, else the standard settings).
     std::shared_ptr<UserDefaults> dataFolderDefaults;
+    /// Every setting of the preference table, over the two above.
+    [[nodiscard]] PreferenceStore preferences() const { return PreferenceStore(standardDefaults, dataFolderDefaults); }
     /// Copies dragged out of the app ("Glimpsehold Drag"); purged at launch.
     DragStaging dragStaging{DragStaging::defaultRoot()};
     /// The one thumbnail maker and its cache.

@@ -3,8 +3,6 @@
 #include "looks/AppearanceController.h"
 #include "looks/GlimpseholdThemeModifier.h"
 #include "notices/NoticePlace.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
 #include "persistence/LibraryDirectory.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
@@ -128,8 +126,7 @@ void GlimpseholdApp::buildLibrary()
 {
     const QProcessEnvironment environment = m_context.environment();
     auto library = std::make_shared<LibraryModel>(m_parts.trasher, LibraryDirectory::defaultDirectory(environment),
-                                                  FolderPreferencesStore(m_context.dataFolderDefaults),
-                                                  FinderSyncPreferenceStore(m_context.dataFolderDefaults));
+                                                  m_context.preferences());
     m_context.library = library;
     library->load();
     queueOnMainLoop([library] {

@@ -4,11 +4,7 @@
 #include "capture/DesktopCapture.h"
 #include "looks/AppearanceController.h"
 #include "notices/NotchNoticePlace.h"
-#include "persistence/AppearancePreferenceStore.h"
 #include "persistence/PreferenceSuite.h"
-#include "persistence/ShortcutPreferencesStore.h"
-#include "persistence/TextRecognitionPreferencesStore.h"
-#include "persistence/ThemePreferenceStore.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
@@ -118,7 +114,7 @@ ShellParts ShellParts::standard()
     parts.makeTextRecognition = [](const AppContext &context) {
         auto coordinator = std::make_shared<TextRecognitionCoordinator>(
             TextRecognitionCoordinator::Library::of(*context.library), std::make_shared<TesseractTextRecognizer>(),
-            TextRecognitionPreferencesStore(context.dataFolderDefaults));
+            context.preferences());
         LibraryModel *library = context.library.get();
         QObject::connect(library, &LibraryModel::recordsAdded, coordinator.get(), &TextRecognitionCoordinator::enqueue);
         QObject::connect(library, &LibraryModel::recordsRemoved, coordinator.get(),
@@ -126,12 +122,11 @@ ShellParts ShellParts::standard()
         return coordinator;
     };
     parts.makeAppearance = [](const AppContext &context) {
-        return std::make_shared<AppearanceController>(AppearancePreferenceStore(context.standardDefaults),
-                                                      ThemePreferenceStore(context.standardDefaults));
+        return std::make_shared<AppearanceController>(context.preferences());
     };
     parts.makeFolderFinder = [](const AppContext &) { return std::make_shared<StandInFolderFinder>(); };
     parts.makeShortcuts = [](const AppContext &context) {
-        return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(context.standardDefaults),
+        return std::make_shared<ShortcutCenter>(context.preferences(),
                                                 std::make_unique<X11GlobalHotKey>(), SystemShortcuts::current);
     };
     parts.makeNotices = [](const AppContext &context) {

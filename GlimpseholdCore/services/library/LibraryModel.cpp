@@ -26,18 +26,16 @@ bool assignIfChanged(T &field, T value)
 } // namespace
 
 LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
-                           FolderPreferencesStore preferences, FinderSyncPreferenceStore syncPreference,
-                           Clock &clock, QObject *parent)
+                           PreferenceStore preferences, Clock &clock, QObject *parent)
     : QObject(parent),
       m_directory(directory),
-      m_folderPreferences(preferences.load()),
-      m_syncsDeletionsWithFinder(syncPreference.isEnabled()),
+      m_folderPreferences(preferences.folderPreferences()),
+      m_syncsDeletionsWithFinder(preferences.value(Preferences::syncDeletionsWithFinder)),
       m_store(directory, clock),
       m_trasher(std::move(trasher)),
-      m_syncPreference(std::move(syncPreference)),
       m_importer(directory),
       m_journal(directory.root()),
-      m_preferencesStore(std::move(preferences)),
+      m_preferences(std::move(preferences)),
       m_clock(&clock)
 {
 }
@@ -78,7 +76,7 @@ void LibraryModel::rememberDestination(const QString &folderPath)
 {
     FolderPreferences preferences = m_folderPreferences;
     preferences.recordSuccessfulDestination(folderPath);
-    m_preferencesStore.save(preferences);
+    m_preferences.setFolderPreferences(preferences);
     setFolderPreferences(std::move(preferences));
 }
 
@@ -111,7 +109,7 @@ void LibraryModel::setSyncsDeletionsWithFinder(bool enabled)
     if (!assignIfChanged(m_syncsDeletionsWithFinder, enabled))
         return;
     emit syncsDeletionsWithFinderChanged();
-    m_syncPreference.setEnabled(enabled);
+    m_preferences.setValue(Preferences::syncDeletionsWithFinder, enabled);
     if (enabled)
         reconcileWithFinder();
 }

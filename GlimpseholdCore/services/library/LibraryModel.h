@@ -4,8 +4,7 @@
 #include "models/GlimpseholdError.h"
 #include "models/ScreenshotRecord.h"
 #include "persistence/ExportJournal.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
 #include "platform/BookmarkMisses.h"
@@ -119,11 +118,10 @@ public:
     /// How long a removal can be undone.
     static constexpr Duration undoWindow = std::chrono::seconds(10);
 
-    /// Reads nothing from disk but the two preference stores and writes
-    /// nothing; load() reads the library. `clock` gives "now" and runs the
-    /// undo window.
-    LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
-                 FolderPreferencesStore preferences, FinderSyncPreferenceStore syncPreference,
+    /// Reads nothing from disk but its settings (the save folders and the
+    /// file manager's deletions) and writes nothing; load() reads the
+    /// library. `clock` gives "now" and runs the undo window.
+    LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory, PreferenceStore preferences,
                  Clock &clock = Clock::shared(), QObject *parent = nullptr);
     ~LibraryModel() override;
 
@@ -324,13 +322,12 @@ private:
     std::optional<RemovalBatch> m_lastRemoval;
     LibraryStore m_store;
     std::shared_ptr<FileTrasher> m_trasher;
-    FinderSyncPreferenceStore m_syncPreference;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
     std::optional<PendingRemoval> m_pendingRemoval;
     QSet<QUuid> m_busyIDs;
     ImageImportService m_importer;
     ExportJournal m_journal;
-    FolderPreferencesStore m_preferencesStore;
+    PreferenceStore m_preferences;
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;

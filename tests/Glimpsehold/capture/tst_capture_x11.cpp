@@ -2,10 +2,8 @@
 #include "X11TestDisplay.h"
 #include "capture/DesktopCapture.h"
 #include "capture/OverlayPanel.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "persistence/LibraryDirectory.h"
-#include "persistence/ShortcutPreferencesStore.h"
 #include "platform/FileTrasher.h"
 #include "platform/X11GlobalHotKey.h"
 #include "platform/X11ScreenGrabber.h"
@@ -81,11 +79,11 @@ void tst_Capture::initTestCase()
 
     const QProcessEnvironment environment;
     m_library = std::make_unique<LibraryModel>(std::make_shared<UnusedTrasher>(), LibraryDirectory(m_folder.path()),
-                                               FolderPreferencesStore(m_defaults), FinderSyncPreferenceStore(m_defaults));
+                                               PreferenceStore(m_defaults));
     m_library->load();
     m_intake = std::make_unique<LibraryCaptureIntake>(*m_library);
     m_capture = DesktopCapture::makeCoordinator(*m_intake, *m_defaults);
-    m_shortcuts = std::make_unique<ShortcutCenter>(ShortcutPreferencesStore(m_defaults),
+    m_shortcuts = std::make_unique<ShortcutCenter>(PreferenceStore(m_defaults),
                                                    std::make_unique<X11GlobalHotKey>(), [] { return QList<KeyCombo>(); });
     QVERIFY(m_shortcuts->isActive());
     DesktopCapture::openChooserOnShortcut(*m_shortcuts, *m_capture);

@@ -3,8 +3,7 @@
 #include "RawDefaults.h"
 #include "ShortcutDoubles.h"
 #include "persistence/PreferenceSuite.h"
-#include "persistence/ShortcutPreferencesStore.h"
-#include "persistence/TextRecognitionPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "platform/SettingsUserDefaults.h"
 #include "looks/AppearanceController.h"
 #include "services/app/AppRouter.h"
@@ -98,17 +97,16 @@ struct Startup {
                 return records();
             };
             auto coordinator = std::make_shared<TextRecognitionCoordinator>(
-                library, std::make_shared<IdleRecognizer>(), TextRecognitionPreferencesStore(context.dataFolderDefaults));
+                library, std::make_shared<IdleRecognizer>(), context.preferences());
             onRemoval(context, [this](const QList<QUuid> &) { log.add(u"text removed"_qs); });
             return coordinator;
         };
         parts.makeAppearance = [this](const AppContext &) {
-            return std::make_shared<AppearanceController>(AppearancePreferenceStore(standardDefaults),
-                                                          ThemePreferenceStore(standardDefaults), nullptr, &desktop);
+            return std::make_shared<AppearanceController>(PreferenceStore(standardDefaults), nullptr, &desktop);
         };
         parts.makeFolderFinder = [this](const AppContext &) { return std::make_shared<FakeFolderFinder>(log); };
         parts.makeShortcuts = [](const AppContext &) {
-            return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(std::make_shared<RawDefaults>()),
+            return std::make_shared<ShortcutCenter>(PreferenceStore(std::make_shared<RawDefaults>()),
                                                     std::make_unique<FakeGlobalHotKey>(),
                                                     [] { return QList<KeyCombo>(); });
         };

@@ -146,7 +146,7 @@ void tst_LibraryModel::interruptedSavesAreCompleted()
 
     QCOMPARE(model.folderPreferences().lastDestinationPath, shots);
     QCOMPARE(model.folderPreferences().recentFolderPaths, (QStringList{shots, other}));
-    QCOMPARE(FolderPreferencesStore(library.defaults).load(), model.folderPreferences());
+    QCOMPARE(PreferenceStore(library.defaults).folderPreferences(), model.folderPreferences());
 
     const QList<ScreenshotRecord> before = model.records();
     QCOMPARE(library.open().records(), before);
@@ -359,10 +359,10 @@ void tst_LibraryModel::observersHearOnlyRealChanges()
     QVERIFY(!library.defaults->object(key).isValid()); // the current value is not stored back
     model.setSyncsDeletionsWithFinder(false);
     QCOMPARE(syncChanged.count(), 1);
-    QVERIFY(!FinderSyncPreferenceStore(library.defaults).isEnabled());
+    QVERIFY(!PreferenceStore(library.defaults).value(Preferences::syncDeletionsWithFinder));
     model.setSyncsDeletionsWithFinder(true);
     QCOMPARE(syncChanged.count(), 2);
-    QVERIFY(FinderSyncPreferenceStore(library.defaults).isEnabled());
+    QVERIFY(PreferenceStore(library.defaults).value(Preferences::syncDeletionsWithFinder));
     QVERIFY(library.defaults->object(key).isValid());
 }
 
