@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "ModelChecks.h"
 #include "TestSupport.h"
 
 #include "services/library/LibraryItemModel.h"
@@ -17,14 +18,6 @@ QList<QUuid> rowIDs(const LibraryItemModel &model)
     QList<QUuid> ids;
     for (int row = 0; row < model.rowCount(); ++row)
         ids << model.index(row).data(LibraryItemModel::IdRole).toUuid();
-    return ids;
-}
-
-QList<QUuid> idsOf(const QList<ScreenshotRecord> &records)
-{
-    QList<QUuid> ids;
-    for (const ScreenshotRecord &record : records)
-        ids << record.id;
     return ids;
 }
 
@@ -70,11 +63,11 @@ void tst_LibraryItemModel::rowsFollowEveryChangeWithoutAReset()
     Checked folder(model, LibraryItemModel::Rows::savedIn(shots));
     QCOMPARE(rowIDs(folder.model), QList<QUuid>{kept.id});
     const auto inStep = [&] {
-        QCOMPARE(rowIDs(inbox.model), idsOf(model.inboxRecords()));
+        QCOMPARE(rowIDs(inbox.model), recordIDs(model.inboxRecords()));
         QList<ScreenshotRecord> allSaved;
         for (const SavedFolderGroup &group : model.savedGroups())
             allSaved << group.records;
-        QCOMPARE(rowIDs(saved.model), idsOf(allSaved));
+        QCOMPARE(rowIDs(saved.model), recordIDs(allSaved));
     };
     inStep();
     QCOMPARE(rowIDs(inbox.model), (QList<QUuid>{c.id, b.id, a.id}));
