@@ -166,8 +166,7 @@ double intakeTotalMs(const QImage &image, int runs)
     seeded.save(bench::libraryOfRecords(1000, u"/home/ann/Pictures/Shots"_qs));
 
     const auto defaults = std::make_shared<MemoryUserDefaults>();
-    LibraryModel model(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),
-                       FinderSyncPreferenceStore(defaults));
+    LibraryModel model(std::make_shared<NoTrash>(), directory, PreferenceStore(defaults));
     model.load();
     if (model.records().size() != 1000)
         qFatal("the library was not seeded");

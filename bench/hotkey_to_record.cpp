@@ -25,7 +25,8 @@
 #include "shell/ApplicationMain.h"
 #include "shell/CapturePlace.h"
 #include "shell/GlimpseholdApp.h"
-#include "shell/TextRecognitionPlace.h"
+#include "services/text/TextRecognitionCoordinator.h"
+#include "shell/AppContext.h"
 
 #include "UiScreen.h"
 
@@ -83,13 +84,6 @@ public:
 
 private:
     X11ScreenCaptureService m_screen;
-};
-
-class NoTextRecognition final : public TextRecognitionPlace {
-public:
-    void start() override {}
-    void enqueue(const QList<QUuid> &) override {}
-    void recordsRemoved(const QList<QUuid> &) override {}
 };
 
 // Watches the library folder from another thread, so the GUI thread's work
@@ -249,11 +243,13 @@ int main(int argc, char **argv)
     // text recognition is left out: reading one run's 4K capture takes about
     // a second and would land in the next run.
     ShellParts parts = ShellParts::standard();
-    parts.makeCapture = [](LibraryModel &library) {
-        return DesktopCapture::makePlace(library, std::make_unique<TimedCapture>());
+    parts.makeCapture = [](const AppContext &context) {
+        return DesktopCapture::makePlace(*context.library, *context.standardDefaults, std::make_unique<TimedCapture>());
     };
-    parts.makeTextRecognition = [](LibraryModel &, const QProcessEnvironment &) {
-        return std::make_shared<NoTextRecognition>();
+    parts.makeTextRecognition = [standard = parts.makeTextRecognition](const AppContext &context) {
+        auto coordinator = standard(context);
+        coordinator->setEnabled(false);
+        return coordinator;
     };
     GlimpseholdApp app(std::move(parts));
     app.showMenuBarItem();

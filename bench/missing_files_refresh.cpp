@@ -97,8 +97,7 @@ int main(int argc, char **argv)
     seeded.save(records);
 
     const auto defaults = std::make_shared<MemoryUserDefaults>();
-    LibraryModel model(std::make_shared<NoTrash>(), directory, FolderPreferencesStore(defaults),
-                       FinderSyncPreferenceStore(defaults));
+    LibraryModel model(std::make_shared<NoTrash>(), directory, PreferenceStore(defaults));
     QElapsedTimer first;
     first.start();
     model.load(); // the first refresh searches for every missing file

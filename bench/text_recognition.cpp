@@ -438,7 +438,7 @@ int main(int argc, char **argv)
                  return found == records.cend() ? std::nullopt : std::optional(*found);
              },
              directory},
-            counting, TextRecognitionPreferencesStore(std::make_shared<MemoryUserDefaults>()), clock);
+            counting, PreferenceStore(std::make_shared<MemoryUserDefaults>()), clock);
         QElapsedTimer timer;
         timer.start();
         coordinator.start();

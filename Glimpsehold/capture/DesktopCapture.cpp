@@ -4,7 +4,6 @@
 #include "capture/CaptureChooser.h"
 #include "capture/CaptureMenuItems.h"
 #include "capture/SelectionOverlay.h"
-#include "platform/SettingsUserDefaults.h"
 #include "platform/X11ScreenCaptureService.h"
 #include "services/capture/CaptureCoordinator.h"
 #include "services/capture/LibraryCaptureIntake.h"
@@ -40,9 +39,8 @@ std::unique_ptr<CaptureCoordinator> makeCoordinator(CaptureIntake &library, User
 // place's, which start-up sets.
 class DesktopCapturePlace final : public CapturePlace {
 public:
-    DesktopCapturePlace(LibraryModel &library, std::unique_ptr<ScreenCaptureService> service)
-        : m_intake(library),
-          m_coordinator(makeCoordinator(m_intake, *SettingsUserDefaults::standard(), std::move(service)))
+    DesktopCapturePlace(LibraryModel &library, UserDefaults &defaults, std::unique_ptr<ScreenCaptureService> service)
+        : m_intake(library), m_coordinator(makeCoordinator(m_intake, defaults, std::move(service)))
     {
         m_coordinator->onCaptured = [this](const ScreenshotRecord &record, const CaptureContext &context) {
             if (onCaptured)
@@ -68,9 +66,10 @@ private:
 
 } // namespace
 
-std::shared_ptr<CapturePlace> makePlace(LibraryModel &library, std::unique_ptr<ScreenCaptureService> service)
+std::shared_ptr<CapturePlace> makePlace(LibraryModel &library, UserDefaults &defaults,
+                                        std::unique_ptr<ScreenCaptureService> service)
 {
-    return std::make_shared<DesktopCapturePlace>(library, std::move(service));
+    return std::make_shared<DesktopCapturePlace>(library, defaults, std::move(service));
 }
 
 } // namespace glimpsehold::DesktopCapture

@@ -14,15 +14,13 @@ namespace {
 const QString styleName = u"Fusion"_qs;
 }
 
-AppearanceController::AppearanceController(AppearancePreferenceStore store, ThemePreferenceStore themeStore,
-                                           ThemeRuntime *runtime, DesktopAppearance *desktop, QObject *parent)
+AppearanceController::AppearanceController(PreferenceStore store, ThemeRuntime *runtime, DesktopAppearance *desktop, QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
-    , m_themeStore(std::move(themeStore))
     , m_runtime(runtime ? runtime : &ThemeRuntime::shared())
     , m_desktop(desktop ? desktop : new PortalDesktopAppearance(this))
-    , m_preference(m_store.value())
-    , m_theme(m_themeStore.value())
+    , m_preference(m_store.value(Preferences::appearance))
+    , m_theme(m_store.value(Preferences::colorTheme))
 {
     m_runtime->setSelected(m_theme);
     connect(m_desktop, &DesktopAppearance::colorSchemeChanged, this, [this] {
@@ -35,7 +33,7 @@ void AppearanceController::setPreference(AppearancePreference preference)
 {
     const bool changed = preference != m_preference;
     m_preference = preference;
-    m_store.setValue(preference);
+    m_store.setValue(Preferences::appearance, preference);
     apply();
     if (changed)
         emit preferenceChanged(preference);
@@ -45,7 +43,7 @@ void AppearanceController::setTheme(AppTheme theme)
 {
     const bool changed = theme != m_theme;
     m_theme = theme;
-    m_themeStore.setValue(theme);
+    m_store.setValue(Preferences::colorTheme, theme);
     if (m_runtime)
         m_runtime->setSelected(theme);
     apply();

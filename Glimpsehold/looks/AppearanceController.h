@@ -2,8 +2,7 @@
 
 #include "looks/DesktopAppearance.h"
 #include "looks/ThemeRuntime.h"
-#include "persistence/AppearancePreferenceStore.h"
-#include "persistence/ThemePreferenceStore.h"
+#include "persistence/PreferenceStore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,8 +21,8 @@ public:
     /// Reads both choices and sets the runtime's theme (the shared runtime
     /// when none is given); applies nothing until apply(). Without a desktop
     /// source it reads the desktop portal and GNOME's setting.
-    AppearanceController(AppearancePreferenceStore store, ThemePreferenceStore themeStore,
-                         ThemeRuntime *runtime = nullptr, DesktopAppearance *desktop = nullptr,
+    explicit AppearanceController(PreferenceStore store, ThemeRuntime *runtime = nullptr,
+                                   DesktopAppearance *desktop = nullptr,
                          QObject *parent = nullptr);
 
     [[nodiscard]] AppearancePreference preference() const { return m_preference; }
@@ -45,8 +44,7 @@ signals:
     void themeChanged(glimpsehold::AppTheme theme);
 
 private:
-    AppearancePreferenceStore m_store;
-    ThemePreferenceStore m_themeStore;
+    PreferenceStore m_store;
     QPointer<ThemeRuntime> m_runtime;
     QPointer<DesktopAppearance> m_desktop;
     AppearancePreference m_preference;

@@ -1,6 +1,5 @@
 #include "shell/ApplicationMain.h"
 
-#include "shell/AppLifecycleActions.h"
 #include "shell/GlimpseholdApp.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/ShellIcon.h"
@@ -44,10 +43,9 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
     // may still cancel (commitDataRequest) must not quit.
 
     GlimpseholdApp app(ShellParts::standard());
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &app,
-                     [] { AppLifecycleActions::shared().reopened(); });
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &app, &GlimpseholdApp::reopened);
     app.showMenuBarItem();
-    QMetaObject::invokeMethod(&application, [] { AppLifecycleActions::shared().launched(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&app, &GlimpseholdApp::launched, Qt::QueuedConnection);
     if (started)
         started(app);
     return QApplication::exec();

@@ -1,14 +1,13 @@
 #include "shell/GlimpseholdApp.h"
 
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
-#include "persistence/LibraryDirectory.h"
 #include "looks/AppearanceController.h"
 #include "looks/GlimpseholdThemeModifier.h"
+#include "notices/NoticePlace.h"
+#include "persistence/LibraryDirectory.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
-#include "shell/AppLifecycleActions.h"
+#include "services/text/TextRecognitionCoordinator.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/LibraryAppWindow.h"
@@ -16,9 +15,7 @@
 #include "shell/LibraryWindowController.h"
 #include "shell/MenuBarContent.h"
 #include "shell/NamingPlace.h"
-#include "notices/NoticePlace.h"
 #include "shell/ShellIcon.h"
-#include "shell/TextRecognitionPlace.h"
 #include "shell/TrayPlace.h"
 
 #include <QApplication>
@@ -36,25 +33,15 @@ void queueOnMainLoop(std::function<void()> block)
 }
 } // namespace
 
-GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
+GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
+    : QObject(parent), m_parts(std::move(parts)), m_context(m_parts.makeContext())
 {
-    const auto environment = m_parts.environment;
+    AppContext &context = m_context;
+    buildLibrary();
 
-    m_library = std::make_shared<LibraryModel>(m_parts.trasher, LibraryDirectory::defaultDirectory(environment()),
-                                               FolderPreferencesStore::forCurrentEnvironment(environment()),
-                                               FinderSyncPreferenceStore::forCurrentEnvironment(environment()));
-    m_library->load();
-    queueOnMainLoop([library = m_library] {
-        library->reconcileWithFinder();
-        library->startWatchingFinder();
-    });
-    // Quitting ends the undo window, so staged copies reach the Trash.
-    connect(qApp, &QCoreApplication::aboutToQuit, m_library.get(),
-            [library = m_library.get()] { library->finalizePendingRemoval(); });
-
-    m_capture = m_parts.makeCapture(*m_library);
-    m_naming = m_parts.makeNaming(*m_library);
-    m_router = std::make_shared<AppRouter>([this] {
+    context.capture = m_parts.makeCapture(context);
+    context.naming = m_parts.makeNaming(context);
+    context.router = std::make_shared<AppRouter>([this] {
         // X11 has no "activate the application": bring our window forward.
         if (QWidget *window = m_libraryWindow ? m_libraryWindow->window() : nullptr) {
             window->raise();
@@ -63,28 +50,26 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent) : QObject(pare
     });
 
     // Copies dragged out by an earlier run never survive a launch.
-    DragStaging(m_parts.dragStagingRoot).purge();
-    m_tray = m_parts.makeTray(*m_library, *m_naming, *m_router, DragStaging(m_parts.dragStagingRoot),
-                              TrayPreferencesStore::forCurrentEnvironment(environment()));
+    context.dragStaging.purge();
+    context.tray = m_parts.makeTray(context);
 
-    m_textRecognition = m_parts.makeTextRecognition(*m_library, environment());
-    connectLibrary();
-    queueOnMainLoop([textRecognition = m_textRecognition] { textRecognition->start(); });
+    context.textRecognition = m_parts.makeTextRecognition(context);
+    queueOnMainLoop([textRecognition = context.textRecognition] { textRecognition->start(); });
 
-    m_appearance = m_parts.makeAppearance();
-    queueOnMainLoop([appearance = m_appearance] { appearance->apply(); });
+    context.appearance = m_parts.makeAppearance(context);
+    queueOnMainLoop([appearance = context.appearance] { appearance->apply(); });
 
     // The toggle is the folder finder's only owner.
-    m_router->toggleFolderFinder = [finder = m_parts.makeFolderFinder(*m_library, *m_router)] {
+    context.router->toggleFolderFinder = [finder = m_parts.makeFolderFinder(context)] {
         if (finder->isShowing())
             finder->dismiss();
         else
             finder->show();
     };
 
-    m_shortcuts = m_parts.makeShortcuts();
-    m_shortcuts->onTrigger = [capture = std::weak_ptr(m_capture), shortcuts = std::weak_ptr(m_shortcuts),
-                              beep = m_parts.beep] {
+    context.shortcuts = m_parts.makeShortcuts(context);
+    context.shortcuts->onTrigger = [capture = std::weak_ptr(context.capture),
+                                    shortcuts = std::weak_ptr(context.shortcuts), beep = m_parts.beep] {
         const auto coordinator = capture.lock();
         if (!coordinator)
             return;
@@ -99,122 +84,113 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent) : QObject(pare
         coordinator->showChooser(shortcut);
     };
 
-    m_commands = std::make_unique<LibraryCommands>(*m_library, *m_capture, *m_router, *m_appearance);
-    m_commands->openSettings = m_parts.openSettings;
+    m_commands = std::make_unique<LibraryCommands>(*context.library, *context.capture, *context.router,
+                                                   *context.appearance);
+    if (m_parts.openSettings)
+        m_commands->openSettings = [this] { m_parts.openSettings(m_context); };
     m_commands->closeWindow = [this] {
         if (QWidget *window = m_libraryWindow->window())
             window->close();
     };
     m_libraryWindow = std::make_unique<LibraryWindowController>(
-        [makeContent = m_parts.makeLibraryContent] {
-            QWidget *content = makeContent();
+        [this] {
+            QWidget *content = m_parts.makeLibraryContent(m_context);
             GlimpseholdThemeModifier::apply(content);
             return content;
         },
-        [router = std::weak_ptr(m_router)] {
+        [router = std::weak_ptr(context.router)] {
             if (const auto shared = router.lock(); shared && shared->toggleFolderFinder)
                 shared->toggleFolderFinder();
         },
-        [commands = m_commands.get()](QMenuBar *bar) { commands->fill(bar); }, m_parts.standardDefaults);
-    m_router->openLibraryWindow = [window = QPointer<LibraryWindowController>(m_libraryWindow.get())] {
+        [commands = m_commands.get()](QMenuBar *bar) { commands->fill(bar); }, context.standardDefaults);
+    context.router->openLibraryWindow = [window = QPointer<LibraryWindowController>(m_libraryWindow.get())] {
         if (window)
             window->open();
     };
 
-    m_startupNotice = m_parts.makeNotices(*m_shortcuts, *m_library, *m_tray, [router = std::weak_ptr(m_router)] {
-        if (const auto shared = router.lock())
-            shared->showLibrary(shared->librarySection());
-    });
-
+    m_startupNotice = m_parts.makeNotices(context);
     connectCapture();
     const std::weak_ptr<NoticePlace> notices = m_startupNotice;
-    m_tray->onExpanded = [notices] {
+    context.tray->onExpanded = [notices] {
         if (const auto shared = notices.lock())
             shared->dismiss();
     };
-    m_tray->onModeChanged = m_tray->onExpanded;
+    context.tray->onModeChanged = context.tray->onExpanded;
 
-    auto &actions = AppLifecycleActions::shared();
-    actions.onLaunch = [tray = m_tray, notices = m_startupNotice] {
-        queueOnMainLoop([tray, notices] {
-            tray->activateAtLaunch();
-            notices->showStartup();
-        });
-    };
-    actions.onReopen = [notices = m_startupNotice, router = std::weak_ptr(m_router)] {
-        notices->dismiss();
-        if (const auto shared = router.lock())
-            shared->showLibrary(shared->librarySection());
-    };
-
-    m_menuBarContent = std::make_unique<MenuBarContent>(*m_tray, [] { QCoreApplication::quit(); });
+    m_menuBarContent = std::make_unique<MenuBarContent>(*context.tray, [] { QCoreApplication::quit(); });
 }
 
-GlimpseholdApp::~GlimpseholdApp()
-{
-    // The shared actions outlive this object; their holds must not.
-    auto &actions = AppLifecycleActions::shared();
-    actions.onLaunch = nullptr;
-    actions.onReopen = nullptr;
-    delete m_menuBarItem;
-}
+GlimpseholdApp::~GlimpseholdApp() = default;
 
-void GlimpseholdApp::connectLibrary()
+void GlimpseholdApp::buildLibrary()
 {
-    m_library->onRecordsAdded = [textRecognition = std::weak_ptr(m_textRecognition)](const QList<QUuid> &ids) {
-        if (const auto shared = textRecognition.lock())
-            shared->enqueue(ids);
-    };
-    m_library->onRecordsRemoved = [router = std::weak_ptr(m_router), naming = std::weak_ptr(m_naming),
-                                   tray = std::weak_ptr(m_tray),
-                                   textRecognition = std::weak_ptr(m_textRecognition)](const QList<QUuid> &ids) {
-        if (const auto shared = router.lock()) {
-            if (shared->selectedRecordID() && ids.contains(*shared->selectedRecordID()))
-                shared->setSelectedRecordID(std::nullopt);
-        }
-        if (const auto shared = naming.lock())
-            shared->recordsRemoved(ids);
-        if (const auto shared = tray.lock())
-            shared->pruneSelection();
-        if (const auto shared = textRecognition.lock())
-            shared->recordsRemoved(ids);
-    };
+    const QProcessEnvironment environment = m_context.environment();
+    auto library = std::make_shared<LibraryModel>(m_parts.trasher, LibraryDirectory::defaultDirectory(environment),
+                                                  m_context.preferences());
+    m_context.library = library;
+    library->load();
+    queueOnMainLoop([library] {
+        library->reconcileWithFinder();
+        library->startWatchingFinder();
+    });
+    // Quitting ends the undo window, so staged copies reach the Trash.
+    connect(qApp, &QCoreApplication::aboutToQuit, library.get(), &LibraryModel::finalizePendingRemoval);
+    // The first to hear of a removal, before any view that shows the selection.
+    connect(library.get(), &LibraryModel::recordsRemoved, this, [this](const QList<QUuid> &ids) {
+        const auto &router = m_context.router;
+        if (router && router->selectedRecordID() && ids.contains(*router->selectedRecordID()))
+            router->setSelectedRecordID(std::nullopt);
+    });
 }
 
 void GlimpseholdApp::connectCapture()
 {
     const std::weak_ptr<NoticePlace> notices = m_startupNotice;
-    m_capture->onCaptured = [tray = std::weak_ptr(m_tray), notices](const ScreenshotRecord &,
-                                                                    std::optional<std::uint32_t> displayID) {
+    m_context.capture->onCaptured = [tray = std::weak_ptr(m_context.tray),
+                                     notices](const ScreenshotRecord &, std::optional<std::uint32_t> displayID) {
         if (const auto shared = tray.lock(); shared && shared->isEnabled() && !shared->isVisible())
             shared->show();
         if (const auto shared = notices.lock())
             shared->captured(displayID);
     };
-    m_capture->onFailure = [notices](const QString &message) {
+    m_context.capture->onFailure = [notices](const QString &message) {
         if (const auto shared = notices.lock())
             shared->showFailure(u"Screenshot wasn’t saved"_qs, message);
     };
-    m_capture->showPermissionAlert = [notices] {
+    m_context.capture->showPermissionAlert = [notices] {
         if (const auto shared = notices.lock())
             shared->permissionRequired();
     };
+}
+
+void GlimpseholdApp::launched()
+{
+    queueOnMainLoop([tray = m_context.tray, notices = m_startupNotice] {
+        tray->activateAtLaunch();
+        notices->showStartup();
+    });
+}
+
+void GlimpseholdApp::reopened()
+{
+    m_startupNotice->dismiss();
+    m_context.router->showLibrary(m_context.router->librarySection());
 }
 
 void GlimpseholdApp::showMenuBarItem()
 {
     // Without a tray there is no way in but the window.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        m_router->showLibrary(m_router->librarySection());
+        m_context.router->showLibrary(m_context.router->librarySection());
     if (m_menuBarItem)
         return;
     // Made even without a tray: Qt docks it when one starts later (at login
     // the tray often starts after the app).
-    m_menuBarItem = new QSystemTrayIcon(ShellIcon::menuBarIcon());
+    m_menuBarItem = std::make_unique<QSystemTrayIcon>(ShellIcon::menuBarIcon());
     m_menuBarItem->setToolTip(u"Glimpsehold"_qs);
     m_menuBarItem->setContextMenu(m_menuBarContent->menu());
     // A plain click opens the menu too, as a pull-down menu would.
-    connect(m_menuBarItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    connect(m_menuBarItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             m_menuBarContent->menu()->popup(QCursor::pos());
     });

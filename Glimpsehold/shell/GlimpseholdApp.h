@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/AppContext.h"
 #include "shell/ShellParts.h"
 
 #include <QObject>
@@ -10,15 +11,18 @@ class QSystemTrayIcon;
 
 namespace glimpsehold {
 
+class FolderFinderPlace;
 class LibraryCommands;
 class LibraryWindowController;
 class MenuBarContent;
+class NoticePlace;
 
 /// The application object: builds every long-lived object once, in a fixed
-/// order, and connects them. Everything it builds lives until it is destroyed
-/// at the end of the process. Callbacks hold their targets weakly, except
-/// where a target must live as long as the callback (the folder-finder
-/// toggle, the launch callback, the reopen callback's notices).
+/// order, and connects them. Its members are declared in that order, so they
+/// are destroyed in reverse: nothing outlives what it refers to. Callbacks
+/// hold their targets weakly, except where a target must live as long as the
+/// callback (the folder-finder toggle, the launch block, the reopen
+/// callback's notices).
 class GlimpseholdApp final : public QObject {
     Q_OBJECT
 public:
@@ -29,38 +33,40 @@ public:
     /// desktop has none, opens the library window too, so there is always a
     /// way in and out.
     void showMenuBarItem();
+    /// Launching has finished: on the next turn of the event loop the tray
+    /// activates and the start-up notices begin.
+    void launched();
+    /// The user started Glimpsehold again while it runs: any notice goes
+    /// and the library window opens on the section the router shows.
+    void reopened();
 
+    [[nodiscard]] const AppContext &context() const { return m_context; }
+    [[nodiscard]] LibraryModel &library() const { return *m_context.library; }
+    [[nodiscard]] CapturePlace &capture() const { return *m_context.capture; }
+    [[nodiscard]] NamingPlace &naming() const { return *m_context.naming; }
+    [[nodiscard]] AppRouter &router() const { return *m_context.router; }
+    [[nodiscard]] TrayPlace &tray() const { return *m_context.tray; }
+    [[nodiscard]] TextRecognitionCoordinator &textRecognition() const { return *m_context.textRecognition; }
+    [[nodiscard]] AppearanceController &appearance() const { return *m_context.appearance; }
+    [[nodiscard]] ShortcutCenter &shortcuts() const { return *m_context.shortcuts; }
+    [[nodiscard]] LibraryCommands &commands() const { return *m_commands; }
     [[nodiscard]] LibraryWindowController &libraryWindow() const { return *m_libraryWindow; }
     [[nodiscard]] NoticePlace &startupNotice() const { return *m_startupNotice; }
-    [[nodiscard]] LibraryModel &library() const { return *m_library; }
-    [[nodiscard]] CapturePlace &capture() const { return *m_capture; }
-    [[nodiscard]] NamingPlace &naming() const { return *m_naming; }
-    [[nodiscard]] ShortcutCenter &shortcuts() const { return *m_shortcuts; }
-    [[nodiscard]] AppRouter &router() const { return *m_router; }
-    [[nodiscard]] TrayPlace &tray() const { return *m_tray; }
-    [[nodiscard]] TextRecognitionPlace &textRecognition() const { return *m_textRecognition; }
-    [[nodiscard]] AppearanceController &appearance() const { return *m_appearance; }
     [[nodiscard]] MenuBarContent &menuBarContent() const { return *m_menuBarContent; }
-    [[nodiscard]] QSystemTrayIcon *menuBarItem() const { return m_menuBarItem; }
+    [[nodiscard]] QSystemTrayIcon *menuBarItem() const { return m_menuBarItem.get(); }
 
 private:
-    void connectLibrary();
+    void buildLibrary();
     void connectCapture();
 
+    // In build order.
     ShellParts m_parts;
+    AppContext m_context; // the library … the shortcuts
+    std::unique_ptr<LibraryCommands> m_commands;
     std::unique_ptr<LibraryWindowController> m_libraryWindow;
     std::shared_ptr<NoticePlace> m_startupNotice;
-    std::shared_ptr<LibraryModel> m_library;
-    std::shared_ptr<CapturePlace> m_capture;
-    std::shared_ptr<NamingPlace> m_naming;
-    std::shared_ptr<ShortcutCenter> m_shortcuts;
-    std::shared_ptr<AppRouter> m_router;
-    std::shared_ptr<TrayPlace> m_tray;
-    std::shared_ptr<TextRecognitionPlace> m_textRecognition;
-    std::shared_ptr<AppearanceController> m_appearance;
-    std::unique_ptr<LibraryCommands> m_commands;
     std::unique_ptr<MenuBarContent> m_menuBarContent;
-    QSystemTrayIcon *m_menuBarItem = nullptr;
+    std::unique_ptr<QSystemTrayIcon> m_menuBarItem;
 };
 
 } // namespace glimpsehold

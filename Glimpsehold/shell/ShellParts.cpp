@@ -2,19 +2,22 @@
 
 #include "capture/DesktopCapture.h"
 #include "looks/AppearanceController.h"
-#include "persistence/TextRecognitionPreferencesStore.h"
-#include "persistence/ShortcutPreferencesStore.h"
+#include "notices/NotchNoticePlace.h"
+#include "persistence/PreferenceSuite.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
+#include "services/app/AppRouter.h"
+#include "services/images/ThumbnailLoader.h"
+#include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
+#include "services/shortcut/SystemShortcuts.h"
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "services/shortcut/SystemShortcuts.h"
+#include "shell/AppContext.h"
+#include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
-#include "notices/NotchNoticePlace.h"
-#include "shell/TextRecognitionPlace.h"
 #include "shell/TrayPlace.h"
 
 #include <QApplication>
@@ -50,22 +53,6 @@ public:
     void activateAtLaunch() override {}
 };
 
-class DesktopTextRecognition final : public TextRecognitionPlace {
-public:
-    DesktopTextRecognition(LibraryModel &library, const QProcessEnvironment &environment)
-        : m_coordinator(TextRecognitionCoordinator::Library::of(library),
-                        std::make_shared<TesseractTextRecognizer>(),
-                        TextRecognitionPreferencesStore::forCurrentEnvironment(environment))
-    {
-    }
-    void start() override { m_coordinator.start(); }
-    void enqueue(const QList<QUuid> &ids) override { m_coordinator.enqueue(ids); }
-    void recordsRemoved(const QList<QUuid> &ids) override { m_coordinator.recordsRemoved(ids); }
-
-private:
-    TextRecognitionCoordinator m_coordinator;
-};
-
 class StandInFolderFinder final : public FolderFinderPlace {
 public:
     bool isShowing() const override { return false; }
@@ -78,32 +65,47 @@ public:
 ShellParts ShellParts::standard()
 {
     ShellParts parts;
-    parts.environment = [] { return QProcessEnvironment::systemEnvironment(); };
+    parts.makeContext = [] {
+        AppContext context;
+        context.environment = [] { return QProcessEnvironment::systemEnvironment(); };
+        context.standardDefaults = SettingsUserDefaults::standard();
+        context.dataFolderDefaults = PreferenceSuite::forEnvironment(context.environment());
+        context.thumbnails = &ThumbnailLoader::shared();
+        return context;
+    };
     parts.trasher = std::make_shared<SystemTrasher>();
-    parts.standardDefaults = SettingsUserDefaults::standard();
-    parts.dragStagingRoot = DragStaging::defaultRoot();
-    parts.makeCapture = [](LibraryModel &library) { return DesktopCapture::makePlace(library); };
-    parts.makeNaming = [](LibraryModel &) { return std::make_shared<StandInNaming>(); };
-    parts.makeTray = [](LibraryModel &, NamingPlace &, AppRouter &, DragStaging, TrayPreferencesStore) {
-        return std::make_shared<StandInTray>();
+    parts.makeCapture = [](const AppContext &context) {
+        return DesktopCapture::makePlace(*context.library, *context.standardDefaults);
     };
-    parts.makeTextRecognition = [](LibraryModel &library, const QProcessEnvironment &environment) {
-        return std::make_shared<DesktopTextRecognition>(library, environment);
+    parts.makeNaming = [](const AppContext &) { return std::make_shared<StandInNaming>(); };
+    parts.makeTray = [](const AppContext &) { return std::make_shared<StandInTray>(); };
+    parts.makeTextRecognition = [](const AppContext &context) {
+        auto coordinator = std::make_shared<TextRecognitionCoordinator>(
+            TextRecognitionCoordinator::Library::of(*context.library), std::make_shared<TesseractTextRecognizer>(),
+            context.preferences());
+        LibraryModel *library = context.library.get();
+        QObject::connect(library, &LibraryModel::recordsAdded, coordinator.get(), &TextRecognitionCoordinator::enqueue);
+        QObject::connect(library, &LibraryModel::recordsRemoved, coordinator.get(),
+                         &TextRecognitionCoordinator::recordsRemoved);
+        return coordinator;
     };
-    parts.makeAppearance = [] {
-        return std::make_shared<AppearanceController>(AppearancePreferenceStore(SettingsUserDefaults::standard()),
-                                                      ThemePreferenceStore(SettingsUserDefaults::standard()));
+    parts.makeAppearance = [](const AppContext &context) {
+        return std::make_shared<AppearanceController>(context.preferences());
     };
-    parts.makeFolderFinder = [](LibraryModel &, AppRouter &) { return std::make_shared<StandInFolderFinder>(); };
-    parts.makeShortcuts = [] {
-        return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(SettingsUserDefaults::standard()),
+    parts.makeFolderFinder = [](const AppContext &) { return std::make_shared<StandInFolderFinder>(); };
+    parts.makeShortcuts = [](const AppContext &context) {
+        return std::make_shared<ShortcutCenter>(context.preferences(),
                                                 std::make_unique<X11GlobalHotKey>(), SystemShortcuts::current);
     };
-    parts.makeNotices = [defaults = parts.standardDefaults](ShortcutCenter &shortcuts, LibraryModel &library,
-                                                            TrayPlace &tray, std::function<void()> openLibrary) {
-        return makeNotchNoticePlace(shortcuts, library, tray, std::move(openLibrary), defaults);
+    parts.makeNotices = [](const AppContext &context) {
+        return makeNotchNoticePlace(*context.shortcuts, *context.library, *context.tray,
+                                    [router = std::weak_ptr(context.router)] {
+                                        if (const auto shared = router.lock())
+                                            shared->showLibrary(shared->librarySection());
+                                    },
+                                    context.standardDefaults);
     };
-    parts.makeLibraryContent = [] {
+    parts.makeLibraryContent = [](const AppContext &) {
         auto *placeholder = new QLabel(u"Library"_qs);
         placeholder->setAlignment(Qt::AlignCenter);
         return placeholder;

@@ -1,11 +1,5 @@
 #pragma once
 
-#include "persistence/TrayPreferencesStore.h"
-#include "services/images/DragStaging.h"
-
-#include <QProcessEnvironment>
-#include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -13,48 +7,38 @@ class QWidget;
 
 namespace glimpsehold {
 
-class AppRouter;
+struct AppContext;
 class AppearanceController;
 class CapturePlace;
 class FileTrasher;
 class FolderFinderPlace;
-class LibraryModel;
 class NamingPlace;
 class NoticePlace;
 class ShortcutCenter;
-class TextRecognitionPlace;
+class TextRecognitionCoordinator;
 class TrayPlace;
-class UserDefaults;
 
 /// How the application object makes each long-lived object. standard() gives
 /// the real ones, and stand-ins for the subsystems not built yet; tests swap
-/// in fakes. Each factory runs once, at its place in the start-up order.
+/// in fakes. Each factory runs once, at its place in the start-up order, and
+/// takes the one context that holds everything built before it.
 struct ShellParts {
-    /// The process environment, read afresh for every store that takes it.
-    std::function<QProcessEnvironment()> environment;
+    /// Fills what the context holds before anything is built.
+    std::function<AppContext()> makeContext;
     std::shared_ptr<FileTrasher> trasher;
-    /// Where the library window keeps its frame.
-    std::shared_ptr<UserDefaults> standardDefaults;
-    /// "Glimpsehold Drag", purged at every launch.
-    QString dragStagingRoot;
 
-    std::function<std::shared_ptr<CapturePlace>(LibraryModel &)> makeCapture;
-    std::function<std::shared_ptr<NamingPlace>(LibraryModel &)> makeNaming;
-    std::function<std::shared_ptr<TrayPlace>(LibraryModel &, NamingPlace &, AppRouter &, DragStaging,
-                                              TrayPreferencesStore)>
-        makeTray;
-    std::function<std::shared_ptr<TextRecognitionPlace>(LibraryModel &, const QProcessEnvironment &)>
-        makeTextRecognition;
-    std::function<std::shared_ptr<AppearanceController>()> makeAppearance;
-    std::function<std::shared_ptr<FolderFinderPlace>(LibraryModel &, AppRouter &)> makeFolderFinder;
-    std::function<std::shared_ptr<ShortcutCenter>()> makeShortcuts;
-    std::function<std::shared_ptr<NoticePlace>(ShortcutCenter &, LibraryModel &, TrayPlace &,
-                                               std::function<void()> openLibrary)>
-        makeNotices;
+    std::function<std::shared_ptr<CapturePlace>(const AppContext &)> makeCapture;
+    std::function<std::shared_ptr<NamingPlace>(const AppContext &)> makeNaming;
+    std::function<std::shared_ptr<TrayPlace>(const AppContext &)> makeTray;
+    std::function<std::shared_ptr<TextRecognitionCoordinator>(const AppContext &)> makeTextRecognition;
+    std::function<std::shared_ptr<AppearanceController>(const AppContext &)> makeAppearance;
+    std::function<std::shared_ptr<FolderFinderPlace>(const AppContext &)> makeFolderFinder;
+    std::function<std::shared_ptr<ShortcutCenter>(const AppContext &)> makeShortcuts;
+    std::function<std::shared_ptr<NoticePlace>(const AppContext &)> makeNotices;
     /// The library window's root widget.
-    std::function<QWidget *()> makeLibraryContent;
+    std::function<QWidget *(const AppContext &)> makeLibraryContent;
     /// Opens the Settings window; none until it exists.
-    std::function<void()> openSettings;
+    std::function<void(const AppContext &)> openSettings;
     /// The desktop's beep.
     std::function<void()> beep;
 

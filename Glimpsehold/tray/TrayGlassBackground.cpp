@@ -2,7 +2,6 @@
 
 #include "models/TrayColors.h"
 #include "platform/X11Compositor.h"
-#include "platform/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -13,7 +12,7 @@ namespace glimpsehold::TrayGlassBackground {
 bool isTranslucent()
 {
     static const bool translucent = QGuiApplication::platformName() == u"xcb"_qs &&
-                                    X11Compositor::isRunning(X11Connection::shared());
+                                    X11Compositor::isRunningOnQtDisplay();
     return translucent;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "models/Duration.h"
 
 #include <QEasingCurve>
 #include <QPointF>

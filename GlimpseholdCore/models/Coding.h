@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QList>
 #include <QStringView>
 
 #include <optional>
 
 namespace glimpsehold {
-
-/// Reads a stored value from its JSON object. Specialised per type next to the
-/// type; throws LibraryCodingError when a member is missing or malformed.
-template <typename T>
-T fromJson(const QJsonObject &json);
 
 /// The enumeration case whose stored raw value is `raw`; empty for unknown text.
 template <typename E>

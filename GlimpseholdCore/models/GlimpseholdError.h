@@ -1,16 +1,16 @@
 #pragma once
 
+#include "models/UserFacingError.h"
+
 #include <QString>
 #include <QUuid>
-
-#include <exception>
 
 namespace glimpsehold {
 
 /// The one error of the library and capture operations. Each kind carries the
 /// paths, names or reasons it needs; message() is the exact sentence the user
 /// reads, shown as plain text wherever it appears.
-class GlimpseholdError : public std::exception {
+class GlimpseholdError : public UserFacingError {
 public:
     enum class Kind {
         sourceMissing,            // path
@@ -68,7 +68,7 @@ public:
     [[nodiscard]] const QString &reason() const { return m_reason; }
 
     /// The user-facing message: a fixed text with the payload filled in.
-    [[nodiscard]] QString message() const;
+    [[nodiscard]] QString message() const override;
     /// The message as UTF-8, for logs and std::exception users.
     [[nodiscard]] const char *what() const noexcept override;
 

@@ -1,10 +1,7 @@
 #include "models/KeyCombo.h"
 
-#include "persistence/LibraryCodingError.h"
-
 #include "models/KeyCodes.h"
 
-#include <QJsonValue>
 
 #include <stdexcept>
 
@@ -62,17 +59,6 @@ QString linuxKeyName(quint32 keyCode)
     }
 }
 
-quint32 unsignedMember(const QJsonObject &json, const QString &key)
-{
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined())
-        throw LibraryCodingError(key, u"is missing."_qs);
-    const double number = value.toDouble(-1);
-    if (!value.isDouble() || number < 0 || number > 4294967295.0 || number != static_cast<quint64>(number))
-        throw LibraryCodingError(key, u"is not an unsigned 32-bit integer."_qs);
-    return static_cast<quint32>(number);
-}
-
 } // namespace
 
 Modifiers Modifiers::fromEventFlags(quint64 flags)
@@ -124,17 +110,6 @@ QString KeyCombo::label() const
     }
     parts.append(linuxKeyName(keyCode));
     return parts.join(u'+');
-}
-
-QJsonObject toJson(const KeyCombo &combo)
-{
-    return {{u"keyCode"_qs, static_cast<qint64>(combo.keyCode)},
-            {u"modifiers"_qs, static_cast<qint64>(combo.modifiers.rawValue)}};
-}
-
-template <> KeyCombo fromJson<KeyCombo>(const QJsonObject &json)
-{
-    return {unsignedMember(json, u"keyCode"_qs), Modifiers(unsignedMember(json, u"modifiers"_qs))};
 }
 
 } // namespace glimpsehold

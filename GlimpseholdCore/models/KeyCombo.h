@@ -3,7 +3,6 @@
 #include "models/Coding.h"
 
 #include <QHashFunctions>
-#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 
@@ -83,12 +82,6 @@ inline size_t qHash(const KeyCombo &combo, size_t seed = 0)
 {
     return qHashMulti(seed, combo.keyCode, combo.modifiers.rawValue);
 }
-
-/// {"keyCode": n, "modifiers": raw}
-QJsonObject toJson(const KeyCombo &combo);
-/// Throws LibraryCodingError when a member is missing or is not an
-/// unsigned 32-bit integer.
-template <> KeyCombo fromJson<KeyCombo>(const QJsonObject &json);
 
 } // namespace glimpsehold
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/Coding.h"
-#include "persistence/JsonTree.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,8 +11,6 @@
 #include <optional>
 
 namespace glimpsehold {
-
-class JsonWriter;
 
 /// The three kinds of capture. The raw value is what records store.
 enum class CaptureMode { entireScreen, window, area };
@@ -40,8 +37,6 @@ struct ScreenshotOrigin {
     [[nodiscard]] static ScreenshotOrigin imported(const QString &fromPath);
     friend bool operator==(const ScreenshotOrigin &, const ScreenshotOrigin &) = default;
 };
-void toJson(JsonWriter &out, const ScreenshotOrigin &origin);
-template <> ScreenshotOrigin fromJson<ScreenshotOrigin>(const JsonObject &json);
 
 QString rawValue(ScreenshotOrigin::Kind kind);
 template <> std::optional<ScreenshotOrigin::Kind> fromRaw<ScreenshotOrigin::Kind>(QStringView raw);
@@ -52,8 +47,6 @@ struct SourceApp {
     std::optional<QString> bundleIdentifier;
     friend bool operator==(const SourceApp &, const SourceApp &) = default;
 };
-void toJson(JsonWriter &out, const SourceApp &app);
-template <> SourceApp fromJson<SourceApp>(const JsonObject &json);
 
 /// Where a record was saved.
 struct ExportInfo {
@@ -63,8 +56,6 @@ struct ExportInfo {
     std::optional<QByteArray> bookmark; // follows the file when it moves
     friend bool operator==(const ExportInfo &, const ExportInfo &) = default;
 };
-void toJson(JsonWriter &out, const ExportInfo &info);
-template <> ExportInfo fromJson<ExportInfo>(const JsonObject &json);
 
 /// One screenshot. A record without `exportInfo` is in the Inbox.
 struct ScreenshotRecord {
@@ -89,13 +80,6 @@ struct ScreenshotRecord {
 
     friend bool operator==(const ScreenshotRecord &, const ScreenshotRecord &) = default;
 };
-/// Writes the stored form: absent optionals are left out, never null. Throws
-/// LibraryCodingError for a record that could not be read back (a date outside
-/// the stored years, a stored file name that is not one path component).
-void toJson(JsonWriter &out, const ScreenshotRecord &record);
-/// Throws LibraryCodingError for a missing, null or malformed required member,
-/// and for a stored file name that is not one path component.
-template <> ScreenshotRecord fromJson<ScreenshotRecord>(const JsonObject &json);
 
 /// Whether `name` can only mean a file directly inside "Originals": not empty,
 /// no "/", not "." or "..", no NUL. Library documents are outside input, and

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "models/UserFacingError.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
-
-#include <exception>
 
 namespace glimpsehold {
 
 /// Why a shortcut was refused or could not be registered; also what hot-key
 /// registration throws. message() is the sentence shown under the recorder.
-class ShortcutProblem : public std::exception {
+class ShortcutProblem : public UserFacingError {
 public:
     enum class Kind {
         reservedByMacOS,       // name: what the system uses the shortcut for
@@ -31,7 +31,7 @@ public:
     [[nodiscard]] qint32 status() const { return m_status; }
 
     /// The user-facing sentence.
-    [[nodiscard]] QString message() const;
+    [[nodiscard]] QString message() const override;
     /// For logs: the case name, with the status in parentheses for a failed
     /// registration ("registrationFailed(-1)").
     [[nodiscard]] QString description() const;

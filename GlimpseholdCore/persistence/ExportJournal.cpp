@@ -2,6 +2,7 @@
 
 #include "models/GlimpseholdError.h"
 #include "persistence/LibraryCoding.h"
+#include "persistence/RecordCoding.h"
 #include "persistence/LibraryCodingError.h"
 #include "platform/RegularFile.h"
 

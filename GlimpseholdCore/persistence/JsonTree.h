@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -86,9 +87,12 @@ private:
 };
 
 /// Reads a stored value from its object in a library file; specialised next
-/// to each stored type, like fromJson over QJsonObject. Throws LibraryCodingError.
+/// to each stored type's coding. Throws LibraryCodingError.
 template <typename T>
 T fromJson(const JsonObject &json);
+/// The same from a Qt JSON object (settings that hold JSON).
+template <typename T>
+T fromJson(const QJsonObject &json);
 
 /// An array inside a JsonTree, walked front to back.
 class JsonArray {

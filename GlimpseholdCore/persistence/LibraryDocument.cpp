@@ -1,6 +1,7 @@
 #include "persistence/LibraryDocument.h"
 
 #include "persistence/LibraryCoding.h"
+#include "persistence/RecordCoding.h"
 
 namespace glimpsehold {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/UserFacingError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,7 @@ namespace glimpsehold {
 /// A file operation on the library folder that the system refused: creating a
 /// folder, reading the document, setting it aside. message() is the sentence
 /// the user reads, with the system's own reason.
-class LibraryFileError : public std::exception {
+class LibraryFileError : public UserFacingError {
 public:
     enum class Operation { createFolder, read, setAside };
 
@@ -21,7 +23,7 @@ public:
     [[nodiscard]] Operation operation() const { return m_operation; }
     [[nodiscard]] const QString &path() const { return m_path; }
     /// "The folder “Originals” couldn’t be created. Not a directory."
-    [[nodiscard]] QString message() const;
+    [[nodiscard]] QString message() const override;
     [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
 
     /// The system's sentence for an errno, ending in a full stop.

@@ -2,6 +2,7 @@
 
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryCodingError.h"
+#include "persistence/RecordCoding.h"
 
 #include <cstdio>
 #include <cstdlib>

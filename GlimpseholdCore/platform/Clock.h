@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Duration.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +13,6 @@
 #include <map>
 
 namespace glimpsehold {
-
-using Duration = std::chrono::milliseconds;
 
 /// Wall time, monotonic time and delayed calls on the GUI thread. Every delay
 /// in the app goes through a Clock, so tests swap in a VirtualClock and move

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace glimpsehold {
@@ -28,6 +29,9 @@ class RunningApplications : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    /// The desktop's own (X11's), over Qt's display connection.
+    [[nodiscard]] static std::shared_ptr<RunningApplications> system();
 
     /// The application of the active window, or none.
     [[nodiscard]] virtual std::optional<RunningApplication> frontmost() = 0;

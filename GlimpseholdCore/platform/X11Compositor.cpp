@@ -23,4 +23,9 @@ bool isRunning(X11Connection &connection)
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
+bool isRunningOnQtDisplay()
+{
+    return isRunning(X11Connection::shared());
+}
+
 } // namespace glimpsehold::X11Compositor

@@ -8,6 +8,11 @@
 
 namespace glimpsehold {
 
+std::shared_ptr<RunningApplications> RunningApplications::system()
+{
+    return std::make_shared<X11RunningApplications>();
+}
+
 X11RunningApplications::X11RunningApplications(X11Connection &connection, QObject *parent)
     : RunningApplications(parent), m_x(connection), m_windows(connection)
 {

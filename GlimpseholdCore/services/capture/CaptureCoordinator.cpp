@@ -1,6 +1,5 @@
 #include "services/capture/CaptureCoordinator.h"
 
-#include "persistence/LibraryFileError.h"
 #include "platform/DisplayIdentity.h"
 #include "services/images/ImageContent.h"
 #include "services/capture/OverlayGeometry.h"
@@ -71,10 +70,9 @@ QCoro::Task<> CaptureCoordinator::run(CaptureMode mode)
 {
     try {
         co_await takeAndAdd(mode);
-    } catch (const GlimpseholdError &error) {
-        reportFailure(error.message(), error.kind() == GlimpseholdError::Kind::screenRecordingDenied);
-    } catch (const LibraryFileError &error) {
-        reportFailure(error.message(), false);
+    } catch (const UserFacingError &error) {
+        const auto *ours = dynamic_cast<const GlimpseholdError *>(&error);
+        reportFailure(error.message(), ours && ours->kind() == GlimpseholdError::Kind::screenRecordingDenied);
     } catch (const std::exception &error) {
         // Not one of ours: say so in the log, and still tell the user.
         qCritical() << "A capture failed unexpectedly:" << error.what();

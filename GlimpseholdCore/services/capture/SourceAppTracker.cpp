@@ -1,6 +1,6 @@
 #include "services/capture/SourceAppTracker.h"
 
-#include "platform/X11RunningApplications.h"
+#include "platform/RunningApplications.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -8,7 +8,7 @@
 namespace glimpsehold {
 
 SourceAppTracker::SourceAppTracker(QObject *parent)
-    : SourceAppTracker(std::make_shared<X11RunningApplications>(), qint32(QCoreApplication::applicationPid()), parent)
+    : SourceAppTracker(RunningApplications::system(), qint32(QCoreApplication::applicationPid()), parent)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "services/library/FolderSearch.h"
 
 #include "models/PathNames.h"
-#include "platform/FinderOrder.h"
+#include "models/FinderOrder.h"
 
 #include <QHash>
 

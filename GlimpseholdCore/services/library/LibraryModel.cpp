@@ -2,6 +2,7 @@
 
 #include "models/CaptureNumbering.h"
 #include "models/PathNames.h"
+#include "models/RecordChanges.h"
 #include "platform/FileTrasher.h"
 
 #include <QTimeZone>
@@ -25,18 +26,16 @@ bool assignIfChanged(T &field, T value)
 } // namespace
 
 LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
-                           FolderPreferencesStore preferences, FinderSyncPreferenceStore syncPreference,
-                           Clock &clock, QObject *parent)
+                           PreferenceStore preferences, Clock &clock, QObject *parent)
     : QObject(parent),
       m_directory(directory),
-      m_folderPreferences(preferences.load()),
-      m_syncsDeletionsWithFinder(syncPreference.isEnabled()),
+      m_folderPreferences(preferences.folderPreferences()),
+      m_syncsDeletionsWithFinder(preferences.value(Preferences::syncDeletionsWithFinder)),
       m_store(directory, clock),
       m_trasher(std::move(trasher)),
-      m_syncPreference(std::move(syncPreference)),
       m_importer(directory),
       m_journal(directory.root()),
-      m_preferencesStore(std::move(preferences)),
+      m_preferences(std::move(preferences)),
       m_clock(&clock)
 {
 }
@@ -53,8 +52,10 @@ void LibraryModel::commit(QList<ScreenshotRecord> next)
 
 void LibraryModel::setRecords(QList<ScreenshotRecord> next)
 {
-    if (!assignIfChanged(m_records, std::move(next)))
+    if (next == m_records)
         return;
+    const RecordChanges changes = RecordChanges::between(m_records, next);
+    m_records = std::move(next);
     m_positions.clear();
     m_positions.reserve(m_records.size());
     // Backwards, so the first of two equal ids (never written, but read) wins.
@@ -62,6 +63,12 @@ void LibraryModel::setRecords(QList<ScreenshotRecord> next)
         m_positions.insert(m_records.at(i).id, i);
     emit recordsChanged();
     updateWatchedFolders();
+    if (!changes.removed.isEmpty())
+        emit recordsRemoved(changes.removed);
+    if (!changes.added.isEmpty())
+        emit recordsAdded(changes.added);
+    if (!changes.updated.isEmpty())
+        emit recordsUpdated(changes.updated);
 }
 
 void LibraryModel::setFolderPreferences(FolderPreferences preferences)
@@ -74,7 +81,7 @@ void LibraryModel::rememberDestination(const QString &folderPath)
 {
     FolderPreferences preferences = m_folderPreferences;
     preferences.recordSuccessfulDestination(folderPath);
-    m_preferencesStore.save(preferences);
+    m_preferences.setFolderPreferences(preferences);
     setFolderPreferences(std::move(preferences));
 }
 
@@ -107,7 +114,7 @@ void LibraryModel::setSyncsDeletionsWithFinder(bool enabled)
     if (!assignIfChanged(m_syncsDeletionsWithFinder, enabled))
         return;
     emit syncsDeletionsWithFinderChanged();
-    m_syncPreference.setEnabled(enabled);
+    m_preferences.setValue(Preferences::syncDeletionsWithFinder, enabled);
     if (enabled)
         reconcileWithFinder();
 }

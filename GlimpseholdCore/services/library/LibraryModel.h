@@ -4,8 +4,7 @@
 #include "models/GlimpseholdError.h"
 #include "models/ScreenshotRecord.h"
 #include "persistence/ExportJournal.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
 #include "platform/BookmarkMisses.h"
@@ -39,8 +38,9 @@ class IDClaim;
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
-/// library folder. Views observe its properties; coordinators call its
-/// operations, which throw their failures.
+/// library folder. Views observe its properties and the signals that name
+/// the records added, removed and updated; coordinators call its operations,
+/// which throw their failures.
 ///
 /// Every change of the records is write-through: the whole document is
 /// written first and memory changes only after the write succeeded. Each
@@ -118,11 +118,10 @@ public:
     /// How long a removal can be undone.
     static constexpr Duration undoWindow = std::chrono::seconds(10);
 
-    /// Reads nothing from disk but the two preference stores and writes
-    /// nothing; load() reads the library. `clock` gives "now" and runs the
-    /// undo window.
-    LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
-                 FolderPreferencesStore preferences, FinderSyncPreferenceStore syncPreference,
+    /// Reads nothing from disk but its settings (the save folders and the
+    /// file manager's deletions) and writes nothing; load() reads the
+    /// library. `clock` gives "now" and runs the undo window.
+    LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory, PreferenceStore preferences,
                  Clock &clock = Clock::shared(), QObject *parent = nullptr);
     ~LibraryModel() override;
 
@@ -164,11 +163,6 @@ public:
     [[nodiscard]] bool syncsDeletionsWithFinder() const { return m_syncsDeletionsWithFinder; }
     /// A new value is stored, and turning sync on reconciles at once.
     void setSyncsDeletionsWithFinder(bool enabled);
-
-    /// Told the ids of added records (captures, imports, undone removals).
-    std::function<void(const QList<QUuid> &)> onRecordsAdded;
-    /// Told the ids of removed records.
-    std::function<void(const QList<QUuid> &)> onRecordsRemoved;
 
     // --- intake, import, drafts and copying (LibraryModelIntake.cpp)
 
@@ -242,7 +236,16 @@ public:
     void setMountTable(std::shared_ptr<MountTable> table);
 
 signals:
+    /// The records changed in any way (the list as a whole).
     void recordsChanged();
+    /// Records that entered the library (captures, imports, undone
+    /// removals), in document order; emitted once the document holds them.
+    void recordsAdded(const QList<QUuid> &ids);
+    /// Records that left the library, once the document no longer holds them.
+    void recordsRemoved(const QList<QUuid> &ids);
+    /// Records still in the library whose fields changed (a draft, a save,
+    /// a located or restored file, a capture number).
+    void recordsUpdated(const QList<QUuid> &ids);
     void presentedErrorChanged();
     void folderPreferencesChanged();
     void missingOriginalsChanged();
@@ -260,7 +263,8 @@ private:
     /// Writes the document with `next`, then makes it the records. Throws
     /// libraryReadOnly or saveFailed; on failure nothing changes.
     void commit(QList<ScreenshotRecord> next);
-    /// The one assignment of the records; keeps the watched folders in step.
+    /// The one assignment of the records; keeps the watched folders in step
+    /// and tells which records were added, removed or updated.
     void setRecords(QList<ScreenshotRecord> next);
     void setFolderPreferences(FolderPreferences preferences);
     void setMissingOriginals(QSet<QUuid> ids);
@@ -319,13 +323,12 @@ private:
     std::optional<RemovalBatch> m_lastRemoval;
     LibraryStore m_store;
     std::shared_ptr<FileTrasher> m_trasher;
-    FinderSyncPreferenceStore m_syncPreference;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
     std::optional<PendingRemoval> m_pendingRemoval;
     QSet<QUuid> m_busyIDs;
     ImageImportService m_importer;
     ExportJournal m_journal;
-    FolderPreferencesStore m_preferencesStore;
+    PreferenceStore m_preferences;
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;

@@ -47,8 +47,6 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
         // The PNG stays: the next launch takes it back into the Inbox.
         throw GlimpseholdError::captureNotRecorded(destination, error.message());
     }
-    if (onRecordsAdded)
-        onRecordsAdded({record.id});
     co_return record;
 }
 
@@ -84,12 +82,6 @@ QList<ScreenshotRecord> LibraryModel::importImages(const QStringList &paths)
                 QFile::remove(originalURL(record));
             failures << error.message();
         }
-    }
-    if (!added.isEmpty() && onRecordsAdded) {
-        QList<QUuid> ids;
-        for (const ScreenshotRecord &record : added)
-            ids << record.id;
-        onRecordsAdded(ids);
     }
     if (!failures.isEmpty()) {
         // Judged by what was added: a failed document write adds nothing, whatever the count of messages.

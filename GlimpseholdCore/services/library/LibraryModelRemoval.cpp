@@ -162,8 +162,6 @@ LibraryModel::TrashOutcome LibraryModel::moveToTrash(const QList<QUuid> &ids, Re
     setLastRemoval(batch);
     startUndoWindow(batch.id);
     refreshFileStatus();
-    if (onRecordsRemoved)
-        onRecordsRemoved(removedOrder);
     return TrashOutcome{removedOrder, failures};
 }
 
@@ -238,12 +236,6 @@ QCoro::Task<> LibraryModel::undoLastRemoval()
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
     co_await std::move(rewrite);
     refreshFileStatus();
-    if (onRecordsAdded) {
-        QList<QUuid> added;
-        for (const ScreenshotRecord &record : batch.records)
-            added << record.id;
-        onRecordsAdded(added);
-    }
 }
 
 QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy)

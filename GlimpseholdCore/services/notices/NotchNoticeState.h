@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/NotchNotice.h"
+#include "persistence/Preferences.h"
 #include "platform/TaskSlot.h"
 #include "platform/UserDefaults.h"
 
@@ -19,7 +20,7 @@ class NotchNoticeState : public QObject {
 
 public:
     /// Set once the user has met the app with capture allowed; only ever set to true.
-    static inline const QString introductionKey = u"didCompleteNotchIntroduction"_qs;
+    static inline const QString &introductionKey = Preferences::didCompleteNotchIntroduction.key;
 
     explicit NotchNoticeState(UserDefaults &defaults, Clock &clock = Clock::shared(), QObject *parent = nullptr);
 

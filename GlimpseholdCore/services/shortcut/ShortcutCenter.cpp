@@ -7,14 +7,14 @@
 
 namespace glimpsehold {
 
-ShortcutCenter::ShortcutCenter(ShortcutPreferencesStore store, std::unique_ptr<GlobalHotKey> hotKey,
+ShortcutCenter::ShortcutCenter(PreferenceStore store, std::unique_ptr<GlobalHotKey> hotKey,
                                SystemShortcutsSource systemShortcuts, QObject *parent)
     : QObject(parent),
       m_store(store),
       m_hotKey(std::move(hotKey)),
       m_systemShortcuts(std::move(systemShortcuts))
 {
-    const ShortcutPreferences preferences = m_store.load();
+    const ShortcutPreferences preferences = m_store.shortcutPreferences();
     m_combo = preferences.combo;
     m_isEnabled = preferences.isEnabled;
     m_hotKey->setAction([center = QPointer(this)] {
@@ -122,7 +122,7 @@ std::optional<ShortcutProblem> ShortcutCenter::registrationProblem(const KeyComb
 
 void ShortcutCenter::save()
 {
-    m_store.save({m_combo, m_isEnabled});
+    m_store.setShortcutPreferences({m_combo, m_isEnabled});
 }
 
 void ShortcutCenter::setCombo(const KeyCombo &combo)

@@ -2,7 +2,7 @@
 
 #include "models/KeyCombo.h"
 #include "models/ShortcutProblem.h"
-#include "persistence/ShortcutPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "services/shortcut/GlobalHotKey.h"
 
 #include <QList>
@@ -32,7 +32,7 @@ public:
 
     /// Loads the settings and applies the registration. The stored combination
     /// is not checked against the reserved or desktop shortcuts.
-    ShortcutCenter(ShortcutPreferencesStore store, std::unique_ptr<GlobalHotKey> hotKey,
+    ShortcutCenter(PreferenceStore store, std::unique_ptr<GlobalHotKey> hotKey,
                    SystemShortcutsSource systemShortcuts, QObject *parent = nullptr);
     ~ShortcutCenter() override;
 
@@ -77,7 +77,7 @@ private:
     void setProblem(std::optional<ShortcutProblem> problem);
     void setIsRecording(bool recording);
 
-    ShortcutPreferencesStore m_store;
+    PreferenceStore m_store;
     std::unique_ptr<GlobalHotKey> m_hotKey;
     SystemShortcutsSource m_systemShortcuts;
     KeyCombo m_combo;

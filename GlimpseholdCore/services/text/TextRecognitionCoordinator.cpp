@@ -35,7 +35,7 @@ TextRecognitionCoordinator::Library TextRecognitionCoordinator::Library::of(cons
 }
 
 TextRecognitionCoordinator::TextRecognitionCoordinator(Library library, std::shared_ptr<TextRecognizer> recognizer,
-                                                       TextRecognitionPreferencesStore preferences, Clock &clock,
+                                                       PreferenceStore preferences, Clock &clock,
                                                        QObject *parent)
     : QObject(parent),
       m_library(std::move(library)),
@@ -44,7 +44,7 @@ TextRecognitionCoordinator::TextRecognitionCoordinator(Library library, std::sha
       m_preferences(std::move(preferences)),
       m_clock(&clock),
       m_writer(m_store, clock),
-      m_isEnabled(m_preferences.isEnabled())
+      m_isEnabled(m_preferences.value(Preferences::recognizeText))
 {
     // The last results reach the disk when the app quits.
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -127,7 +127,7 @@ void TextRecognitionCoordinator::setEnabled(bool enabled)
     if (enabled == m_isEnabled)
         return;
     m_isEnabled = enabled;
-    m_preferences.setEnabled(enabled);
+    m_preferences.setValue(Preferences::recognizeText, enabled);
     emit isEnabledChanged();
     if (enabled) {
         scheduleAll();

@@ -4,7 +4,7 @@
 #include "persistence/LibraryDirectory.h"
 #include "persistence/TextIndexStore.h"
 #include "persistence/TextIndexWriter.h"
-#include "persistence/TextRecognitionPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "platform/Clock.h"
 #include "services/text/TextRecognizer.h"
 
@@ -65,7 +65,7 @@ public:
     /// Idle, with an empty index; takes the switch from `preferences`.
     /// `clock` dates entries and paces the index writes.
     TextRecognitionCoordinator(Library library, std::shared_ptr<TextRecognizer> recognizer,
-                               TextRecognitionPreferencesStore preferences, Clock &clock = Clock::shared(),
+                               PreferenceStore preferences, Clock &clock = Clock::shared(),
                                QObject *parent = nullptr);
     /// Writes what is still unwritten.
     ~TextRecognitionCoordinator() override;
@@ -130,7 +130,7 @@ private:
     Library m_library;
     TextIndexStore m_store;
     std::shared_ptr<TextRecognizer> m_recognizer;
-    TextRecognitionPreferencesStore m_preferences;
+    PreferenceStore m_preferences;
     Clock *m_clock;
     TextIndexWriter m_writer;
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "models/UserFacingError.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
-
-#include <exception>
 
 namespace glimpsehold {
 
@@ -24,13 +24,13 @@ public:
 
 /// The recognizer itself cannot run (its engine or language data is
 /// missing): no fault of any image, so no image is marked as failed for it.
-class TextRecognizerUnavailable : public std::exception {
+class TextRecognizerUnavailable : public UserFacingError {
 public:
     explicit TextRecognizerUnavailable(QString message)
         : m_message(std::move(message)), m_what(m_message.toUtf8())
     {
     }
-    [[nodiscard]] const QString &message() const { return m_message; }
+    [[nodiscard]] QString message() const override { return m_message; }
     [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
 
 private:

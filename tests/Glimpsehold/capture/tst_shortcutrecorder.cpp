@@ -1,5 +1,5 @@
 #include "capture/ShortcutRecorderView.h"
-#include "persistence/ShortcutPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "services/shortcut/RecorderKeys.h"
 #include "services/shortcut/ShortcutCenter.h"
 
@@ -84,7 +84,7 @@ void tst_ShortcutRecorder::init()
     m_defaults->values.clear();
     auto hotKey = std::make_unique<test::FakeGlobalHotKey>();
     m_hotKey = hotKey.get();
-    m_center = std::make_unique<ShortcutCenter>(ShortcutPreferencesStore(m_defaults), std::move(hotKey),
+    m_center = std::make_unique<ShortcutCenter>(PreferenceStore(m_defaults), std::move(hotKey),
                                                 [] { return QList<KeyCombo>(); });
     m_window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_window.get());
@@ -143,7 +143,7 @@ void tst_ShortcutRecorder::recordsANewShortcut()
     QVERIFY(!m_center->isRecording());
     QCOMPARE(m_center->combo(), controlOptionCommandR);
     QCOMPARE(m_hotKey->registered(), controlOptionCommandR);
-    QCOMPARE(ShortcutPreferencesStore(m_defaults).load().combo, controlOptionCommandR);
+    QCOMPARE(PreferenceStore(m_defaults).shortcutPreferences().combo, controlOptionCommandR);
     QCOMPARE(m_view->text(), u"Ctrl+Alt+Super+R"_qs);
     QCOMPARE(m_view->accessibleName(), u"Capture shortcut Ctrl+Alt+Super+R"_qs);
 }

@@ -45,8 +45,7 @@ struct Fixture {
     }
     std::unique_ptr<AppearanceController> controller()
     {
-        return std::make_unique<AppearanceController>(AppearancePreferenceStore(defaults),
-                                                      ThemePreferenceStore(defaults), &runtime, &desktop);
+        return std::make_unique<AppearanceController>(PreferenceStore(defaults), &runtime, &desktop);
     }
     QString stored(const QString &key) const { return defaults->string(key).value_or(u"(none)"_qs); }
 };

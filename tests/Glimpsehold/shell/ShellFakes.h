@@ -6,7 +6,6 @@
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
 #include "notices/NoticePlace.h"
-#include "shell/TextRecognitionPlace.h"
 #include "shell/TrayPlace.h"
 
 #include <QMenu>
@@ -86,17 +85,6 @@ public:
     TrayMode currentMode = TrayMode::topCenter;
     QList<TrayDisplayChoice> connected;
     std::optional<std::uint32_t> preferred;
-
-private:
-    CallLog &m_log;
-};
-
-class FakeTextRecognition final : public TextRecognitionPlace {
-public:
-    explicit FakeTextRecognition(CallLog &log) : m_log(log) {}
-    void start() override { m_log.add(u"text start"_qs); }
-    void enqueue(const QList<QUuid> &) override { m_log.add(u"text enqueue"_qs); }
-    void recordsRemoved(const QList<QUuid> &) override { m_log.add(u"text removed"_qs); }
 
 private:
     CallLog &m_log;

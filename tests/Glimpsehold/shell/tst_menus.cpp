@@ -62,13 +62,12 @@ struct Commands {
     CallLog log;
     std::shared_ptr<RawDefaults> defaults = std::make_shared<RawDefaults>();
     LibraryModel library{std::make_shared<NoTrasher>(), LibraryDirectory(dir.filePath(u"Library"_qs)),
-                         FolderPreferencesStore(defaults), FinderSyncPreferenceStore(defaults)};
+                         PreferenceStore(defaults)};
     FakeCapture capture{log};
     AppRouter router;
     ThemeRuntime runtime;
     FakeDesktop desktop;
-    AppearanceController appearance{AppearancePreferenceStore(defaults), ThemePreferenceStore(defaults), &runtime,
-                                    &desktop};
+    AppearanceController appearance{PreferenceStore(defaults), &runtime, &desktop};
     LibraryCommands commands{library, capture, router, appearance};
     QMenuBar bar;
 

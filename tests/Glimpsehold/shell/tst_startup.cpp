@@ -2,13 +2,15 @@
 
 #include "RawDefaults.h"
 #include "ShortcutDoubles.h"
-#include "persistence/ShortcutPreferencesStore.h"
+#include "persistence/PreferenceSuite.h"
+#include "persistence/PreferenceStore.h"
 #include "platform/SettingsUserDefaults.h"
 #include "looks/AppearanceController.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
-#include "shell/AppLifecycleActions.h"
+#include "services/text/TextRecognitionCoordinator.h"
+#include "shell/AppContext.h"
 #include "shell/GlimpseholdApp.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
@@ -23,7 +25,15 @@ using namespace glimpsehold::test;
 
 namespace {
 
+/// Never asked: the library of these tests holds no image.
+class IdleRecognizer final : public TextRecognizer {
+public:
+    int revision() const override { return 1; }
+    QCoro::Task<QString> recognizeText(QString) override { co_return QString(); }
+};
+
 /// The app over a library in a temporary folder, with a fake for every place.
+/// The fakes subscribe to the library as the real objects do, and log it.
 struct Startup {
     QTemporaryDir dir;
     CallLog log;
@@ -32,8 +42,7 @@ struct Startup {
     std::shared_ptr<FakeNotices> notices = std::make_shared<FakeNotices>(log);
     std::shared_ptr<RawDefaults> standardDefaults = std::make_shared<RawDefaults>();
     FakeDesktop desktop;
-    std::optional<TrayPreferencesStore> trayStore;
-    QProcessEnvironment textRecognitionEnvironment;
+    std::optional<AppContext> builtContext;
     std::unique_ptr<GlimpseholdApp> app;
 
     // Blocks start-up queued hold the fakes, which write into this log.
@@ -46,41 +55,66 @@ struct Startup {
     [[nodiscard]] QString libraryRoot() const { return dir.filePath(u"Library"_qs); }
     [[nodiscard]] QString stagingRoot() const { return dir.filePath(u"Glimpsehold Drag"_qs); }
 
+    // Calls `action` for each removal the library tells, as long as the library lives.
+    static void onRemoval(const AppContext &context, std::function<void(const QList<QUuid> &)> action)
+    {
+        QObject::connect(context.library.get(), &LibraryModel::recordsRemoved, context.library.get(),
+                         std::move(action));
+    }
+
     ShellParts parts()
     {
         ShellParts parts;
-        parts.environment = [this] {
-            auto environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, libraryRoot());
-            return environment;
+        parts.makeContext = [this] {
+            AppContext context;
+            context.environment = [this] {
+                auto environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, libraryRoot());
+                return environment;
+            };
+            context.standardDefaults = standardDefaults;
+            context.dataFolderDefaults = PreferenceSuite::forEnvironment(context.environment());
+            context.dragStaging = DragStaging(stagingRoot());
+            return context;
         };
         parts.trasher = std::make_shared<NoTrasher>();
-        parts.standardDefaults = standardDefaults;
-        parts.dragStagingRoot = stagingRoot();
-        parts.makeCapture = [this](LibraryModel &) { return capture; };
-        parts.makeNaming = [this](LibraryModel &) { return std::make_shared<FakeNaming>(log); };
-        parts.makeTray = [this](LibraryModel &, NamingPlace &, AppRouter &, DragStaging, TrayPreferencesStore store) {
-            trayStore = store;
+        parts.makeCapture = [this](const AppContext &) { return capture; };
+        parts.makeNaming = [this](const AppContext &context) {
+            auto naming = std::make_shared<FakeNaming>(log);
+            onRemoval(context, [naming](const QList<QUuid> &ids) { naming->recordsRemoved(ids); });
+            return naming;
+        };
+        parts.makeTray = [this](const AppContext &context) {
+            onRemoval(context, [tray = tray](const QList<QUuid> &) { tray->pruneSelection(); });
             return tray;
         };
-        parts.makeTextRecognition = [this](LibraryModel &, const QProcessEnvironment &environment) {
-            textRecognitionEnvironment = environment;
-            return std::make_shared<FakeTextRecognition>(log);
+        parts.makeTextRecognition = [this](const AppContext &context) {
+            auto library = TextRecognitionCoordinator::Library::of(*context.library);
+            // start() reads the records first.
+            library.records = [this, records = library.records, first = true]() mutable {
+                if (std::exchange(first, false))
+                    log.add(u"text start"_qs);
+                return records();
+            };
+            auto coordinator = std::make_shared<TextRecognitionCoordinator>(
+                library, std::make_shared<IdleRecognizer>(), context.preferences());
+            onRemoval(context, [this](const QList<QUuid> &) { log.add(u"text removed"_qs); });
+            return coordinator;
         };
-        parts.makeAppearance = [this] {
-            return std::make_shared<AppearanceController>(AppearancePreferenceStore(standardDefaults),
-                                                          ThemePreferenceStore(standardDefaults), nullptr, &desktop);
+        parts.makeAppearance = [this](const AppContext &) {
+            return std::make_shared<AppearanceController>(PreferenceStore(standardDefaults), nullptr, &desktop);
         };
-        parts.makeFolderFinder = [this](LibraryModel &, AppRouter &) { return std::make_shared<FakeFolderFinder>(log); };
-        parts.makeShortcuts = [] {
-            return std::make_shared<ShortcutCenter>(ShortcutPreferencesStore(std::make_shared<RawDefaults>()),
+        parts.makeFolderFinder = [this](const AppContext &) { return std::make_shared<FakeFolderFinder>(log); };
+        parts.makeShortcuts = [](const AppContext &) {
+            return std::make_shared<ShortcutCenter>(PreferenceStore(std::make_shared<RawDefaults>()),
                                                     std::make_unique<FakeGlobalHotKey>(),
                                                     [] { return QList<KeyCombo>(); });
         };
-        parts.makeNotices = [this](ShortcutCenter &, LibraryModel &, TrayPlace &, std::function<void()>) {
+        parts.makeNotices = [this](const AppContext &context) {
+            builtContext = context;
             return notices;
         };
-        parts.makeLibraryContent = [] { return new QWidget; };
+        parts.makeLibraryContent = [](const AppContext &) { return new QWidget; };
         parts.beep = [this] { log.add(u"beep"_qs); };
         return parts;
     }
@@ -155,7 +189,7 @@ void tst_Startup::removalClearsSelectionThenTellsNamingTrayAndTextInOrder()
                      [&] { startup.log.add(u"selection cleared"_qs); });
     startup.log.calls.clear();
 
-    app.library().onRecordsRemoved({removed, QUuid::createUuid()}); // as the library tells a removal
+    emit app.library().recordsRemoved({removed, QUuid::createUuid()}); // as the library tells a removal
 
     QStringList expected{u"naming removed"_qs, u"tray prune"_qs, u"text removed"_qs};
     if (selectedIsRemoved)
@@ -240,7 +274,7 @@ void tst_Startup::deferredWorkRunsInOrderBeforeTheLaunchBlock()
     AppliedPaletteProbe probe(startup.log);
     startup.start();
     QCOMPARE(startup.log.calls, QStringList()); // nothing deferred has run inside the constructor
-    AppLifecycleActions::shared().launched();
+    startup.app->launched();
     QCOMPARE(startup.log.calls, QStringList()); // the launch block is queued too
 
     QCoreApplication::processEvents();
@@ -257,7 +291,7 @@ void tst_Startup::reopenDismissesTheNoticeAndOpensTheLibrary()
     app.router().setLibrarySection(LibrarySection::saved);
     startup.log.calls.clear();
 
-    AppLifecycleActions::shared().reopened();
+    app.reopened();
 
     QCOMPARE(startup.log.calls, QStringList{u"notice dismiss"_qs});
     QVERIFY(app.libraryWindow().window());
@@ -265,7 +299,7 @@ void tst_Startup::reopenDismissesTheNoticeAndOpensTheLibrary()
     QCOMPARE(app.router().librarySection(), LibrarySection::saved);
 
     app.libraryWindow().window()->close(); // closing never quits: the app object lives on
-    AppLifecycleActions::shared().reopened();
+    app.reopened();
     QVERIFY(app.libraryWindow().window()->isVisible());
 }
 
@@ -289,11 +323,13 @@ void tst_Startup::dataFolderMovesOnlyItsOwnStores()
     const auto isolated = SettingsUserDefaults::suite(u"local.glimpsehold.native.isolated"_qs);
     QCOMPARE(isolated->boolean(u"syncDeletionsWithFinder"_qs), app.library().syncsDeletionsWithFinder());
     QCOMPARE(SettingsUserDefaults::standard()->boolean(u"syncDeletionsWithFinder"_qs), std::nullopt);
-    QVERIFY(startup.trayStore);
-    const auto *trayDefaults = dynamic_cast<const SettingsUserDefaults *>(startup.trayStore->defaults().get());
-    QVERIFY(trayDefaults);
-    QCOMPARE(trayDefaults->filePath(), isolated->filePath());
-    QCOMPARE(startup.textRecognitionEnvironment.value(u"GLIMPSEHOLD_DATA_DIR"_qs), startup.libraryRoot());
+    QVERIFY(startup.builtContext);
+    const auto *dataFolder = dynamic_cast<const SettingsUserDefaults *>(startup.builtContext->dataFolderDefaults.get());
+    QVERIFY(dataFolder);
+    QCOMPARE(dataFolder->filePath(), isolated->filePath());
+    app.textRecognition().setEnabled(false);
+    QCOMPARE(isolated->boolean(u"recognizeText"_qs), false);
+    QCOMPARE(SettingsUserDefaults::standard()->boolean(u"recognizeText"_qs), std::nullopt);
 
     // the library window's frame stays in the standard settings
     app.router().showLibrary(LibrarySection::inbox);

@@ -1,5 +1,6 @@
 #include "models/KeyCodes.h"
 #include "models/KeyCombo.h"
+#include "persistence/KeyComboCoding.h"
 #include "persistence/LibraryCodingError.h"
 
 #include "ShortcutPrinting.h"

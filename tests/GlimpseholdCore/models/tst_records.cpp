@@ -1,5 +1,7 @@
+#include "models/RecordChanges.h"
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryCoding.h"
+#include "persistence/RecordCoding.h"
 #include "persistence/LibraryCodingError.h"
 
 #include <QTest>
@@ -116,6 +118,7 @@ private slots:
     void storedFilenameIsOneComponent();
     void groupsByFolderInFinderOrder();
     void groupsNewestSaveFirstKeepingLibraryOrder();
+    void changesAreToldById();
 };
 
 void tst_Records::captureModes()
@@ -376,6 +379,24 @@ void tst_Records::groupsNewestSaveFirstKeepingLibraryOrder()
     for (const ScreenshotRecord &record : groups.first().records)
         names << record.name;
     QCOMPARE(names, (QStringList{u"new"_qs, u"tie 1"_qs, u"tie 2"_qs, u"old"_qs}));
+}
+
+void tst_Records::changesAreToldById()
+{
+    const ScreenshotRecord a = savedInto(u"/home/ann/A"_qs, utc(2026, 3, 3, 9, 0, 0));
+    const ScreenshotRecord b = savedInto(u"/home/ann/B"_qs, utc(2026, 3, 3, 9, 0, 0));
+    const ScreenshotRecord c = savedInto(u"/home/ann/C"_qs, utc(2026, 3, 3, 9, 0, 0));
+    const ScreenshotRecord d = savedInto(u"/home/ann/D"_qs, utc(2026, 3, 3, 9, 0, 0));
+    ScreenshotRecord renamedB = b;
+    renamedB.name = u"Renamed"_qs;
+
+    // a new record, a gone one and a changed one at once; each list in its own list's order
+    QCOMPARE(RecordChanges::between({a, b, c}, {d, renamedB, a}),
+             (RecordChanges{{d.id}, {c.id}, {renamedB.id}}));
+    // only moved: nothing to tell
+    QVERIFY(RecordChanges::between({a, b, c}, {c, a, b}).isEmpty());
+    QCOMPARE(RecordChanges::between({}, {a, b}), (RecordChanges{{a.id, b.id}, {}, {}}));
+    QCOMPARE(RecordChanges::between({a, b}, {}), (RecordChanges{{}, {a.id, b.id}, {}}));
 }
 
 QTEST_GUILESS_MAIN(tst_Records)

@@ -1,7 +1,4 @@
-#include "persistence/AppearancePreferenceStore.h"
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
-#include "persistence/TrayPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/SettingsUserDefaults.h"
 
@@ -126,9 +123,9 @@ void tst_PreferenceStores::suiteFollowsTheDataFolder()
     QFETCH(QString, suiteFile);
     const QProcessEnvironment environment = environmentWith(dataFolder);
     const QString expected = m_config.path() + u"/local.glimpsehold.native/"_qs + suiteFile;
-    QCOMPARE(filePathOf(FolderPreferencesStore::forCurrentEnvironment(environment).defaults()), expected);
-    QCOMPARE(filePathOf(FinderSyncPreferenceStore::forCurrentEnvironment(environment).defaults()), expected);
-    QCOMPARE(filePathOf(TrayPreferencesStore::forCurrentEnvironment(environment).defaults()), expected);
+    const PreferenceStore store = PreferenceStore::forEnvironment(environment);
+    QCOMPARE(filePathOf(store.defaults(PreferenceScope::dataFolder)), expected);
+    QCOMPARE(filePathOf(store.defaults(PreferenceScope::standard)), filePathOf(SettingsUserDefaults::standard()));
 }
 
 void tst_PreferenceStores::isolatedValuesStayApart()
@@ -136,19 +133,19 @@ void tst_PreferenceStores::isolatedValuesStayApart()
     const QProcessEnvironment isolated = environmentWith(u"/tmp/library"_qs);
     const QProcessEnvironment standard = environmentWith(std::nullopt);
 
-    FinderSyncPreferenceStore::forCurrentEnvironment(isolated).setEnabled(false);
-    TrayPreferencesStore::forCurrentEnvironment(isolated).save(trayWith([](auto &p) { p.isVisible = true; }));
+    PreferenceStore::forEnvironment(isolated).setValue(Preferences::syncDeletionsWithFinder, false);
+    PreferenceStore::forEnvironment(isolated).setTrayPreferences(trayWith([](auto &p) { p.isVisible = true; }));
     FolderPreferences folders;
     folders.recordSuccessfulDestination(u"/tmp/Shots"_qs);
-    FolderPreferencesStore::forCurrentEnvironment(isolated).save(folders);
+    PreferenceStore::forEnvironment(isolated).setFolderPreferences(folders);
 
-    QVERIFY(FinderSyncPreferenceStore::forCurrentEnvironment(standard).isEnabled());
-    QCOMPARE(TrayPreferencesStore::forCurrentEnvironment(standard).load(), TrayPreferences());
-    QCOMPARE(FolderPreferencesStore::forCurrentEnvironment(standard).load(), FolderPreferences());
+    QVERIFY(PreferenceStore::forEnvironment(standard).value(Preferences::syncDeletionsWithFinder));
+    QCOMPARE(PreferenceStore::forEnvironment(standard).trayPreferences(), TrayPreferences());
+    QCOMPARE(PreferenceStore::forEnvironment(standard).folderPreferences(), FolderPreferences());
 
-    QVERIFY(!FinderSyncPreferenceStore::forCurrentEnvironment(isolated).isEnabled());
-    QVERIFY(TrayPreferencesStore::forCurrentEnvironment(isolated).load().isVisible);
-    QCOMPARE(FolderPreferencesStore::forCurrentEnvironment(isolated).load(), folders);
+    QVERIFY(!PreferenceStore::forEnvironment(isolated).value(Preferences::syncDeletionsWithFinder));
+    QVERIFY(PreferenceStore::forEnvironment(isolated).trayPreferences().isVisible);
+    QCOMPARE(PreferenceStore::forEnvironment(isolated).folderPreferences(), folders);
 }
 
 void tst_PreferenceStores::finderSync_data()
@@ -168,14 +165,14 @@ void tst_PreferenceStores::finderSync()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, isEnabled);
-    FinderSyncPreferenceStore store(memoryWith(u"syncDeletionsWithFinder"_qs, stored));
-    QCOMPARE(store.isEnabled(), isEnabled);
+    PreferenceStore store(memoryWith(u"syncDeletionsWithFinder"_qs, stored));
+    QCOMPARE(store.value(Preferences::syncDeletionsWithFinder), isEnabled);
 
     // a copy shares the defaults
-    FinderSyncPreferenceStore copy = store;
-    copy.setEnabled(!isEnabled);
-    QCOMPARE(store.isEnabled(), !isEnabled);
-    QCOMPARE(store.defaults()->object(u"syncDeletionsWithFinder"_qs), QVariant(!isEnabled));
+    PreferenceStore copy = store;
+    copy.setValue(Preferences::syncDeletionsWithFinder, !isEnabled);
+    QCOMPARE(store.value(Preferences::syncDeletionsWithFinder), !isEnabled);
+    QCOMPARE(store.defaults(PreferenceScope::dataFolder)->object(u"syncDeletionsWithFinder"_qs), QVariant(!isEnabled));
 }
 
 void tst_PreferenceStores::recordingDestinations()
@@ -235,7 +232,7 @@ void tst_PreferenceStores::folderLoad()
     QFETCH(QStringList, recent);
     auto defaults = memoryWith(u"lastDestinationPath"_qs, storedLast);
     defaults->set(u"recentDestinationPaths"_qs, storedRecent);
-    const FolderPreferences loaded = FolderPreferencesStore(defaults).load();
+    const FolderPreferences loaded = PreferenceStore(defaults).folderPreferences();
     QCOMPARE(loaded.lastDestinationPath, last);
     QCOMPARE(loaded.recentFolderPaths, recent);
 }
@@ -243,22 +240,22 @@ void tst_PreferenceStores::folderLoad()
 void tst_PreferenceStores::folderSaveRemovesAnAbsentLastFolder()
 {
     auto defaults = memoryWith(u"lastDestinationPath"_qs, u"/old"_qs);
-    FolderPreferencesStore store(defaults);
-    store.save({std::nullopt, {u"/a"_qs}});
+    PreferenceStore store(defaults);
+    store.setFolderPreferences({std::nullopt, {u"/a"_qs}});
     QVERIFY(!defaults->object(u"lastDestinationPath"_qs).isValid());
     QCOMPARE(defaults->stringList(u"recentDestinationPaths"_qs), QStringList{u"/a"_qs});
 }
 
 void tst_PreferenceStores::oneRecentFolderSurvivesARestart()
 {
-    FolderPreferencesStore store = FolderPreferencesStore::forCurrentEnvironment(environmentWith(std::nullopt));
+    PreferenceStore store = PreferenceStore::forEnvironment(environmentWith(std::nullopt));
     FolderPreferences preferences;
     preferences.recordSuccessfulDestination(u"/home/ana/Desktop"_qs);
-    store.save(preferences);
+    store.setFolderPreferences(preferences);
 
-    const QString copy = test::restartedCopy(filePathOf(store.defaults()));
+    const QString copy = test::restartedCopy(filePathOf(store.defaults(PreferenceScope::dataFolder)));
     QVERIFY(!copy.isEmpty());
-    QCOMPARE(FolderPreferencesStore(std::make_shared<SettingsUserDefaults>(copy)).load(), preferences);
+    QCOMPARE(PreferenceStore(std::make_shared<SettingsUserDefaults>(copy)).folderPreferences(), preferences);
 }
 
 void tst_PreferenceStores::appearance_data()
@@ -278,9 +275,9 @@ void tst_PreferenceStores::appearance()
     QFETCH(QVariant, stored);
     QFETCH(AppearancePreference, value);
     auto defaults = memoryWith(u"appearance"_qs, stored);
-    AppearancePreferenceStore store(defaults);
-    QCOMPARE(store.value(), value);
-    store.setValue(AppearancePreference::light);
+    PreferenceStore store(defaults);
+    QCOMPARE(store.value(Preferences::appearance), value);
+    store.setValue(Preferences::appearance, AppearancePreference::light);
     QCOMPARE(defaults->object(u"appearance"_qs), QVariant(u"light"_qs));
 }
 
@@ -361,7 +358,7 @@ void tst_PreferenceStores::trayLoad()
     QFETCH(QString, key);
     QFETCH(QVariant, stored);
     QFETCH(TrayPreferences, loaded);
-    QCOMPARE(TrayPreferencesStore(memoryWith(key, stored)).load(), loaded);
+    QCOMPARE(PreferenceStore(memoryWith(key, stored)).trayPreferences(), loaded);
 }
 
 void tst_PreferenceStores::traySave()
@@ -370,10 +367,10 @@ void tst_PreferenceStores::traySave()
     for (const char *key : {"afterCapture", "trayDismissedIDs", "trayFrame", "trayPreferredDisplayID",
                             "trayPreferredDisplayUUID"})
         defaults->set(QString::fromLatin1(key), 1);
-    TrayPreferencesStore store(defaults);
+    PreferenceStore store(defaults);
 
     // absent values remove their keys, and the old keys go too
-    store.save(trayWith([](auto &p) { p.mode = TrayMode::topCenter; }));
+    store.setTrayPreferences(trayWith([](auto &p) { p.mode = TrayMode::topCenter; }));
     for (const char *key : {"afterCapture", "trayDismissedIDs", "trayFrame", "trayPreferredDisplayID",
                             "trayPreferredDisplayUUID"})
         QVERIFY2(!defaults->object(QString::fromLatin1(key)).isValid(), key);
@@ -383,19 +380,19 @@ void tst_PreferenceStores::traySave()
     QCOMPARE(defaults->object(u"trayPresentationMode"_qs), QVariant(u"topCenter"_qs));
 
     // a negative size is stored standardized: smallest x and y (the top, y down), then the size
-    store.save(trayWith([](auto &p) {
+    store.setTrayPreferences(trayWith([](auto &p) {
         p.frame = QRectF(50, 60, -100, -20);
         p.preferredDisplayID = 3;
         p.preferredDisplayUUID = u"A"_qs;
     }));
     QCOMPARE(defaults->list(u"trayFrame"_qs), (QVariantList{-50.0, 40.0, 100.0, 20.0}));
     QCOMPARE(defaults->integer(u"trayPreferredDisplayID"_qs), 3);
-    QCOMPARE(store.load().frame, QRectF(-50, 40, 100, 20));
+    QCOMPARE(store.trayPreferences().frame, QRectF(-50, 40, 100, 20));
 }
 
 void tst_PreferenceStores::traySurvivesARestart()
 {
-    TrayPreferencesStore store = TrayPreferencesStore::forCurrentEnvironment(environmentWith(u"/tmp/lib"_qs));
+    PreferenceStore store = PreferenceStore::forEnvironment(environmentWith(u"/tmp/lib"_qs));
     const TrayPreferences saved = trayWith([](auto &p) {
         p.frame = QRectF(-1280.5, 24, 520, 96);
         p.isCollapsed = true;
@@ -405,11 +402,11 @@ void tst_PreferenceStores::traySurvivesARestart()
         p.preferredDisplayID = 4294967295u;
         p.preferredDisplayUUID = u"DP-1"_qs;
     });
-    store.save(saved);
+    store.setTrayPreferences(saved);
 
-    const QString copy = test::restartedCopy(filePathOf(store.defaults()));
+    const QString copy = test::restartedCopy(filePathOf(store.defaults(PreferenceScope::dataFolder)));
     QVERIFY(!copy.isEmpty());
-    QCOMPARE(TrayPreferencesStore(std::make_shared<SettingsUserDefaults>(copy)).load(), saved);
+    QCOMPARE(PreferenceStore(std::make_shared<SettingsUserDefaults>(copy)).trayPreferences(), saved);
 }
 
 QTEST_GUILESS_MAIN(tst_PreferenceStores)

@@ -1,4 +1,4 @@
-#include "persistence/ThemePreferenceStore.h"
+#include "persistence/PreferenceStore.h"
 #include "platform/MemoryUserDefaults.h"
 
 #include <QTest>
@@ -32,17 +32,17 @@ void tst_ThemeStore::storedValue()
     QFETCH(AppTheme, value);
     auto defaults = std::make_shared<MemoryUserDefaults>();
     defaults->set(u"colorTheme"_qs, stored);
-    QCOMPARE(ThemePreferenceStore(defaults).value(), value);
+    QCOMPARE(PreferenceStore(defaults).value(Preferences::colorTheme), value);
 }
 
 void tst_ThemeStore::storesEveryThemeByName()
 {
     auto defaults = std::make_shared<MemoryUserDefaults>();
-    ThemePreferenceStore store(defaults);
+    PreferenceStore store(defaults);
     QStringList names;
     for (const AppTheme theme : allCases<AppTheme>()) {
-        store.setValue(theme);
-        QCOMPARE(store.value(), theme);
+        store.setValue(Preferences::colorTheme, theme);
+        QCOMPARE(store.value(Preferences::colorTheme), theme);
         names << defaults->string(u"colorTheme"_qs).value_or(QString());
     }
     QCOMPARE(names, (QStringList{u"native"_qs, u"paper"_qs, u"clay"_qs, u"matcha"_qs, u"lavender"_qs, u"fjord"_qs,

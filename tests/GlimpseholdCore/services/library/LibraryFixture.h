@@ -35,7 +35,7 @@ public:
     {
         model.reset();
         model = std::make_unique<LibraryModel>(trasher, LibraryDirectory(root()),
-                                               FolderPreferencesStore(defaults), FinderSyncPreferenceStore(defaults),
+                                               PreferenceStore(defaults),
                                                clock);
         model->load();
         return *model;

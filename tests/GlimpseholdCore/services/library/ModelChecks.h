@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include "models/GlimpseholdError.h"
+#include "models/ScreenshotRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,15 @@ std::optional<GlimpseholdError> failureOf(Operation operation)
 inline QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+/// The records' ids, in their order.
+inline QList<QUuid> recordIDs(const QList<ScreenshotRecord> &records)
+{
+    QList<QUuid> list;
+    for (const ScreenshotRecord &record : records)
+        list << record.id;
+    return list;
 }
 
 } // namespace glimpsehold::test

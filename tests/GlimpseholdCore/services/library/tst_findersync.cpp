@@ -80,7 +80,7 @@ void tst_FinderSync::reconciliationRemovesOnlyWhatWasReallyDeleted()
     const QString folderPath = folder.startsWith(u'/') ? folder : removal.folder(folder);
     const ScreenshotRecord record = LibraryFixture::saved(
         LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"Report"_qs), folderPath + u"/Report.png"_qs);
-    FinderSyncPreferenceStore(removal.library.defaults).setEnabled(sync);
+    PreferenceStore(removal.library.defaults).setValue(Preferences::syncDeletionsWithFinder, sync);
     LibraryModel &model = removal.open({record});
     auto mounts = std::make_shared<test::FakeMountTable>();
     if (driveMounted)

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "models/DefaultNames.h"
+#include "services/library/DraftSaver.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -49,6 +50,7 @@ private slots:
     void draftUpdate_data();
     void draftUpdate();
     void draftsAreKeptOnlyForInboxRecords();
+    void draftsAreWrittenOnceTypingPauses();
     void copyPutsTheLibraryImageOnTheClipboard();
 };
 
@@ -57,7 +59,7 @@ void tst_LibraryIntake::captureIsWrittenNumberedAndReported()
     LibraryFixture library;
     LibraryModel &model = library.open();
     QList<QUuid> added;
-    model.onRecordsAdded = [&](const QList<QUuid> &ids) { added << ids; };
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&](const QList<QUuid> &ids) { added << ids; });
     const SourceApp app{u"Files"_qs, u"org.gnome.Nautilus"_qs};
     const QDateTime taken = at(10, 0).addMSecs(250);
 
@@ -112,7 +114,7 @@ void tst_LibraryIntake::captureThatCannotBeRecordedReturnsAtTheNextLaunch()
     LibraryFixture library;
     LibraryModel &model = library.open();
     bool told = false;
-    model.onRecordsAdded = [&](const QList<QUuid> &) { told = true; };
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&] { told = true; });
     QSignalSpy recordsChanged(&model, &LibraryModel::recordsChanged);
     library.blockDocument();
 
@@ -203,7 +205,7 @@ void tst_LibraryIntake::importReportsWhatFailed()
     }
     LibraryModel &model = library.open();
     QList<QList<QUuid>> told;
-    model.onRecordsAdded = [&](const QList<QUuid> &ids) { told << ids; };
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&](const QList<QUuid> &ids) { told << ids; });
     if (documentBlocked)
         library.blockDocument();
 
@@ -346,6 +348,47 @@ void tst_LibraryIntake::copyPutsTheLibraryImageOnTheClipboard()
         failureOf([&] { model.copyImage(library.uuid(2), clipboard); });
     QCOMPARE(unknown->kind(), GlimpseholdError::Kind::recordUnavailable);
     QCOMPARE(clipboard.text(), u"kept"_qs);
+}
+
+void tst_LibraryIntake::draftsAreWrittenOnceTypingPauses()
+{
+    using namespace std::chrono_literals;
+    LibraryFixture library;
+    const ScreenshotRecord a = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1);
+    const ScreenshotRecord b = LibraryFixture::capture(LibraryFixture::uuid(2), at(9, 1), 2);
+    library.seed({a, b});
+    LibraryModel &model = library.open();
+    QSignalSpy writes(&model, &LibraryModel::recordsUpdated);
+    DraftSaver drafts(model, library.clock);
+
+    // typing: every key restarts the pause, and nothing is written meanwhile
+    drafts.edit(a.id, u"R"_qs, std::nullopt);
+    library.clock.advance(300ms);
+    drafts.edit(a.id, u"Re"_qs, std::nullopt);
+    library.clock.advance(300ms);
+    drafts.edit(a.id, std::nullopt, u"a note"_qs, LibraryModel::DraftDestination::set(u"/home/ana/Shots"_qs));
+    QCOMPARE(writes.count(), 0);
+    library.clock.advance(DraftSaver::pause);
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(model.record(a.id)->name, u"Re"_qs);
+    QCOMPARE(model.record(a.id)->note, u"a note"_qs);
+    QCOMPARE(model.record(a.id)->draftDestinationPath, u"/home/ana/Shots"_qs);
+
+    // moving on to another record writes the first one at once
+    drafts.edit(a.id, u"Report"_qs, std::nullopt);
+    drafts.edit(b.id, u"Other"_qs, std::nullopt);
+    QCOMPARE(model.record(a.id)->name, u"Report"_qs);
+    drafts.flush();
+    QCOMPARE(model.record(b.id)->name, u"Other"_qs);
+    QVERIFY(!drafts.isPending());
+
+    // a failed write reaches the caller as the library's message
+    std::optional<GlimpseholdError> failure;
+    drafts.onFailure = [&](const GlimpseholdError &error) { failure = error; };
+    drafts.edit(LibraryFixture::uuid(9), u"Gone"_qs, std::nullopt);
+    library.clock.advance(DraftSaver::pause);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), GlimpseholdError::Kind::recordUnavailable);
 }
 
 QTEST_MAIN(tst_LibraryIntake)

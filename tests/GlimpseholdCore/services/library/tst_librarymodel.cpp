@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "ModelChecks.h"
+#include "TestSupport.h"
 
 #include "models/CaptureNumbering.h"
 #include "models/DefaultNames.h"
@@ -51,6 +52,7 @@ private slots:
     void displayName();
     void inboxIsNewestFirstAndSavedIsGrouped();
     void observersHearOnlyRealChanges();
+    void everySubscriberHearsWhichRecordsChanged();
 };
 
 void tst_LibraryModel::firstStartIsEmptyAndWritesNothing()
@@ -144,7 +146,7 @@ void tst_LibraryModel::interruptedSavesAreCompleted()
 
     QCOMPARE(model.folderPreferences().lastDestinationPath, shots);
     QCOMPARE(model.folderPreferences().recentFolderPaths, (QStringList{shots, other}));
-    QCOMPARE(FolderPreferencesStore(library.defaults).load(), model.folderPreferences());
+    QCOMPARE(PreferenceStore(library.defaults).folderPreferences(), model.folderPreferences());
 
     const QList<ScreenshotRecord> before = model.records();
     QCOMPARE(library.open().records(), before);
@@ -357,11 +359,40 @@ void tst_LibraryModel::observersHearOnlyRealChanges()
     QVERIFY(!library.defaults->object(key).isValid()); // the current value is not stored back
     model.setSyncsDeletionsWithFinder(false);
     QCOMPARE(syncChanged.count(), 1);
-    QVERIFY(!FinderSyncPreferenceStore(library.defaults).isEnabled());
+    QVERIFY(!PreferenceStore(library.defaults).value(Preferences::syncDeletionsWithFinder));
     model.setSyncsDeletionsWithFinder(true);
     QCOMPARE(syncChanged.count(), 2);
-    QVERIFY(FinderSyncPreferenceStore(library.defaults).isEnabled());
+    QVERIFY(PreferenceStore(library.defaults).value(Preferences::syncDeletionsWithFinder));
     QVERIFY(library.defaults->object(key).isValid());
+}
+
+void tst_LibraryModel::everySubscriberHearsWhichRecordsChanged()
+{
+    LibraryFixture library;
+    const ScreenshotRecord a = LibraryFixture::capture(library.uuid(1), at(10, 0), 1);
+    const ScreenshotRecord b = LibraryFixture::capture(library.uuid(2), at(10, 1), 2);
+    library.seed({a, b});
+    LibraryModel &model = library.open();
+    QSignalSpy added(&model, &LibraryModel::recordsAdded);
+    QSignalSpy removed(&model, &LibraryModel::recordsRemoved);
+    QSignalSpy updated(&model, &LibraryModel::recordsUpdated);
+    // A second subscriber to each signal, as a second view would be.
+    QStringList heard;
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&] { heard << u"added"_qs; });
+    QObject::connect(&model, &LibraryModel::recordsRemoved, &model, [&] { heard << u"removed"_qs; });
+    QObject::connect(&model, &LibraryModel::recordsUpdated, &model, [&] { heard << u"updated"_qs; });
+    const auto onlyIDs = [](QSignalSpy &spy) { return spy.takeFirst().at(0).value<QList<QUuid>>(); };
+
+    model.updateDraft(a.id, u"Draft"_qs, std::nullopt, LibraryModel::DraftDestination::unchanged());
+    QCOMPARE(onlyIDs(updated), QList<QUuid>{a.id});
+    model.updateDraft(a.id, u"Draft"_qs, std::nullopt, LibraryModel::DraftDestination::unchanged()); // no change
+    QCOMPARE(model.moveToTrash({b.id}, LibraryModel::RemovalReason::user).removed, QList<QUuid>{b.id});
+    QCOMPARE(onlyIDs(removed), QList<QUuid>{b.id});
+    test::run(model.undoLastRemoval());
+    QCOMPARE(onlyIDs(added), QList<QUuid>{b.id});
+
+    QCOMPARE(heard, (QStringList{u"updated"_qs, u"removed"_qs, u"added"_qs}));
+    QVERIFY(added.isEmpty() && removed.isEmpty() && updated.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_LibraryModel)

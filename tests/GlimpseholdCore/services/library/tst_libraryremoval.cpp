@@ -17,14 +17,6 @@ Q_DECLARE_METATYPE(LibraryModel::RemovalReason)
 
 namespace {
 
-QList<QUuid> ids(const QList<ScreenshotRecord> &records)
-{
-    QList<QUuid> list;
-    for (const ScreenshotRecord &record : records)
-        list << record.id;
-    return list;
-}
-
 /// Two saved records removed while sync is on: both saved files went to the Trash.
 struct TwoSavedRecordsRemoved {
     RemovalLibrary removal;
@@ -108,13 +100,13 @@ void tst_LibraryRemoval::undoPutsEverythingBack()
     LibraryModel &model = removal.open({first, kept, second, copyless});
     QFile::remove(removal.original(copyless));
     QList<QUuid> told;
-    model.onRecordsRemoved = [&](const QList<QUuid> &removed) { told = removed; };
-    model.onRecordsAdded = [&](const QList<QUuid> &added) { told = added; };
+    QObject::connect(&model, &LibraryModel::recordsRemoved, &model, [&](const QList<QUuid> &removed) { told = removed; });
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&](const QList<QUuid> &added) { told = added; });
 
     const QList<QUuid> order = {second.id, copyless.id, first.id};
     QCOMPARE(model.moveToTrash(order, Reason::user).removed, order);
-    QCOMPARE(told, order);
-    QCOMPARE(ids(model.records()), QList<QUuid>{kept.id});
+    QCOMPARE(told, (QList<QUuid>{first.id, second.id, copyless.id})); // as the document held them
+    QCOMPARE(test::recordIDs(model.records()), QList<QUuid>{kept.id});
     QCOMPARE(model.lastRemoval()->records, (QList<ScreenshotRecord>{second, copyless, first}));
     QCOMPARE(model.lastRemoval()->reason, Reason::user);
     // Equal names, each in the folder of its own id.
@@ -125,7 +117,7 @@ void tst_LibraryRemoval::undoPutsEverythingBack()
 
     told.clear();
     test::run(model.undoLastRemoval());
-    QCOMPARE(ids(model.records()), (QList<QUuid>{kept.id, second.id, copyless.id, first.id}));
+    QCOMPARE(test::recordIDs(model.records()), (QList<QUuid>{kept.id, second.id, copyless.id, first.id}));
     QCOMPARE(told, order);
     QVERIFY(!model.lastRemoval());
     QVERIFY(QFile::exists(removal.original(first)));
@@ -137,7 +129,7 @@ void tst_LibraryRemoval::undoPutsEverythingBack()
     removal.library.clock.advance(LibraryModel::undoWindow);
     QVERIFY(removal.trash->trashed.isEmpty());
     removal.library.open();
-    QCOMPARE(ids(removal.library.model->records()), (QList<QUuid>{kept.id, second.id, copyless.id, first.id}));
+    QCOMPARE(test::recordIDs(removal.library.model->records()), (QList<QUuid>{kept.id, second.id, copyless.id, first.id}));
 }
 
 void tst_LibraryRemoval::idsNotInTheLibraryAreIgnoredButEndTheEarlierWindow()
@@ -243,7 +235,7 @@ void tst_LibraryRemoval::savedFileThatCannotBeTrashedKeepsItsRecord()
     QCOMPARE(outcome.removed, QList<QUuid>{other.id});
     QCOMPARE(outcome.failures,
              QStringList{u"“Stuck.png” couldn’t be moved to the Trash. Read-only file system"_qs});
-    QCOMPARE(ids(model.records()), QList<QUuid>{stuck.id});
+    QCOMPARE(test::recordIDs(model.records()), QList<QUuid>{stuck.id});
     QVERIFY(QFile::exists(removal.original(stuck)));
     QVERIFY(QFile::exists(stuck.exportInfo->filePath));
     QVERIFY(!QFile::exists(removal.stagingFolder(stuck.id)));
@@ -289,7 +281,7 @@ void tst_LibraryRemoval::failedDocumentWriteRollsBack()
     // A watcher batch while the saved files are written again leaves them alone.
     removal.library.unblockDocument();
     QCOMPARE(model.reconcileWithFinder(), QList<QUuid>{});
-    QCOMPARE(ids(model.records()), ids(before));
+    QCOMPARE(test::recordIDs(model.records()), test::recordIDs(before));
     QVERIFY(!model.lastRemoval());
     QVERIFY(QFile::exists(removal.original(report)));
     QVERIFY(QFile::exists(removal.original(notes)));
@@ -316,10 +308,10 @@ void tst_LibraryRemoval::eachWindowEndsOnlyItsOwnBatch()
     QVERIFY(removal.trash->trashed.isEmpty());
     model.moveToTrash({b.id}, Reason::user);
     QCOMPARE(removal.trash->trashedNames(), QStringList{u"A.png"_qs});
-    QCOMPARE(ids(model.lastRemoval()->records), QList<QUuid>{b.id});
+    QCOMPARE(test::recordIDs(model.lastRemoval()->records), QList<QUuid>{b.id});
 
     clock.advance(5s); // A's window ends: B is not its batch
-    QCOMPARE(ids(model.lastRemoval()->records), QList<QUuid>{b.id});
+    QCOMPARE(test::recordIDs(model.lastRemoval()->records), QList<QUuid>{b.id});
     QCOMPARE(removal.trash->trashed.size(), 1);
 
     clock.advance(5s);
@@ -379,7 +371,7 @@ void tst_LibraryRemoval::watcherBatchDuringUndoRemovesNothing()
     batches.stop();
 
     QVERIFY(batchesBetween > 0);
-    QCOMPARE(ids(model.records()), (QList<QUuid>{first.id, second.id}));
+    QCOMPARE(test::recordIDs(model.records()), (QList<QUuid>{first.id, second.id}));
     QVERIFY(!model.lastRemoval());
     QVERIFY(QFile::exists(first.exportInfo->filePath));
     QVERIFY(QFile::exists(second.exportInfo->filePath));

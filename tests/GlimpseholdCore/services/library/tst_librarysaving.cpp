@@ -96,7 +96,7 @@ void tst_LibrarySaving::savedFileTakesTheFirstFreeName()
     QVERIFY(!QFile::exists(ExportJournal(saving.library.root()).filePath()));
     QCOMPARE(saving.model().folderPreferences().lastDestinationPath, saving.shots);
     QCOMPARE(saving.model().folderPreferences().recentFolderPaths, QStringList{saving.shots});
-    QCOMPARE(FolderPreferencesStore(saving.library.defaults).load(), saving.model().folderPreferences());
+    QCOMPARE(PreferenceStore(saving.library.defaults).folderPreferences(), saving.model().folderPreferences());
     const QList<ScreenshotRecord> records = saving.model().records();
     QCOMPARE(saving.library.open().records(), records);
 }

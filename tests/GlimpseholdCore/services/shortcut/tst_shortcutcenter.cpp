@@ -1,4 +1,4 @@
-#include "persistence/ShortcutPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "services/shortcut/ShortcutCenter.h"
 
 #include "ShortcutDoubles.h"
@@ -34,10 +34,10 @@ struct Rig {
         auto fake = std::make_unique<test::FakeGlobalHotKey>();
         fake->heldElsewhere = std::move(heldElsewhere);
         hotKey = fake.get();
-        center = std::make_unique<ShortcutCenter>(ShortcutPreferencesStore(defaults), std::move(fake),
+        center = std::make_unique<ShortcutCenter>(PreferenceStore(defaults), std::move(fake),
                                                   [this] { return desktop; });
     }
-    ShortcutPreferences saved() { return ShortcutPreferencesStore(defaults).load(); }
+    ShortcutPreferences saved() { return PreferenceStore(defaults).shortcutPreferences(); }
 };
 
 } // namespace
@@ -93,17 +93,17 @@ void tst_ShortcutCenter::storeLoad()
     QFETCH(bool, isEnabled);
     std::shared_ptr<test::RawDefaults> defaults = std::make_shared<test::RawDefaults>();
     defaults->values = stored;
-    QCOMPARE(ShortcutPreferencesStore(defaults).load(), (ShortcutPreferences{combo, isEnabled}));
+    QCOMPARE(PreferenceStore(defaults).shortcutPreferences(), (ShortcutPreferences{combo, isEnabled}));
 }
 
 void tst_ShortcutCenter::storeSave()
 {
     std::shared_ptr<test::RawDefaults> defaults = std::make_shared<test::RawDefaults>();
-    ShortcutPreferencesStore store(defaults);
-    store.save({KeyCombo{1, M(29)}, false});
+    PreferenceStore store(defaults);
+    store.setShortcutPreferences({KeyCombo{1, M(29)}, false});
     QCOMPARE(defaults->values.value(comboKey), QVariant(comboData(1, 29)));
     QCOMPARE(defaults->values.value(enabledKey), QVariant(false));
-    QCOMPARE(store.load(), (ShortcutPreferences{KeyCombo{1, M(29)}, false}));
+    QCOMPARE(store.shortcutPreferences(), (ShortcutPreferences{KeyCombo{1, M(29)}, false}));
 }
 
 void tst_ShortcutCenter::firstLaunchRegistersTheDefaultAndWritesNothing()

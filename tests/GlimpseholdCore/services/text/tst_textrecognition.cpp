@@ -164,9 +164,9 @@ void tst_TextRecognition::init()
 void tst_TextRecognition::make(bool enabled)
 {
     if (!enabled)
-        TextRecognitionPreferencesStore(m_defaults).setEnabled(false);
+        PreferenceStore(m_defaults).setValue(Preferences::recognizeText, false);
     m_coordinator = std::make_unique<TextRecognitionCoordinator>(
-        m_library->reader(), m_recognizer, TextRecognitionPreferencesStore(m_defaults), m_clock);
+        m_library->reader(), m_recognizer, PreferenceStore(m_defaults), m_clock);
 }
 
 void tst_TextRecognition::waitUntilIdle()
@@ -329,7 +329,7 @@ void tst_TextRecognition::switchingOffFinishesTheRunInHand()
     QTRY_COMPARE(m_recognizer->calls.size(), 1);
 
     m_coordinator->setEnabled(false);
-    QCOMPARE(TextRecognitionPreferencesStore(m_defaults).isEnabled(), false);
+    QCOMPARE(PreferenceStore(m_defaults).value(Preferences::recognizeText), false);
     QCOMPARE(m_coordinator->pendingCount(), 1);
     QCOMPARE(m_coordinator->status(c), notStarted);
     m_recognizer->release();

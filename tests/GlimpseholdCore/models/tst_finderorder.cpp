@@ -1,4 +1,4 @@
-#include "platform/FinderOrder.h"
+#include "models/FinderOrder.h"
 
 #include <QLocale>
 #include <QTest>

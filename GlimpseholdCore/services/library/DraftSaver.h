@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/GlimpseholdError.h"
+#include "platform/TaskSlot.h"
+#include "services/library/LibraryModel.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace glimpsehold {
+
+/// What is typed for an Inbox record (name, note, folder), kept and written
+/// once typing pauses, so a keystroke never waits for the library document.
+/// Edits of one record within the pause make one write; an edit of another
+/// record, flush() and the saver's end write the one pending at once.
+class DraftSaver final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr Duration pause = std::chrono::milliseconds(400);
+
+    /// `library` must outlive the saver.
+    explicit DraftSaver(LibraryModel &library, Clock &clock = Clock::shared(), QObject *parent = nullptr);
+    /// Writes what is still pending.
+    ~DraftSaver() override;
+
+    /// Keeps the change (none leaves a field as it is) and writes after the pause.
+    void edit(const QUuid &id, const std::optional<QString> &name, const std::optional<QString> &note,
+              const LibraryModel::DraftDestination &destination = LibraryModel::DraftDestination::unchanged());
+    /// Writes the pending draft now, if any (before a save, when the form closes).
+    void flush();
+    [[nodiscard]] bool isPending() const { return m_pending.has_value(); }
+
+    /// A write that failed: the library's message for the user.
+    std::function<void(const GlimpseholdError &)> onFailure;
+
+private:
+    struct Pending {
+        QUuid id;
+        std::optional<QString> name;
+        std::optional<QString> note;
+        LibraryModel::DraftDestination destination = LibraryModel::DraftDestination::unchanged();
+    };
+
+    LibraryModel &m_library;
+    std::optional<Pending> m_pending;
+    TaskSlot m_slot;
+};
+
+} // namespace glimpsehold
