@@ -3,13 +3,15 @@
 #include "models/GlimpseholdError.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryCodingError.h"
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace glimpsehold {
 
@@ -48,9 +50,8 @@ void ExportJournal::save(const Entries &entries) const
 {
     const QString path = filePath();
     if (entries.isEmpty()) {
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            throw GlimpseholdError::writeFailed(path, file.errorString());
+        if (const int error = m_files->unlink(QFile::encodeName(path)); error != 0 && error != -ENOENT)
+            throw GlimpseholdError::writeFailed(path, SystemErrors::sentence(-error));
         return;
     }
     QByteArray text;
@@ -59,9 +60,8 @@ void ExportJournal::save(const Entries &entries) const
     } catch (const LibraryCodingError &error) {
         throw GlimpseholdError::writeFailed(path, error.message());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw GlimpseholdError::writeFailed(path, file.errorString());
+    if (const int error = AtomicFile::replace(path, text, FileCalls::privateFile, *m_files); error != 0)
+        throw GlimpseholdError::writeFailed(path, SystemErrors::sentence(-error));
 }
 
 QByteArray ExportJournal::encode(const Entries &entries)

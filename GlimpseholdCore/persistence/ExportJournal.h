@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/JsonTree.h"
+#include "platform/FileCalls.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -31,8 +32,11 @@ class ExportJournal {
 public:
     using Entries = QHash<QUuid, PendingExport>;
 
-    /// `root`: the library folder.
-    explicit ExportJournal(QString root) : m_root(std::move(root)) {}
+    /// `root`: the library folder; `files` writes the journal.
+    explicit ExportJournal(QString root, FileCalls &files = FileCalls::system())
+        : m_root(std::move(root)), m_files(&files)
+    {
+    }
 
     [[nodiscard]] const QString &root() const { return m_root; }
     [[nodiscard]] QString filePath() const;
@@ -51,10 +55,9 @@ public:
     /// The entries of a journal's text; empty when it is damaged.
     [[nodiscard]] static Entries decode(const QByteArray &text);
 
-    friend bool operator==(const ExportJournal &, const ExportJournal &) = default;
-
 private:
     QString m_root;
+    FileCalls *m_files;
 };
 
 } // namespace glimpsehold

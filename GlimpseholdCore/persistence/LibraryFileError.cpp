@@ -1,17 +1,14 @@
 #include "persistence/LibraryFileError.h"
 
-#include <QFileInfo>
+#include "platform/SystemErrors.h"
 
-#include <cstring>
+#include <QFileInfo>
 
 namespace glimpsehold {
 
 QString LibraryFileError::reason(int error)
 {
-    char buffer[256];
-    // GNU strerror_r returns its text, which may or may not live in `buffer`.
-    const char *text = strerror_r(error, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text) + u'.';
+    return SystemErrors::sentence(error);
 }
 
 LibraryFileError::LibraryFileError(Operation operation, QString path, QString reason)

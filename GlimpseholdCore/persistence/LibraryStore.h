@@ -3,6 +3,7 @@
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryDirectory.h"
 #include "platform/Clock.h"
+#include "platform/FileCalls.h"
 
 #include <QList>
 #include <QString>
@@ -26,8 +27,13 @@ public:
         std::optional<QString> notice; // for the user
     };
 
-    /// `clock` dates a damaged document that is set aside.
-    explicit LibraryStore(LibraryDirectory directory, Clock &clock = Clock::shared());
+    /// The largest document load() reads: a hundred times a heavy library.
+    /// A larger file is refused before any of it is read, and left in place.
+    static constexpr qint64 largestDocumentBytes = qint64(1) << 30;
+
+    /// `clock` dates a damaged document that is set aside; `files` writes it.
+    explicit LibraryStore(LibraryDirectory directory, Clock &clock = Clock::shared(),
+                          FileCalls &files = FileCalls::system());
 
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
     [[nodiscard]] bool isReadOnly() const { return m_isReadOnly; }
@@ -37,7 +43,9 @@ public:
     /// version: read-only, no records, a notice. A damaged one: set aside
     /// under a "library.damaged-" name, no records, a notice. Throws
     /// LibraryFileError when the folder cannot be created, the document
-    /// cannot be read or cannot be set aside.
+    /// cannot be read (also for want of memory, or when it is larger than
+    /// largestDocumentBytes) or cannot be set aside. Any failure while a
+    /// document exists blocks every later save.
     LoadOutcome load();
 
     /// Writes the whole document, atomically: a failure leaves the previous
@@ -50,6 +58,7 @@ private:
 
     LibraryDirectory m_directory;
     Clock *m_clock;
+    FileCalls *m_files;
     bool m_isReadOnly = false;
     bool m_isBlocked = false;
     // The last document's bytes, kept so the next save writes into memory

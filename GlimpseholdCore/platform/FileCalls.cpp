@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace glimpsehold {
@@ -27,6 +28,11 @@ int FileCalls::renameNoReplace(const QByteArray &from, const QByteArray &to)
     return result(::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
 }
 
+int FileCalls::rename(const QByteArray &from, const QByteArray &to)
+{
+    return result(::rename(from.constData(), to.constData()));
+}
+
 int FileCalls::link(const QByteArray &from, const QByteArray &to)
 {
     return result(::link(from.constData(), to.constData()));
@@ -37,11 +43,21 @@ int FileCalls::unlink(const QByteArray &path)
     return result(::unlink(path.constData()));
 }
 
-int FileCalls::openExclusive(const QByteArray &path)
+int FileCalls::mkdir(const QByteArray &path, mode_t mode)
+{
+    return result(::mkdir(path.constData(), mode));
+}
+
+int FileCalls::rmdir(const QByteArray &path)
+{
+    return result(::rmdir(path.constData()));
+}
+
+int FileCalls::openExclusive(const QByteArray &path, mode_t mode)
 {
     int fd;
     do {
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return result(fd);
 }
@@ -57,6 +73,11 @@ int FileCalls::fsync(int fd)
     return result(::fsync(fd));
 }
 
+int FileCalls::fdatasync(int fd)
+{
+    return result(::fdatasync(fd));
+}
+
 int FileCalls::close(int fd)
 {
     // Linux frees the descriptor even when close reports an error: never retry.
@@ -68,24 +89,28 @@ int FileCalls::accessWrite(const QByteArray &path)
     return result(::access(path.constData(), W_OK));
 }
 
-int FileCalls::writeNewFile(const QByteArray &path, const QByteArray &data)
+int FileCalls::writeAll(int fd, const QByteArray &data)
 {
-    const int fd = openExclusive(path);
-    if (fd < 0)
-        return fd;
-    int error = 0;
     qsizetype done = 0;
-    while (error == 0 && done < data.size()) {
+    while (done < data.size()) {
         const ssize_t written = write(fd, data.constData() + done, size_t(data.size() - done));
         if (written == -EINTR)
             continue;
         if (written < 0)
-            error = int(written);
-        else if (written == 0)
-            error = -EIO; // a write that makes no progress would loop forever
-        else
-            done += written;
+            return int(written);
+        if (written == 0)
+            return -EIO; // a write that makes no progress would loop forever
+        done += written;
     }
+    return 0;
+}
+
+int FileCalls::writeNewFile(const QByteArray &path, const QByteArray &data, mode_t mode)
+{
+    const int fd = openExclusive(path, mode);
+    if (fd < 0)
+        return fd;
+    int error = writeAll(fd, data);
     // The data reaches the disk before anyone can take the file for complete.
     if (error == 0)
         error = fsync(fd);
@@ -95,6 +120,15 @@ int FileCalls::writeNewFile(const QByteArray &path, const QByteArray &data)
     if (error != 0)
         unlink(path);
     return error;
+}
+
+void FileCalls::syncFolder(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    ::close(fd);
 }
 
 } // namespace glimpsehold

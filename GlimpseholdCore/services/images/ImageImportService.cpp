@@ -66,7 +66,7 @@ ScreenshotRecord ImageImportService::importImage(const QString &source) const
 
     // The name is new, so the exclusive create never meets a file; the copy
     // reaches the disk before the caller records it.
-    const int fd = m_files->openExclusive(destination);
+    const int fd = m_files->openExclusive(destination, FileCalls::privateFile);
     if (fd < 0)
         throw GlimpseholdError::copyFailed(source, qt_error_string(-fd));
     int error = FileCopy::copyInto(source, fd, *m_files);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace glimpsehold;
@@ -67,6 +68,19 @@ struct Library {
     }
 };
 
+// The process's address space now, in bytes (VmSize).
+qint64 currentAddressSpace()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
 QString saveFailure(LibraryStore &store, const QList<ScreenshotRecord> &records)
 {
     try {
@@ -96,6 +110,8 @@ private slots:
     void setsADamagedDocumentAside();
     void numbersDocumentsSetAsideInOneSecond();
     void blocksSavesWhileAnUnreadDocumentExists();
+    void refusesADocumentItCannotHoldInMemory_data();
+    void refusesADocumentItCannotHoldInMemory();
     void aFailedSaveKeepsThePreviousDocument();
     void savesAnEmptyLibrary();
 };
@@ -325,6 +341,62 @@ void tst_LibraryStore::blocksSavesWhileAnUnreadDocumentExists()
         store.save({olderRecord()});
         QCOMPARE(library.read(u"library.json"_qs), (LibraryDocument{3, {olderRecord()}}.encoded()));
     }
+}
+
+void tst_LibraryStore::refusesADocumentItCannotHoldInMemory_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("memoryLimit"); // address space left to the process; 0: no limit
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a sparse 64 GB file") << (qint64(64) << 30) << qint64(0)
+                                         << u"At 64.0 GB it is larger than the 1 GB a library can be, so it was left as it is."_qs;
+    QTest::newRow("out of memory") << (qint64(300) << 20) << (qint64(100) << 20)
+                                   << u"There isn’t enough memory to read it."_qs;
+}
+
+// Refused, never set aside and never replaced: it may hold every record.
+void tst_LibraryStore::refusesADocumentItCannotHoldInMemory()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, memoryLimit);
+    QFETCH(QString, reason);
+#if defined(__SANITIZE_ADDRESS__)
+    if (memoryLimit != 0)
+        QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+    Library library;
+    library.write(u"library.json"_qs, olderDocument(3));
+    QFile document(library.path(u"library.json"_qs));
+    QVERIFY(document.resize(size)); // sparse: costs nothing on disk
+
+    LibraryStore store(library.directory, library.clock);
+    QString failure;
+    {
+        rlimit saved{};
+        if (memoryLimit != 0) {
+            QVERIFY(::getrlimit(RLIMIT_AS, &saved) == 0);
+            rlimit tight = saved;
+            tight.rlim_cur = rlim_t(currentAddressSpace() + memoryLimit);
+            QVERIFY(::setrlimit(RLIMIT_AS, &tight) == 0);
+        }
+        try {
+            (void)store.load();
+        } catch (const LibraryFileError &error) {
+            failure = error.message();
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (memoryLimit != 0)
+            QVERIFY(::setrlimit(RLIMIT_AS, &saved) == 0);
+    }
+    QCOMPARE(failure, u"The file “library.json” couldn’t be read. "_qs + reason);
+    QVERIFY(store.isBlocked());
+    QCOMPARE(saveFailure(store, {olderRecord()}),
+             u"The library could not be saved. The library could not be opened, so changes are not saved."_qs);
+    QCOMPARE(QFileInfo(library.path(u"library.json"_qs)).size(), size);
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    QCOMPARE(document.read(20), olderDocument(3).left(20));
+    QCOMPARE(library.entries(), (QStringList{u"Originals"_qs, u"library.json"_qs}));
 }
 
 void tst_LibraryStore::aFailedSaveKeepsThePreviousDocument()

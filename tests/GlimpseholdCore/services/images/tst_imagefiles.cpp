@@ -44,9 +44,9 @@ public:
     Step failing = Step::none;
     int error = 0;
 
-    int openExclusive(const QByteArray &path) override
+    int openExclusive(const QByteArray &path, mode_t mode) override
     {
-        return failing == Step::open ? -error : FileCalls::openExclusive(path);
+        return failing == Step::open ? -error : FileCalls::openExclusive(path, mode);
     }
     ssize_t write(int fd, const char *data, size_t size) override
     {

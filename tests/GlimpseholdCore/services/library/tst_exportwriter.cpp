@@ -54,9 +54,9 @@ public:
         methodsUsed << Method::link;
         return linkResult ? linkResult : FileCalls::link(from, to);
     }
-    int openExclusive(const QByteArray &path) override
+    int openExclusive(const QByteArray &path, mode_t mode) override
     {
-        const int fd = FileCalls::openExclusive(path);
+        const int fd = FileCalls::openExclusive(path, mode);
         const bool isTemporary = QFileInfo(QFile::decodeName(path)).fileName().startsWith(u".glimpsehold-"_qs);
         if (fd >= 0 && !isTemporary) {
             methodsUsed << Method::copy;
