@@ -29,6 +29,22 @@ QString plural(qsizetype count)
     return count == 1 ? QString() : u"s"_qs;
 }
 
+// A document is outside input: a second record with an id or an image of an
+// earlier one would share its removal. The first keeps them; the repeats are
+// left out, and an image only a repeat named returns as an orphan.
+QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
+{
+    QSet<QUuid> ids;
+    QSet<QString> images;
+    records.removeIf([&](const ScreenshotRecord &record) {
+        const bool repeats = ids.contains(record.id) || images.contains(record.storedFilename);
+        ids.insert(record.id);
+        images.insert(record.storedFilename);
+        return repeats;
+    });
+    return records;
+}
+
 } // namespace
 
 void LibraryModel::load()
@@ -41,7 +57,7 @@ void LibraryModel::load()
         setPresentedError(PresentableError(u"Could Not Open Library"_qs, describe(error)));
         return;
     }
-    setRecords(std::move(loaded.records));
+    setRecords(withoutRepeats(std::move(loaded.records)));
     recoverInterruptedTrash();
 
     QStringList notices;

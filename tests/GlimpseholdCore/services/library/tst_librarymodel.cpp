@@ -44,6 +44,7 @@ private slots:
     void interruptedSavesAreCompleted();
     void interruptedSavesThatCannotCompleteAreDropped();
     void orphanedImagesReturnToTheInboxWithUniqueIds();
+    void repeatedIdsAndImagesKeepTheFirstRecord();
     void storeAndRepairNoticesShareOneAlert();
     void missingCaptureNumbersAreAssignedInDateThenIdOrder();
     void unsavedCaptureNumbersFollowPosition();
@@ -229,6 +230,35 @@ void tst_LibraryModel::storeAndRepairNoticesShareOneAlert()
     QCOMPARE(model.records().size(), 1);
 }
 
+// A document is outside input: two records with one id, or one image, would
+// be removed together. The first stays; a repeat's own image returns as an orphan.
+void tst_LibraryModel::repeatedIdsAndImagesKeepTheFirstRecord()
+{
+    LibraryFixture library;
+    const ScreenshotRecord first = LibraryFixture::capture(library.uuid(1), at(8, 0), 1, u"First"_qs);
+    ScreenshotRecord sameID = LibraryFixture::capture(library.uuid(1), at(8, 1), 2, u"Same id"_qs);
+    sameID.storedFilename = LibraryFixture::idText(library.uuid(2)) + u".png"_qs;
+    ScreenshotRecord sameImage = LibraryFixture::capture(library.uuid(3), at(8, 2), 3, u"Same image"_qs);
+    sameImage.storedFilename = first.storedFilename;
+    const ScreenshotRecord other = LibraryFixture::capture(library.uuid(4), at(8, 3), 4, u"Other"_qs);
+    for (const ScreenshotRecord &record : {first, sameID, other})
+        QVERIFY(LibraryFixture::writeImage(library.originals() + u'/' + record.storedFilename));
+    library.seed({first, sameID, sameImage, other});
+
+    LibraryModel &model = library.open();
+    QCOMPARE(model.presentedError().value_or(PresentableError()).message,
+             u"Recovered 1 screenshot into the Inbox."_qs);
+    // The repeat's image is named by its own id, which it keeps.
+    QCOMPARE(ids(model.records()), (QStringList{ids({first, other}) << LibraryFixture::idText(library.uuid(2))}));
+    QCOMPARE(model.records()[0], first);
+    QCOMPARE(model.records()[2].storedFilename, sameID.storedFilename);
+
+    // Removing the first removes it alone.
+    QCOMPARE(model.moveToTrash({first.id}, LibraryModel::RemovalReason::user).removed, QList<QUuid>{first.id});
+    QCOMPARE(model.records().size(), 2);
+    QCOMPARE(library.open().records().size(), 2);
+}
+
 void tst_LibraryModel::missingCaptureNumbersAreAssignedInDateThenIdOrder()
 {
     LibraryFixture library;
@@ -270,6 +300,12 @@ void tst_LibraryModel::unsavedCaptureNumbersFollowPosition()
     // The highest may be a position, and a freed highest number is taken again.
     QCOMPARE(CaptureNumbering::next({later, earlier}), 3);
     QCOMPARE(CaptureNumbering::next({imported}), 1);
+
+    // A document may hold the largest number there is: the next ones stay there, never wrap.
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const ScreenshotRecord last = LibraryFixture::capture(LibraryFixture::uuid(5), at(8, 0), largest);
+    QCOMPARE(CaptureNumbering::next({last, earlier}), largest);
+    QCOMPARE(CaptureNumbering::numbered({last, earlier})->last().captureNumber, largest);
 }
 
 void tst_LibraryModel::displayName_data()
