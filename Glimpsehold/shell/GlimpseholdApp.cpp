@@ -11,6 +11,7 @@
 #include "shell/AppLifecycleActions.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
+#include "shell/LibraryAlerts.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryCommands.h"
 #include "shell/LibraryWindowController.h"
@@ -44,6 +45,8 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent) : QObject(pare
                                                FolderPreferencesStore::forCurrentEnvironment(environment()),
                                                FinderSyncPreferenceStore::forCurrentEnvironment(environment()));
     m_library->load();
+    // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
+    m_libraryAlerts = std::make_unique<LibraryAlerts>(*m_library);
     queueOnMainLoop([library = m_library] {
         library->reconcileWithFinder();
         library->startWatchingFinder();

@@ -10,6 +10,7 @@ class QSystemTrayIcon;
 
 namespace glimpsehold {
 
+class LibraryAlerts;
 class LibraryCommands;
 class LibraryWindowController;
 class MenuBarContent;
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<LibraryWindowController> m_libraryWindow;
     std::shared_ptr<NoticePlace> m_startupNotice;
     std::shared_ptr<LibraryModel> m_library;
+    std::unique_ptr<LibraryAlerts> m_libraryAlerts;
     std::shared_ptr<CapturePlace> m_capture;
     std::shared_ptr<NamingPlace> m_naming;
     std::shared_ptr<ShortcutCenter> m_shortcuts;
