@@ -72,7 +72,11 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent) : QObject(pare
 
     m_textRecognition = m_parts.makeTextRecognition(*m_library, environment());
     connectLibrary();
-    queueOnMainLoop([textRecognition = m_textRecognition] { textRecognition->start(); });
+    // Starting prunes the index to the records: a library that was not opened has none.
+    queueOnMainLoop([textRecognition = m_textRecognition, library = m_library] {
+        if (library->canWrite())
+            textRecognition->start();
+    });
 
     m_appearance = m_parts.makeAppearance();
     queueOnMainLoop([appearance = m_appearance] { appearance->apply(); });

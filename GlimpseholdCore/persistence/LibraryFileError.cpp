@@ -32,6 +32,9 @@ QString LibraryFileError::message() const
         return u"The file "_qs + name + u" couldn’t be read. "_qs + m_reason;
     case Operation::setAside:
         return u"The file "_qs + name + u" couldn’t be set aside. "_qs + m_reason;
+    case Operation::lock:
+        return u"The library "_qs + name
+            + u" is in use by another copy of Glimpsehold. Quit it, then open Glimpsehold again."_qs;
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "persistence/LibraryMigrator.h"
 #include "platform/AtomicFile.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/FileLock.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemErrors.h"
 
@@ -95,6 +96,7 @@ LibraryStore::LoadOutcome LibraryStore::load()
     const QString path = m_directory.libraryFile();
     try {
         m_directory.createIfNeeded();
+        takeLibrary();
         if (!mayExist(path))
             return {};
         try {
@@ -117,12 +119,29 @@ LibraryStore::LoadOutcome LibraryStore::load()
                     + u"”. Images in the Originals folder were not removed."_qs};
     } catch (const std::bad_alloc &) {
         // The unread document holds the user's records: never write over it.
-        m_isBlocked = mayExist(path);
+        m_isBlocked = m_isBlocked || mayExist(path);
         throw LibraryFileError(LibraryFileError::Operation::read, path, u"There isn’t enough memory to read it."_qs);
     } catch (...) {
         // Whatever stopped the read, the document may still hold every record.
-        m_isBlocked = mayExist(path);
+        m_isBlocked = m_isBlocked || mayExist(path);
         throw;
+    }
+}
+
+void LibraryStore::takeLibrary()
+{
+    int error = 0;
+    switch (m_lock.acquire(m_directory.root() + u"/library.lock"_qs, &error)) {
+    case FileLock::Outcome::held:
+        return;
+    case FileLock::Outcome::heldElsewhere:
+        // Two writers would each drop the other's records: this one writes nothing.
+        m_isBlocked = true;
+        throw LibraryFileError(LibraryFileError::Operation::lock, m_directory.root(), QString());
+    case FileLock::Outcome::unavailable:
+        // A lock that cannot be had never keeps the user out of the library.
+        qWarning("The library lock is unavailable: %s", qPrintable(SystemErrors::sentence(error)));
+        return;
     }
 }
 

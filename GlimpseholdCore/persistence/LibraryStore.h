@@ -4,6 +4,7 @@
 #include "persistence/LibraryDirectory.h"
 #include "platform/Clock.h"
 #include "platform/FileCalls.h"
+#include "platform/FileLock.h"
 
 #include <QList>
 #include <QString>
@@ -17,9 +18,13 @@ namespace glimpsehold {
 ///
 /// Two states stop every save: read-only, when the document was written by a
 /// newer version (it stays byte for byte as it was), and blocked, when load()
-/// failed while a document exists that was neither read nor set aside. A
-/// blocked store never replaces that document: the user's records in it
-/// would be lost.
+/// failed while a document exists that was neither read nor set aside, or
+/// while another Glimpsehold has the library. A blocked store never replaces
+/// that document: the user's records in it would be lost.
+///
+/// load() takes the library for this process with a lock on "library.lock"
+/// in the library folder, whatever the runtime folder, and holds it for the
+/// store's life.
 class LibraryStore {
 public:
     struct LoadOutcome {
@@ -54,6 +59,9 @@ public:
     void save(const QList<ScreenshotRecord> &records);
 
 private:
+    /// Takes the library's lock. Throws LibraryFileError (lock) and blocks
+    /// the store when another process holds it.
+    void takeLibrary();
     [[nodiscard]] QString quarantine(const QString &path);
 
     LibraryDirectory m_directory;
@@ -61,6 +69,7 @@ private:
     FileCalls *m_files;
     bool m_isReadOnly = false;
     bool m_isBlocked = false;
+    FileLock m_lock;
     // The last document's bytes, kept so the next save writes into memory
     // that is already mapped: a large library is saved on every change.
     QByteArray m_buffer;

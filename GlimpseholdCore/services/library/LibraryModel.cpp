@@ -195,4 +195,9 @@ bool LibraryModel::isReadOnly() const
     return m_store.isReadOnly();
 }
 
+bool LibraryModel::canWrite() const
+{
+    return !m_store.isReadOnly() && !m_store.isBlocked();
+}
+
 } // namespace glimpsehold

@@ -149,6 +149,10 @@ public:
     [[nodiscard]] QString originalURL(const ScreenshotRecord &record) const;
     /// True for a library written by a newer version: nothing is ever written.
     [[nodiscard]] bool isReadOnly() const;
+    /// False for a read-only library, one that could not be opened, and one
+    /// another Glimpsehold has: nothing may be written into its folder, by
+    /// the model or by anyone who keeps files beside it (the text index).
+    [[nodiscard]] bool canWrite() const;
 
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
     [[nodiscard]] const FolderPreferences &folderPreferences() const { return m_folderPreferences; }

@@ -356,6 +356,9 @@ void tst_Startup::launchNoticesAreShown()
     QCOMPARE(alert->text(), title);
     QVERIFY2(alert->informativeText().startsWith(message), qPrintable(alert->informativeText()));
 
+    // Starting text recognition prunes its index to the records: not over a library never opened.
+    QCOMPARE(startup.log.calls.contains(u"text start"_qs), leftover != u"unreadable"_qs);
+
     // Read and closed: the library has nothing more to tell.
     alert->accept();
     QTRY_VERIFY(!shownAlert());

@@ -62,9 +62,13 @@ struct Library {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    /// What the folder holds besides the lock every loading store takes.
     QStringList entries() const
     {
-        return QDir(directory.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        QStringList names =
+            QDir(directory.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        names.removeOne(u"library.lock"_qs);
+        return names;
     }
 };
 
@@ -110,6 +114,7 @@ private slots:
     void setsADamagedDocumentAside();
     void numbersDocumentsSetAsideInOneSecond();
     void blocksSavesWhileAnUnreadDocumentExists();
+    void oneProcessAtATimeHasTheLibrary();
     void refusesADocumentItCannotHoldInMemory_data();
     void refusesADocumentItCannotHoldInMemory();
     void aFailedSaveKeepsThePreviousDocument();
@@ -341,6 +346,51 @@ void tst_LibraryStore::blocksSavesWhileAnUnreadDocumentExists()
         store.save({olderRecord()});
         QCOMPARE(library.read(u"library.json"_qs), (LibraryDocument{3, {olderRecord()}}.encoded()));
     }
+}
+
+// The lock lives in the library folder: two launches with different runtime
+// folders still meet there. Each store opens the lock file on its own, as
+// another process would.
+void tst_LibraryStore::oneProcessAtATimeHasTheLibrary()
+{
+    Library library;
+    library.write(u"library.json"_qs, olderDocument(3));
+    auto first = std::make_unique<LibraryStore>(library.directory, library.clock);
+    QCOMPARE(first->load().records, QList<ScreenshotRecord>{olderRecord()});
+
+    LibraryStore second(library.directory, library.clock);
+    try {
+        (void)second.load();
+        QFAIL("a second store opened a library in use");
+    } catch (const LibraryFileError &error) {
+        QCOMPARE(error.message(), u"The library “Library” is in use by another copy of Glimpsehold. "
+                                  u"Quit it, then open Glimpsehold again."_qs);
+    }
+    QVERIFY(second.isBlocked());
+    QCOMPARE(saveFailure(second, {}),
+             u"The library could not be saved. The library could not be opened, so changes are not saved."_qs);
+    QCOMPARE(library.read(u"library.json"_qs), olderDocument(3));
+    first->save({olderRecord(), olderRecord()});
+
+    // The first goes (however it ends, the system lets go of its lock): the next one opens.
+    first.reset();
+    const auto opens = [&] {
+        LibraryStore next(library.directory, library.clock);
+        return next.load().records.size() == 2 && !next.isBlocked();
+    };
+    QVERIFY(opens());
+
+    // A lock file left damaged, or a link planted in its place, keeps no one out
+    // and is never followed.
+    const QString lock = library.path(u"library.lock"_qs);
+    library.write(u"library.lock"_qs, "\xff garbage");
+    QVERIFY(opens());
+    QVERIFY(QFile::remove(lock));
+    QVERIFY(QFile::link(library.path(u"library.json"_qs), lock));
+    const QByteArray document = library.read(u"library.json"_qs);
+    QVERIFY(opens());
+    QCOMPARE(library.read(u"library.json"_qs), document);
+    QVERIFY(!QFileInfo(lock).isSymLink());
 }
 
 void tst_LibraryStore::refusesADocumentItCannotHoldInMemory_data()
