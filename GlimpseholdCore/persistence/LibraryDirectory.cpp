@@ -4,6 +4,7 @@
 #include "persistence/LibraryFileError.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -103,7 +104,8 @@ void LibraryDirectory::createIfNeeded() const
         slash = target.indexOf(u'/', slash + 1);
         const QString folder = slash < 0 ? target : target.left(slash);
         const QByteArray encoded = QFile::encodeName(folder);
-        if (::mkdir(encoded.constData(), 0777) == 0)
+        // Private to the user: others could otherwise plant entries or links here.
+        if (::mkdir(encoded.constData(), 0700) == 0)
             continue;
         const int error = errno;
         if (error == EEXIST && isFolder(encoded))
@@ -111,6 +113,33 @@ void LibraryDirectory::createIfNeeded() const
         throw LibraryFileError(LibraryFileError::Operation::createFolder, folder,
                                error == EEXIST ? ENOTDIR : error);
     }
+}
+
+std::optional<QString> LibraryDirectory::makePrivate() const
+{
+    const uid_t user = ::getuid();
+    QStringList problems;
+    // Narrows what is ours and wider than private; tells what it cannot narrow.
+    const auto narrow = [&](const QString &path, bool isFolder) {
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat status {};
+        if (::lstat(encoded.constData(), &status) != 0 || (isFolder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)))
+            return; // missing, or not ours to judge here (a link is never followed)
+        const mode_t wanted = isFolder ? 0700 : 0600;
+        if ((status.st_mode & 07777 & ~wanted) == 0)
+            return;
+        if (status.st_uid == user && ::chmod(encoded.constData(), wanted) == 0)
+            return;
+        problems << path;
+    };
+    for (const QString &folder : {m_root, originals(), trashing()})
+        narrow(folder, true);
+    for (const QString &name : {u"library.json"_qs, u"library.lock"_qs, u"pending-exports.json"_qs, u"text-index.json"_qs})
+        narrow(child(name), false);
+    if (problems.isEmpty())
+        return std::nullopt;
+    return u"Other users may read or change these, and Glimpsehold could not make them private to you: "_qs
+        + problems.join(u", "_qs) + u'.';
 }
 
 } // namespace glimpsehold

@@ -33,7 +33,8 @@ void write(const QImage &image, const QString &destination, FileCalls &files)
     const QString temporary = QFileInfo(destination).path() + u"/."_qs
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".tmp"_qs;
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    if (const int error = files.writeNewFile(temporaryName, *png); error != 0)
+    // Captures live in the library: private to the user, as everything there.
+    if (const int error = files.writeNewFile(temporaryName, *png, FileCalls::privateFile); error != 0)
         throw GlimpseholdError::writeFailed(destination, writeProblem(-error));
 
     const ExclusiveRename::Outcome outcome = ExclusiveRename(files).move(temporary, destination);

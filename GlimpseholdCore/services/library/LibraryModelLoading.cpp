@@ -7,6 +7,7 @@
 
 #include "models/CaptureNumbering.h"
 #include "models/DefaultNames.h"
+#include "models/FilenameRules.h"
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryFileError.h"
@@ -27,6 +28,28 @@ namespace {
 QString plural(qsizetype count)
 {
     return count == 1 ? QString() : u"s"_qs;
+}
+
+// The journal is outside input: a planted entry could make any file a
+// record's saved file, which a removal would then trash. An entry counts
+// only for a plain file directly in its folder, named by its stem, holding
+// the very bytes the record's own image gives and the entry recorded (an
+// edited file is not this save either).
+bool isOwnSave(const PendingExport &entry, const QString &original)
+{
+    const QString filePath = PathNames::standardized(entry.filePath);
+    if (filePath != entry.filePath || PathNames::standardized(entry.folderPath) != entry.folderPath
+        || PathNames::standardized(filePath + u"/.."_qs) != entry.folderPath
+        || !FilenameRules::filenameMatchesStem(PathNames::lastComponent(filePath), entry.stem)
+        || !QFileInfo(filePath).isFile() || QFileInfo(filePath).isSymLink())
+        return false;
+    if (ExportWriter::sha256OfFile(filePath) != entry.sha256)
+        return false;
+    try {
+        return ExportWriter::sha256(ExportWriter::pngData(original)) == entry.sha256;
+    } catch (const GlimpseholdError &) {
+        return false; // no image of its own to compare with
+    }
 }
 
 // A document is outside input: a second record with an id or an image of an
@@ -63,6 +86,8 @@ void LibraryModel::load()
     QStringList notices;
     if (loaded.notice)
         notices << *loaded.notice;
+    if (std::optional<QString> notice = m_directory.makePrivate())
+        notices << *notice;
     // In this order: a completed save may name a record, numbering sees the recovered images.
     if (std::optional<QString> notice = completeInterruptedExports())
         notices << *notice;
@@ -94,10 +119,7 @@ std::optional<QString> LibraryModel::completeInterruptedExports()
     for (const PendingExport &entry : entries) {
         const auto found = std::find_if(working.begin(), working.end(),
                                         [&](const ScreenshotRecord &record) { return record.id == entry.recordID; });
-        if (found == working.end() || !found->isInInbox())
-            continue;
-        // Only the very bytes that were written count: an edited file is not this save.
-        if (ExportWriter::sha256OfFile(entry.filePath) != entry.sha256)
+        if (found == working.end() || !found->isInInbox() || !isOwnSave(entry, originalURL(*found)))
             continue;
         found->exportInfo = ExportInfo{entry.filePath, entry.folderPath, entry.writtenAt,
                                        FileBookmark::create(entry.filePath)};

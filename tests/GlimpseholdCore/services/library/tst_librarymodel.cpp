@@ -6,9 +6,15 @@
 #include "persistence/ExportJournal.h"
 #include "services/library/ExportWriter.h"
 
+#include "TestSupport.h"
+
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glimpsehold;
 using test::at;
@@ -43,8 +49,11 @@ private slots:
     void readOnlyLibraryIsLeftAsItIs();
     void interruptedSavesAreCompleted();
     void interruptedSavesThatCannotCompleteAreDropped();
+    void aPlantedJournalEntryAdoptsNothing_data();
+    void aPlantedJournalEntryAdoptsNothing();
     void orphanedImagesReturnToTheInboxWithUniqueIds();
     void repeatedIdsAndImagesKeepTheFirstRecord();
+    void theLibraryIsPrivateToTheUser();
     void storeAndRepairNoticesShareOneAlert();
     void missingCaptureNumbersAreAssignedInDateThenIdOrder();
     void unsavedCaptureNumbersFollowPosition();
@@ -107,9 +116,13 @@ void tst_LibraryModel::interruptedSavesAreCompleted()
     first.draftDestinationPath = other;
     const ScreenshotRecord alreadySaved =
         LibraryFixture::saved(LibraryFixture::capture(library.uuid(5), at(8, 0), 5), shots + u"/Old.png"_qs);
-    library.seed({first, LibraryFixture::capture(library.uuid(2), at(8, 0), 2),
-                  LibraryFixture::capture(library.uuid(3), at(8, 0), 3),
-                  LibraryFixture::capture(library.uuid(4), at(8, 0), 4), alreadySaved});
+    const QList<ScreenshotRecord> records{first, LibraryFixture::capture(library.uuid(2), at(8, 0), 2),
+                                          LibraryFixture::capture(library.uuid(3), at(8, 0), 3),
+                                          LibraryFixture::capture(library.uuid(4), at(8, 0), 4), alreadySaved};
+    // Each save wrote exactly its record's image.
+    for (const ScreenshotRecord &record : records)
+        LibraryFixture::writeImage(library.originals() + u'/' + record.storedFilename);
+    library.seed(records);
 
     ExportJournal::Entries entries;
     // Written in this order: the later one decides the last folder.
@@ -167,6 +180,51 @@ void tst_LibraryModel::interruptedSavesThatCannotCompleteAreDropped()
     QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
     QVERIFY(model.isInInbox(library.uuid(1)));
     QCOMPARE(library.document(), document);
+}
+
+void tst_LibraryModel::aPlantedJournalEntryAdoptsNothing_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("a file of the user's with its own digest") << u"other bytes"_qs;
+    QTest::newRow("a file outside the entry's folder") << u"outside"_qs;
+    QTest::newRow("a file not named by the stem") << u"other name"_qs;
+    QTest::newRow("a link to a copy of the image") << u"link"_qs;
+}
+
+// The journal is outside input: whatever it names, only a file this record's
+// save wrote becomes its saved file (a removal would send it to the Trash).
+void tst_LibraryModel::aPlantedJournalEntryAdoptsNothing()
+{
+    QFETCH(QString, plant);
+    LibraryFixture library;
+    const ScreenshotRecord record = LibraryFixture::capture(library.uuid(1), at(8, 0), 1);
+    LibraryFixture::writeImage(library.originals() + u'/' + record.storedFilename);
+    library.seed({record});
+    const QString documents = library.dir.path() + u"/Documents"_qs;
+    QString target = documents + u"/Taxes.png"_qs;
+    PendingExport entry{record.id, target, documents, {}, u"Taxes"_qs, at(9, 0)};
+    if (plant == u"other bytes"_qs) {
+        LibraryFixture::writeImage(target, {40, 30});
+    } else if (plant == u"outside"_qs) {
+        LibraryFixture::writeImage(target);
+        entry.folderPath = library.dir.path();
+    } else if (plant == u"other name"_qs) {
+        LibraryFixture::writeImage(target);
+        entry.stem = u"Report"_qs;
+    } else {
+        LibraryFixture::writeImage(library.dir.path() + u"/copy.png"_qs);
+        QDir().mkpath(documents);
+        QVERIFY(QFile::link(library.dir.path() + u"/copy.png"_qs, target));
+    }
+    const QByteArray bytes = readFile(target);
+    entry.sha256 = ExportWriter::sha256(bytes);
+    ExportJournal(library.root()).save({{record.id, entry}});
+
+    LibraryModel &model = library.open();
+    QVERIFY(model.isInInbox(record.id));
+    QVERIFY(!model.presentedError());
+    QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
+    QCOMPARE(readFile(target), bytes);
 }
 
 void tst_LibraryModel::orphanedImagesReturnToTheInboxWithUniqueIds()
@@ -257,6 +315,49 @@ void tst_LibraryModel::repeatedIdsAndImagesKeepTheFirstRecord()
     QCOMPARE(model.moveToTrash({first.id}, LibraryModel::RemovalReason::user).removed, QList<QUuid>{first.id});
     QCOMPARE(model.records().size(), 2);
     QCOMPARE(library.open().records().size(), 2);
+}
+
+// Whatever the umask: other users must not plant journal entries or links.
+void tst_LibraryModel::theLibraryIsPrivateToTheUser()
+{
+    const mode_t savedUmask = ::umask(0);
+    const auto restore = qScopeGuard([&] { ::umask(savedUmask); });
+    const auto mode = [](const QString &path) { return QFileInfo(path).permissions(); };
+    const QFileDevice::Permissions folder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions file =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+    LibraryFixture library;
+    LibraryModel &model = library.open();
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const ScreenshotRecord capture =
+        test::run(model.addCapture(image, CaptureMode::area, std::nullopt, library.clock.now()));
+    QCOMPARE(mode(library.root()), folder);
+    QCOMPARE(mode(library.originals()), folder);
+    QCOMPARE(mode(library.documentPath()), file);
+    QCOMPARE(mode(model.originalURL(capture)), file);
+
+    // A library made under a loose umask, or before, is narrowed at the next launch.
+    QFile::setPermissions(library.root(), folder | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(library.originals(), folder | QFileDevice::WriteOther);
+    QFile::setPermissions(library.documentPath(), file | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    library.open();
+    QCOMPARE(mode(library.root()), folder);
+    QCOMPARE(mode(library.originals()), folder);
+    QCOMPARE(mode(library.documentPath()), file);
+    QVERIFY(!library.model->presentedError());
+
+    // What belongs to someone else cannot be narrowed: the user is told.
+    if (::geteuid() != 0)
+        return;
+    QFile::setPermissions(library.originals(), folder | QFileDevice::WriteOther);
+    QVERIFY(::chown(QFile::encodeName(library.originals()).constData(), 65534, 65534) == 0);
+    library.open();
+    QCOMPARE(library.model->presentedError().value_or(PresentableError()).message,
+             u"Other users may read or change these, and Glimpsehold could not make them private to you: "_qs
+                 + library.originals() + u'.');
 }
 
 void tst_LibraryModel::missingCaptureNumbersAreAssignedInDateThenIdOrder()
