@@ -28,6 +28,10 @@ void toJson(JsonWriter &out, const PendingExport &entry)
     out.string(entry.sha256);
     out.key("stem");
     out.string(entry.stem);
+    if (entry.temporaryPath) {
+        out.key("temporaryPath");
+        out.string(*entry.temporaryPath);
+    }
     out.key("writtenAt");
     out.date(entry.writtenAt);
     out.endObject();
@@ -36,9 +40,10 @@ void toJson(JsonWriter &out, const PendingExport &entry)
 template <>
 PendingExport fromJson<PendingExport>(const JsonObject &json)
 {
-    return {json.required<QUuid>("recordID"), json.required<QString>("filePath"),
-            json.required<QString>("folderPath"), json.required<QString>("sha256"),
-            json.required<QString>("stem"), json.required<QDateTime>("writtenAt")};
+    return {json.required<QUuid>("recordID"),         json.required<QString>("filePath"),
+            json.required<QString>("folderPath"),     json.required<QString>("sha256"),
+            json.required<QString>("stem"),           json.required<QDateTime>("writtenAt"),
+            json.member<QString>("temporaryPath")};
 }
 
 QString ExportJournal::filePath() const

@@ -8,11 +8,15 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace glimpsehold {
 
 class JsonWriter;
 
-/// A save whose file is written but not yet recorded in the library document.
+/// A save whose file is written but not yet recorded in the library document,
+/// or about to be written: then `temporaryPath` names the hidden file the
+/// bytes go to first, and `filePath` is empty until they have their name.
 struct PendingExport {
     QUuid recordID;
     QString filePath;
@@ -20,6 +24,7 @@ struct PendingExport {
     QString sha256;     // of the bytes written: 64 lower-case hexadecimal digits
     QString stem;       // the validated name the file was named from
     QDateTime writtenAt;
+    std::optional<QString> temporaryPath = std::nullopt;
     friend bool operator==(const PendingExport &, const PendingExport &) = default;
 };
 void toJson(JsonWriter &out, const PendingExport &entry);

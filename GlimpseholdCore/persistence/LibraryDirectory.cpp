@@ -2,6 +2,7 @@
 
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryFileError.h"
+#include "platform/FileCalls.h"
 
 #include <QDir>
 #include <QStringList>
@@ -19,12 +20,6 @@ namespace {
 QString standardized(const QString &path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
-}
-
-bool isFolder(const QByteArray &encodedPath)
-{
-    struct stat status {};
-    return ::stat(encodedPath.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The home folder of `user`, or none when there is no such user.
@@ -96,23 +91,10 @@ QString LibraryDirectory::originalURL(const ScreenshotRecord &record) const
 
 void LibraryDirectory::createIfNeeded() const
 {
-    const QString target = originals();
-    if (isFolder(QFile::encodeName(target)))
-        return;
-    // Each missing folder from the top down, so the error names the one that failed.
-    for (qsizetype slash = 1; slash >= 0;) {
-        slash = target.indexOf(u'/', slash + 1);
-        const QString folder = slash < 0 ? target : target.left(slash);
-        const QByteArray encoded = QFile::encodeName(folder);
-        // Private to the user: others could otherwise plant entries or links here.
-        if (::mkdir(encoded.constData(), 0700) == 0)
-            continue;
-        const int error = errno;
-        if (error == EEXIST && isFolder(encoded))
-            continue;
-        throw LibraryFileError(LibraryFileError::Operation::createFolder, folder,
-                               error == EEXIST ? ENOTDIR : error);
-    }
+    // Private to the user: others could otherwise plant entries or links here.
+    QString failed;
+    if (const int error = FileCalls::system().makeFolders(originals(), FileCalls::privateFolder, &failed); error != 0)
+        throw LibraryFileError(LibraryFileError::Operation::createFolder, failed, -error);
 }
 
 std::optional<QString> LibraryDirectory::makePrivate() const

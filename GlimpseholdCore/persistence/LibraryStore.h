@@ -43,6 +43,8 @@ public:
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
     [[nodiscard]] bool isReadOnly() const { return m_isReadOnly; }
     [[nodiscard]] bool isBlocked() const { return m_isBlocked; }
+    /// The calls save() writes through from now on.
+    void setFileCalls(FileCalls &files) { m_files = &files; }
 
     /// Reads the document once at start-up. No document: no records. A newer
     /// version: read-only, no records, a notice. A damaged one: set aside

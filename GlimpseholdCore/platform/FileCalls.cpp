@@ -1,5 +1,7 @@
 #include "platform/FileCalls.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -120,6 +122,30 @@ int FileCalls::writeNewFile(const QByteArray &path, const QByteArray &data, mode
     if (error != 0)
         unlink(path);
     return error;
+}
+
+int FileCalls::makeFolders(const QString &path, mode_t mode, QString *failed)
+{
+    const auto isFolder = [](const QByteArray &encoded) {
+        struct stat status {};
+        return ::stat(encoded.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    };
+    if (isFolder(QFile::encodeName(path)))
+        return 0;
+    for (qsizetype slash = 0; slash >= 0;) {
+        slash = path.indexOf(u'/', slash + 1);
+        const QString folder = slash < 0 ? path : path.left(slash);
+        const QByteArray encoded = QFile::encodeName(folder);
+        int error = mkdir(encoded, mode);
+        if (error == -EEXIST)
+            error = isFolder(encoded) ? 0 : -ENOTDIR;
+        if (error != 0) {
+            if (failed)
+                *failed = folder;
+            return error;
+        }
+    }
+    return 0;
 }
 
 void FileCalls::syncFolder(const QByteArray &path)

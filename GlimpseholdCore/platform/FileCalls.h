@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <sys/types.h>
 
@@ -50,6 +51,11 @@ public:
     /// closing. Fails without touching an existing file; on any failure
     /// after the file was created it is removed again, so no partial file stays.
     int writeNewFile(const QByteArray &path, const QByteArray &data, mode_t mode = sharedFile);
+    /// Makes the folder at `path` and every missing folder above it, each
+    /// with `mode`, from the top down; an existing folder (or a link to one)
+    /// is fine. 0, or a negative errno with `failed` set to the folder that
+    /// could not be made (-ENOTDIR where something else stands).
+    int makeFolders(const QString &path, mode_t mode, QString *failed = nullptr);
     /// Syncs the folder's entries, so a rename inside it outlives a crash.
     /// Best effort: a folder that cannot be opened is not synced.
     void syncFolder(const QByteArray &path);

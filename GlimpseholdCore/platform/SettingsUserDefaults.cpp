@@ -49,21 +49,6 @@ QByteArray encoded(const QVariantMap &values)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-// Each missing folder from the top down, private to the user as the XDG
-// folders are; an existing one is fine.
-int makeFolders(const QString &folder, FileCalls &files)
-{
-    const QString absolute = QDir::cleanPath(folder);
-    for (qsizetype slash = 0; slash >= 0;) {
-        slash = absolute.indexOf(u'/', slash + 1);
-        const QString part = slash < 0 ? absolute : absolute.left(slash);
-        const int error = files.mkdir(QFile::encodeName(part), FileCalls::privateFolder);
-        if (error != 0 && error != -EEXIST)
-            return error;
-    }
-    return 0;
-}
-
 } // namespace
 
 // The values of one file, shared by every object over it in this process.
@@ -86,7 +71,8 @@ public:
             m_values.insert(key, *value);
         else if (m_values.remove(key) == 0)
             return;
-        int error = makeFolders(QFileInfo(m_path).path(), m_files);
+        // Made private to the user, as the XDG folders are.
+        int error = m_files.makeFolders(QFileInfo(m_path).path(), FileCalls::privateFolder);
         if (error == 0)
             error = AtomicFile::replace(m_path, encoded(m_values), FileCalls::privateFile, m_files);
         // Reading and writing settings never fails for the caller: the value

@@ -2,6 +2,7 @@
 
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/SystemErrors.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ QString writeProblem(int error)
 {
     if (error == EACCES || error == EPERM || error == EROFS)
         return u"The folder is not writable."_qs;
-    return qt_error_string(error);
+    return SystemErrors::sentence(error);
 }
 
 } // namespace
@@ -44,9 +45,9 @@ void write(const QImage &image, const QString &destination, FileCalls &files)
     case ExclusiveRename::Status::moved:
         return;
     case ExclusiveRename::Status::nameTaken:
-        throw GlimpseholdError::writeFailed(destination, qt_error_string(EEXIST));
+        throw GlimpseholdError::writeFailed(destination, SystemErrors::sentence(EEXIST));
     case ExclusiveRename::Status::failed:
-        throw GlimpseholdError::writeFailed(destination, qt_error_string(outcome.error));
+        throw GlimpseholdError::writeFailed(destination, SystemErrors::sentence(outcome.error));
     }
 }
 

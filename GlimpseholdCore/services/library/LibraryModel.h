@@ -36,6 +36,7 @@ namespace glimpsehold {
 class FileTrasher;
 class FolderWatcher;
 class IDClaim;
+class StagingFolder;
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
@@ -209,8 +210,6 @@ public:
     QCoro::Task<> undoLastRemoval();
     /// Ends the undo window of the pending removal, if any. Run at exit too.
     void finalizePendingRemoval();
-    /// Finishes at launch a removal that an earlier run left unfinished.
-    void recoverInterruptedTrash();
     /// Ends the undo window when `application` quits (SIGTERM and SIGINT
     /// quit it too): start-up's one line for the removal machinery.
     void finalizePendingRemovalOnQuit(QCoreApplication &application);
@@ -244,6 +243,10 @@ public:
     [[nodiscard]] bool volumeIsConnected(const QString &path) const;
     /// The mount table volumeIsConnected() reads; the system's unless replaced.
     void setMountTable(std::shared_ptr<MountTable> table);
+    /// The calls every file the model writes goes through (the library's own
+    /// and the user's saved files); the system's unless a test puts in others
+    /// (a full disk, a crash). `files` must outlive the model.
+    void setFileCalls(FileCalls &files);
 
 signals:
     void recordsChanged();
@@ -287,11 +290,22 @@ private:
     std::optional<QString> assignCaptureNumbers();
 
     // removal (LibraryModelRemoval.cpp)
+    /// "Trashing", through the model's file calls.
+    [[nodiscard]] StagingFolder staging() const;
     /// Moves the record's library copy into its own folder in "Trashing"
     /// under a readable name and returns where it lies. Throws trashFailed.
     QString stageLibraryCopy(const ScreenshotRecord &record);
-    /// Puts a staged copy back unless something took its place; never throws.
-    void unstage(const QString &staged, const QString &original);
+    /// Where a saved file a crash may have left half handled stands.
+    enum class SavedFileState {
+        there,        // still the file the record saved
+        writtenAgain, // written again with the same bytes, not yet noted
+        gone,         // to be written again
+    };
+    [[nodiscard]] SavedFileState savedFileAfterACrash(const ScreenshotRecord &record) const;
+    /// Finishes, or undoes, at launch a removal or an undo that an earlier
+    /// run left unfinished. Returns the records whose saved files must be
+    /// written again (their removal never reached the document).
+    QList<QUuid> recoverInterruptedTrash();
     /// Finalizes the batch `batchID` after undoWindow if it is still pending.
     void startUndoWindow(const QUuid &batchID);
     /// Writes the saved files of these records again, one after the other;
@@ -306,6 +320,10 @@ private:
     /// does only while its file holds the very bytes the record's image gives.
     [[nodiscard]] std::optional<PendingExport> reusablePendingExport(const QUuid &id, const QString &stem,
                                                                      const QString &folderPath) const;
+    /// Keeps `entry` as its record's pending save, in memory and in the journal.
+    void notePendingExport(const PendingExport &entry);
+    /// Forgets the record's pending save, if any.
+    void dropPendingExport(const QUuid &id);
     /// Writes pendingExports to the journal; when that fails they stay in memory only.
     void saveJournal();
     /// restoreExport() without taking a file found at the saved path for the
@@ -332,6 +350,7 @@ private:
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;
+    FileCalls *m_files = &FileCalls::system();
     std::shared_ptr<MountTable> m_mountTable = MountTable::system();
     BookmarkMisses m_bookmarkMisses;
 };

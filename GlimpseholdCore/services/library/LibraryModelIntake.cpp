@@ -28,7 +28,7 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     const QString destination = m_directory.originals() + u'/' + fileName;
 
     // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
-    auto write = [image, destination] { PNGWriter::write(image, destination); };
+    auto write = [image, destination, files = m_files] { PNGWriter::write(image, destination, *files); };
     co_await detached(WorkPools::userInitiated(), std::move(write));
 
     // Other work ran while the PNG was written: number the capture from the records as they are now.
@@ -81,7 +81,7 @@ QList<ScreenshotRecord> LibraryModel::importImages(const QStringList &paths)
         } catch (const GlimpseholdError &error) {
             // No record names these copies: take them away again.
             for (const ScreenshotRecord &record : kept)
-                QFile::remove(originalURL(record));
+                m_files->unlink(QFile::encodeName(originalURL(record)));
             failures << error.message();
         }
     }

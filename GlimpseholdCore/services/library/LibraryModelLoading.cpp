@@ -13,6 +13,7 @@
 #include "persistence/LibraryFileError.h"
 #include "platform/FileBookmark.h"
 #include "services/library/ExportWriter.h"
+#include "services/library/IDClaim.h"
 #include "services/images/ImageInfo.h"
 
 #include <QDir>
@@ -52,6 +53,38 @@ bool isOwnSave(const PendingExport &entry, const QString &original)
     }
 }
 
+// A hidden file a save or a rewrite was writing when the app stopped. Only
+// a name we make, directly in the entry's folder, and never through a link.
+void removeTemporaryFile(PendingExport &entry, FileCalls &files)
+{
+    if (!entry.temporaryPath)
+        return;
+    const QString path = PathNames::standardized(*entry.temporaryPath);
+    entry.temporaryPath.reset();
+    if (PathNames::standardized(path + u"/.."_qs) != entry.folderPath
+        || !ExportWriter::isTemporaryName(PathNames::lastComponent(path)))
+        return;
+    const QFileInfo file(path);
+    if (file.isFile() && !file.isSymLink())
+        files.unlink(QFile::encodeName(path));
+}
+
+// The file an entry's bytes went to, when the save was cut short after the
+// file got its name but before that was noted: the first one named by the
+// stem that holds those bytes.
+std::optional<QString> fileGivenItsName(const PendingExport &entry)
+{
+    if (entry.sha256.isEmpty())
+        return std::nullopt;
+    const QDir folder(entry.folderPath);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
+        if (FilenameRules::filenameMatchesStem(name, entry.stem)
+            && ExportWriter::sha256OfFile(folder.filePath(name)) == entry.sha256)
+            return folder.filePath(name);
+    }
+    return std::nullopt;
+}
+
 // A document is outside input: a second record with an id or an image of an
 // earlier one would share its removal. The first keeps them; the repeats are
 // left out, and an image only a repeat named returns as an orphan.
@@ -81,7 +114,7 @@ void LibraryModel::load()
         return;
     }
     setRecords(withoutRepeats(std::move(loaded.records)));
-    recoverInterruptedTrash();
+    const QList<QUuid> savedFilesToWrite = recoverInterruptedTrash();
 
     QStringList notices;
     if (loaded.notice)
@@ -99,6 +132,14 @@ void LibraryModel::load()
     refreshFileStatus();
     if (!notices.isEmpty())
         setPresentedError(PresentableError(u"Library Notice"_qs, notices.join(u"\n\n"_qs)));
+    // Only now: writing them notes their hidden files in the journal, which the
+    // repairs above had to read as the earlier run left it.
+    if (!savedFilesToWrite.isEmpty()) {
+        std::list<IDClaim> busy;
+        for (const QUuid &id : savedFilesToWrite)
+            busy.emplace_back(m_busyIDs, id);
+        rewriteSavedFiles(savedFilesToWrite, std::move(busy));
+    }
 }
 
 std::optional<QString> LibraryModel::completeInterruptedExports()
@@ -116,11 +157,19 @@ std::optional<QString> LibraryModel::completeInterruptedExports()
 
     QList<ScreenshotRecord> working = m_records;
     QList<PendingExport> completed;
-    for (const PendingExport &entry : entries) {
+    ExportJournal::Entries written;
+    for (PendingExport entry : std::as_const(entries)) {
+        removeTemporaryFile(entry, *m_files);
         const auto found = std::find_if(working.begin(), working.end(),
                                         [&](const ScreenshotRecord &record) { return record.id == entry.recordID; });
-        if (found == working.end() || !found->isInInbox() || !isOwnSave(entry, originalURL(*found)))
+        if (found == working.end() || !found->isInInbox())
             continue;
+        // Cut short before it was noted again: the file may have its name already.
+        if (entry.filePath.isEmpty())
+            entry.filePath = fileGivenItsName(entry).value_or(QString());
+        if (!isOwnSave(entry, originalURL(*found)))
+            continue;
+        written.insert(entry.recordID, entry);
         found->exportInfo = ExportInfo{entry.filePath, entry.folderPath, entry.writtenAt,
                                        FileBookmark::create(entry.filePath)};
         found->name = entry.stem;
@@ -143,7 +192,7 @@ std::optional<QString> LibraryModel::completeInterruptedExports()
         commit(std::move(working));
     } catch (const GlimpseholdError &error) {
         // Saving one of these records again reuses its written file.
-        m_pendingExports = journal;
+        m_pendingExports = written;
         return u"Some saved images could not be recorded in the library: "_qs + error.message();
     }
     clearJournal();

@@ -6,6 +6,7 @@
 #include "services/images/ImageImportService.h"
 #include "services/images/ImageInfo.h"
 #include "services/images/PNGWriter.h"
+#include "platform/SystemErrors.h"
 
 #include "ImageFixtures.h"
 
@@ -275,7 +276,7 @@ void tst_ImageFiles::importCopyFailureLeavesNothing()
         (void)importer.importImage(source);
         QFAIL("reported a failed copy as imported");
     } catch (const GlimpseholdError &error) {
-        QCOMPARE(error, GlimpseholdError::copyFailed(source, qt_error_string(ENOSPC)));
+        QCOMPARE(error, GlimpseholdError::copyFailed(source, SystemErrors::sentence(ENOSPC)));
     }
     QCOMPARE(entries(importer.directory().originals()), QStringList());
 }
@@ -298,7 +299,7 @@ void tst_ImageFiles::pngWriterNeverReplacesAFile()
         PNGWriter::write(filled(3, 3), destination);
         QFAIL("replaced an existing file");
     } catch (const GlimpseholdError &error) {
-        QCOMPARE(error, GlimpseholdError::writeFailed(destination, qt_error_string(EEXIST)));
+        QCOMPARE(error, GlimpseholdError::writeFailed(destination, SystemErrors::sentence(EEXIST)));
     }
     QFile kept(destination);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -317,9 +318,9 @@ void tst_ImageFiles::pngWriterFailuresLeaveNothing_data()
     QTest::newRow("null image") << QImage() << Step::none << 0 << u"The image could not be encoded."_qs;
     QTest::newRow("folder refuses files") << image << Step::open << EACCES << u"The folder is not writable."_qs;
     QTest::newRow("read-only volume") << image << Step::open << EROFS << u"The folder is not writable."_qs;
-    QTest::newRow("disk full") << image << Step::write << ENOSPC << qt_error_string(ENOSPC);
-    QTest::newRow("sync fails") << image << Step::sync << EIO << qt_error_string(EIO);
-    QTest::newRow("rename fails") << image << Step::rename << EIO << qt_error_string(EIO);
+    QTest::newRow("disk full") << image << Step::write << ENOSPC << SystemErrors::sentence(ENOSPC);
+    QTest::newRow("sync fails") << image << Step::sync << EIO << SystemErrors::sentence(EIO);
+    QTest::newRow("rename fails") << image << Step::rename << EIO << SystemErrors::sentence(EIO);
 }
 
 void tst_ImageFiles::pngWriterFailuresLeaveNothing()

@@ -1,6 +1,7 @@
 #include "services/library/ExportWriter.h"
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/SystemErrors.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -295,7 +296,7 @@ void tst_ExportWriter::failuresLeaveNoPartialFile()
     });
 
     const QString path = failedName.isEmpty() ? folder.path() : folder.filePath(failedName);
-    QCOMPARE(thrown, GlimpseholdError::writeFailed(path, qt_error_string(error)));
+    QCOMPARE(thrown, GlimpseholdError::writeFailed(path, SystemErrors::sentence(error)));
     QCOMPARE(entries(folder.path()), QStringList{u"Shot.png"_qs});
     QCOMPARE(readFile(folder.filePath(u"Shot.png"_qs)), QByteArray("existing"));
 }
