@@ -54,7 +54,16 @@ QByteArray encoded(const QVariantMap &values)
 // The values of one file, shared by every object over it in this process.
 class SettingsUserDefaults::File {
 public:
-    File(QString path, FileCalls &files) : m_path(std::move(path)), m_files(files), m_values(readValues(m_path)) {}
+    File(QString path, FileCalls &files) : m_path(std::move(path)), m_files(files), m_values(readValues(m_path))
+    {
+        // A write a crash cut short left its hidden file; the settings themselves are whole.
+        const QFileInfo file(m_path);
+        const QDir folder = file.dir();
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            if (AtomicFile::isTemporaryName(name, file.fileName()))
+                m_files.unlink(QFile::encodeName(folder.filePath(name)));
+        }
+    }
 
     [[nodiscard]] const QString &path() const { return m_path; }
 

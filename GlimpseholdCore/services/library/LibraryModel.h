@@ -285,6 +285,9 @@ private:
     [[nodiscard]] static QString describe(const std::exception &error);
 
     // launch repairs; each returns a notice text or nothing
+    /// Removes the hidden files a crash left in "Originals" and beside the
+    /// library's files: only names the app makes.
+    void removeCrashLeftovers();
     std::optional<QString> completeInterruptedExports();
     std::optional<QString> recoverOrphanedOriginals();
     std::optional<QString> assignCaptureNumbers();

@@ -11,6 +11,7 @@
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryFileError.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileBookmark.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/IDClaim.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -25,6 +27,9 @@
 namespace glimpsehold {
 
 namespace {
+
+// The files the library folder keeps besides the images.
+const QStringList ownFiles{u"library.json"_qs, u"pending-exports.json"_qs, u"text-index.json"_qs};
 
 QString plural(qsizetype count)
 {
@@ -114,6 +119,7 @@ void LibraryModel::load()
         return;
     }
     setRecords(withoutRepeats(std::move(loaded.records)));
+    removeCrashLeftovers();
     const QList<QUuid> savedFilesToWrite = recoverInterruptedTrash();
 
     QStringList notices;
@@ -140,6 +146,31 @@ void LibraryModel::load()
             busy.emplace_back(m_busyIDs, id);
         rewriteSavedFiles(savedFilesToWrite, std::move(busy));
     }
+}
+
+void LibraryModel::removeCrashLeftovers()
+{
+    if (m_store.isReadOnly())
+        return;
+    // Only names we make, only plain files (never through a link).
+    static const QRegularExpression imageTemporary(
+        u"^\\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
+    // What QSaveFile left beside a file of ours before AtomicFile wrote them.
+    static const QRegularExpression olderTemporary(
+        u"^(library\\.json|pending-exports\\.json|text-index\\.json)\\.[A-Za-z0-9]{6}$"_qs);
+    const auto removeMatching = [this](const QString &folder, const auto &isOurs) {
+        const QDir directory(folder);
+        for (const QString &name : directory.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            if (isOurs(name))
+                m_files->unlink(QFile::encodeName(directory.filePath(name)));
+        }
+    };
+    removeMatching(m_directory.originals(), [](const QString &name) { return imageTemporary.match(name).hasMatch(); });
+    removeMatching(m_directory.root(), [](const QString &name) {
+        return olderTemporary.match(name).hasMatch()
+            || std::any_of(ownFiles.cbegin(), ownFiles.cend(),
+                           [&](const QString &file) { return AtomicFile::isTemporaryName(name, file); });
+    });
 }
 
 std::optional<QString> LibraryModel::completeInterruptedExports()

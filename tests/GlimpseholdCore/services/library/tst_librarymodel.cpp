@@ -52,6 +52,7 @@ private slots:
     void aPlantedJournalEntryAdoptsNothing_data();
     void aPlantedJournalEntryAdoptsNothing();
     void orphanedImagesReturnToTheInboxWithUniqueIds();
+    void crashLeftoversAreClearedAtLaunch();
     void repeatedIdsAndImagesKeepTheFirstRecord();
     void theLibraryIsPrivateToTheUser();
     void storeAndRepairNoticesShareOneAlert();
@@ -290,6 +291,40 @@ void tst_LibraryModel::storeAndRepairNoticesShareOneAlert()
 
 // A document is outside input: two records with one id, or one image, would
 // be removed together. The first stays; a repeat's own image returns as an orphan.
+// Only names the app makes go, and in a save folder only those the journal noted.
+void tst_LibraryModel::crashLeftoversAreClearedAtLaunch()
+{
+    LibraryFixture library;
+    library.seed({});
+    const QString shots = library.dir.path() + u"/Shots"_qs;
+    const auto hiddenName = [](const QString &prefix) {
+        return prefix + LibraryFixture::idText(QUuid::createUuid()) + u".tmp"_qs;
+    };
+    const QStringList ours{library.originals() + u"/."_qs + LibraryFixture::idText(QUuid::createUuid()) + u".tmp"_qs,
+                           library.root() + u"/library.json.a1B2c3"_qs,
+                           library.root() + u'/' + hiddenName(u".library.json-"_qs),
+                           library.root() + u'/' + hiddenName(u".pending-exports.json-"_qs),
+                           library.root() + u'/' + hiddenName(u".text-index.json-"_qs),
+                           shots + u'/' + hiddenName(u".glimpsehold-"_qs)};
+    const QStringList theirs{library.originals() + u"/.hidden.png"_qs, library.root() + u"/library.json.backup2"_qs,
+                             library.root() + u"/notes.txt"_qs,
+                             shots + u'/' + hiddenName(u".glimpsehold-"_qs), // never noted in the journal
+                             library.dir.path() + u'/' + hiddenName(u".glimpsehold-"_qs)}; // noted, not in its folder
+    for (const QString &path : ours + theirs)
+        QVERIFY(LibraryFixture::writeFile(path, "left"));
+    ExportJournal(library.root())
+        .save({{library.uuid(1), {library.uuid(1), {}, shots, {}, u"Shot"_qs, at(9, 0), ours.last()}},
+               {library.uuid(2), {library.uuid(2), {}, shots, {}, u"Other"_qs, at(9, 0), theirs.last()}}});
+
+    library.open();
+    for (const QString &path : ours)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    for (const QString &path : theirs)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
+    QVERIFY(!library.model->presentedError());
+}
+
 void tst_LibraryModel::repeatedIdsAndImagesKeepTheFirstRecord()
 {
     LibraryFixture library;
