@@ -11,6 +11,7 @@
 #include "shell/AppLifecycleActions.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
+#include "shell/ImportProgressView.h"
 #include "shell/LibraryAlerts.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryCommands.h"
@@ -47,6 +48,7 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent) : QObject(pare
     m_library->load();
     // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
     m_libraryAlerts = std::make_unique<LibraryAlerts>(*m_library);
+    m_importProgress = std::make_unique<ImportProgressView>(*m_library);
     queueOnMainLoop([library = m_library] {
         library->reconcileWithFinder();
         library->startWatchingFinder();

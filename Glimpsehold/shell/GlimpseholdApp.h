@@ -10,6 +10,7 @@ class QSystemTrayIcon;
 
 namespace glimpsehold {
 
+class ImportProgressView;
 class LibraryAlerts;
 class LibraryCommands;
 class LibraryWindowController;
@@ -52,6 +53,7 @@ private:
     std::shared_ptr<NoticePlace> m_startupNotice;
     std::shared_ptr<LibraryModel> m_library;
     std::unique_ptr<LibraryAlerts> m_libraryAlerts;
+    std::unique_ptr<ImportProgressView> m_importProgress;
     std::shared_ptr<CapturePlace> m_capture;
     std::shared_ptr<NamingPlace> m_naming;
     std::shared_ptr<ShortcutCenter> m_shortcuts;

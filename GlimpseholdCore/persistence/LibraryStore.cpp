@@ -166,12 +166,17 @@ QString LibraryStore::quarantine(const QString &path)
     throw LibraryFileError(LibraryFileError::Operation::setAside, path, EEXIST);
 }
 
-void LibraryStore::save(const QList<ScreenshotRecord> &records)
+void LibraryStore::requireWritable() const
 {
     if (m_isReadOnly)
         throw GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs);
     if (m_isBlocked)
         throw GlimpseholdError::saveFailed(u"The library could not be opened, so changes are not saved."_qs);
+}
+
+void LibraryStore::save(const QList<ScreenshotRecord> &records)
+{
+    requireWritable();
     QByteArray bytes;
     try {
         m_directory.createIfNeeded();

@@ -55,6 +55,9 @@ public:
     /// document exists blocks every later save.
     LoadOutcome load();
 
+    /// Throws what save() would throw for a read-only or a blocked store.
+    void requireWritable() const;
+
     /// Writes the whole document, atomically: a failure leaves the previous
     /// one as it was. Throws GlimpseholdError: libraryReadOnly, or saveFailed
     /// with the reason.

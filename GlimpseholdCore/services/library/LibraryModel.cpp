@@ -91,6 +91,19 @@ void LibraryModel::setLastRemoval(std::optional<RemovalBatch> batch)
         emit lastRemovalChanged();
 }
 
+void LibraryModel::changeImportProgress(qsizetype done, qsizetype total)
+{
+    // Imports running at once share one count.
+    ImportProgress next = m_importProgress.value_or(ImportProgress{});
+    next.done += done;
+    next.total += total;
+    std::optional<ImportProgress> progress;
+    if (next.total > 0)
+        progress = next;
+    if (assignIfChanged(m_importProgress, progress))
+        emit importProgressChanged();
+}
+
 void LibraryModel::setPresentedError(const std::optional<PresentableError> &error)
 {
     if (assignIfChanged(m_presentedError, error))
@@ -119,8 +132,7 @@ QDateTime LibraryModel::storedDate(const QDateTime &date)
 
 void LibraryModel::requireWritable() const
 {
-    if (m_store.isReadOnly())
-        throw GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs);
+    m_store.requireWritable();
 }
 
 QString LibraryModel::describe(const std::exception &error)

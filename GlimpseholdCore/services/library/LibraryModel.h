@@ -66,6 +66,8 @@ class LibraryModel final : public QObject {
                    NOTIFY syncsDeletionsWithFinderChanged)
     Q_PROPERTY(std::optional<glimpsehold::LibraryModel::RemovalBatch> lastRemoval READ lastRemoval
                    NOTIFY lastRemovalChanged)
+    Q_PROPERTY(std::optional<glimpsehold::LibraryModel::ImportProgress> importProgress READ importProgress
+                   NOTIFY importProgressChanged)
 
 public:
     /// Why records are removed.
@@ -90,6 +92,13 @@ public:
         QList<QUuid> trashedSavedFiles;  // records whose saved file this removal trashed
         [[nodiscard]] qsizetype count() const { return records.size(); }
         friend bool operator==(const RemovalBatch &, const RemovalBatch &) = default;
+    };
+
+    /// The files of the imports running now, and how many of them are done.
+    struct ImportProgress {
+        qsizetype done = 0;
+        qsizetype total = 0;
+        friend bool operator==(const ImportProgress &, const ImportProgress &) = default;
     };
 
     /// What restoreMissingExports() did.
@@ -184,8 +193,12 @@ public:
     QCoro::Task<ScreenshotRecord> addCapture(QImage image, CaptureMode mode, std::optional<SourceApp> sourceApp,
                                              QDateTime at);
     /// Copies image files into the library as Inbox records, in order, and
-    /// returns those added. Never throws: failures go to presentedError.
-    QList<ScreenshotRecord> importImages(const QStringList &paths);
+    /// returns those added. The files are copied and checked one at a time
+    /// off the GUI thread, while importProgress counts them. Never throws:
+    /// failures go to presentedError.
+    QCoro::Task<QList<ScreenshotRecord>> importImages(QStringList paths);
+    /// How far the imports running now have come; none while none runs.
+    [[nodiscard]] const std::optional<ImportProgress> &importProgress() const { return m_importProgress; }
     /// Keeps what was typed for an Inbox record; writes only when something
     /// changed. Throws libraryReadOnly, recordUnavailable or saveFailed.
     void updateDraft(const QUuid &id, const std::optional<QString> &name, const std::optional<QString> &note,
@@ -256,6 +269,7 @@ signals:
     void missingExportsChanged();
     void syncsDeletionsWithFinderChanged();
     void lastRemovalChanged();
+    void importProgressChanged();
 
 private:
     /// The undoable batch with where each removed record's library copy now lies.
@@ -273,13 +287,17 @@ private:
     void setMissingOriginals(QSet<QUuid> ids);
     void setMissingExports(QSet<QUuid> ids);
     void setLastRemoval(std::optional<RemovalBatch> batch);
+    /// Adds to the files of the running imports and to those done.
+    void changeImportProgress(qsizetype done, qsizetype total);
     /// Remembers the folder of a save as the last and most recent one.
     void rememberDestination(const QString &folderPath);
     /// Wall time from the model's clock, in the form records store it.
     [[nodiscard]] QDateTime now() const;
     /// UTC, whole seconds: what the document keeps, so memory and disk agree.
     [[nodiscard]] static QDateTime storedDate(const QDateTime &date);
-    /// Throws libraryReadOnly for a library written by a newer version.
+    /// Throws libraryReadOnly for a library written by a newer version, and
+    /// saveFailed for one that could not be opened (or another Glimpsehold
+    /// has): nothing is written into its folder, no image either.
     void requireWritable() const;
     /// The sentence the user reads for a failure of ours or of the library folder.
     [[nodiscard]] static QString describe(const std::exception &error);
@@ -341,6 +359,7 @@ private:
     QSet<QUuid> m_missingExports;
     bool m_syncsDeletionsWithFinder;
     std::optional<RemovalBatch> m_lastRemoval;
+    std::optional<ImportProgress> m_importProgress;
     LibraryStore m_store;
     std::shared_ptr<FileTrasher> m_trasher;
     FinderSyncPreferenceStore m_syncPreference;
