@@ -35,6 +35,7 @@ namespace glimpsehold {
 
 class FileTrasher;
 class FolderWatcher;
+struct FolderEvent;
 class IDClaim;
 class StagingFolder;
 
@@ -347,6 +348,16 @@ private:
     void dropPendingExport(const QUuid &id);
     /// Writes pendingExports to the journal; when that fails they stay in memory only.
     void saveJournal();
+    // file-manager sync (LibraryModelFinderSync.cpp)
+    /// What a batch of the watcher's events tells of the saved files: records
+    /// follow files moved between watched folders; files deleted or trashed,
+    /// and files moved elsewhere, are noted for reconcileWithFinder().
+    void followFolderEvents(const QList<FolderEvent> &events);
+    /// Looks for the missing saved files not looked for yet below the home
+    /// folder and in the Trash, off the GUI thread, one search at a time.
+    void searchHomeForMissingFiles();
+    QCoro::Task<> searchHome(QHash<QUuid, QByteArray> wanted);
+
     /// restoreExport() without taking a file found at the saved path for the
     /// record's own: the file is written anew, under a free name if need be.
     QCoro::Task<QString> writeSavedFileAgain(QUuid id);
@@ -364,6 +375,11 @@ private:
     std::shared_ptr<FileTrasher> m_trasher;
     FinderSyncPreferenceStore m_syncPreference;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
+    // What became of saved files gone from their paths (LibraryModelFinderSync.cpp).
+    QSet<QUuid> m_deletedInFileManager;      // deleted or trashed: sync removes the record
+    QSet<QUuid> m_movedAway;                 // moved where no watch saw: never removed
+    QHash<QByteArray, bool> m_homeSearchMisses; // bookmark → the search that missed it was complete
+    bool m_isSearchingHome = false;
     std::optional<PendingRemoval> m_pendingRemoval;
     QSet<QUuid> m_busyIDs;
     ImageImportService m_importer;
