@@ -83,6 +83,12 @@ QString LibraryDirectory::libraryFile() const
     return child(u"library.json"_qs);
 }
 
+const QStringList &LibraryDirectory::fileNames()
+{
+    static const QStringList names{u"library.json"_qs, u"pending-exports.json"_qs, u"text-index.json"_qs};
+    return names;
+}
+
 QString LibraryDirectory::originalURL(const ScreenshotRecord &record) const
 {
     Q_ASSERT(isValidStoredFilename(record.storedFilename));
@@ -116,7 +122,7 @@ std::optional<QString> LibraryDirectory::makePrivate() const
     };
     for (const QString &folder : {m_root, originals(), trashing()})
         narrow(folder, true);
-    for (const QString &name : {u"library.json"_qs, u"library.lock"_qs, u"pending-exports.json"_qs, u"text-index.json"_qs})
+    for (const QString &name : fileNames() + QStringList{u"library.lock"_qs})
         narrow(child(name), false);
     if (problems.isEmpty())
         return std::nullopt;

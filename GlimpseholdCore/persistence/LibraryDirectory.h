@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,6 +35,9 @@ public:
     [[nodiscard]] QString trashing() const;
     /// "library.json".
     [[nodiscard]] QString libraryFile() const;
+    /// The names of the files the folder keeps besides the images: the
+    /// document, the export journal, the text index.
+    [[nodiscard]] static const QStringList &fileNames();
     /// The record's image in "Originals". Records only ever hold a single
     /// file name there (see isValidStoredFilename).
     [[nodiscard]] QString originalURL(const ScreenshotRecord &record) const;

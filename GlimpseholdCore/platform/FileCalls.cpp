@@ -157,4 +157,9 @@ void FileCalls::syncFolder(const QByteArray &path)
     ::close(fd);
 }
 
+QByteArray RemovedOnExit::encoded() const
+{
+    return QFile::encodeName(m_path);
+}
+
 } // namespace glimpsehold

@@ -61,4 +61,22 @@ public:
     void syncFolder(const QByteArray &path);
 };
 
+/// Removes the file at `path` through `files` when it goes out of scope: the
+/// hidden file a write makes is gone on every way out, a thrown error
+/// included (after it was renamed, nothing is left to remove).
+class RemovedOnExit {
+public:
+    RemovedOnExit(FileCalls &files, QString path) : m_files(files), m_path(std::move(path)) {}
+    ~RemovedOnExit() { m_files.unlink(encoded()); }
+    RemovedOnExit(const RemovedOnExit &) = delete;
+    RemovedOnExit &operator=(const RemovedOnExit &) = delete;
+    [[nodiscard]] const QString &path() const { return m_path; }
+
+private:
+    [[nodiscard]] QByteArray encoded() const;
+
+    FileCalls &m_files;
+    QString m_path;
+};
+
 } // namespace glimpsehold

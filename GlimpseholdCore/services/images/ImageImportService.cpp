@@ -42,20 +42,6 @@ bool looksLikeImage(const QString &path)
     return !type.isDefault() && type.name().startsWith(u"image/"_qs);
 }
 
-// Removes the hidden copy on every way out unless it was given its name.
-class HiddenCopy {
-public:
-    HiddenCopy(FileCalls &files, QString path) : m_files(files), m_path(std::move(path)) {}
-    ~HiddenCopy() { m_files.unlink(QFile::encodeName(m_path)); }
-    HiddenCopy(const HiddenCopy &) = delete;
-    HiddenCopy &operator=(const HiddenCopy &) = delete;
-    [[nodiscard]] const QString &path() const { return m_path; }
-
-private:
-    FileCalls &m_files;
-    QString m_path;
-};
-
 } // namespace
 
 ImageImportService::ImageImportService(LibraryDirectory directory, FileCalls &files)
@@ -94,7 +80,7 @@ ScreenshotRecord ImageImportService::importImage(const QString &source) const
     // was checked, whatever happens to the source meanwhile, and a crash
     // leaves at most a hidden file the next launch clears, never a cut image
     // under a name the library would take in.
-    const HiddenCopy copy(*m_files, m_directory.originals() + u"/."_qs + idText + u".tmp"_qs);
+    const RemovedOnExit copy(*m_files, m_directory.originals() + u"/."_qs + idText + u".tmp"_qs);
     const int fd = m_files->openExclusive(QFile::encodeName(copy.path()), FileCalls::privateFile);
     if (fd < 0)
         throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(-fd));

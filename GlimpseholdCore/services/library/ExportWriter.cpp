@@ -20,24 +20,6 @@
 
 namespace glimpsehold::ExportWriter {
 
-namespace {
-
-// Removes the hidden temporary file on every way out of a write.
-class TemporaryFile {
-public:
-    TemporaryFile(FileCalls &files, QString path) : m_files(files), m_path(std::move(path)) {}
-    ~TemporaryFile() { m_files.unlink(QFile::encodeName(m_path)); }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-    [[nodiscard]] const QString &path() const { return m_path; }
-
-private:
-    FileCalls &m_files;
-    QString m_path;
-};
-
-} // namespace
-
 void checkDestination(const QString &folder, FileCalls &files)
 {
     const QByteArray path = QFile::encodeName(folder);
@@ -95,7 +77,7 @@ QString writeExclusively(const QByteArray &data, const QString &folder, const QS
     const QString hidden = temporaryName.isEmpty() ? temporaryPath(folder) : temporaryName;
     if (const int error = files.writeNewFile(QFile::encodeName(hidden), data); error != 0)
         throw GlimpseholdError::writeFailed(folder, SystemErrors::sentence(-error));
-    const TemporaryFile temporary(files, hidden);
+    const RemovedOnExit temporary(files, hidden);
 
     ExclusiveRename rename(files);
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {

@@ -28,9 +28,6 @@ namespace glimpsehold {
 
 namespace {
 
-// The files the library folder keeps besides the images.
-const QStringList ownFiles{u"library.json"_qs, u"pending-exports.json"_qs, u"text-index.json"_qs};
-
 QString plural(qsizetype count)
 {
     return count == 1 ? QString() : u"s"_qs;
@@ -155,9 +152,8 @@ void LibraryModel::removeCrashLeftovers()
     // Only names we make, only plain files (never through a link).
     static const QRegularExpression imageTemporary(
         u"^\\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
-    // What QSaveFile left beside a file of ours before AtomicFile wrote them.
-    static const QRegularExpression olderTemporary(
-        u"^(library\\.json|pending-exports\\.json|text-index\\.json)\\.[A-Za-z0-9]{6}$"_qs);
+    // What QSaveFile left beside a file of ours ("<file>.XXXXXX") before AtomicFile wrote them.
+    static const QRegularExpression olderTail(u"^[A-Za-z0-9]{6}$"_qs);
     const auto removeMatching = [this](const QString &folder, const auto &isOurs) {
         const QDir directory(folder);
         for (const QString &name : directory.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
@@ -167,9 +163,11 @@ void LibraryModel::removeCrashLeftovers()
     };
     removeMatching(m_directory.originals(), [](const QString &name) { return imageTemporary.match(name).hasMatch(); });
     removeMatching(m_directory.root(), [](const QString &name) {
-        return olderTemporary.match(name).hasMatch()
-            || std::any_of(ownFiles.cbegin(), ownFiles.cend(),
-                           [&](const QString &file) { return AtomicFile::isTemporaryName(name, file); });
+        const QStringList &files = LibraryDirectory::fileNames();
+        return std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
+            return AtomicFile::isTemporaryName(name, file)
+                || (name.startsWith(file + u'.') && olderTail.match(name.mid(file.size() + 1)).hasMatch());
+        });
     });
 }
 

@@ -128,6 +128,26 @@ private:
     std::optional<TextIndexStore> m_index;
 };
 
+// The next write fails on the full disk: the file stays as `first`, and the
+// failure says why (settings only log it).
+void expectRefusedWrite(StoreUnderTest &under, bool reports, const QByteArray &first)
+{
+    if (!reports)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Settings not saved.*enough space"_qs));
+    const QString failure = under.write(2);
+    QCOMPARE(readFile(under.filePath()), first);
+    if (reports)
+        QVERIFY2(failure.endsWith(u"There isn’t enough space on the disk."_qs), qPrintable(failure));
+}
+
+// The files in `folder`, but for the lock every library has.
+QStringList filesBeside(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    files.removeOne(u"library.lock"_qs);
+    return files;
+}
+
 void addStores()
 {
     QTest::addColumn<Store>("store");
@@ -164,14 +184,9 @@ void tst_FullDisk::aFullFileSystemLeavesEveryFileWhole()
     QVERIFY(first.contains("Version 1"));
 
     QVERIFY(disk.fill());
-    if (!reports)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Settings not saved.*enough space"_qs));
-    const QString failure = under.write(2);
-    QCOMPARE(readFile(under.filePath()), first);
-    if (reports)
-        QVERIFY2(failure.endsWith(u"There isn’t enough space on the disk."_qs), qPrintable(failure));
+    expectRefusedWrite(under, reports, first);
     // Nothing but the file itself and the filler is left behind.
-    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(filesBeside(disk.path()).size(), 2);
 }
 
 void tst_FullDisk::failingWritesLeaveEveryFileWhole_data()
@@ -200,13 +215,8 @@ void tst_FullDisk::failingWritesLeaveEveryFileWhole()
     const QByteArray first = readFile(under.filePath());
 
     files.failing = failing;
-    if (!reports)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Settings not saved.*enough space"_qs));
-    const QString failure = under.write(2);
-    QCOMPARE(readFile(under.filePath()), first);
-    if (reports)
-        QVERIFY2(failure.endsWith(u"There isn’t enough space on the disk."_qs), qPrintable(failure));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    expectRefusedWrite(under, reports, first);
+    QCOMPARE(filesBeside(folder.path()).size(), 1);
 
     // The next write that succeeds brings the file up to date.
     files.failing = FullDiskCalls::Failing::nothing;
