@@ -43,6 +43,7 @@ void ImportProgressView::update()
             m_dialog->setMinimumDuration(0); // the delay is ours
             m_dialog->setAutoReset(false);
             m_dialog->setAutoClose(false);
+            m_dialog->setMinimumWidth(360); // room for the longest label
             update();
         });
         return;

@@ -8,8 +8,9 @@
 #include "TestSupport.h"
 
 #include "services/app/Detached.h"
+#include "services/images/ImageInfo.h"
 
-#include <QImageReader>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -129,7 +130,7 @@ LibraryState stateOf(RemovalLibrary &removal)
     for (const ScreenshotRecord &record : model.records()) {
         state.records.insert(record.id, {record.name, record.exportInfo ? std::optional(record.exportInfo->filePath)
                                                                         : std::nullopt});
-        if (QImageReader(model.originalURL(record)).read().isNull())
+        if (!ImageInfo::decodesWhole(model.originalURL(record)))
             state.problems << u"no whole image for "_qs + record.name;
         if (record.exportInfo && !QFileInfo::exists(record.exportInfo->filePath))
             state.problems << u"no saved file for "_qs + record.name;
@@ -137,9 +138,12 @@ LibraryState stateOf(RemovalLibrary &removal)
     if (QFileInfo::exists(removal.trashing()))
         state.problems << u"left in Trashing: "_qs
                 + QDir(removal.trashing()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u", "_qs);
-    const QStringList hidden = QDir(removal.library.originals()).entryList({u".*"_qs}, QDir::Files | QDir::Hidden);
-    if (!hidden.isEmpty())
-        state.problems << u"hidden files in Originals: "_qs + hidden.join(u", "_qs);
+    // Every file in "Originals" is a record's image: nothing cut, hidden or stray.
+    QStringList strays = QDir(removal.library.originals()).entryList(QDir::Files | QDir::Hidden);
+    for (const ScreenshotRecord &record : model.records())
+        strays.removeOne(record.storedFilename);
+    if (!strays.isEmpty())
+        state.problems << u"files no record names in Originals: "_qs + strays.join(u", "_qs);
     return state;
 }
 
@@ -172,6 +176,7 @@ class tst_CrashPoints : public QObject {
 private slots:
     void removalAndUndoLeaveBeforeOrAfter_data();
     void removalAndUndoLeaveBeforeOrAfter();
+    void importLeavesOnlyWholeImages();
 };
 
 void tst_CrashPoints::removalAndUndoLeaveBeforeOrAfter_data()
@@ -231,6 +236,50 @@ void tst_CrashPoints::removalAndUndoLeaveBeforeOrAfter()
         ++crashes;
     }
     QVERIFY2(crashes > 3, "the operation ran without any crash point");
+}
+
+// An import that a crash cuts short leaves no cut image the library would
+// take in, and no hidden file: what has its name is whole, and returns to
+// the Inbox at the next launch when the document did not record it.
+void tst_CrashPoints::importLeavesOnlyWholeImages()
+{
+    // Each larger than one write of the copy, so a crash can cut it.
+    QTemporaryDir source;
+    const QStringList sources{source.filePath(u"Photo.jpg"_qs), source.filePath(u"Shot.png"_qs)};
+    QImage noise(1200, 1000, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u; // no compression gets far with it
+            noise.setPixel(x, y, QRgb(seed >> 8));
+        }
+    }
+    QVERIFY(noise.save(sources[0], "JPEG", 100) && noise.save(sources[1], "PNG"));
+    QVERIFY(QFileInfo(sources[0]).size() > (1 << 20) && QFileInfo(sources[1]).size() > (1 << 20));
+
+    int crashes = 0;
+    for (int steps = 0;; ++steps) {
+        RemovalLibrary removal;
+        LibraryModel &model = removal.open({});
+        CrashingFileCalls files;
+        model.setFileCalls(files);
+        Crash crash(steps);
+        files.crash = &crash;
+        (void)test::run(model.importImages(sources));
+        settle();
+        removal.library.model.reset();
+
+        const LibraryState state = stateOf(removal);
+        QVERIFY2(state.problems.isEmpty(),
+                 qPrintable(u"crash after %1 steps: "_qs.arg(steps) + state.problems.join(u"; "_qs)));
+        QVERIFY(state.records.size() <= 2);
+        if (!crash.happened()) {
+            QCOMPARE(state.records.size(), 2);
+            break;
+        }
+        ++crashes;
+    }
+    QVERIFY2(crashes > 3, "the import ran without any crash point");
 }
 
 QTEST_GUILESS_MAIN(tst_CrashPoints)
