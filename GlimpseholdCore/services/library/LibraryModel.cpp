@@ -213,6 +213,12 @@ QList<ScreenshotRecord> LibraryModel::inboxRecords() const
     return inbox;
 }
 
+qsizetype LibraryModel::inboxCount() const
+{
+    return std::count_if(m_records.cbegin(), m_records.cend(),
+                         [](const ScreenshotRecord &record) { return record.isInInbox(); });
+}
+
 QList<SavedFolderGroup> LibraryModel::savedGroups() const
 {
     return SavedFolderGroup::groups(m_records);

@@ -153,6 +153,8 @@ public:
     [[nodiscard]] const QList<ScreenshotRecord> &records() const { return m_records; }
     /// Records without a saved file, newest first; equal dates keep document order.
     [[nodiscard]] QList<ScreenshotRecord> inboxRecords() const;
+    /// How many records are in the Inbox, without copying or sorting them.
+    [[nodiscard]] qsizetype inboxCount() const;
     /// Saved records grouped by folder.
     [[nodiscard]] QList<SavedFolderGroup> savedGroups() const;
     /// The first record with that id.

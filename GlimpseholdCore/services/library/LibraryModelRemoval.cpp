@@ -459,12 +459,13 @@ QList<QUuid> LibraryModel::recoverInterruptedTrash()
         staging.removeIfEmpty(leftover.folder);
     }
     // A file written again whose new bookmark never reached the document.
-    QList<ScreenshotRecord> next = m_records;
-    for (ScreenshotRecord &record : next) {
-        if (std::any_of(repointed.cbegin(), repointed.cend(), [&](const auto &left) { return left.id == record.id; }))
-            record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath);
-    }
+    // (Copied only then: a copy of a large library costs more than the launch's other repairs.)
     if (!repointed.isEmpty()) {
+        QList<ScreenshotRecord> next = m_records;
+        for (const StagingFolder::Leftover &leftover : std::as_const(repointed)) {
+            ScreenshotRecord &record = next[m_positions.value(leftover.id)];
+            record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath);
+        }
         try {
             commit(std::move(next));
             for (const StagingFolder::Leftover &leftover : std::as_const(repointed))
