@@ -6,14 +6,14 @@
 
 namespace glimpsehold {
 
-AfterFirstPaint::AfterFirstPaint(std::function<void()> work)
-    : QObject(QCoreApplication::instance()), m_work(std::move(work))
+AfterFirstPaint::AfterFirstPaint(QObject *owner, std::function<void()> work)
+    : QObject(owner), m_work(std::move(work))
 {
 }
 
-void AfterFirstPaint::run(std::function<void()> work, std::chrono::milliseconds latest)
+void AfterFirstPaint::run(QObject *owner, std::function<void()> work, std::chrono::milliseconds latest)
 {
-    auto *waiter = new AfterFirstPaint(std::move(work));
+    auto *waiter = new AfterFirstPaint(owner, std::move(work));
     QCoreApplication::instance()->installEventFilter(waiter);
     QTimer::singleShot(latest, waiter, &AfterFirstPaint::finish);
 }

@@ -14,14 +14,15 @@ class AfterFirstPaint final : public QObject {
     Q_OBJECT
 public:
     /// `work` runs once, on the GUI thread, on the turn of the event loop
-    /// after that paint. The waiter lives as a child of the application.
-    static void run(std::function<void()> work, std::chrono::milliseconds latest = std::chrono::seconds(2));
+    /// after that paint; never if `owner` is destroyed first.
+    static void run(QObject *owner, std::function<void()> work,
+                    std::chrono::milliseconds latest = std::chrono::seconds(2));
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit AfterFirstPaint(std::function<void()> work);
+    AfterFirstPaint(QObject *owner, std::function<void()> work);
     void finish();
 
     std::function<void()> m_work;

@@ -59,7 +59,7 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     context.textRecognition = m_parts.makeTextRecognition(context);
     // Starting prunes the index to the records: a library that was not opened has none.
     // Reading the index of a large library can wait until the launch has shown itself.
-    AfterFirstPaint::run([textRecognition = context.textRecognition, library = context.library] {
+    AfterFirstPaint::run(this, [textRecognition = context.textRecognition, library = context.library] {
         if (library->canWrite())
             textRecognition->start();
     });
@@ -141,7 +141,7 @@ void GlimpseholdApp::buildLibrary()
     m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
     m_importProgress = std::make_unique<ImportProgressView>(*library);
     // Following the saved files (a look at each, a watch on each folder) can wait too.
-    AfterFirstPaint::run([library] {
+    AfterFirstPaint::run(this, [library] {
         library->reconcileWithFinder();
         library->startWatchingFinder();
     });
