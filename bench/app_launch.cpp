@@ -7,7 +7,8 @@
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again.
 //
-// Run a Release build: build/release/bench/app_launch [runs]
+// Run a Release build: build/release/bench/app_launch [runs] [launch|memory]
+// (both parts unless one is named).
 // It starts its own Xvfb; the app is build/release/Glimpsehold/glimpsehold
 // (or $GLIMPSEHOLD_APP).
 
@@ -301,13 +302,26 @@ Memory memoryAfterCaptures(const QString &library, const QString &home)
     return memory;
 }
 
+void measureLaunch(const QString &folder, int runs);
+void measureMemory(const QString &folder);
+
 int measure(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir folder;
-    const QString empty = folder.path() + u"/empty/Library"_qs;
-    const QString full = folder.path() + u"/full/Library"_qs;
+    if (part != "memory")
+        measureLaunch(folder.path(), runs);
+    if (part != "launch")
+        measureMemory(folder.path());
+    return 0;
+}
+
+void measureLaunch(const QString &folder, int runs)
+{
+    const QString empty = folder + u"/empty/Library"_qs;
+    const QString full = folder + u"/full/Library"_qs;
     QDir().mkpath(empty);
     seedLibrary(full);
 
@@ -315,13 +329,13 @@ int measure(int argc, char **argv)
     std::printf("%4s %10s %10s\n", "run", "empty", "10,000");
     std::vector<double> emptyTimes, fullTimes;
     // The first of each warms the disk cache and lets the app settle the library.
-    launchToFirstPaint(empty, folder.path() + u"/home"_qs);
-    launchToFirstPaint(full, folder.path() + u"/home"_qs);
+    launchToFirstPaint(empty, folder + u"/home"_qs);
+    launchToFirstPaint(full, folder + u"/home"_qs);
     for (int run = 1; run <= runs; ++run) {
         // Alternating order, so a drift of the machine's speed touches both.
         const bool emptyFirst = run % 2 == 1;
-        const double first = launchToFirstPaint(emptyFirst ? empty : full, folder.path() + u"/home"_qs);
-        const double second = launchToFirstPaint(emptyFirst ? full : empty, folder.path() + u"/home"_qs);
+        const double first = launchToFirstPaint(emptyFirst ? empty : full, folder + u"/home"_qs);
+        const double second = launchToFirstPaint(emptyFirst ? full : empty, folder + u"/home"_qs);
         emptyTimes.push_back(emptyFirst ? first : second);
         fullTimes.push_back(emptyFirst ? second : first);
         std::printf("%4d %10.1f %10.1f\n", run, emptyTimes.back(), fullTimes.back());
@@ -331,13 +345,15 @@ int measure(int argc, char **argv)
     std::printf("figure: launch_10k_ms %.1f\n", median(fullTimes));
     std::printf("figure: launch_10k_ratio_x %.2f\n", median(fullTimes) / median(emptyTimes));
     std::fflush(stdout);
+}
 
-    const QString captures = folder.path() + u"/captures/Library"_qs;
+void measureMemory(const QString &folder)
+{
+    const QString captures = folder + u"/captures/Library"_qs;
     QDir().mkpath(captures);
-    const Memory memory = memoryAfterCaptures(captures, folder.path() + u"/home-captures"_qs);
+    const Memory memory = memoryAfterCaptures(captures, folder + u"/home-captures"_qs);
     std::printf("figure: rss_settled_mb %.1f\n", memory.settled);
     std::printf("figure: rss_after_captures_mb %.1f\n", memory.afterCaptures);
-    return 0;
 }
 
 } // namespace
@@ -358,8 +374,8 @@ int main(int argc, char **argv)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     QStringList arguments{u"--measure"_qs};
-    if (argc > 1)
-        arguments << QString::fromLocal8Bit(argv[1]);
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     child.waitForFinished(-1);
     return child.exitCode();

@@ -36,7 +36,7 @@ NotchNoticeController::Sources NotchNoticeController::Sources::from(ShortcutCent
             return std::nullopt;
         return shortcuts.combo().label();
     };
-    sources.inboxCount = [&library] { return int(library.inboxRecords().size()); };
+    sources.inboxCount = [&library] { return int(library.inboxCount()); };
     sources.libraryIsHealthy = [&library] { return !library.isReadOnly() && !library.presentedError(); };
     sources.hasPermission = [] { return ScreenCaptureService::hasPermission(); };
     sources.requestPermission = [&defaults] { return ScreenCaptureService::requestPermission(defaults); };

@@ -8,6 +8,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
+#include "shell/AfterFirstPaint.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/ImportProgressView.h"
@@ -57,7 +58,8 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
 
     context.textRecognition = m_parts.makeTextRecognition(context);
     // Starting prunes the index to the records: a library that was not opened has none.
-    queueOnMainLoop([textRecognition = context.textRecognition, library = context.library] {
+    // Reading the index of a large library can wait until the launch has shown itself.
+    AfterFirstPaint::run(this, [textRecognition = context.textRecognition, library = context.library] {
         if (library->canWrite())
             textRecognition->start();
     });
@@ -138,12 +140,13 @@ void GlimpseholdApp::buildLibrary()
     // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
     m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
     m_importProgress = std::make_unique<ImportProgressView>(*library);
-    queueOnMainLoop([library] {
+    // Following the saved files (a look at each, a watch on each folder) can wait too.
+    AfterFirstPaint::run(this, [library] {
         library->reconcileWithFinder();
         library->startWatchingFinder();
     });
     // Quitting ends the undo window, so staged copies reach the Trash.
-    connect(qApp, &QCoreApplication::aboutToQuit, library.get(), &LibraryModel::finalizePendingRemoval);
+    library->finalizePendingRemovalOnQuit(*qApp);
     // The first to hear of a removal, before any view that shows the selection.
     connect(library.get(), &LibraryModel::recordsRemoved, this, [this](const QList<QUuid> &ids) {
         const auto &router = m_context.router;

@@ -1,6 +1,7 @@
 #include "models/RecordChanges.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace glimpsehold {
 
@@ -28,6 +29,36 @@ RecordChanges RecordChanges::between(const QList<ScreenshotRecord> &before, cons
             changes.removed << record.id;
     }
     return changes;
+}
+
+QList<ScreenshotRecord> RecordChanges::replayed(const QList<ScreenshotRecord> &before,
+                                                const QList<ScreenshotRecord> &after, QList<ScreenshotRecord> onto)
+{
+    const RecordChanges changes = between(before, after);
+    if (changes.isEmpty())
+        return onto;
+    QHash<QUuid, const ScreenshotRecord *> changed;
+    for (const ScreenshotRecord &record : after)
+        changed.insert(record.id, &record);
+    const QSet<QUuid> removed(changes.removed.cbegin(), changes.removed.cend());
+    const QSet<QUuid> updated(changes.updated.cbegin(), changes.updated.cend());
+    QSet<QUuid> added(changes.added.cbegin(), changes.added.cend());
+
+    QList<ScreenshotRecord> result;
+    result.reserve(onto.size() + changes.added.size());
+    for (ScreenshotRecord &record : onto) {
+        if (removed.contains(record.id))
+            continue;
+        if (updated.contains(record.id) || added.remove(record.id))
+            result << *changed.value(record.id);
+        else
+            result << std::move(record);
+    }
+    for (const QUuid &id : changes.added) {
+        if (added.contains(id))
+            result << *changed.value(id);
+    }
+    return result;
 }
 
 } // namespace glimpsehold

@@ -18,6 +18,14 @@ struct RecordChanges {
 
     [[nodiscard]] static RecordChanges between(const QList<ScreenshotRecord> &before,
                                                const QList<ScreenshotRecord> &after);
+    /// `onto` with the changes from `before` to `after` made to it: records
+    /// removed there go, records updated there take their new fields where
+    /// `onto` still holds them, and records added there follow at the end in
+    /// `after`'s order. For a change made from a list that another change
+    /// (`onto`) has meanwhile replaced.
+    [[nodiscard]] static QList<ScreenshotRecord> replayed(const QList<ScreenshotRecord> &before,
+                                                          const QList<ScreenshotRecord> &after,
+                                                          QList<ScreenshotRecord> onto);
     [[nodiscard]] bool isEmpty() const { return added.isEmpty() && removed.isEmpty() && updated.isEmpty(); }
     friend bool operator==(const RecordChanges &, const RecordChanges &) = default;
 };

@@ -4,6 +4,7 @@
 #include "models/PathNames.h"
 #include "models/RecordChanges.h"
 #include "platform/FileTrasher.h"
+#include "services/app/Detached.h"
 
 #include <QTimeZone>
 
@@ -38,6 +39,7 @@ LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirector
       m_preferences(std::move(preferences)),
       m_clock(&clock)
 {
+    m_fileWork.setMaxThreadCount(1);
 }
 
 LibraryModel::~LibraryModel() = default;
@@ -46,8 +48,52 @@ LibraryModel::~LibraryModel() = default;
 
 void LibraryModel::commit(QList<ScreenshotRecord> next)
 {
+    if (m_documentWrite && !m_documentWrite->applied) {
+        // A removal or an undo is writing the document from the records as
+        // they are now, as `next` was made: the GUI thread waits for that one
+        // write (a document written twice at once keeps only one change),
+        // takes it in, and writes this change on top of it.
+        bool written = true;
+        try {
+            m_documentWrite->done.get();
+        } catch (...) {
+            written = false; // its own caller hears of it; nothing to join
+        }
+        if (written) {
+            const QList<ScreenshotRecord> before = m_records;
+            m_documentWrite->applied = true;
+            setRecords(m_documentWrite->records);
+            next = RecordChanges::replayed(before, next, m_records);
+        }
+    }
     m_store.save(next); // throws: memory and observers stay as they were
     setRecords(std::move(next));
+}
+
+QCoro::Task<> LibraryModel::commitDetached(QList<ScreenshotRecord> next)
+{
+    auto written = std::make_shared<std::promise<void>>();
+    m_documentWrite = DocumentWrite{next, written->get_future().share()};
+    // The store is used by one thread at a time: commit() waits for this write.
+    auto write = [store = &m_store, next, written] {
+        try {
+            store->save(next);
+            written->set_value();
+        } catch (...) {
+            written->set_exception(std::current_exception());
+            throw;
+        }
+    };
+    try {
+        co_await detached(&m_fileWork, std::move(write));
+    } catch (...) {
+        m_documentWrite.reset();
+        throw;
+    }
+    const bool applied = m_documentWrite->applied;
+    m_documentWrite.reset();
+    if (!applied)
+        setRecords(std::move(next));
 }
 
 void LibraryModel::setRecords(QList<ScreenshotRecord> next)
@@ -165,6 +211,12 @@ QList<ScreenshotRecord> LibraryModel::inboxRecords() const
     std::stable_sort(inbox.begin(), inbox.end(),
                      [](const ScreenshotRecord &a, const ScreenshotRecord &b) { return a.createdAt > b.createdAt; });
     return inbox;
+}
+
+qsizetype LibraryModel::inboxCount() const
+{
+    return std::count_if(m_records.cbegin(), m_records.cend(),
+                         [](const ScreenshotRecord &record) { return record.isInInbox(); });
 }
 
 QList<SavedFolderGroup> LibraryModel::savedGroups() const

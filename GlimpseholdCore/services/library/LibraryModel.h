@@ -13,16 +13,20 @@
 #include "services/images/ImageImportService.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <list>
 #include <memory>
 #include <optional>
@@ -46,7 +50,9 @@ class StagingFolder;
 ///
 /// Every change of the records is write-through: the whole document is
 /// written first and memory changes only after the write succeeded. Each
-/// property's signal fires only when the value really changed.
+/// property's signal fires only when the value really changed. Removal and
+/// undo do their file work, the document's write included, off the GUI
+/// thread (see commitDetached()).
 ///
 /// The operations are split by concern over several files: state and
 /// queries (LibraryModel.cpp), loading and the launch repairs
@@ -147,6 +153,8 @@ public:
     [[nodiscard]] const QList<ScreenshotRecord> &records() const { return m_records; }
     /// Records without a saved file, newest first; equal dates keep document order.
     [[nodiscard]] QList<ScreenshotRecord> inboxRecords() const;
+    /// How many records are in the Inbox, without copying or sorting them.
+    [[nodiscard]] qsizetype inboxCount() const;
     /// Saved records grouped by folder.
     [[nodiscard]] QList<SavedFolderGroup> savedGroups() const;
     /// The first record with that id.
@@ -212,23 +220,32 @@ public:
 
     // --- removal (LibraryModelRemoval.cpp)
 
-    /// Removes the records with these ids; undoable for undoWindow.
-    TrashOutcome moveToTrash(const QList<QUuid> &ids, RemovalReason reason);
-    /// Puts the last removal back, if it can still be undone.
+    /// Removes the records with these ids; undoable for undoWindow. The
+    /// copies are staged, saved files trashed and the document written off
+    /// the GUI thread; removals and undos run one after the other. Throws
+    /// libraryReadOnly or the document write's error.
+    QCoro::Task<TrashOutcome> moveToTrash(QList<QUuid> ids, RemovalReason reason);
+    /// Puts the last removal back, if it can still be undone: the batch
+    /// pending when it is called, not one a removal makes meanwhile.
     QCoro::Task<> undoLastRemoval();
-    /// Ends the undo window of the pending removal, if any. Run at exit too.
+    /// Ends the undo window of the pending removal, if any, at once; its
+    /// copies reach the Trash off the GUI thread.
     void finalizePendingRemoval();
     /// Ends the undo window when `application` quits (SIGTERM and SIGINT
-    /// quit it too): start-up's one line for the removal machinery.
+    /// quit it too), and lets the file work finish before the process ends:
+    /// start-up's one line for the removal machinery.
     void finalizePendingRemovalOnQuit(QCoreApplication &application);
+    /// Blocks until the removal file work handed off so far is done (copies
+    /// on their way to the Trash): at quit, and for tests that read the Trash.
+    void waitForFileWork();
 
     // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
 
     /// Recomputes missingOriginals and missingExports, following moved files.
     void refreshFileStatus();
     /// Removes the records whose saved files were deleted (while sync is on)
-    /// and returns their ids.
-    QList<QUuid> reconcileWithFinder();
+    /// and returns their ids. Which records is decided at the call.
+    QCoro::Task<QList<QUuid>> reconcileWithFinder();
     /// Starts watching the saved folders; reconciles on every change.
     void startWatchingFinder();
     /// Points the watcher at the folders of the saved records.
@@ -283,8 +300,13 @@ private:
     };
 
     /// Writes the document with `next`, then makes it the records. Throws
-    /// libraryReadOnly or saveFailed; on failure nothing changes.
+    /// libraryReadOnly or saveFailed; on failure nothing changes. While
+    /// commitDetached() writes, it waits for that write and makes its change
+    /// on top of it (`next` was made from the records before).
     void commit(QList<ScreenshotRecord> next);
+    /// commit() with the write on the file-work thread. One at a time: only
+    /// removal and undo use it, each in its turn.
+    QCoro::Task<> commitDetached(QList<ScreenshotRecord> next);
     /// The one assignment of the records; keeps the watched folders in step
     /// and tells which records were added, removed or updated.
     void setRecords(QList<ScreenshotRecord> next);
@@ -318,9 +340,13 @@ private:
     // removal (LibraryModelRemoval.cpp)
     /// "Trashing", through the model's file calls.
     [[nodiscard]] StagingFolder staging() const;
-    /// Moves the record's library copy into its own folder in "Trashing"
-    /// under a readable name and returns where it lies. Throws trashFailed.
-    QString stageLibraryCopy(const ScreenshotRecord &record);
+    /// Held by a removal or an undo while it runs; the next waits for its end.
+    using TurnEnd = std::shared_ptr<QPromise<void>>;
+    QCoro::Task<TurnEnd> takeRemovalTurn();
+    /// After a failed document write: the staged copies go back (awaited)
+    /// and the trashed saved files are written again (started).
+    QCoro::Task<> rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
+                                  QList<QUuid> trashedSavedFiles);
     /// Where a saved file a crash may have left half handled stands.
     enum class SavedFileState {
         there,        // still the file the record saved
@@ -395,6 +421,17 @@ private:
     FileCalls *m_files = &FileCalls::system();
     std::shared_ptr<MountTable> m_mountTable = MountTable::system();
     BookmarkMisses m_bookmarkMisses;
+    /// The document write commitDetached() has in flight.
+    struct DocumentWrite {
+        QList<ScreenshotRecord> records;
+        std::shared_future<void> done;
+        bool applied = false; // a commit() that waited for it made it the records
+    };
+    std::optional<DocumentWrite> m_documentWrite;
+    QFuture<void> m_removalTurns; // finished when the last turn taken has ended
+    // One thread, so removal's file work runs in the order it was asked for.
+    // Last: destroying it waits for that work, which uses the store.
+    QThreadPool m_fileWork;
 };
 
 } // namespace glimpsehold

@@ -44,7 +44,7 @@ QString trashFiles()
 
 } // namespace
 
-QList<QUuid> LibraryModel::reconcileWithFinder()
+QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
 {
     refreshFileStatus();
     // What is known of files that came back, or of records that went, is done with.
@@ -52,7 +52,7 @@ QList<QUuid> LibraryModel::reconcileWithFinder()
     m_movedAway.intersect(m_missingExports);
     searchHomeForMissingFiles();
     if (!m_syncsDeletionsWithFinder || m_store.isReadOnly())
-        return {};
+        co_return {};
 
     // A file missing from a drive that is not plugged in was not deleted, nor
     // one that was moved; one not looked for yet waits for the search.
@@ -67,11 +67,13 @@ QList<QUuid> LibraryModel::reconcileWithFinder()
             deleted << record.id;
     }
     if (deleted.isEmpty())
-        return {};
+        co_return {};
     try {
-        return moveToTrash(deleted, RemovalReason::deletedInFinder).removed;
+        QCoro::Task<TrashOutcome> removal = moveToTrash(deleted, RemovalReason::deletedInFinder);
+        const TrashOutcome outcome = co_await std::move(removal);
+        co_return outcome.removed;
     } catch (const std::exception &) {
-        return {};
+        co_return {};
     }
 }
 

@@ -155,14 +155,18 @@ void LibraryModel::removeCrashLeftovers()
         u"^\\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
     // What QSaveFile left beside a file of ours ("<file>.XXXXXX") before AtomicFile wrote them.
     static const QRegularExpression olderTail(u"^[A-Za-z0-9]{6}$"_qs);
+    // Unsorted: "Originals" of a large library holds thousands of names, and their order does not matter.
     const auto removeMatching = [this](const QString &folder, const auto &isOurs) {
         const QDir directory(folder);
-        for (const QString &name : directory.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        for (QDirIterator names(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks); names.hasNext();) {
+            const QString name = names.nextFileInfo().fileName();
             if (isOurs(name))
                 m_files->unlink(QFile::encodeName(directory.filePath(name)));
         }
     };
-    removeMatching(m_directory.originals(), [](const QString &name) { return imageTemporary.match(name).hasMatch(); });
+    removeMatching(m_directory.originals(), [](const QString &name) {
+        return name.startsWith(u'.') && imageTemporary.match(name).hasMatch();
+    });
     removeMatching(m_directory.root(), [](const QString &name) {
         const QStringList &files = LibraryDirectory::fileNames();
         return std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {

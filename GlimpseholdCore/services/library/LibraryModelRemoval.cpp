@@ -11,6 +11,11 @@
 // - an undo writes the document first, then puts the copies back and writes
 //   the saved files again. Until that write the removal stands; after it, the
 //   launch puts back what the undo had not.
+//
+// The file work (staging, the Trash, the document) runs off the GUI thread,
+// in order, on the model's one file-work thread; removals and undos take
+// turns, so each sees the state the one before left. What the GUI thread
+// decides (which records, which saved files) it decides before handing over.
 
 #include "services/library/LibraryModel.h"
 
@@ -20,6 +25,7 @@
 #include "platform/FileBookmark.h"
 #include "platform/FileTrasher.h"
 #include "platform/SystemErrors.h"
+#include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/IDClaim.h"
 #include "services/library/SavedFileCheck.h"
@@ -67,6 +73,105 @@ std::list<IDClaim> claimBusy(QSet<QUuid> &busyIDs, const QList<QUuid> &ids)
     return claims;
 }
 
+/// One record of a removal, as the GUI thread hands it to the file work.
+struct RemovalStep {
+    ScreenshotRecord record;
+    QString original;                        // its library copy
+    QString stem;                            // of the staged copy's readable name
+    QString stagedName;                      // stem and extension
+    std::optional<ExportInfo> savedFileToTrash; // while it is still the file the record saved
+};
+
+/// What the file work of a removal did.
+struct StagedRemoval {
+    QList<ScreenshotRecord> removed;
+    QHash<QUuid, QString> staged;
+    QList<QUuid> trashedSavedFiles;
+    QStringList failures;
+};
+
+/// Moves the record's library copy into its own folder in "Trashing" under a
+/// readable name and returns where it lies. Throws trashFailed.
+QString stageLibraryCopy(StagingFolder &staging, const RemovalStep &step)
+{
+    QString staged;
+    if (const int error = staging.stage(step.record.id, step.original, step.stagedName, staged); error != 0)
+        throw GlimpseholdError::trashFailed(step.stem, SystemErrors::sentence(error));
+    return staged;
+}
+
+/// Off the GUI thread: stages each record's copy and sends its saved file to
+/// the Trash; a record whose step fails stays, with its copy put back.
+StagedRemoval stageForRemoval(const QList<RemovalStep> &steps, StagingFolder staging, FileTrasher &trasher)
+{
+    StagedRemoval result;
+    for (const RemovalStep &step : steps) {
+        // Only the very file this record saved goes to the Trash; whatever
+        // else the user put at that path since is theirs and stays.
+        const bool trashesSavedFile = step.savedFileToTrash && exists(step.savedFileToTrash->filePath)
+            && SavedFileCheck::isStillSavedFile(*step.savedFileToTrash, step.original);
+
+        std::optional<QString> stagedCopy;
+        if (exists(step.original)) {
+            try {
+                stagedCopy = stageLibraryCopy(staging, step);
+            } catch (const GlimpseholdError &error) {
+                result.failures << error.message();
+                continue;
+            }
+        }
+        if (trashesSavedFile) {
+            const QString &savedFile = step.savedFileToTrash->filePath;
+            try {
+                // Marked first: a crash before the document is written leaves a
+                // record whose saved file the next launch must write again.
+                if (const int error = staging.mark(step.record.id); error != 0)
+                    throw std::runtime_error(SystemErrors::sentence(error).toStdString());
+                trasher.trash(savedFile);
+                result.trashedSavedFiles << step.record.id;
+            } catch (const std::exception &error) {
+                staging.unmark(step.record.id);
+                if (stagedCopy)
+                    staging.unstage(*stagedCopy, step.original);
+                result.failures << GlimpseholdError::trashFailed(PathNames::lastComponent(savedFile),
+                                                                 QString::fromUtf8(error.what()))
+                                       .message();
+                continue;
+            }
+        }
+        result.removed << step.record;
+        if (stagedCopy)
+            result.staged.insert(step.record.id, *stagedCopy);
+    }
+    return result;
+}
+
+/// Off the GUI thread: puts staged copies back, each to its place in "Originals".
+void unstageAll(const QList<std::pair<QString, QString>> &copies, StagingFolder staging)
+{
+    for (const auto &[staged, original] : copies)
+        staging.unstage(staged, original);
+}
+
+/// Off the GUI thread: settles the marks of a removal that stands for good and
+/// sends its staged copies to the Trash.
+void trashStagedCopies(const QList<QUuid> &trashedSavedFiles, const QHash<QUuid, QString> &staged,
+                       StagingFolder staging, FileTrasher &trasher)
+{
+    for (const QUuid &id : trashedSavedFiles)
+        staging.unmark(id);
+    for (auto copy = staged.cbegin(); copy != staged.cend(); ++copy) {
+        try {
+            trasher.trash(copy.value());
+        } catch (const std::exception &) {
+            continue; // stays in "Trashing" for the next launch
+        }
+        // The Trash does not say where the copy went; the folder is empty
+        // once it is gone, and a failed removal leaves it for the next launch.
+        staging.removeIfEmpty(QFileInfo(copy.value()).path());
+    }
+}
+
 } // namespace
 
 LibraryModel::SavedFileState LibraryModel::savedFileAfterACrash(const ScreenshotRecord &record) const
@@ -93,102 +198,110 @@ StagingFolder LibraryModel::staging() const
     return StagingFolder(m_directory.trashing(), *m_files);
 }
 
-LibraryModel::TrashOutcome LibraryModel::moveToTrash(const QList<QUuid> &ids, RemovalReason reason)
+QCoro::Task<LibraryModel::TurnEnd> LibraryModel::takeRemovalTurn()
 {
+    // Finished when dropped, however the holder ends.
+    const TurnEnd turn(new QPromise<void>, [](QPromise<void> *promise) {
+        promise->finish();
+        delete promise;
+    });
+    turn->start();
+    const QFuture<void> previous = std::exchange(m_removalTurns, turn->future());
+    if (!previous.isFinished())
+        co_await previous;
+    co_return turn; // its end, when dropped, lets the next one go
+}
+
+QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> ids, RemovalReason reason)
+{
+    requireWritable();
+    // Busy until removed: a reconciliation meanwhile leaves them to this removal.
+    std::list<IDClaim> removing = claimBusy(m_busyIDs, ids);
+    const TurnEnd turn = co_await takeRemovalTurn();
     requireWritable();
     finalizePendingRemoval();
 
     // An id given twice counts once: a batch holds each record once.
-    QList<ScreenshotRecord> collected;
+    QList<RemovalStep> steps;
     QSet<QUuid> seen;
-    for (const QUuid &id : ids) {
+    for (const QUuid &id : std::as_const(ids)) {
         if (seen.contains(id))
             continue;
         seen.insert(id);
-        if (std::optional<ScreenshotRecord> found = record(id))
-            collected << *found;
-    }
-
-    StagingFolder staging = this->staging();
-    QList<ScreenshotRecord> removed;
-    QHash<QUuid, QString> staged;
-    QList<QUuid> trashedSavedFiles;
-    QStringList failures;
-    for (const ScreenshotRecord &record : std::as_const(collected)) {
-        const QString original = originalURL(record);
-        // Only the very file this record saved goes to the Trash; whatever
-        // else the user put at that path since is theirs and stays.
-        const bool trashesSavedFile = reason == RemovalReason::user && m_syncsDeletionsWithFinder
-            && record.exportInfo && exists(record.exportInfo->filePath)
-            && SavedFileCheck::isStillSavedFile(*record.exportInfo, original);
-
-        std::optional<QString> stagedCopy;
-        if (exists(original)) {
-            try {
-                stagedCopy = stageLibraryCopy(record);
-            } catch (const GlimpseholdError &error) {
-                failures << error.message();
-                continue;
-            }
+        if (std::optional<ScreenshotRecord> found = record(id)) {
+            const QString stem = stagedStem(*found);
+            std::optional<ExportInfo> savedFile;
+            if (reason == RemovalReason::user && m_syncsDeletionsWithFinder)
+                savedFile = found->exportInfo;
+            steps << RemovalStep{*found, originalURL(*found), stem, stem + u'.' + stagedExtension(*found), savedFile};
         }
-        if (trashesSavedFile) {
-            const QString &savedFile = record.exportInfo->filePath;
-            try {
-                // Marked first: a crash before the document is written leaves a
-                // record whose saved file the next launch must write again.
-                if (const int error = staging.mark(record.id); error != 0)
-                    throw std::runtime_error(SystemErrors::sentence(error).toStdString());
-                m_trasher->trash(savedFile);
-                trashedSavedFiles << record.id;
-            } catch (const std::exception &error) {
-                staging.unmark(record.id);
-                if (stagedCopy)
-                    staging.unstage(*stagedCopy, original);
-                failures << GlimpseholdError::trashFailed(PathNames::lastComponent(savedFile),
-                                                          QString::fromUtf8(error.what()))
-                                .message();
-                continue;
-            }
-        }
-        removed << record;
-        if (stagedCopy)
-            staged.insert(record.id, *stagedCopy);
     }
-    if (removed.isEmpty())
-        return TrashOutcome{{}, failures};
+    if (steps.isEmpty())
+        co_return TrashOutcome{};
+
+    auto stage = [steps, staging = staging(), trasher = m_trasher] {
+        return stageForRemoval(steps, staging, *trasher);
+    };
+    StagedRemoval done = co_await detached(&m_fileWork, std::move(stage));
+    if (done.removed.isEmpty())
+        co_return TrashOutcome{{}, done.failures};
 
     QSet<QUuid> removedIDs;
     QList<QUuid> removedOrder;
-    for (const ScreenshotRecord &record : std::as_const(removed)) {
+    for (const ScreenshotRecord &record : std::as_const(done.removed)) {
         removedIDs.insert(record.id);
         removedOrder << record.id;
     }
+    // The records as they are now: other work ran during the staging.
     QList<ScreenshotRecord> next;
     for (const ScreenshotRecord &record : std::as_const(m_records)) {
         if (!removedIDs.contains(record.id))
             next << record;
     }
+    for (ScreenshotRecord &removed : done.removed) {
+        if (std::optional<ScreenshotRecord> now = record(removed.id))
+            removed = std::move(*now);
+    }
 
+    std::exception_ptr writeFailure;
     try {
-        commit(std::move(next));
+        QCoro::Task<> write = commitDetached(std::move(next));
+        co_await std::move(write);
     } catch (const GlimpseholdError &) {
-        for (const ScreenshotRecord &record : std::as_const(removed)) {
-            if (const auto copy = staged.constFind(record.id); copy != staged.cend())
-                staging.unstage(*copy, originalURL(record));
-        }
-        // The records stay, so their trashed saved files are written again;
-        // busy until then, or a watcher batch would remove them as deleted.
-        rewriteSavedFiles(trashedSavedFiles, claimBusy(m_busyIDs, trashedSavedFiles));
-        throw;
+        writeFailure = std::current_exception();
+    }
+    if (writeFailure) {
+        // The rollback claims the records whose saved files it writes again
+        // for itself: they stay busy after this removal has ended.
+        removing.clear();
+        QCoro::Task<> rollBack = rollBackRemoval(done.removed, done.staged, done.trashedSavedFiles);
+        co_await std::move(rollBack);
+        std::rethrow_exception(writeFailure);
     }
 
     forgetPendingExports(removedIDs);
-    const RemovalBatch batch{QUuid::createUuid(), removed, reason, trashedSavedFiles};
-    m_pendingRemoval = PendingRemoval{batch, staged};
+    const RemovalBatch batch{QUuid::createUuid(), done.removed, reason, done.trashedSavedFiles};
+    m_pendingRemoval = PendingRemoval{batch, done.staged};
     setLastRemoval(batch);
     startUndoWindow(batch.id);
     refreshFileStatus();
-    return TrashOutcome{removedOrder, failures};
+    co_return TrashOutcome{removedOrder, done.failures};
+}
+
+QCoro::Task<> LibraryModel::rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
+                                            QList<QUuid> trashedSavedFiles)
+{
+    QList<std::pair<QString, QString>> copies;
+    for (const ScreenshotRecord &record : removed) {
+        if (const auto copy = staged.constFind(record.id); copy != staged.cend())
+            copies.append({*copy, originalURL(record)});
+    }
+    // The records stay, so their trashed saved files are written again;
+    // busy until then, or a watcher batch would remove them as deleted.
+    std::list<IDClaim> busy = claimBusy(m_busyIDs, trashedSavedFiles);
+    auto unstage = [copies, staging = staging()] { unstageAll(copies, staging); };
+    co_await detached(&m_fileWork, std::move(unstage));
+    rewriteSavedFiles(trashedSavedFiles, std::move(busy));
 }
 
 void LibraryModel::startUndoWindow(const QUuid &batchID)
@@ -210,32 +323,42 @@ void LibraryModel::finalizePendingRemoval()
     if (m_lastRemoval && m_lastRemoval->id == pending.batch.id)
         setLastRemoval(std::nullopt);
 
-    StagingFolder staging = this->staging();
-    // The removal stands for good: its trashed saved files are settled.
-    for (const QUuid &id : pending.batch.trashedSavedFiles)
-        staging.unmark(id);
-    for (auto copy = pending.staged.cbegin(); copy != pending.staged.cend(); ++copy) {
-        try {
-            m_trasher->trash(copy.value());
-        } catch (const std::exception &) {
-            continue; // stays in "Trashing" for the next launch
-        }
-        // The Trash does not say where the copy went; the folder is empty
-        // once it is gone, and a failed removal leaves it for the next launch.
-        staging.removeIfEmpty(QFileInfo(copy.value()).path());
-    }
+    // The removal stands for good: its trashed saved files are settled and
+    // its copies go to the Trash, after any file work queued before.
+    auto trash = [trashed = pending.batch.trashedSavedFiles, staged = pending.staged, staging = staging(),
+                  trasher = m_trasher] { trashStagedCopies(trashed, staged, staging, *trasher); };
+    m_fileWork.start(std::move(trash));
 }
 
 void LibraryModel::finalizePendingRemovalOnQuit(QCoreApplication &application)
 {
-    connect(&application, &QCoreApplication::aboutToQuit, this, &LibraryModel::finalizePendingRemoval);
+    connect(&application, &QCoreApplication::aboutToQuit, this, [this] {
+        finalizePendingRemoval();
+        // No later turn of the event loop: the file work ends before the process does.
+        waitForFileWork();
+    });
+}
+
+void LibraryModel::waitForFileWork()
+{
+    m_fileWork.waitForDone();
 }
 
 QCoro::Task<> LibraryModel::undoLastRemoval()
 {
+    // The batch the caller saw: one that a removal waiting for its turn
+    // makes meanwhile is not undone by this call.
     if (!m_pendingRemoval)
         co_return;
-    const RemovalBatch batch = m_pendingRemoval->batch;
+    const QUuid batchID = m_pendingRemoval->batch.id;
+    TurnEnd turn = co_await takeRemovalTurn();
+    if (!m_pendingRemoval || m_pendingRemoval->batch.id != batchID)
+        co_return;
+    // Taken at once, so the window ending during the write finds nothing to finalize.
+    PendingRemoval pending = std::move(*m_pendingRemoval);
+    m_pendingRemoval.reset();
+    setLastRemoval(std::nullopt);
+    const RemovalBatch &batch = pending.batch;
 
     QSet<QUuid> present;
     for (const ScreenshotRecord &record : std::as_const(m_records))
@@ -250,19 +373,28 @@ QCoro::Task<> LibraryModel::undoLastRemoval()
     // again: our own writes wake the watcher, and a record whose file is
     // still missing then must not be removed as deleted.
     std::list<IDClaim> busy = claimBusy(m_busyIDs, batch.trashedSavedFiles);
-    // The document first: until it is written the removal stands whole
-    // (the window may still finalize it); once it is, the records are back
-    // with their names and saved files, and the copies follow.
-    commit(std::move(next));
-    const PendingRemoval pending = std::move(*m_pendingRemoval);
-    m_pendingRemoval.reset();
-    setLastRemoval(std::nullopt);
+    // The document first: until it is written the removal stands whole;
+    // once it is, the records are back with their names and saved files,
+    // and the copies follow.
+    try {
+        QCoro::Task<> write = commitDetached(std::move(next));
+        co_await std::move(write);
+    } catch (...) {
+        // Pending again, with a window of its own: the user may try again.
+        m_pendingRemoval = std::move(pending);
+        setLastRemoval(m_pendingRemoval->batch);
+        startUndoWindow(m_pendingRemoval->batch.id);
+        throw;
+    }
 
-    StagingFolder staging = this->staging();
+    QList<std::pair<QString, QString>> copies;
     for (const ScreenshotRecord &record : batch.records) {
         if (const auto copy = pending.staged.constFind(record.id); copy != pending.staged.cend())
-            staging.unstage(*copy, originalURL(record));
+            copies.append({*copy, originalURL(record)});
     }
+    auto unstage = [copies, staging = staging()] { unstageAll(copies, staging); };
+    co_await detached(&m_fileWork, std::move(unstage));
+    turn.reset(); // the saved files are busy on their own: a removal may go on
 
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
     co_await std::move(rewrite);
@@ -284,16 +416,6 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
         if (!busy.empty())
             busy.pop_front();
     }
-}
-
-QString LibraryModel::stageLibraryCopy(const ScreenshotRecord &record)
-{
-    const QString stem = stagedStem(record);
-    QString staged;
-    if (const int error = staging().stage(record.id, originalURL(record), stem + u'.' + stagedExtension(record), staged);
-        error != 0)
-        throw GlimpseholdError::trashFailed(stem, SystemErrors::sentence(error));
-    return staged;
 }
 
 QList<QUuid> LibraryModel::recoverInterruptedTrash()
@@ -337,12 +459,13 @@ QList<QUuid> LibraryModel::recoverInterruptedTrash()
         staging.removeIfEmpty(leftover.folder);
     }
     // A file written again whose new bookmark never reached the document.
-    QList<ScreenshotRecord> next = m_records;
-    for (ScreenshotRecord &record : next) {
-        if (std::any_of(repointed.cbegin(), repointed.cend(), [&](const auto &left) { return left.id == record.id; }))
-            record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath);
-    }
+    // (Copied only then: a copy of a large library costs more than the launch's other repairs.)
     if (!repointed.isEmpty()) {
+        QList<ScreenshotRecord> next = m_records;
+        for (const StagingFolder::Leftover &leftover : std::as_const(repointed)) {
+            ScreenshotRecord &record = next[m_positions.value(leftover.id)];
+            record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath);
+        }
         try {
             commit(std::move(next));
             for (const StagingFolder::Leftover &leftover : std::as_const(repointed))

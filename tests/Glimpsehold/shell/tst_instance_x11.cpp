@@ -57,11 +57,17 @@ void childStarted(GlimpseholdApp &app)
         image.fill(Qt::darkCyan);
         image.save(source);
         QCoro::connect(app.library().importImages({source}), &app, [&app](const QList<ScreenshotRecord> &added) {
-            if (added.isEmpty())
+            if (added.isEmpty()) {
                 report("import refused");
-            else if (app.library().moveToTrash({added.first().id}, LibraryModel::RemovalReason::user).removed.size() == 1)
-                report("removal pending");
-            report("ready");
+                report("ready");
+                return;
+            }
+            QCoro::connect(app.library().moveToTrash({added.first().id}, LibraryModel::RemovalReason::user), &app,
+                           [](const LibraryModel::TrashOutcome &outcome) {
+                               if (outcome.removed.size() == 1)
+                                   report("removal pending");
+                               report("ready");
+                           });
         });
     });
 }

@@ -7,6 +7,8 @@
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
 
+#include "TestSupport.h"
+
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +48,7 @@ void tst_Lifetime::appIsBuiltUsedAndDestroyed()
                                                  QDateTime::currentDateTimeUtc()));
         const QUuid id = app->library().records().last().id;
         app->router().setSelectedRecordID(id);
-        QCOMPARE(app->library().moveToTrash({id}, LibraryModel::RemovalReason::user).removed, QList<QUuid>{id});
+        QCOMPARE(test::run(app->library().moveToTrash({id}, LibraryModel::RemovalReason::user)).removed, QList<QUuid>{id});
         QCOMPARE(app->router().selectedRecordID(), std::nullopt);
         app->reopened();
 

@@ -159,7 +159,7 @@ private slots:
     void captureShowsAHiddenEnabledTray();
     void captureProblemsBecomeNotices();
     void trayChangesDismissTheNotice();
-    void deferredWorkRunsInOrderBeforeTheLaunchBlock();
+    void deferredWorkRunsInOrderAroundTheLaunchBlock();
     void reopenDismissesTheNoticeAndOpensTheLibrary();
     void folderFinderToggles();
     void dataFolderMovesOnlyItsOwnStores();
@@ -273,7 +273,7 @@ void tst_Startup::trayChangesDismissTheNotice()
     QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
 }
 
-void tst_Startup::deferredWorkRunsInOrderBeforeTheLaunchBlock()
+void tst_Startup::deferredWorkRunsInOrderAroundTheLaunchBlock()
 {
     Startup startup;
     startup.standardDefaults->values.insert(u"colorTheme"_qs, u"midnight"_qs); // applying it changes the palette
@@ -286,8 +286,9 @@ void tst_Startup::deferredWorkRunsInOrderBeforeTheLaunchBlock()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    QCOMPARE(startup.log.calls, (QStringList{u"text start"_qs, u"appearance apply"_qs, u"tray activate"_qs,
-                                             u"notice startup"_qs}));
+    QCOMPARE(startup.log.calls, (QStringList{u"appearance apply"_qs, u"tray activate"_qs, u"notice startup"_qs}));
+    // Text recognition waits for the first paint (or its deadline, when nothing paints).
+    QTRY_COMPARE(startup.log.calls.mid(3), QStringList{u"text start"_qs});
 }
 
 void tst_Startup::reopenDismissesTheNoticeAndOpensTheLibrary()
@@ -394,7 +395,9 @@ void tst_Startup::launchNoticesAreShown()
     QVERIFY2(alert->informativeText().startsWith(message), qPrintable(alert->informativeText()));
 
     // Starting text recognition prunes its index to the records: not over a library never opened.
-    QCOMPARE(startup.log.calls.contains(u"text start"_qs), leftover != u"unreadable"_qs);
+    // (after the first paint: the alert's)
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    QTRY_COMPARE(startup.log.calls.contains(u"text start"_qs), leftover != u"unreadable"_qs);
 
     // Read and closed: the library has nothing more to tell.
     alert->accept();

@@ -119,6 +119,7 @@ private slots:
     void groupsByFolderInFinderOrder();
     void groupsNewestSaveFirstKeepingLibraryOrder();
     void changesAreToldById();
+    void changesAreReplayedOntoANewerList();
 };
 
 void tst_Records::captureModes()
@@ -397,6 +398,31 @@ void tst_Records::changesAreToldById()
     QVERIFY(RecordChanges::between({a, b, c}, {c, a, b}).isEmpty());
     QCOMPARE(RecordChanges::between({}, {a, b}), (RecordChanges{{a.id, b.id}, {}, {}}));
     QCOMPARE(RecordChanges::between({a, b}, {}), (RecordChanges{{}, {a.id, b.id}, {}}));
+}
+
+void tst_Records::changesAreReplayedOntoANewerList()
+{
+    const ScreenshotRecord a = savedInto(u"/home/ann/A"_qs, utc(2026, 3, 3, 9, 0, 0));
+    const ScreenshotRecord b = savedInto(u"/home/ann/B"_qs, utc(2026, 3, 3, 9, 0, 0));
+    const ScreenshotRecord c = savedInto(u"/home/ann/C"_qs, utc(2026, 3, 3, 9, 0, 0));
+    const ScreenshotRecord d = savedInto(u"/home/ann/D"_qs, utc(2026, 3, 3, 9, 0, 0));
+    const ScreenshotRecord x = savedInto(u"/home/ann/X"_qs, utc(2026, 3, 3, 9, 0, 0));
+    ScreenshotRecord renamedA = a;
+    renamedA.name = u"Renamed"_qs;
+    ScreenshotRecord renamedB = b;
+    renamedB.name = u"Renamed"_qs;
+    const QList<ScreenshotRecord> before = {a, b, c};
+
+    // A rename and an import made from `before`, onto a removal of b made meanwhile.
+    QCOMPARE(RecordChanges::replayed(before, {renamedA, b, c, d}, {a, c}), (QList<ScreenshotRecord>{renamedA, c, d}));
+    // A rename of the record that removal took: the removal stands.
+    QCOMPARE(RecordChanges::replayed(before, {a, renamedB, c}, {a, c}), (QList<ScreenshotRecord>{a, c}));
+    // A removal made from `before`, onto an undo that brought x back; onto's order is kept.
+    QCOMPARE(RecordChanges::replayed(before, {a, b}, {x, a, b, c}), (QList<ScreenshotRecord>{x, a, b}));
+    // A record both added: once, with the later fields.
+    QCOMPARE(RecordChanges::replayed(before, {a, b, c, x}, {a, b, c, d, x}), (QList<ScreenshotRecord>{a, b, c, d, x}));
+    // No change: `onto` as it is.
+    QCOMPARE(RecordChanges::replayed(before, before, {c}), QList<ScreenshotRecord>{c});
 }
 
 QTEST_GUILESS_MAIN(tst_Records)

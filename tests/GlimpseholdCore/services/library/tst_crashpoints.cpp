@@ -208,14 +208,14 @@ void tst_CrashPoints::removalAndUndoLeaveBeforeOrAfter()
         const QHash<QUuid, Kept> before = operation == Operation::removal ? whole : QHash<QUuid, Kept>();
         const QHash<QUuid, Kept> after = operation == Operation::removal ? QHash<QUuid, Kept>() : whole;
         if (operation == Operation::undo)
-            model.moveToTrash({saved.id, inbox.id}, Reason::user);
+            test::run(model.moveToTrash({saved.id, inbox.id}, Reason::user));
 
         Crash crash(steps);
         files.crash = &crash;
         trasher->crash = &crash;
         try {
             if (operation == Operation::removal)
-                model.moveToTrash({saved.id, inbox.id}, Reason::user);
+                test::run(model.moveToTrash({saved.id, inbox.id}, Reason::user));
             else
                 test::run(model.undoLastRemoval());
         } catch (const std::exception &) {

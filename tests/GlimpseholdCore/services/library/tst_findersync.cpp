@@ -93,7 +93,7 @@ void tst_FinderSync::reconciliationRemovesOnlyWhatWasReallyDeleted()
     model.setMountTable(mounts);
 
     const QList<QUuid> expected = removed ? QList<QUuid>{record.id} : QList<QUuid>{};
-    QCOMPARE(model.reconcileWithFinder(), expected);
+    QCOMPARE(test::run(model.reconcileWithFinder()), expected);
     QCOMPARE(model.records().isEmpty(), removed);
     QCOMPARE(model.missingExports(), removed ? QSet<QUuid>{} : QSet<QUuid>{record.id});
 }

@@ -101,7 +101,7 @@ void tst_LibraryItemModel::rowsFollowEveryChangeWithoutAReset()
     QCOMPARE(rowIDs(folder.model).first(), kept.id);
 
     // removal and undo
-    QCOMPARE(model.moveToTrash({a.id, c.id}, LibraryModel::RemovalReason::user).removed.size(), 2);
+    QCOMPARE(test::run(model.moveToTrash({a.id, c.id}, LibraryModel::RemovalReason::user)).removed.size(), 2);
     inStep();
     test::run(model.undoLastRemoval());
     inStep();

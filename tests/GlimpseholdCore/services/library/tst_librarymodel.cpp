@@ -349,7 +349,7 @@ void tst_LibraryModel::repeatedIdsAndImagesKeepTheFirstRecord()
     QCOMPARE(model.records()[2].storedFilename, sameID.storedFilename);
 
     // Removing the first removes it alone.
-    QCOMPARE(model.moveToTrash({first.id}, LibraryModel::RemovalReason::user).removed, QList<QUuid>{first.id});
+    QCOMPARE(test::run(model.moveToTrash({first.id}, LibraryModel::RemovalReason::user)).removed, QList<QUuid>{first.id});
     QCOMPARE(model.records().size(), 2);
     QCOMPARE(library.open().records().size(), 2);
 }
@@ -558,7 +558,7 @@ void tst_LibraryModel::everySubscriberHearsWhichRecordsChanged()
     model.updateDraft(a.id, u"Draft"_qs, std::nullopt, LibraryModel::DraftDestination::unchanged());
     QCOMPARE(onlyIDs(updated), QList<QUuid>{a.id});
     model.updateDraft(a.id, u"Draft"_qs, std::nullopt, LibraryModel::DraftDestination::unchanged()); // no change
-    QCOMPARE(model.moveToTrash({b.id}, LibraryModel::RemovalReason::user).removed, QList<QUuid>{b.id});
+    QCOMPARE(test::run(model.moveToTrash({b.id}, LibraryModel::RemovalReason::user)).removed, QList<QUuid>{b.id});
     QCOMPARE(onlyIDs(removed), QList<QUuid>{b.id});
     test::run(model.undoLastRemoval());
     QCOMPARE(onlyIDs(added), QList<QUuid>{b.id});

@@ -2,9 +2,14 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace glimpsehold;
 using test::at;
@@ -27,7 +32,28 @@ struct TwoSavedRecordsRemoved {
     TwoSavedRecordsRemoved()
     {
         model.setSyncsDeletionsWithFinder(true);
-        model.moveToTrash({first.id, second.id}, Reason::user);
+        test::run(model.moveToTrash({first.id, second.id}, Reason::user));
+    }
+};
+
+/// The library document's next write, just before the written file takes the
+/// document's name: failed, or held on its thread until the test lets it go.
+class DocumentWrites final : public FileCalls {
+public:
+    std::atomic<bool> failNext = false;
+    std::atomic<bool> holdNext = false;
+    QSemaphore held;
+    QSemaphore letGo;
+
+    int rename(const QByteArray &from, const QByteArray &to) override
+    {
+        if (failNext.exchange(false))
+            return -EIO;
+        if (holdNext.exchange(false)) {
+            held.release();
+            letGo.acquire();
+        }
+        return FileCalls::rename(from, to);
     }
 };
 
@@ -49,6 +75,7 @@ private slots:
     void failedDocumentWriteRollsBack();
     void eachWindowEndsOnlyItsOwnBatch();
     void undoAfterTheWindowDoesNothing();
+    void changesMadeWhileARemovalIsWrittenAreKept();
     void undoWritesTrashedSavedFilesAgain();
     void watcherBatchDuringUndoRemovesNothing();
     void quitEndsTheWindow();
@@ -84,7 +111,7 @@ void tst_LibraryRemoval::copiesAreStagedUnderReadableNames()
     LibraryModel &model = removal.open({record});
     const QByteArray image = readFile(removal.original(record));
 
-    const LibraryModel::TrashOutcome outcome = model.moveToTrash({record.id}, Reason::user);
+    const LibraryModel::TrashOutcome outcome = test::run(model.moveToTrash({record.id}, Reason::user));
     QCOMPARE(outcome, (LibraryModel::TrashOutcome{{record.id}, {}}));
     QCOMPARE(QDir(removal.stagingFolder(record.id)).entryList(QDir::Files), QStringList{staged});
     QCOMPARE(readFile(removal.stagingFolder(record.id) + u'/' + staged), image);
@@ -105,7 +132,7 @@ void tst_LibraryRemoval::undoPutsEverythingBack()
     QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&](const QList<QUuid> &added) { told = added; });
 
     const QList<QUuid> order = {second.id, copyless.id, first.id};
-    QCOMPARE(model.moveToTrash(order, Reason::user).removed, order);
+    QCOMPARE(test::run(model.moveToTrash(order, Reason::user)).removed, order);
     QCOMPARE(told, (QList<QUuid>{first.id, second.id, copyless.id})); // as the document held them
     QCOMPARE(test::recordIDs(model.records()), QList<QUuid>{kept.id});
     QCOMPARE(model.lastRemoval()->records, (QList<ScreenshotRecord>{second, copyless, first}));
@@ -140,12 +167,13 @@ void tst_LibraryRemoval::idsNotInTheLibraryAreIgnoredButEndTheEarlierWindow()
     LibraryModel &model = removal.open({record});
     const QUuid stranger = LibraryFixture::uuid(99);
 
-    QCOMPARE(model.moveToTrash({stranger, record.id}, Reason::user),
+    QCOMPARE(test::run(model.moveToTrash({stranger, record.id}, Reason::user)),
              (LibraryModel::TrashOutcome{{record.id}, {}}));
     QSignalSpy lastRemoval(&model, &LibraryModel::lastRemovalChanged);
-    QCOMPARE(model.moveToTrash({stranger}, Reason::user), LibraryModel::TrashOutcome{});
+    QCOMPARE(test::run(model.moveToTrash({stranger}, Reason::user)), LibraryModel::TrashOutcome{});
     QVERIFY(!model.lastRemoval());
     QCOMPARE(lastRemoval.count(), 1);
+    model.waitForFileWork(); // the ended batch's copy is on its way to the Trash
     QCOMPARE(removal.trash->trashedNames(), QStringList{u"Shot.png"_qs});
     QVERIFY(!QFile::exists(removal.trashing()));
 }
@@ -179,7 +207,7 @@ void tst_LibraryRemoval::savedFileFollowsSyncAndReason()
     if (savedFileGone)
         QFile::remove(savedFile);
 
-    QCOMPARE(model.moveToTrash({saved.id, inbox.id}, reason).removed, (QList<QUuid>{saved.id, inbox.id}));
+    QCOMPARE(test::run(model.moveToTrash({saved.id, inbox.id}, reason)).removed, (QList<QUuid>{saved.id, inbox.id}));
     QCOMPARE(model.lastRemoval()->trashedSavedFiles,
              trashesSavedFile ? QList<QUuid>{saved.id} : QList<QUuid>{});
     QCOMPARE(removal.trash->trashed, trashesSavedFile ? QStringList{savedFile} : QStringList{});
@@ -215,7 +243,7 @@ void tst_LibraryRemoval::onlyTheSavedFileItselfGoesToTheTrash()
     }
     const QByteArray before = readFile(savedFile);
 
-    const LibraryModel::TrashOutcome outcome = model.moveToTrash({saved.id}, Reason::user);
+    const LibraryModel::TrashOutcome outcome = test::run(model.moveToTrash({saved.id}, Reason::user));
     QCOMPARE(outcome, (LibraryModel::TrashOutcome{{saved.id}, {}}));
     QCOMPARE(model.lastRemoval()->trashedSavedFiles, replaced ? QList<QUuid>{} : QList<QUuid>{saved.id});
     QCOMPARE(QFile::exists(savedFile), replaced);
@@ -232,7 +260,7 @@ void tst_LibraryRemoval::savedFileThatCannotBeTrashedKeepsItsRecord()
     model.setSyncsDeletionsWithFinder(true);
     removal.trash->refusals.insert(stuck.exportInfo->filePath, u"Read-only file system"_qs);
 
-    const LibraryModel::TrashOutcome outcome = model.moveToTrash({stuck.id, other.id}, Reason::user);
+    const LibraryModel::TrashOutcome outcome = test::run(model.moveToTrash({stuck.id, other.id}, Reason::user));
     QCOMPARE(outcome.removed, QList<QUuid>{other.id});
     QCOMPARE(outcome.failures,
              QStringList{u"“Stuck.png” couldn’t be moved to the Trash. Read-only file system"_qs});
@@ -251,7 +279,7 @@ void tst_LibraryRemoval::copyThatCannotBeStagedKeepsItsRecord()
     // A file standing where the staging folders must go.
     QVERIFY(LibraryFixture::writeFile(removal.trashing()));
 
-    const LibraryModel::TrashOutcome outcome = model.moveToTrash({record.id}, Reason::user);
+    const LibraryModel::TrashOutcome outcome = test::run(model.moveToTrash({record.id}, Reason::user));
     QVERIFY(outcome.removed.isEmpty());
     QCOMPARE(outcome.failures.size(), 1);
     QVERIFY2(outcome.failures.first().startsWith(u"“Report” couldn’t be moved to the Trash. "_qs),
@@ -263,25 +291,26 @@ void tst_LibraryRemoval::copyThatCannotBeStagedKeepsItsRecord()
 
 void tst_LibraryRemoval::failedDocumentWriteRollsBack()
 {
+    DocumentWrites files; // outlives the model
     RemovalLibrary removal;
     const ScreenshotRecord earlier = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"Earlier"_qs);
     const ScreenshotRecord report = removal.savedRecord(2, u"Report"_qs);
     const ScreenshotRecord notes = removal.savedRecord(3, u"Notes"_qs);
     LibraryModel &model = removal.open({earlier, report, notes});
     model.setSyncsDeletionsWithFinder(true);
-    model.moveToTrash({earlier.id}, Reason::user);
+    model.setFileCalls(files);
+    test::run(model.moveToTrash({earlier.id}, Reason::user));
     const QList<ScreenshotRecord> before = model.records();
-    removal.library.blockDocument();
+    files.failNext = true;
 
     try {
-        model.moveToTrash({report.id, notes.id}, Reason::user);
+        test::run(model.moveToTrash({report.id, notes.id}, Reason::user));
         QFAIL("the removal reported success without writing the document");
     } catch (const GlimpseholdError &error) {
         QCOMPARE(error.kind(), GlimpseholdError::Kind::saveFailed);
     }
     // A watcher batch while the saved files are written again leaves them alone.
-    removal.library.unblockDocument();
-    QCOMPARE(model.reconcileWithFinder(), QList<QUuid>{});
+    QCOMPARE(test::run(model.reconcileWithFinder()), QList<QUuid>{});
     QCOMPARE(test::recordIDs(model.records()), test::recordIDs(before));
     QVERIFY(!model.lastRemoval());
     QVERIFY(QFile::exists(removal.original(report)));
@@ -305,10 +334,10 @@ void tst_LibraryRemoval::eachWindowEndsOnlyItsOwnBatch()
     LibraryModel &model = removal.open({a, b});
     VirtualClock &clock = removal.library.clock;
 
-    model.moveToTrash({a.id}, Reason::user);
+    test::run(model.moveToTrash({a.id}, Reason::user));
     clock.advance(5s);
     QVERIFY(removal.trash->trashed.isEmpty());
-    model.moveToTrash({b.id}, Reason::user);
+    test::run(model.moveToTrash({b.id}, Reason::user));
     QCOMPARE(removal.trash->trashedNames(), QStringList{u"A.png"_qs});
     QCOMPARE(test::recordIDs(model.lastRemoval()->records), QList<QUuid>{b.id});
 
@@ -318,8 +347,52 @@ void tst_LibraryRemoval::eachWindowEndsOnlyItsOwnBatch()
 
     clock.advance(5s);
     QVERIFY(!model.lastRemoval());
+    model.waitForFileWork();
     QCOMPARE(removal.trash->trashedNames(), (QStringList{u"A.png"_qs, u"B.png"_qs}));
     QVERIFY(!QFile::exists(removal.trashing()));
+}
+
+void tst_LibraryRemoval::changesMadeWhileARemovalIsWrittenAreKept()
+{
+    DocumentWrites files; // outlives the model
+    RemovalLibrary removal;
+    const ScreenshotRecord gone = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"Gone"_qs);
+    const ScreenshotRecord named = LibraryFixture::capture(LibraryFixture::uuid(2), at(9, 1), 2, QString());
+    LibraryModel &model = removal.open({gone, named});
+    model.setFileCalls(files);
+    // The GUI thread runs on while the worker writes.
+    const auto writeIsHeld = [&files] { return QTest::qWaitFor([&files] { return files.held.tryAcquire(); }); };
+    const auto nameWhileHeld = [&](const QString &name) {
+        // A change made now waits for that write and is made on top of it.
+        std::thread letGo([&files] {
+            QThread::msleep(50);
+            files.letGo.release();
+        });
+        model.updateDraft(named.id, name, std::nullopt, LibraryModel::DraftDestination::unchanged());
+        letGo.join();
+    };
+
+    files.holdNext = true;
+    QCoro::Task<LibraryModel::TrashOutcome> removing = model.moveToTrash({gone.id}, Reason::user);
+    QVERIFY(writeIsHeld());
+    QCOMPARE(test::recordIDs(model.records()), (QList<QUuid>{gone.id, named.id}));
+    nameWhileHeld(u"Draft"_qs);
+    QCOMPARE(test::run(std::move(removing)).removed, QList<QUuid>{gone.id});
+    QCOMPARE(test::recordIDs(model.records()), QList<QUuid>{named.id});
+    QCOMPARE(model.record(named.id)->name, u"Draft"_qs);
+
+    files.holdNext = true;
+    QCoro::Task<> undoing = model.undoLastRemoval();
+    QVERIFY(writeIsHeld());
+    nameWhileHeld(u"Later"_qs);
+    test::run(std::move(undoing));
+    QCOMPARE(test::recordIDs(model.records()), (QList<QUuid>{named.id, gone.id}));
+    QCOMPARE(model.record(named.id)->name, u"Later"_qs);
+    QVERIFY(QFile::exists(removal.original(gone)));
+
+    // The document holds both changes.
+    const QList<ScreenshotRecord> inMemory = model.records();
+    QCOMPARE(removal.library.open().records(), inMemory);
 }
 
 void tst_LibraryRemoval::undoAfterTheWindowDoesNothing()
@@ -327,7 +400,7 @@ void tst_LibraryRemoval::undoAfterTheWindowDoesNothing()
     RemovalLibrary removal;
     const ScreenshotRecord record = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"A"_qs);
     LibraryModel &model = removal.open({record});
-    model.moveToTrash({record.id}, Reason::user);
+    test::run(model.moveToTrash({record.id}, Reason::user));
     removal.library.clock.advance(LibraryModel::undoWindow);
 
     test::run(model.undoLastRemoval());
@@ -385,7 +458,7 @@ void tst_LibraryRemoval::quitEndsTheWindow()
     const ScreenshotRecord record = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"A"_qs);
     LibraryModel &model = removal.open({record});
     model.finalizePendingRemovalOnQuit(*QCoreApplication::instance());
-    model.moveToTrash({record.id}, Reason::user);
+    test::run(model.moveToTrash({record.id}, Reason::user));
 
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
@@ -452,7 +525,7 @@ void tst_LibraryRemoval::launchNeverFollowsALinkInTrashing()
     LibraryModel &again = removal.library.open();
     QVERIFY(removal.trash->trashed.isEmpty());
     QVERIFY(LibraryFixture::writeImage(removal.original(kept)));
-    const LibraryModel::TrashOutcome outcome = again.moveToTrash({kept.id}, Reason::user);
+    const LibraryModel::TrashOutcome outcome = test::run(again.moveToTrash({kept.id}, Reason::user));
     QVERIFY(outcome.removed.isEmpty());
     QCOMPARE(QDir(documents).entryList(QDir::Files), (QStringList{u"Holiday.png"_qs, u"Taxes.pdf"_qs}));
 }
@@ -467,7 +540,7 @@ void tst_LibraryRemoval::readOnlyLibraryRemovesAndRecoversNothing()
     LibraryModel &model = removal.library.open();
     QVERIFY(QFile::exists(leftover));
     try {
-        model.moveToTrash({LibraryFixture::uuid(1)}, Reason::user);
+        test::run(model.moveToTrash({LibraryFixture::uuid(1)}, Reason::user));
         QFAIL("a read-only library removed records");
     } catch (const GlimpseholdError &error) {
         QCOMPARE(error.kind(), GlimpseholdError::Kind::libraryReadOnly);

@@ -1,0 +1,213 @@
+// The GUI thread's longest block while a user works through 100 files in a
+// library of a year's use (1,000 records): importing them at once, then, for
+// each, typing a name key by key and saving it into a folder, then moving
+// them to the Trash one by one (each removal ending the undo window of the one
+// before), undoing the last and letting its window end.
+//
+// A 1 ms timer on the GUI thread ticks throughout; the longest gap between two
+// ticks is the longest the thread was away from its event loop. Prints the
+// median over the runs of each phase's longest block and of the whole.
+//
+// Run a Release build: build/release/bench/gui_block [runs]
+
+#include "persistence/LibraryStore.h"
+#include "platform/FileBookmark.h"
+#include "platform/MemoryUserDefaults.h"
+#include "platform/SystemTrasher.h"
+#include "services/library/DraftSaver.h"
+#include "services/library/LibraryModel.h"
+
+#include "LibraryOfRecords.h"
+#include "UiScreen.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using namespace glimpsehold;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int fileCount = 100;
+constexpr int earlierRecords = 1000;
+constexpr auto keystrokeGap = 8ms;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// The longest gap between two ticks of a 1 ms timer, per phase.
+class BlockWatch {
+public:
+    BlockWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+
+    void enter(const char *phase)
+    {
+        tick();
+        m_phase = phase;
+        m_longest.emplace(phase, 0.0);
+    }
+    [[nodiscard]] const std::map<std::string, double> &longest() const { return m_longest; }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        double &longest = m_longest[m_phase];
+        longest = std::max(longest, double(now - m_last) / 1e6);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    std::string m_phase = "setup";
+    std::map<std::string, double> m_longest;
+};
+
+QStringList writeFilesToImport(const QImage &screen, const QString &folder)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int n = 0; n < fileCount; ++n) {
+        // 1440×900 windows of the desktop, each a different part of it.
+        const QImage part = screen.copy((n * 97) % (3840 - 1440), (n * 53) % (2160 - 900), 1440, 900);
+        const QString path = folder + u"/Shot %1.png"_qs.arg(n + 1);
+        if (!part.save(path, "png", 90))
+            qFatal("could not write %s", qPrintable(path));
+        paths << path;
+    }
+    return paths;
+}
+
+QCoro::Task<> workThrough(LibraryModel &model, const QStringList &files, const QString &saveFolder, BlockWatch &watch)
+{
+    watch.enter("import");
+    const QList<ScreenshotRecord> imported = co_await model.importImages(files);
+    if (imported.size() != fileCount)
+        qFatal("%lld of %d files were imported", qint64(imported.size()), fileCount);
+
+    watch.enter("naming");
+    DraftSaver drafts(model);
+    QList<QUuid> saved;
+    for (int n = 0; n < imported.size(); ++n) {
+        const QUuid id = imported[n].id;
+        const QString name = u"Report %1"_qs.arg(n + 1);
+        for (qsizetype typed = 1; typed <= name.size(); ++typed) {
+            drafts.edit(id, name.left(typed), std::nullopt);
+            co_await QCoro::sleepFor(keystrokeGap);
+        }
+        drafts.flush();
+        QCoro::Task<QString> save = model.exportRecord(id, name, saveFolder);
+        co_await std::move(save);
+        saved << id;
+    }
+
+    watch.enter("removal");
+    for (const QUuid &id : std::as_const(saved)) {
+        QCoro::Task<LibraryModel::TrashOutcome> removal = model.moveToTrash({id}, LibraryModel::RemovalReason::user);
+        const LibraryModel::TrashOutcome outcome = co_await std::move(removal);
+        if (outcome.removed.size() != 1)
+            qFatal("a removal failed: %s", qPrintable(outcome.failures.join(u' ')));
+    }
+    QCoro::Task<> undo = model.undoLastRemoval();
+    co_await std::move(undo);
+    QCoro::Task<LibraryModel::TrashOutcome> last = model.moveToTrash({saved.last()}, LibraryModel::RemovalReason::user);
+    co_await std::move(last);
+    model.finalizePendingRemoval();
+    co_await QCoro::sleepFor(200ms); // the last copies reach the Trash
+    watch.enter("done");
+}
+
+std::map<std::string, double> oneRun(const QImage &screen)
+{
+    QTemporaryDir folder;
+    // The Trash of this run, not the user's: GIO reads this before its first use.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path() + u"/data"_qs));
+    QDir().mkpath(folder.path() + u"/data"_qs);
+    const QStringList files = writeFilesToImport(screen, folder.path() + u"/Downloads"_qs);
+    const QString saveFolder = folder.path() + u"/Saved"_qs;
+    QDir().mkpath(saveFolder);
+
+    const LibraryDirectory directory(folder.path() + u"/Library"_qs);
+    directory.createIfNeeded();
+    {
+        // Every earlier image and saved file in place, as in a library in good health.
+        QList<ScreenshotRecord> earlier = bench::libraryOfRecords(earlierRecords, saveFolder);
+        const QImage tiny = screen.copy(0, 0, 64, 40);
+        for (ScreenshotRecord &record : earlier) {
+            tiny.save(directory.originalURL(record), "png");
+            if (record.exportInfo) {
+                tiny.save(record.exportInfo->filePath, "png");
+                record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath).value_or(QByteArray());
+            }
+        }
+        LibraryStore seeded(directory);
+        seeded.load();
+        seeded.save(earlier);
+    }
+    LibraryModel model(std::make_shared<SystemTrasher>(), directory,
+                       PreferenceStore(std::make_shared<MemoryUserDefaults>()));
+    model.load();
+
+    BlockWatch watch;
+    bool finished = false;
+    QCoro::connect(workThrough(model, files, saveFolder, watch), qApp, [&finished] { finished = true; });
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::map<std::string, double> longest = watch.longest();
+    longest.erase("setup");
+    longest.erase("done");
+    return longest;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    const QImage screen = bench::uiScreen();
+    std::map<std::string, std::vector<double>> phases;
+    std::vector<double> whole;
+    std::printf("longest GUI thread block (ms) while importing, naming and removing %d files\n", fileCount);
+    std::printf("%4s %10s %10s %10s\n", "run", "import", "naming", "removal");
+    for (int run = 1; run <= runs; ++run) {
+        const std::map<std::string, double> longest = oneRun(screen);
+        double most = 0;
+        for (const auto &[phase, ms] : longest) {
+            phases[phase].push_back(ms);
+            most = std::max(most, ms);
+        }
+        whole.push_back(most);
+        std::printf("%4d %10.1f %10.1f %10.1f\n", run, longest.at("import"), longest.at("naming"),
+                    longest.at("removal"));
+        std::fflush(stdout);
+    }
+    for (const auto &[phase, values] : phases)
+        std::printf("figure: gui_block_%s_ms %.1f\n", phase.c_str(), median(values));
+    std::printf("figure: gui_block_max_ms %.1f\n", median(whole));
+    return 0;
+}
