@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -319,7 +320,6 @@ QWidget *NamingPanelView::buildFooter()
     line->setContentsMargins(panelPadding, panelPadding, panelPadding, panelPadding);
 
     m_nameLater = new QPushButton(u"Name Later"_qs, footer);
-    m_nameLater->setShortcut(QKeySequence(Qt::Key_Escape));
     m_nameLater->setAutoDefault(false);
     line->addWidget(m_nameLater);
     m_waiting = new NamingForm::ToneLabel(QString(), &NamingForm::secondary, footer);
@@ -466,6 +466,17 @@ void NamingPanelView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     setNoteShown(!m_naming.draftNote().isEmpty());
     focusName();
+}
+
+void NamingPanelView::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is "Name Later" wherever the focus is: the fields leave the key to the panel.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_nameLater->isEnabled())
+            m_nameLater->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NamingPanelView::changeEvent(QEvent *event)
