@@ -133,6 +133,8 @@ NamingPanelView::NamingPanelView(NamingCoordinator &naming, QWidget *parent) : Q
 
     auto *scroll = new QScrollArea(m_form);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A click on the form's background leaves the keyboard where it was (in the name field).
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
@@ -183,7 +185,7 @@ QLabel *NamingPanelView::errorText() const
 
 bool NamingPanelView::isNoteShown() const
 {
-    return m_noteToggle->isChecked();
+    return m_noteShown;
 }
 
 // --- building
@@ -261,7 +263,7 @@ QWidget *NamingPanelView::buildNoteSection()
 
     m_noteToggle = new QToolButton(section);
     m_noteToggle->setText(u"Note"_qs);
-    m_noteToggle->setCheckable(true);
+    // Not checkable: a checked tool button draws pressed, a disclosure stays flat.
     m_noteToggle->setAutoRaise(true);
     m_noteToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_noteToggle->setArrowType(Qt::RightArrow);
@@ -289,7 +291,7 @@ QWidget *NamingPanelView::buildNoteSection()
     body->addWidget(caption);
     stack->addWidget(m_noteBody);
 
-    connect(m_noteToggle, &QToolButton::toggled, this, &NamingPanelView::setNoteShown);
+    connect(m_noteToggle, &QToolButton::clicked, this, [this] { setNoteShown(!m_noteShown); });
     connect(m_noteEditor, &QPlainTextEdit::textChanged, this,
             [this] { m_naming.setDraftNote(m_noteEditor->toPlainText()); });
     setNoteShown(false);
@@ -439,8 +441,7 @@ void NamingPanelView::focusName()
 
 void NamingPanelView::setNoteShown(bool shown)
 {
-    const QSignalBlocker quiet(m_noteToggle);
-    m_noteToggle->setChecked(shown);
+    m_noteShown = shown;
     m_noteToggle->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
     m_noteBody->setVisible(shown);
 }

@@ -90,6 +90,7 @@ private:
     DestinationRow *m_destination = nullptr;
     QToolButton *m_noteToggle = nullptr;
     QWidget *m_noteBody = nullptr;
+    bool m_noteShown = false;
     QPlainTextEdit *m_noteEditor = nullptr;
     QWidget *m_errorLine = nullptr;
     NamingForm::ToneLabel *m_errorText = nullptr;

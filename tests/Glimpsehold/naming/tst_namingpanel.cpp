@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -183,6 +184,10 @@ void tst_NamingPanel::typingReachesTheDraftAndReturnSavesFromTheNameOnly()
 
     panel.view->nameField()->clear();
     QTest::keyClicks(panel.view->nameField(), u"Login page"_qs);
+    // a click on the form's background leaves the keyboard in the name field
+    panel.view->nameField()->setFocus();
+    QTest::mouseClick(panel.view->findChild<QScrollArea *>()->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), panel.view->nameField());
     QVERIFY(panel.window.chooserStarts.empty());
     QTest::keyClick(panel.view->nameField(), Qt::Key_Return); // no folder yet: the chooser
     QCOMPARE(panel.window.chooserStarts.size(), std::size_t(1));
