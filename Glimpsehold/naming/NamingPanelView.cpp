@@ -131,7 +131,8 @@ NamingPanelView::NamingPanelView(NamingCoordinator &naming, QWidget *parent) : Q
     formStack->setContentsMargins(0, 0, 0, 0);
     formStack->setSpacing(0);
 
-    auto *scroll = new QScrollArea(m_form);
+    m_scroll = new QScrollArea(m_form);
+    QScrollArea *scroll = m_scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     // A click on the form's background leaves the keyboard where it was (in the name field).
     scroll->setFocusPolicy(Qt::NoFocus);
@@ -405,6 +406,9 @@ void NamingPanelView::errorChanged()
     const std::optional<QString> &error = m_naming.panelError();
     m_errorText->setText(error.value_or(QString()));
     m_errorLine->setVisible(error.has_value());
+    // The line sits under the form: scrolled into sight once the form has laid it out.
+    if (error)
+        QMetaObject::invokeMethod(this, [this] { m_scroll->ensureWidgetVisible(m_errorLine); }, Qt::QueuedConnection);
 }
 
 void NamingPanelView::savingChanged()

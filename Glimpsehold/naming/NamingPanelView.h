@@ -10,6 +10,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPropertyAnimation;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace glimpsehold {
@@ -84,6 +85,7 @@ private:
     NamingCoordinator &m_naming;
     std::optional<QUuid> m_shownRecordID;
     QWidget *m_form = nullptr;
+    QScrollArea *m_scroll = nullptr;
     NamingPreview *m_preview = nullptr;
     QLineEdit *m_nameField = nullptr;
     NamingForm::ToneLabel *m_nameProblem = nullptr;
