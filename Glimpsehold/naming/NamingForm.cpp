@@ -19,18 +19,26 @@ Card::Card(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+void paintRoundedBox(QPainter &painter, const QRectF &box, double radius, const QBrush &fill, const QColor &edge)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (fill.style() != Qt::NoBrush) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        painter.fillPath(shape, fill);
+    }
+    // The line lies inside the edge.
+    QPainterPath line;
+    line.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(line, QPen(edge, 1));
+}
+
 void Card::paintEvent(QPaintEvent *)
 {
     const ThemeLook look(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cardCornerRadius, cardCornerRadius);
-    painter.fillPath(shape, look(Theme::Group::background));
-    // The line lies inside the edge.
-    QPainterPath edge;
-    edge.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardCornerRadius - 0.5, cardCornerRadius - 0.5);
-    painter.strokePath(edge, QPen(look(Theme::Group::border), 1));
+    paintRoundedBox(painter, QRectF(rect()), cardCornerRadius, look(Theme::Group::background),
+                    look(Theme::Group::border));
 }
 
 ToneLabel::ToneLabel(const QString &text, Tone tone, QWidget *parent) : QLabel(text, parent), m_tone(std::move(tone))

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace glimpsehold {
 
 /// The naming panel's form look: the card around each section, the label
@@ -15,6 +17,10 @@ namespace NamingForm {
 
 inline constexpr int cardPadding = 12;
 inline constexpr double cardCornerRadius = 12;
+
+/// A rounded rectangle filled with `fill` (none with Qt::NoBrush) and a
+/// 1-pixel `edge` drawn inside its border, smoothed; the painter is left antialiased.
+void paintRoundedBox(QPainter &painter, const QRectF &box, double radius, const QBrush &fill, const QColor &edge);
 
 /// The card around one form section: 12 of padding, as wide as it may be, the
 /// group fill in a rounded rectangle with the group border inside its edge.

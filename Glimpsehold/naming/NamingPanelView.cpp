@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -62,17 +61,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const ThemeLook look(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), noteCornerRadius, noteCornerRadius);
-        painter.fillPath(shape, look(Theme::Shell::field));
         QColor edgeColor = SystemColors::label().resolve(look.scheme());
         edgeColor.setAlphaF(noteBorderOpacity);
-        QPainterPath edge;
-        edge.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), noteCornerRadius - 0.5,
-                            noteCornerRadius - 0.5);
-        painter.strokePath(edge, QPen(edgeColor, 1));
+        QPainter painter(this);
+        NamingForm::paintRoundedBox(painter, QRectF(rect()), noteCornerRadius, look(Theme::Shell::field), edgeColor);
     }
 };
 

@@ -62,11 +62,8 @@ protected:
     {
         const ThemeLook look(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double radius = NamingPreview::pictureCornerRadius - 0.5;
-        QPainterPath edge;
-        edge.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        painter.strokePath(edge, QPen(look(Theme::Card::border), 1));
+        NamingForm::paintRoundedBox(painter, QRectF(rect()), NamingPreview::pictureCornerRadius, Qt::NoBrush,
+                                    look(Theme::Card::border));
     }
 };
 
