@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
-#include "persistence/FinderSyncPreferenceStore.h"
-#include "persistence/FolderPreferencesStore.h"
+#include "persistence/PreferenceStore.h"
 #include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
@@ -38,7 +37,7 @@ void tst_ImportProgress::aLongImportShowsItsProgress()
     VirtualClock clock;
     auto defaults = std::make_shared<MemoryUserDefaults>();
     LibraryModel library(std::make_shared<NoTrash>(), LibraryDirectory(folder.filePath(u"Library"_qs)),
-                         FolderPreferencesStore(defaults), FinderSyncPreferenceStore(defaults), clock);
+                         PreferenceStore(defaults), clock);
     library.load();
     QStringList paths;
     for (int n = 1; n <= 3; ++n) {
