@@ -22,11 +22,15 @@ constexpr Entry entries[] = {
     {u"app.dashed", u""},
     {u"camera.viewfinder", u"applets-screenshooter-symbolic"},
     {u"circle.lefthalf.filled", u"preferences-desktop-appearance-symbolic"},
+    {u"doc.on.doc", u"edit-copy-symbolic"},
+    {u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
+    {u"folder.fill", u"folder-symbolic"},
     {u"macwindow", u"focus-windows-symbolic"},
     {u"menubar.dock.rectangle", u"video-display-symbolic"},
     {u"moon", u"weather-clear-night-symbolic"},
     {u"photo.badge.exclamationmark", u"image-missing-symbolic"},
     {u"rectangle.dashed", u"edit-select-all-symbolic"},
+    {u"square.and.arrow.down", u"document-save-symbolic"},
     {u"sun.max", u"weather-clear-symbolic"},
 };
 

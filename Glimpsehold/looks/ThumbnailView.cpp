@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace glimpsehold {
 
@@ -70,6 +71,16 @@ void ThumbnailView::setFill(bool fill)
     update();
 }
 
+void ThumbnailView::setCornerRadius(double radius)
+{
+    if (radius == m_cornerRadius)
+        return;
+    m_cornerRadius = radius;
+    // Rounded corners leave what lies behind them showing.
+    setAttribute(Qt::WA_OpaquePaintEvent, radius <= 0);
+    update();
+}
+
 void ThumbnailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -111,8 +122,30 @@ QRectF ThumbnailView::imageFrame() const
 
 void ThumbnailView::paintEvent(QPaintEvent *)
 {
-    const ThemeLook look(this);
+    if (m_cornerRadius <= 0) {
+        QPainter painter(this);
+        paintContent(painter);
+        return;
+    }
+    // A clip path has hard edges: the content is drawn apart and filled into
+    // the rounded shape, whose edge is smoothed.
+    const qreal ratio = devicePixelRatioF();
+    QImage content((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(ratio);
+    {
+        QPainter contentPainter(&content);
+        paintContent(contentPainter);
+    }
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    painter.fillPath(shape, QBrush(content));
+}
+
+void ThumbnailView::paintContent(QPainter &painter) const
+{
+    const ThemeLook look(this);
     painter.fillRect(rect(), look(Theme::Card::thumbnailBackdrop()));
     if (!m_image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace glimpsehold {
 
 /// A screenshot's image at small or medium size, wherever one is shown (tray
@@ -34,6 +36,10 @@ public:
     [[nodiscard]] bool fill() const { return m_fill; }
     void setFill(bool fill);
 
+    [[nodiscard]] double cornerRadius() const { return m_cornerRadius; }
+    /// Rounds the frame's corners (smoothly); 0, the default, keeps it square.
+    void setCornerRadius(double radius);
+
     [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
     /// The last load gave no image: the file is missing or no image.
     [[nodiscard]] bool isFailed() const { return m_failed; }
@@ -49,10 +55,12 @@ private:
     void load();
     void apply(const QString &path, std::optional<QImage> answer);
     [[nodiscard]] QRectF imageFrame() const;
+    void paintContent(QPainter &painter) const;
 
     QString m_path;
     int m_maxPixelSize;
     bool m_fill;
+    double m_cornerRadius = 0;
     Loader m_loader;
     QImage m_image;
     bool m_failed = false;

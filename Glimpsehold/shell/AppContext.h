@@ -14,7 +14,7 @@ class AppRouter;
 class AppearanceController;
 class CapturePlace;
 class LibraryModel;
-class NamingPlace;
+class NamingCoordinator;
 class ShortcutCenter;
 class TextRecognitionCoordinator;
 class ThumbnailLoader;
@@ -44,7 +44,7 @@ struct AppContext {
     // Built in this order.
     std::shared_ptr<LibraryModel> library;
     std::shared_ptr<CapturePlace> capture;
-    std::shared_ptr<NamingPlace> naming;
+    std::shared_ptr<NamingCoordinator> naming;
     std::shared_ptr<AppRouter> router;
     std::shared_ptr<TrayPlace> tray;
     std::shared_ptr<TextRecognitionCoordinator> textRecognition;

@@ -6,6 +6,7 @@
 #include "persistence/LibraryDirectory.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
+#include "services/naming/NamingCoordinator.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "shell/AfterFirstPaint.h"
@@ -17,7 +18,6 @@
 #include "shell/LibraryCommands.h"
 #include "shell/LibraryWindowController.h"
 #include "shell/MenuBarContent.h"
-#include "shell/NamingPlace.h"
 #include "shell/ShellIcon.h"
 #include "shell/TrayPlace.h"
 

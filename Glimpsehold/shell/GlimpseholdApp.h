@@ -45,7 +45,7 @@ public:
     [[nodiscard]] const AppContext &context() const { return m_context; }
     [[nodiscard]] LibraryModel &library() const { return *m_context.library; }
     [[nodiscard]] CapturePlace &capture() const { return *m_context.capture; }
-    [[nodiscard]] NamingPlace &naming() const { return *m_context.naming; }
+    [[nodiscard]] NamingCoordinator &naming() const { return *m_context.naming; }
     [[nodiscard]] AppRouter &router() const { return *m_context.router; }
     [[nodiscard]] TrayPlace &tray() const { return *m_context.tray; }
     [[nodiscard]] TextRecognitionCoordinator &textRecognition() const { return *m_context.textRecognition; }

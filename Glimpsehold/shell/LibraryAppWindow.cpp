@@ -44,25 +44,4 @@ bool LibraryAppWindow::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void LibraryAppWindow::moveEvent(QMoveEvent *event)
-{
-    QMainWindow::moveEvent(event);
-    if (isVisible() && onFrameChanged)
-        onFrameChanged();
-}
-
-void LibraryAppWindow::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (isVisible() && onFrameChanged)
-        onFrameChanged();
-}
-
-void LibraryAppWindow::hideEvent(QHideEvent *event)
-{
-    QMainWindow::hideEvent(event);
-    if (onHidden)
-        onHidden();
-}
-
 } // namespace glimpsehold

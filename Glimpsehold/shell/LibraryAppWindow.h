@@ -23,16 +23,8 @@ public:
     /// with Caps Lock on.
     [[nodiscard]] static bool isFindFolderKey(Qt::KeyboardModifiers modifiers, int key);
 
-    /// Told after every move or resize that the user could see.
-    std::function<void()> onFrameChanged;
-    /// Told when the window leaves the screen.
-    std::function<void()> onHidden;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 };
 
 } // namespace glimpsehold

@@ -1,9 +1,7 @@
 #include "shell/LibraryWindowController.h"
 
-#include "platform/UserDefaults.h"
 #include "shell/LibraryAppWindow.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
@@ -20,17 +18,9 @@ LibraryWindowController::LibraryWindowController(std::function<QWidget *()> make
     : QObject(parent), m_makeContent(std::move(makeContent)), m_findFolder(std::move(findFolder)),
       m_makeMenus(std::move(makeMenus)), m_defaults(std::move(defaults)), m_clock(clock)
 {
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &LibraryWindowController::saveWaitingFrame);
 }
 
-LibraryWindowController::~LibraryWindowController()
-{
-    saveWaitingFrame();
-    if (m_window) {
-        m_window->onFrameChanged = nullptr;
-        m_window->onHidden = nullptr;
-    }
-}
+LibraryWindowController::~LibraryWindowController() = default;
 
 LibraryAppWindow *LibraryWindowController::window() const
 {
@@ -69,32 +59,8 @@ void LibraryWindowController::build()
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
     window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, defaultSize + chrome, available));
     // A frame saved by an earlier run replaces the centred one.
-    if (const auto frame = m_defaults->data(frameKey))
-        window->restoreGeometry(*frame);
-    window->onFrameChanged = [this] { frameChanged(); };
-    window->onHidden = [this] { saveWaitingFrame(); };
-}
-
-void LibraryWindowController::frameChanged()
-{
-    m_clock.cancel(m_frameSave);
-    m_frameSave = m_clock.schedule(frameSettlePause, [this] {
-        m_frameSave = 0;
-        saveFrame();
-    });
-}
-
-void LibraryWindowController::saveWaitingFrame()
-{
-    if (m_frameSave == 0)
-        return;
-    m_clock.cancel(std::exchange(m_frameSave, 0));
-    saveFrame();
-}
-
-void LibraryWindowController::saveFrame()
-{
-    m_defaults->set(frameKey, m_window->saveGeometry());
+    m_frame = std::make_unique<FrameAutosave>(*window, frameKey, m_defaults, m_clock);
+    m_frame->restore();
 }
 
 } // namespace glimpsehold

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "shell/FrameAutosave.h"
 
 #include <QObject>
 #include <QSize>
@@ -30,7 +30,7 @@ public:
     static constexpr QSize minimumSize{860, 540};
     static inline const QString frameKey = u"GlimpseholdLibrary"_qs;
     /// How long the frame stays still before it is written.
-    static constexpr Duration frameSettlePause = std::chrono::milliseconds(500);
+    static constexpr Duration frameSettlePause = FrameAutosave::settlePause;
 
     /// `makeContent` builds the window's root widget, `makeMenus` fills its
     /// menu bar (on Linux the main menu lives on the window), `findFolder`
@@ -49,19 +49,14 @@ public:
 
 private:
     void build();
-    /// Writes the frame once it has stayed still for frameSettlePause.
-    void frameChanged();
-    /// Writes a frame that waits to be written, now.
-    void saveWaitingFrame();
-    void saveFrame();
 
     std::function<QWidget *()> m_makeContent;
     std::function<void()> m_findFolder;
     std::function<void(QMenuBar *)> m_makeMenus;
     std::shared_ptr<UserDefaults> m_defaults;
     Clock &m_clock;
-    Clock::TimerId m_frameSave = 0;
     std::unique_ptr<LibraryAppWindow> m_window;
+    std::unique_ptr<FrameAutosave> m_frame; // goes before the window
 };
 
 } // namespace glimpsehold

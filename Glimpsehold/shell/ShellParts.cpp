@@ -2,6 +2,7 @@
 
 #include "capture/DesktopCapture.h"
 #include "looks/AppearanceController.h"
+#include "naming/NamingPanelController.h"
 #include "notices/NotchNoticePlace.h"
 #include "persistence/PreferenceSuite.h"
 #include "platform/SettingsUserDefaults.h"
@@ -10,6 +11,7 @@
 #include "services/app/AppRouter.h"
 #include "services/images/ThumbnailLoader.h"
 #include "services/library/LibraryModel.h"
+#include "services/naming/NamingCoordinator.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/shortcut/SystemShortcuts.h"
 #include "services/text/TesseractTextRecognizer.h"
@@ -17,7 +19,6 @@
 #include "shell/AppContext.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
-#include "shell/NamingPlace.h"
 #include "shell/TrayPlace.h"
 
 #include <QApplication>
@@ -29,11 +30,6 @@ namespace {
 
 // Stand-ins hold the places of subsystems still being built; each is
 // replaced by the real object in ShellParts::standard() when it lands.
-
-class StandInNaming final : public NamingPlace {
-public:
-    void recordsRemoved(const QList<QUuid> &) override {}
-};
 
 class StandInTray final : public TrayPlace {
 public:
@@ -77,7 +73,15 @@ ShellParts ShellParts::standard()
     parts.makeCapture = [](const AppContext &context) {
         return DesktopCapture::makePlace(*context.library, *context.standardDefaults);
     };
-    parts.makeNaming = [](const AppContext &) { return std::make_shared<StandInNaming>(); };
+    parts.makeNaming = [](const AppContext &context) {
+        auto naming = std::make_shared<NamingCoordinator>(
+            *context.library, [defaults = context.standardDefaults](NamingCoordinator &coordinator) {
+                return std::make_unique<NamingPanelController>(coordinator, defaults);
+            });
+        QObject::connect(context.library.get(), &LibraryModel::recordsRemoved, naming.get(),
+                         &NamingCoordinator::recordsRemoved);
+        return naming;
+    };
     parts.makeTray = [](const AppContext &) { return std::make_shared<StandInTray>(); };
     parts.makeTextRecognition = [](const AppContext &context) {
         auto coordinator = std::make_shared<TextRecognitionCoordinator>(

@@ -12,7 +12,7 @@ class AppearanceController;
 class CapturePlace;
 class FileTrasher;
 class FolderFinderPlace;
-class NamingPlace;
+class NamingCoordinator;
 class NoticePlace;
 class ShortcutCenter;
 class TextRecognitionCoordinator;
@@ -28,7 +28,7 @@ struct ShellParts {
     std::shared_ptr<FileTrasher> trasher;
 
     std::function<std::shared_ptr<CapturePlace>(const AppContext &)> makeCapture;
-    std::function<std::shared_ptr<NamingPlace>(const AppContext &)> makeNaming;
+    std::function<std::shared_ptr<NamingCoordinator>(const AppContext &)> makeNaming;
     std::function<std::shared_ptr<TrayPlace>(const AppContext &)> makeTray;
     std::function<std::shared_ptr<TextRecognitionCoordinator>(const AppContext &)> makeTextRecognition;
     std::function<std::shared_ptr<AppearanceController>(const AppContext &)> makeAppearance;

@@ -52,17 +52,30 @@ QString problem(const QString &stem)
     return {};
 }
 
-} // namespace
-
-QString validatedStem(const QString &typed)
+// Trimmed, with every typed ".png" ending dropped.
+QString stemOf(const QString &typed)
 {
     const QString extension = dottedExtension();
     QString stem = typed.trimmed();
     while (stem.endsWith(extension, Qt::CaseInsensitive))
         stem = stem.chopped(extension.size()).trimmed();
+    return stem;
+}
+
+} // namespace
+
+QString validatedStem(const QString &typed)
+{
+    const QString stem = stemOf(typed);
     if (const QString reason = problem(stem); !reason.isEmpty())
         throw GlimpseholdError::invalidFilename(reason);
     return stem;
+}
+
+std::optional<QString> problemWith(const QString &typed)
+{
+    const QString reason = problem(stemOf(typed));
+    return reason.isEmpty() ? std::nullopt : std::optional(reason);
 }
 
 QString filename(const QString &stem, qint64 attempt)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace glimpsehold::FilenameRules {
 
 /// Saved images are always PNG files, their names end in "." and this, in lower case.
@@ -12,6 +14,10 @@ inline constexpr QStringView fileExtension = u"png";
 /// ".png" endings dropped. Throws GlimpseholdError of kind invalidFilename; its
 /// message() is the one sentence shown under the name field.
 [[nodiscard]] QString validatedStem(const QString &typed);
+
+/// The sentence validatedStem() refuses `typed` with; none when it accepts it.
+/// For views that show the reason while the user types.
+[[nodiscard]] std::optional<QString> problemWith(const QString &typed);
 
 /// "Shot.png" for attempt 1 (or less), "Shot (2).png" from attempt 2 on: no
 /// name carries the number 1.

@@ -36,12 +36,21 @@ void DraftSaver::flush()
         return;
     const Pending pending = std::move(*m_pending);
     m_pending.reset();
+    // updateDraft would refuse these; there is nothing the user could do about it.
+    if (!m_library.canWrite() || !m_library.isInInbox(pending.id))
+        return;
     try {
         m_library.updateDraft(pending.id, pending.name, pending.note, pending.destination);
     } catch (const GlimpseholdError &error) {
         if (onFailure)
             onFailure(error);
     }
+}
+
+void DraftSaver::discard()
+{
+    m_slot.cancel();
+    m_pending.reset();
 }
 
 } // namespace glimpsehold

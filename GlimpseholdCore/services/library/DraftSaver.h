@@ -16,7 +16,9 @@ namespace glimpsehold {
 /// What is typed for an Inbox record (name, note, folder), kept and written
 /// once typing pauses, so a keystroke never waits for the library document.
 /// Edits of one record within the pause make one write; an edit of another
-/// record, flush() and the saver's end write the one pending at once.
+/// record, flush() and the saver's end write the one pending at once. A
+/// record that has left the Inbox, or a library nothing may be written into,
+/// takes no draft: it is dropped without a word.
 class DraftSaver final : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
               const LibraryModel::DraftDestination &destination = LibraryModel::DraftDestination::unchanged());
     /// Writes the pending draft now, if any (before a save, when the form closes).
     void flush();
+    /// Forgets the pending draft without writing it (its record went).
+    void discard();
     [[nodiscard]] bool isPending() const { return m_pending.has_value(); }
 
     /// A write that failed: the library's message for the user.

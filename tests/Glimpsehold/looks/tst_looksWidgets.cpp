@@ -40,7 +40,10 @@ QImage grabbed(QWidget &widget)
 
 QStringList symbolsInUse()
 {
-    QStringList names{u"app.dashed"_qs, u"photo.badge.exclamationmark"_qs, u"camera.viewfinder"_qs};
+    QStringList names{u"app.dashed"_qs, u"photo.badge.exclamationmark"_qs, u"camera.viewfinder"_qs,
+                      // the naming window's
+                      u"doc.on.doc"_qs, u"exclamationmark.triangle.fill"_qs, u"folder.fill"_qs,
+                      u"square.and.arrow.down"_qs};
     for (const CaptureMode mode : allCases<CaptureMode>())
         names << systemImage(mode);
     for (const AppearancePreference preference : allCases<AppearancePreference>())

@@ -4,7 +4,6 @@
 #include "platform/FileTrasher.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
-#include "shell/NamingPlace.h"
 #include "notices/NoticePlace.h"
 #include "shell/TrayPlace.h"
 
@@ -35,15 +34,6 @@ public:
         menu->addAction(u"Capture Window"_qs);
     }
     bool capturing = false;
-
-private:
-    CallLog &m_log;
-};
-
-class FakeNaming final : public NamingPlace {
-public:
-    explicit FakeNaming(CallLog &log) : m_log(log) {}
-    void recordsRemoved(const QList<QUuid> &) override { m_log.add(u"naming removed"_qs); }
 
 private:
     CallLog &m_log;

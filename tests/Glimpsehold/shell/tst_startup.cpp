@@ -1,3 +1,4 @@
+#include "NamingDoubles.h"
 #include "ShellFakes.h"
 
 #include "RawDefaults.h"
@@ -44,6 +45,7 @@ struct Startup {
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>(log);
     std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>(log);
     std::shared_ptr<FakeNotices> notices = std::make_shared<FakeNotices>(log);
+    FakeNamingPanel namingPanel;
     std::shared_ptr<RawDefaults> standardDefaults = std::make_shared<RawDefaults>();
     FakeDesktop desktop;
     std::optional<AppContext> builtContext;
@@ -84,8 +86,11 @@ struct Startup {
         parts.trasher = std::make_shared<NoTrasher>();
         parts.makeCapture = [this](const AppContext &) { return capture; };
         parts.makeNaming = [this](const AppContext &context) {
-            auto naming = std::make_shared<FakeNaming>(log);
-            onRemoval(context, [naming](const QList<QUuid> &ids) { naming->recordsRemoved(ids); });
+            auto naming = std::make_shared<NamingCoordinator>(*context.library, namingPanel.factory());
+            onRemoval(context, [this, naming](const QList<QUuid> &ids) {
+                log.add(u"naming removed"_qs);
+                naming->recordsRemoved(ids);
+            });
             return naming;
         };
         parts.makeTray = [this](const AppContext &context) {

@@ -1,6 +1,7 @@
 #include "models/DefaultNames.h"
 #include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
+#include "models/PathNames.h"
 
 #include <QTest>
 
@@ -17,6 +18,8 @@ private slots:
     void filenameMatchesStem();
     void defaultName_data();
     void defaultName();
+    void homeIsAbbreviatedAtAComponent_data();
+    void homeIsAbbreviatedAtAComponent();
 };
 
 void tst_Filenames::validatedStem_data()
@@ -86,6 +89,8 @@ void tst_Filenames::validatedStem()
         QCOMPARE(error.kind(), GlimpseholdError::Kind::invalidFilename);
         QCOMPARE(error.message(), reason);
     }
+    // the reason shown while typing is the one a save would give
+    QCOMPARE(FilenameRules::problemWith(typed), reason.isEmpty() ? std::nullopt : std::optional(reason));
 }
 
 void tst_Filenames::filename_data()
@@ -174,6 +179,28 @@ void tst_Filenames::defaultName()
     QCOMPARE(DefaultNames::screenshot(at, zone), name);
     // a default name is always a name a file can be saved under
     QCOMPARE(FilenameRules::validatedStem(name), name);
+}
+
+void tst_Filenames::homeIsAbbreviatedAtAComponent_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("inside") << u"/home/ana/Shots/2026"_qs << u"/home/ana"_qs << u"~/Shots/2026"_qs;
+    QTest::newRow("home itself") << u"/home/ana"_qs << u"/home/ana"_qs << u"~"_qs;
+    QTest::newRow("home given with a slash") << u"/home/ana/Shots"_qs << u"/home/ana/"_qs << u"~/Shots"_qs;
+    QTest::newRow("a longer name beside home") << u"/home/anabel/Shots"_qs << u"/home/ana"_qs
+                                               << u"/home/anabel/Shots"_qs;
+    QTest::newRow("outside") << u"/media/usb/Shots"_qs << u"/home/ana"_qs << u"/media/usb/Shots"_qs;
+    QTest::newRow("root as home") << u"/srv/Shots"_qs << u"/"_qs << u"/srv/Shots"_qs;
+}
+
+void tst_Filenames::homeIsAbbreviatedAtAComponent()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, home);
+    QFETCH(QString, shown);
+    QCOMPARE(PathNames::abbreviatingHome(path, home), shown);
 }
 
 QTEST_GUILESS_MAIN(tst_Filenames)

@@ -431,10 +431,23 @@ void tst_LibraryIntake::draftsAreWrittenOnceTypingPauses()
     // a failed write reaches the caller as the library's message
     std::optional<GlimpseholdError> failure;
     drafts.onFailure = [&](const GlimpseholdError &error) { failure = error; };
-    drafts.edit(LibraryFixture::uuid(9), u"Gone"_qs, std::nullopt);
+    library.blockDocument();
+    drafts.edit(a.id, u"Blocked"_qs, std::nullopt);
     library.clock.advance(DraftSaver::pause);
     QVERIFY(failure);
-    QCOMPARE(failure->kind(), GlimpseholdError::Kind::recordUnavailable);
+    QCOMPARE(failure->kind(), GlimpseholdError::Kind::saveFailed);
+    library.unblockDocument();
+
+    // a record that is no longer in the Inbox takes no draft, silently; a discarded draft is never written
+    failure.reset();
+    drafts.edit(LibraryFixture::uuid(9), u"Gone"_qs, std::nullopt);
+    drafts.flush();
+    drafts.edit(b.id, u"Dropped"_qs, std::nullopt);
+    drafts.discard();
+    library.clock.advance(DraftSaver::pause);
+    QVERIFY(!failure);
+    QVERIFY(!drafts.isPending());
+    QCOMPARE(model.record(b.id)->name, u"Other"_qs);
 }
 
 QTEST_MAIN(tst_LibraryIntake)

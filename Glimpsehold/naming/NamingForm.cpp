@@ -1,0 +1,159 @@
+#include "naming/NamingForm.h"
+
+#include "looks/Symbols.h"
+#include "looks/TextStyles.h"
+#include "models/SystemColors.h"
+#include "models/Theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace glimpsehold::NamingForm {
+
+Card::Card(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void paintRoundedBox(QPainter &painter, const QRectF &box, double radius, const QBrush &fill, const QColor &edge)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (fill.style() != Qt::NoBrush) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        painter.fillPath(shape, fill);
+    }
+    // The line lies inside the edge.
+    QPainterPath line;
+    line.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(line, QPen(edge, 1));
+}
+
+void Card::paintEvent(QPaintEvent *)
+{
+    const ThemeLook look(this);
+    QPainter painter(this);
+    paintRoundedBox(painter, QRectF(rect()), cardCornerRadius, look(Theme::Group::background),
+                    look(Theme::Group::border));
+}
+
+ToneLabel::ToneLabel(const QString &text, Tone tone, QWidget *parent) : QLabel(text, parent), m_tone(std::move(tone))
+{
+    connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, &ToneLabel::applyTone);
+    applyTone();
+}
+
+void ToneLabel::setTone(Tone tone)
+{
+    m_tone = std::move(tone);
+    applyTone();
+}
+
+void ToneLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    // The look arrives through the window's palette.
+    if (event->type() == QEvent::PaletteChange && !m_applying)
+        applyTone();
+}
+
+void ToneLabel::applyTone()
+{
+    if (!m_tone)
+        return;
+    // Setting the palette tells this label of a palette change again.
+    m_applying = true;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, m_tone(ThemeLook(this)));
+    setPalette(palette);
+    m_applying = false;
+}
+
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, ToneLabel::Tone tone, QWidget *parent)
+    : QWidget(parent), m_mode(mode), m_tone(std::move(tone))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));
+}
+
+void ElidedLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    setToolTip(text);
+    updateGeometry();
+    update();
+}
+
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(m_text, m_mode, width());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {0, fontMetrics().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(m_tone(ThemeLook(this)));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+SymbolView::SymbolView(QString symbol, int side, ToneLabel::Tone tone, QWidget *parent)
+    : QWidget(parent), m_symbol(std::move(symbol)), m_tone(std::move(tone))
+{
+    setFixedSize(side, side);
+    connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));
+}
+
+void SymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(painter, QRectF(rect()), m_symbol, m_tone(ThemeLook(this)));
+}
+
+ToneLabel *label(const QString &text, QWidget *parent)
+{
+    auto *title = new ToneLabel(text.toUpper(), &secondary, parent);
+    QFont font = TextStyles::font(TextStyle::caption);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    return title;
+}
+
+QColor secondary(const ThemeLook &look)
+{
+    return look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
+}
+
+QColor text(const ThemeLook &look)
+{
+    return look.color(&ThemePalette::text, SystemColors::label());
+}
+
+QColor destructive(const ThemeLook &look)
+{
+    return look.color(&ThemePalette::destructive, SystemColors::red());
+}
+
+QColor accent(const ThemeLook &look)
+{
+    return look.color(&ThemePalette::accent, SystemColors::accent());
+}
+
+} // namespace glimpsehold::NamingForm

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "services/naming/NamingPanelPresenting.h"
+
+#include <QObject>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+namespace glimpsehold {
+
+class FrameAutosave;
+class NamingCoordinator;
+class NamingPanelView;
+class UserDefaults;
+
+/// The "Name Screenshot" window: an ordinary window that stays above the
+/// others and takes typing, closable and resizable. Closing it hides it; the
+/// same window and view come back at the next show().
+class NamingPanel final : public QWidget {
+    Q_OBJECT
+public:
+    NamingPanel();
+
+    /// The user closed it (its close button, or the window manager).
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+/// The window side of the naming window: builds the panel on first show,
+/// hosts NamingPanelView in it, keeps its frame under "NamingPanel", runs the
+/// folder chooser and tells the coordinator when the user closes the panel.
+class NamingPanelController final : public QObject, public NamingPanelPresenting {
+    Q_OBJECT
+public:
+    static constexpr QSize contentSize{460, 640};
+    static constexpr QSize minimumContentSize{380, 420};
+    static inline const QString frameKey = u"NamingPanel"_qs;
+    static inline const QString chooserTitle = u"Choose a Folder"_qs;
+
+    /// `coordinator` owns the controller. `defaults` keep the panel's frame.
+    NamingPanelController(NamingCoordinator &coordinator, std::shared_ptr<UserDefaults> defaults,
+                          Clock &clock = Clock::shared());
+    ~NamingPanelController() override;
+
+    void show() override;
+    /// Hides a visible panel; a hide is no close, so the coordinator hears nothing.
+    void closeSilently() override;
+    /// A folder dialog on the panel while it shows (it blocks only the panel), else on its own.
+    void chooseFolder(const std::optional<QString> &startingAt,
+                      std::function<void(const std::optional<QString> &folder)> completion) override;
+
+    /// None before the first show().
+    [[nodiscard]] NamingPanel *panel() const { return m_panel.get(); }
+    [[nodiscard]] NamingPanelView *view() const { return m_view; }
+
+private:
+    void makePanel();
+
+    NamingCoordinator &m_coordinator;
+    std::shared_ptr<UserDefaults> m_defaults;
+    Clock &m_clock;
+    std::unique_ptr<NamingPanel> m_panel;
+    NamingPanelView *m_view = nullptr;
+    std::unique_ptr<FrameAutosave> m_frame; // goes before the panel
+};
+
+} // namespace glimpsehold
