@@ -21,7 +21,9 @@ struct Entry {
 constexpr Entry entries[] = {
     {u"app.dashed", u""},
     {u"camera.viewfinder", u"applets-screenshooter-symbolic"},
+    {u"checkmark.circle.fill", u"emblem-ok-symbolic"},
     {u"circle.lefthalf.filled", u"preferences-desktop-appearance-symbolic"},
+    {u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
     {u"macwindow", u"focus-windows-symbolic"},
     {u"menubar.dock.rectangle", u"video-display-symbolic"},
     {u"moon", u"weather-clear-night-symbolic"},

@@ -4,10 +4,12 @@
 #include "looks/AppearanceController.h"
 #include "notices/NotchNoticePlace.h"
 #include "persistence/PreferenceSuite.h"
+#include "platform/FileManager.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
 #include "services/app/AppRouter.h"
+#include "services/capture/ScreenCaptureService.h"
 #include "services/images/ThumbnailLoader.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
@@ -18,9 +20,11 @@
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
+#include "settings/SettingsWindow.h"
 #include "shell/TrayPlace.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 
 namespace glimpsehold {
@@ -109,6 +113,14 @@ ShellParts ShellParts::standard()
         auto *placeholder = new QLabel(u"Library"_qs);
         placeholder->setAlignment(Qt::AlignCenter);
         return placeholder;
+    };
+    parts.openSettings = [settings = std::make_shared<std::unique_ptr<SettingsWindow>>()](const AppContext &context) {
+        if (!*settings)
+            *settings = std::make_unique<SettingsWindow>(SettingsView::Sources{
+                *context.library, *context.shortcuts, *context.textRecognition, *context.appearance,
+                &ScreenCaptureService::hasPermission, [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                &FileManager::reveal});
+        (*settings)->open();
     };
     parts.beep = [] { QApplication::beep(); };
     return parts;
