@@ -13,6 +13,7 @@
 #include "settings/ThemedLabel.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -80,13 +81,29 @@ SettingsView::SettingsView(Sources sources, QWidget *parent) : QWidget(parent), 
     buildPermissions(form);
     buildFileManager(form);
     buildLibrary(form);
-    form->addStretch();
+    fitHeight();
 
     // Not polled: a permission granted meanwhile shows when the user comes back.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             refreshPermission();
     });
+}
+
+bool SettingsView::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The layout has taken in a change of its rows by now.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
+}
+
+void SettingsView::fitHeight()
+{
+    const int needed = heightForWidth(formWidth);
+    if (needed > 0 && needed != height())
+        resize(formWidth, needed);
 }
 
 void SettingsView::buildAppearance(QLayout *form)
@@ -272,7 +289,10 @@ void SettingsView::buildLibrary(QLayout *form)
     path->setFont(monospaced);
     path->setMinimumWidth(std::min(path->fontMetrics().horizontalAdvance(folder) + 8, formWidth / 2 + 80));
     path->setCursorPosition(0);
-    path->setStyleSheet(u"QLineEdit { background: transparent; }"_qs);
+    // No field behind it; the text keeps the window's text colour.
+    QPalette clear = path->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    path->setPalette(clear);
     stack->addWidget(path, 0, Qt::AlignRight);
     auto *show = button(u"Show in File Manager"_qs, value);
     connect(show, &QPushButton::clicked, this, [this, folder] {

@@ -48,7 +48,14 @@ public:
     /// Reads the permission again (the app became active).
     void refreshPermission();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    /// Takes the height the form needs at its width: captions wrap, notes
+    /// come and go.
+    void fitHeight();
+
     void buildAppearance(QLayout *form);
     void buildShortcut(QLayout *form);
     void buildAfterCapture(QLayout *form);

@@ -7,6 +7,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
+#include "shell/BringForward.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -54,11 +55,7 @@ void SettingsWindow::open()
         return;
     if (!m_window)
         build();
-    if (m_window->isMinimized())
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringForward(*m_window);
 }
 
 void SettingsWindow::build()
@@ -71,21 +68,22 @@ void SettingsWindow::build()
     auto *scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The form sizes itself (SettingsView::fitHeight).
     scroll->setWidgetResizable(false);
-    // The window's own fill shows through the form.
+    scroll->setWidget(m_view);
+    // The window's own fill shows through the form (setWidget turned it on).
     scroll->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
-    scroll->setWidget(m_view);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     GlimpseholdThemeModifier::apply(window);
 
-    m_view->adjustSize();
-    const int width = m_view->width() + scroll->verticalScrollBar()->sizeHint().width();
+    const int formHeight = m_view->height();
+    const int width = SettingsView::formWidth + scroll->verticalScrollBar()->sizeHint().width();
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, width, m_view->height());
-    const int height = std::min(m_view->height(), int(available.height() * largestScreenShare));
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, width, formHeight);
+    const int height = std::min(formHeight, int(available.height() * largestScreenShare));
     window->setFixedWidth(width);
     window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(width, height), available));
     m_window = window;

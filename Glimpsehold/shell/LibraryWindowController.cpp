@@ -1,6 +1,7 @@
 #include "shell/LibraryWindowController.h"
 
 #include "platform/UserDefaults.h"
+#include "shell/BringForward.h"
 #include "shell/LibraryAppWindow.h"
 
 #include <QCoreApplication>
@@ -41,11 +42,7 @@ void LibraryWindowController::open()
 {
     if (!m_window)
         build();
-    if (m_window->isMinimized())
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringForward(*m_window);
 }
 
 void LibraryWindowController::build()

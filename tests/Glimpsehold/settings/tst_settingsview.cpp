@@ -153,6 +153,7 @@ void tst_SettingsView::sectionsInOrder()
     QCOMPARE(titles, (QStringList{u"Appearance"_qs, u"Capture Shortcut"_qs, u"After Capture"_qs,
                                   u"Text Recognition"_qs, u"Permissions"_qs, u"File Manager"_qs, u"Library"_qs}));
     QCOMPARE(view.width(), SettingsView::formWidth);
+    QCOMPARE(view.height(), view.heightForWidth(SettingsView::formWidth));
 }
 
 void tst_SettingsView::exactlyOneThemeCardIsChecked()
@@ -270,6 +271,10 @@ void tst_SettingsView::refusedShortcutShowsItsProblemAndKeepsResetOn()
     QVERIFY(!settings.shortcuts.change(controlOptionShiftK));
     const QString message = ShortcutProblem::inUseByAnotherApp().message();
     QVERIFY(shows(&view, message));
+    // The form takes the height of what it shows now.
+    QTRY_COMPARE(view.height(), view.heightForWidth(SettingsView::formWidth));
+    const QWidget *library = named<QWidget>(&view, u"Library"_qs);
+    QVERIFY(library->geometry().bottom() < view.height());
     QVERIFY(!shownTexts(&view).join(u'\n').contains(u"Press "_qs));
     // The default is in place, yet Reset registers it again.
     QCOMPARE(settings.shortcuts.combo(), KeyCombo::defaultCapture());
