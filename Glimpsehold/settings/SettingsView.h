@@ -45,9 +45,6 @@ public:
 
     explicit SettingsView(Sources sources, QWidget *parent = nullptr);
 
-    /// Reads the permission again (the app became active).
-    void refreshPermission();
-
 protected:
     bool event(QEvent *event) override;
 
@@ -66,6 +63,8 @@ private:
 
     void showShortcut();
     void showTextRecognition();
+    /// Reads the permission again (on building and when the app becomes active).
+    void refreshPermission();
 
     Sources m_sources;
 

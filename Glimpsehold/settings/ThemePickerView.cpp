@@ -9,8 +9,8 @@
 namespace glimpsehold {
 
 namespace {
-// Three columns: the width the Settings form gives the grid.
-constexpr int preferredWidth = 3 * 140 + 2 * 10 + 60;
+// Three columns at their narrowest.
+constexpr int preferredWidth = int(3 * ThemePickerRules::minimumColumnWidth + 2 * ThemePickerRules::spacing);
 } // namespace
 
 ThemePickerView::ThemePickerView(AppearanceController &appearance, QWidget *parent)

@@ -137,7 +137,7 @@ private slots:
     void refusedShortcutShowsItsProblemAndKeepsResetOn();
     void recognitionToggleAndWaitingCount();
     void unavailableRecognitionIsShown();
-    void permissionRowReadsTheServiceWhenRefreshed();
+    void permissionRowReadsTheServiceWhenTheAppIsActive();
     void fileManagerSyncAndLocation();
     void readOnlyLibrarySaysSo();
     void oneWindowIsReusedAndGoesWithItsSources();
@@ -329,7 +329,7 @@ void tst_SettingsView::unavailableRecognitionIsShown()
     QTRY_VERIFY(shows(&view, reason));
 }
 
-void tst_SettingsView::permissionRowReadsTheServiceWhenRefreshed()
+void tst_SettingsView::permissionRowReadsTheServiceWhenTheAppIsActive()
 {
     Settings settings;
     settings.hasPermission = false;
@@ -343,8 +343,9 @@ void tst_SettingsView::permissionRowReadsTheServiceWhenRefreshed()
 
     // Granted meanwhile: nothing changes until the app is active again.
     settings.hasPermission = true;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     QVERIFY(shows(&view, u"Not allowed"_qs));
-    view.refreshPermission();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     QVERIFY(shows(&view, u"Allowed"_qs));
     QVERIFY(!privacy->isVisibleTo(&view));
     QVERIFY(!shows(&view, u"After allowing Glimpsehold, quit and reopen it."_qs));
