@@ -21,6 +21,7 @@ struct Entry {
 constexpr Entry entries[] = {
     {u"app.dashed", u""},
     {u"camera.viewfinder", u"applets-screenshooter-symbolic"},
+    {u"checkmark.circle.fill", u"emblem-ok-symbolic"},
     {u"circle.lefthalf.filled", u"preferences-desktop-appearance-symbolic"},
     {u"doc.on.doc", u"edit-copy-symbolic"},
     {u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},

@@ -1,5 +1,6 @@
 #include "shell/LibraryWindowController.h"
 
+#include "shell/BringForward.h"
 #include "shell/LibraryAppWindow.h"
 
 #include <QGuiApplication>
@@ -31,11 +32,7 @@ void LibraryWindowController::open()
 {
     if (!m_window)
         build();
-    if (m_window->isMinimized())
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringForward(*m_window);
 }
 
 void LibraryWindowController::build()

@@ -5,10 +5,12 @@
 #include "naming/NamingPanelController.h"
 #include "notices/NotchNoticePlace.h"
 #include "persistence/PreferenceSuite.h"
+#include "platform/FileManager.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
 #include "services/app/AppRouter.h"
+#include "services/capture/ScreenCaptureService.h"
 #include "services/images/ThumbnailLoader.h"
 #include "services/library/LibraryModel.h"
 #include "services/naming/NamingCoordinator.h"
@@ -16,12 +18,14 @@
 #include "services/shortcut/SystemShortcuts.h"
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
+#include "settings/SettingsWindow.h"
 #include "shell/AppContext.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/TrayPlace.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 
 namespace glimpsehold {
@@ -113,6 +117,14 @@ ShellParts ShellParts::standard()
         auto *placeholder = new QLabel(u"Library"_qs);
         placeholder->setAlignment(Qt::AlignCenter);
         return placeholder;
+    };
+    parts.openSettings = [settings = std::make_shared<std::unique_ptr<SettingsWindow>>()](const AppContext &context) {
+        if (!*settings)
+            *settings = std::make_unique<SettingsWindow>(SettingsView::Sources{
+                *context.library, *context.shortcuts, *context.textRecognition, *context.appearance,
+                &ScreenCaptureService::hasPermission, [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                &FileManager::reveal});
+        (*settings)->open();
     };
     parts.beep = [] { QApplication::beep(); };
     return parts;

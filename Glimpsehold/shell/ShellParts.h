@@ -37,7 +37,7 @@ struct ShellParts {
     std::function<std::shared_ptr<NoticePlace>(const AppContext &)> makeNotices;
     /// The library window's root widget.
     std::function<QWidget *(const AppContext &)> makeLibraryContent;
-    /// Opens the Settings window; none until it exists.
+    /// Opens the one Settings window, built the first time.
     std::function<void(const AppContext &)> openSettings;
     /// The desktop's beep.
     std::function<void()> beep;

@@ -4,16 +4,29 @@
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "shell/GlimpseholdApp.h"
+#include "shell/LibraryCommands.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
 
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace glimpsehold;
+
+namespace {
+QWidget *settingsWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->windowTitle() == u"Glimpsehold Settings"_qs)
+            return window;
+    }
+    return nullptr;
+}
+} // namespace
 
 class tst_Lifetime : public QObject {
     Q_OBJECT
@@ -51,10 +64,18 @@ void tst_Lifetime::appIsBuiltUsedAndDestroyed()
         QCOMPARE(test::run(app->library().moveToTrash({id}, LibraryModel::RemovalReason::user)).removed, QList<QUuid>{id});
         QCOMPARE(app->router().selectedRecordID(), std::nullopt);
         app->reopened();
+        // The one Settings window, built on the first call and raised on the next.
+        app->commands().openSettings();
+        QWidget *settings = settingsWindow();
+        QVERIFY(settings && settings->isVisible());
+        settings->close();
+        app->commands().openSettings();
+        QCOMPARE(settingsWindow(), settings);
 
         app.reset();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        QVERIFY(!settingsWindow()); // gone with what it showed
     }
 }
 
