@@ -28,4 +28,15 @@ QString standardized(const QString &path)
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
 }
 
+QString abbreviatingHome(const QString &path, const QString &home)
+{
+    const QString cleanHome = QDir::cleanPath(home);
+    if (cleanHome.isEmpty() || cleanHome == u"/"_qs || !path.startsWith(cleanHome))
+        return path;
+    const QStringView rest = QStringView(path).mid(cleanHome.size());
+    if (rest.isEmpty() || rest.startsWith(u'/'))
+        return u'~' + rest.toString();
+    return path;
+}
+
 } // namespace glimpsehold::PathNames

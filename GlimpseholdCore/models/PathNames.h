@@ -17,4 +17,9 @@ namespace glimpsehold::PathNames {
 /// Links are not resolved.
 [[nodiscard]] QString standardized(const QString &path);
 
+/// `path` as people read it, the home folder written "~": "/home/ana/Shots"
+/// gives "~/Shots". Only whole components match, so "/home/anabel" stays as
+/// it is; a home of "/" abbreviates nothing.
+[[nodiscard]] QString abbreviatingHome(const QString &path, const QString &home);
+
 } // namespace glimpsehold::PathNames
