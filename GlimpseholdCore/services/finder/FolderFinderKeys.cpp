@@ -12,8 +12,7 @@ Action action(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Up: return Action::moveUp;
     case Qt::Key_Down: return Action::moveDown;
     case Qt::Key_Escape: return Action::cancel;
-    // The Ctrl+K that opened the finder closes it again.
-    case Qt::Key_K: return modifiers == Qt::ControlModifier ? Action::cancel : Action::none;
+    case Qt::Key_K: return modifiers == Qt::ControlModifier ? Action::toggle : Action::none;
     default: return Action::none;
     }
 }

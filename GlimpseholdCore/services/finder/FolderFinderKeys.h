@@ -12,7 +12,8 @@ enum class Action {
     reveal,   // Ctrl+Return: show it in the file manager
     moveUp,   // ↑
     moveDown, // ↓
-    cancel,   // Esc or Ctrl+K: close the finder
+    cancel,   // Esc: close the finder
+    toggle,   // Ctrl+K, as everywhere in the app: closes the finder, or opens it again while it fades
 };
 
 /// Ctrl among the modifiers turns Return into reveal; other modifiers leave

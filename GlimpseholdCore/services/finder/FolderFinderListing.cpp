@@ -24,6 +24,13 @@ bool FolderFinderListing::isQueryEmpty(const QString &query)
     });
 }
 
+int FolderFinderListing::listAreaHeight() const
+{
+    if (rows.isEmpty())
+        return rowHeight;
+    return int(std::min(rows.size(), visibleRows)) * rowHeight + (title ? titleHeight : 0) + 2 * listPadding;
+}
+
 QString FolderFinderListing::noRowsText(const QString &query, bool hasSavedFolders)
 {
     if (!hasSavedFolders)

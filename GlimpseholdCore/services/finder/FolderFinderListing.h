@@ -28,6 +28,14 @@ struct FolderFinderListing {
     [[nodiscard]] static bool isQueryEmpty(const QString &query);
     /// Whether the card shows its list area and footer under the field.
     [[nodiscard]] bool showsList(const QString &query) const { return !rows.isEmpty() || !isQueryEmpty(query); }
+    /// The height of the list area: up to six rows of 52 px under the title's
+    /// 24, with 6 px above and below; taller listings scroll. Without rows, one
+    /// line of 52 px.
+    [[nodiscard]] int listAreaHeight() const;
+    static constexpr int rowHeight = 52;
+    static constexpr int titleHeight = 24;
+    static constexpr qsizetype visibleRows = 6;
+    static constexpr int listPadding = 6;
     /// The line the list area shows when no row matches `query`.
     [[nodiscard]] static QString noRowsText(const QString &query, bool hasSavedFolders);
     /// "3 folders", beside the field.

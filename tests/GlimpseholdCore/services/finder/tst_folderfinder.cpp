@@ -1,6 +1,5 @@
-#include "../library/LibraryFixture.h"
+#include "SavedFolders.h"
 
-#include "persistence/PreferenceStore.h"
 #include "services/finder/FolderFinderKeys.h"
 #include "services/finder/FolderFinderListModel.h"
 #include "services/finder/FolderFinderListing.h"
@@ -35,35 +34,6 @@ QStringList paths(const QList<FolderSearch::Entry> &entries)
         list << entry.path;
     return list;
 }
-
-/// A library holding saved screenshots in the given folders of its temporary
-/// directory (a folder named twice holds two), with the recent save folders
-/// as given.
-struct SavedLibrary {
-    LibraryFixture library;
-    LibraryModel *model = nullptr;
-
-    SavedLibrary(const QStringList &folders, const QStringList &recent)
-    {
-        QList<ScreenshotRecord> records;
-        int n = 0;
-        for (const QString &folder : folders) {
-            ++n;
-            ScreenshotRecord record = LibraryFixture::capture(LibraryFixture::uuid(n), at(9, n), n);
-            record = LibraryFixture::saved(record, this->folder(folder) + u"/Shot %1.png"_qs.arg(n));
-            LibraryFixture::writeImage(library.originals() + u'/' + record.storedFilename);
-            LibraryFixture::writeImage(record.exportInfo->filePath);
-            records << record;
-        }
-        library.seed(records);
-        FolderPreferences preferences;
-        for (const QString &folder : recent)
-            preferences.recentFolderPaths << this->folder(folder);
-        PreferenceStore(library.defaults).setFolderPreferences(preferences);
-        model = &library.open();
-    }
-    [[nodiscard]] QString folder(const QString &name) const { return library.dir.path() + u'/' + name; }
-};
 
 QStringList folderRows(const FolderFinderListModel &rows, int role = FolderFinderListModel::PathRole)
 {
@@ -185,6 +155,15 @@ void tst_FolderFinder::linesUnderTheField()
     QVERIFY(!none.showsList(QString()));
     QVERIFY(!none.showsList(u"  "_qs));
     QVERIFY(FolderFinderListing::make({}, {}, u"x"_qs).showsList(u"x"_qs));
+    QCOMPARE(FolderFinderListing::make({}, {}, u"x"_qs).listAreaHeight(), 52);
+
+    // Past six rows the list area keeps six rows' height and scrolls.
+    QList<SavedFolderGroup> seven;
+    for (int n = 1; n <= 7; ++n)
+        seven << group(u"/r/Folder %1"_qs.arg(n));
+    QCOMPARE(FolderFinderListing::make(seven, {}, QString()).listAreaHeight(), 348);
+    QCOMPARE(FolderFinderListing::make(seven, {}, u"folder"_qs).listAreaHeight(), 324);
+    QCOMPARE(FolderFinderListing::make(seven, {}, u"folder 3"_qs).listAreaHeight(), 52 + 12);
 }
 
 void tst_FolderFinder::keys_data()
@@ -201,7 +180,7 @@ void tst_FolderFinder::keys_data()
     QTest::newRow("Up") << int(Qt::Key_Up) << Qt::KeyboardModifiers() << Action::moveUp;
     QTest::newRow("Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << Action::moveDown;
     QTest::newRow("Esc") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << Action::cancel;
-    QTest::newRow("Ctrl+K") << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::ControlModifier) << Action::cancel;
+    QTest::newRow("Ctrl+K") << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::ControlModifier) << Action::toggle;
     QTest::newRow("Ctrl+Shift+K is the field's") << int(Qt::Key_K) << (Qt::ControlModifier | Qt::ShiftModifier)
                                                   << Action::none;
     QTest::newRow("K is typed") << int(Qt::Key_K) << Qt::KeyboardModifiers() << Action::none;
@@ -297,7 +276,7 @@ void tst_FolderFinder::modelTellsOnlyChanges()
 
 void tst_FolderFinder::rowsFollowQuerySelectionAndLibrary()
 {
-    SavedLibrary fixture({u"Screenshots 2024"_qs, u"Work"_qs, u"Work"_qs}, {u"Work"_qs});
+    SavedFolders fixture({u"Screenshots 2024"_qs, u"Work"_qs, u"Work"_qs}, {u"Work"_qs});
     const QString shots = fixture.folder(u"Screenshots 2024"_qs);
     const QString work = fixture.folder(u"Work"_qs);
     FolderFinderModel finder;
@@ -342,7 +321,7 @@ void tst_FolderFinder::rowsFollowQuerySelectionAndLibrary()
 
 void tst_FolderFinder::rowsShowTheFolder()
 {
-    SavedLibrary fixture({u"Work"_qs, u"Work"_qs, u"Work"_qs, u"Work"_qs}, {});
+    SavedFolders fixture({u"Work"_qs, u"Work"_qs, u"Work"_qs, u"Work"_qs}, {});
     FolderFinderModel finder;
     FolderFinderListModel rows(*fixture.model, finder, fixture.library.dir.path());
 
