@@ -6,6 +6,7 @@
 #include "models/SystemColors.h"
 #include "models/Theme.h"
 #include "services/finder/FolderFinderListModel.h"
+#include "services/finder/FolderFinderStyle.h"
 #include "services/library/TextFolding.h"
 
 #include <QPainter>
@@ -76,6 +77,11 @@ void FolderFinderDelegate::paintTitle(QPainter &painter, const QStyleOptionViewI
 void FolderFinderDelegate::paintFolder(QPainter &painter, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const
 {
+    if (rowProgress) {
+        const double progress = rowProgress(index.data(Roles::ListingRowRole).toInt());
+        painter.setOpacity(std::clamp(progress, 0.0, 1.0));
+        painter.translate(0, FolderFinderStyle::hiddenRowDrop * (1 - progress));
+    }
     const ThemeLook look(option.widget);
     const QColor accent = look.color(&ThemePalette::accent, SystemColors::accent());
     const QColor secondary = look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());

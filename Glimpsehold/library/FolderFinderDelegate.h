@@ -3,8 +3,11 @@
 #include "looks/ThumbnailView.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 namespace glimpsehold {
 
@@ -22,6 +25,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    /// How far each row of the listing has come in, 0 to 1; all the way when unset.
+    std::function<double(int row)> rowProgress;
 
     static constexpr QSize thumbnailSize{34, 24};
     static constexpr int thumbnailPixels = 120;

@@ -241,10 +241,28 @@ FolderFinderView::FolderFinderView(FolderFinderModel &model, LibraryModel &libra
     m_shown.setEndValue(1.0);
     connect(&m_shown, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { showProgress(value.toDouble()); });
-    connect(&m_model, &FolderFinderModel::isShownChanged, this, [this] {
+    const bool rowsMove = m_options.translucent && !m_options.reduceMotion;
+    if (rowsMove) {
+        const Duration cascade = FolderFinderStyle::appear().duration +
+                                 FolderFinderStyle::rowCascadeStep * FolderFinderStyle::cascadingRows;
+        m_rowsCascade.setStartValue(0.0);
+        m_rowsCascade.setEndValue(1.0);
+        m_rowsCascade.setDuration(int(cascade.count()));
+        connect(&m_rowsCascade, &QVariantAnimation::valueChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+        m_delegate->rowProgress = [this](int row) {
+            if (m_rowsCascade.state() != QAbstractAnimation::Running)
+                return m_model.isShown() ? 1.0 : 0.0;
+            return FolderFinderStyle::rowProgress(row, Duration(m_rowsCascade.currentTime()), m_model.isShown());
+        };
+    }
+    connect(&m_model, &FolderFinderModel::isShownChanged, this, [this, rowsMove] {
         if (!m_options.translucent) {
             settle(); // nothing can fade without a compositor
             return;
+        }
+        if (rowsMove) {
+            m_rowsCascade.stop();
+            m_rowsCascade.start();
         }
         const Animation &motion = m_model.isShown() ? FolderFinderStyle::appear() : FolderFinderStyle::disappear();
         m_shown.stop();
@@ -264,6 +282,8 @@ FolderFinderView::FolderFinderView(FolderFinderModel &model, LibraryModel &libra
 void FolderFinderView::settle()
 {
     m_shown.stop();
+    m_rowsCascade.stop();
+    m_list->viewport()->update();
     showProgress(m_model.isShown() ? 1 : 0);
 }
 

@@ -86,6 +86,7 @@ private:
     QListView *m_list;
     QLabel *m_noRows;
     QVariantAnimation m_shown;
+    QVariantAnimation m_rowsCascade; // its running time drives every row's own motion
     double m_progress = 0; // 0 hidden, 1 shown
 };
 

@@ -72,6 +72,7 @@ QVariant FolderFinderListModel::data(const QModelIndex &index, int role) const
     case MatchRangesRole: return QVariant::fromValue(FolderSearch::matchRanges(entry.name, m_finder.query()));
     case ThumbnailPathsRole: return m_thumbnails.value(entry.path);
     case SelectedRole: return *row == m_finder.selection();
+    case ListingRowRole: return *row;
     default: return {};
     }
 }

@@ -28,6 +28,7 @@ public:
         MatchRangesRole,             // QList<TextRange> of the query's words in the name
         ThumbnailPathsRole,          // QStringList, the newest saves' images, at most three
         SelectedRole,                // bool
+        ListingRowRole,              // int, the folder's place in the listing
     };
     static constexpr qsizetype thumbnailsPerRow = 3;
 

@@ -1,10 +1,11 @@
 #include "services/finder/FolderFinderStyle.h"
 
+#include <algorithm>
+
 namespace glimpsehold::FolderFinderStyle {
 
 namespace {
 constexpr Spring appearSpring{0.38, 0.76};
-constexpr Spring resizeSpring{0.34, 0.84};
 } // namespace
 
 const Animation &appear()
@@ -19,10 +20,13 @@ const Animation &disappear()
     return motion;
 }
 
-const Animation &resize()
+double rowProgress(int row, Duration elapsed, bool shown)
 {
-    static const Animation motion = Animations::spring<resizeSpring>();
-    return motion;
+    const Animation &motion = appear();
+    const Duration delay = rowCascadeStep * std::min(std::max(row, 0), cascadingRows);
+    const double share = double((elapsed - delay).count()) / double(motion.duration.count());
+    const double eased = motion.easing.valueForProgress(std::clamp(share, 0.0, 1.0));
+    return shown ? eased : 1 - eased;
 }
 
 } // namespace glimpsehold::FolderFinderStyle

@@ -5,6 +5,7 @@
 #include "services/finder/FolderFinderListing.h"
 #include "services/finder/FolderFinderModel.h"
 #include "services/finder/FolderFinderPlacement.h"
+#include "services/finder/FolderFinderStyle.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -63,6 +64,7 @@ private slots:
     void arrowsStopAtTheEnds();
     void placement_data();
     void placement();
+    void rowsCascadeIn();
     void modelTellsOnlyChanges();
     void rowsFollowQuerySelectionAndLibrary();
     void rowsShowTheFolder();
@@ -245,6 +247,22 @@ void tst_FolderFinder::placement()
     QFETCH(QRect, visible);
     QFETCH(QPoint, origin);
     QCOMPARE(FolderFinderPlacement::origin(window, visible), origin);
+}
+
+void tst_FolderFinder::rowsCascadeIn()
+{
+    using namespace std::chrono_literals;
+    const auto progress = [](int row, Duration elapsed) { return FolderFinderStyle::rowProgress(row, elapsed, true); };
+    QCOMPARE(progress(0, 0ms), 0.0);
+    QCOMPARE(progress(1, 28ms), 0.0); // each row starts 28 ms after the one above
+    QVERIFY(progress(0, 28ms) > 0);
+    QCOMPARE(progress(8, 224ms), 0.0);
+    QCOMPARE(progress(20, 224ms), 0.0); // from the ninth row on they start together
+    QVERIFY(progress(20, 300ms) > 0);
+    QCOMPARE(progress(20, 300ms), progress(8, 300ms));
+    QCOMPARE(progress(3, 5s), 1.0);
+    QCOMPARE(FolderFinderStyle::rowProgress(3, 5s, false), 0.0); // hiding runs the same way back
+    QCOMPARE(FolderFinderStyle::rowProgress(3, 0ms, false), 1.0);
 }
 
 void tst_FolderFinder::modelTellsOnlyChanges()
