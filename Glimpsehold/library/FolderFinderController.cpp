@@ -45,7 +45,9 @@ void FolderFinderController::makePanel()
     GlimpseholdThemeModifier::apply(m_view);
     m_panel->resize(FolderFinderView::panelSize);
     connect(m_view, &FolderFinderView::cardGeometryChanged, m_panel.get(),
-            [panel = m_panel.get()](const QRect &card) { panel->setCardOutline(card, FolderFinderView::cornerRadius); });
+            [panel = m_panel.get()](const QRect &card) {
+                panel->setCardOutline(card, FolderFinderView::cornerRadius);
+            });
     m_panel->setCardOutline(m_view->card()->geometry(), FolderFinderView::cornerRadius);
 
     const QPointer<FolderFinderController> self(this);

@@ -19,19 +19,22 @@ namespace glimpsehold {
 
 namespace {
 
-using Roles = FolderFinderListModel;
+using FinderRoles = FolderFinderListModel;
 
-constexpr int rowInset = 12;       // left and right inside a row
-constexpr int rowGap = 2;          // above and below each row's fill
-constexpr int cornerRadius = 11;
-constexpr int symbolWidth = 24;
-constexpr int symbolSide = 18;
-constexpr int columnSpacing = 12;
-constexpr int thumbnailOverlap = 12;
-constexpr int countMinWidth = 18;
-constexpr qsizetype thumbnailCacheLimit = 300;
+// Names kept apart from other files': the library compiles in unity batches.
+struct FinderRowMetrics {
+    static constexpr int inset = 12; // left and right inside a row
+    static constexpr int gap = 2;    // above and below each row's fill
+    static constexpr int cornerRadius = 11;
+    static constexpr int symbolWidth = 24;
+    static constexpr int symbolSide = 18;
+    static constexpr int columnSpacing = 12;
+    static constexpr int thumbnailOverlap = 12;
+    static constexpr int countMinWidth = 18;
+    static constexpr qsizetype thumbnailCacheLimit = 300;
+};
 
-QFont nameFont(const QFont &base)
+QFont finderNameFont(const QFont &base)
 {
     QFont font = base;
     font.setPixelSize(14);
@@ -47,7 +50,7 @@ FolderFinderDelegate::FolderFinderDelegate(ThumbnailView::Loader loader, QObject
 
 QSize FolderFinderDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const bool title = index.data(Roles::KindRole).value<Roles::Kind>() == Roles::Kind::title;
+    const bool title = index.data(FinderRoles::KindRole).value<FinderRoles::Kind>() == FinderRoles::Kind::title;
     return {0, title ? FolderFinderListing::titleHeight : FolderFinderListing::rowHeight};
 }
 
@@ -55,7 +58,7 @@ void FolderFinderDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (index.data(Roles::KindRole).value<Roles::Kind>() == Roles::Kind::title)
+    if (index.data(FinderRoles::KindRole).value<FinderRoles::Kind>() == FinderRoles::Kind::title)
         paintTitle(*painter, option, index);
     else
         paintFolder(*painter, option, index);
@@ -70,59 +73,61 @@ void FolderFinderDelegate::paintTitle(QPainter &painter, const QStyleOptionViewI
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
-    painter.drawText(option.rect.adjusted(rowInset, 0, -rowInset, 0), Qt::AlignLeft | Qt::AlignBottom,
-                     index.data().toString());
+    painter.drawText(option.rect.adjusted(FinderRowMetrics::inset, 0, -FinderRowMetrics::inset, 0),
+                     Qt::AlignLeft | Qt::AlignBottom, index.data().toString());
 }
 
 void FolderFinderDelegate::paintFolder(QPainter &painter, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const
 {
     if (rowProgress) {
-        const double progress = rowProgress(index.data(Roles::ListingRowRole).toInt());
+        const double progress = rowProgress(index.data(FinderRoles::ListingRowRole).toInt());
         painter.setOpacity(std::clamp(progress, 0.0, 1.0));
         painter.translate(0, FolderFinderStyle::hiddenRowDrop * (1 - progress));
     }
     const ThemeLook look(option.widget);
     const QColor accent = look.color(&ThemePalette::accent, SystemColors::accent());
     const QColor secondary = look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
-    const QRectF row = QRectF(option.rect).adjusted(0, rowGap, 0, -rowGap);
+    const QRectF row = QRectF(option.rect).adjusted(0, FinderRowMetrics::gap, 0, -FinderRowMetrics::gap);
     const qreal centreY = row.center().y();
 
-    if (index.data(Roles::SelectedRole).toBool()) {
+    if (index.data(FinderRoles::SelectedRole).toBool()) {
         QColor fallback = look(SystemColors::accent());
         fallback.setAlphaF(0.16f);
         QPainterPath fill;
-        fill.addRoundedRect(row, cornerRadius, cornerRadius);
+        fill.addRoundedRect(row, FinderRowMetrics::cornerRadius, FinderRowMetrics::cornerRadius);
         painter.fillPath(fill, look.color(&ThemePalette::selected, fallback));
         QPainterPath bar;
         bar.addRoundedRect(QRectF(row.left() + 2, centreY - 11, 3, 22), 1.5, 1.5);
         painter.fillPath(bar, accent);
     }
 
-    qreal left = row.left() + rowInset;
-    qreal right = row.right() - rowInset;
-    Symbols::paint(painter, QRectF(left + (symbolWidth - symbolSide) / 2.0, centreY - symbolSide / 2.0, symbolSide,
-                                   symbolSide),
+    qreal left = row.left() + FinderRowMetrics::inset;
+    qreal right = row.right() - FinderRowMetrics::inset;
+    constexpr qreal side = FinderRowMetrics::symbolSide;
+    Symbols::paint(painter,
+                   QRectF(left + (FinderRowMetrics::symbolWidth - side) / 2.0, centreY - side / 2.0, side, side),
                    u"folder.fill", accent);
-    left += symbolWidth + columnSpacing;
+    left += FinderRowMetrics::symbolWidth + FinderRowMetrics::columnSpacing;
 
     // The count at the trailing edge, then the thumbnails before it.
     const QFont captionFont = TextStyles::font(TextStyle::caption, option.font);
     const QFontMetricsF captionMetrics(captionFont);
-    const QString count = QString::number(index.data(Roles::CountRole).value<qsizetype>());
-    const qreal countWidth = std::max<qreal>(countMinWidth, captionMetrics.horizontalAdvance(count));
+    const QString count = QString::number(index.data(FinderRoles::CountRole).value<qsizetype>());
+    const qreal countWidth =
+        std::max<qreal>(FinderRowMetrics::countMinWidth, captionMetrics.horizontalAdvance(count));
     painter.setFont(captionFont);
     painter.setPen(secondary);
     painter.drawText(QRectF(right - countWidth, row.top(), countWidth, row.height()),
                      Qt::AlignRight | Qt::AlignVCenter, count);
-    right -= countWidth + columnSpacing;
-    const QStringList thumbnails = index.data(Roles::ThumbnailPathsRole).toStringList();
+    right -= countWidth + FinderRowMetrics::columnSpacing;
+    const QStringList thumbnails = index.data(FinderRoles::ThumbnailPathsRole).toStringList();
     if (!thumbnails.isEmpty())
-        right = paintThumbnails(painter, thumbnails, right, centreY, look) - columnSpacing;
+        right = paintThumbnails(painter, thumbnails, right, centreY, look) - FinderRowMetrics::columnSpacing;
     right -= 8; // the least room between the text and what follows it
 
     // The name over its path.
-    const QFont name = nameFont(option.font);
+    const QFont name = finderNameFont(option.font);
     const QFontMetricsF nameMetrics(name);
     const qreal textHeight = nameMetrics.height() + 2 + captionMetrics.height();
     const qreal width = std::max<qreal>(0, right - left);
@@ -131,7 +136,7 @@ void FolderFinderDelegate::paintFolder(QPainter &painter, const QStyleOptionView
 
     QTextLayout layout(index.data().toString(), name);
     QList<QTextLayout::FormatRange> formats;
-    for (const TextRange &range : index.data(Roles::MatchRangesRole).value<QList<TextRange>>()) {
+    for (const TextRange &range : index.data(FinderRoles::MatchRangesRole).value<QList<TextRange>>()) {
         QTextLayout::FormatRange format;
         format.start = int(range.start);
         format.length = int(range.length);
@@ -154,7 +159,7 @@ void FolderFinderDelegate::paintFolder(QPainter &painter, const QStyleOptionView
     painter.setFont(captionFont);
     painter.setPen(secondary);
     painter.drawText(pathFrame, Qt::AlignLeft | Qt::AlignVCenter,
-                     captionMetrics.elidedText(index.data(Roles::ShownPathRole).toString(), Qt::ElideMiddle,
+                     captionMetrics.elidedText(index.data(FinderRoles::ShownPathRole).toString(), Qt::ElideMiddle,
                                                pathFrame.width()));
 }
 
@@ -162,7 +167,7 @@ qreal FolderFinderDelegate::paintThumbnails(QPainter &painter, const QStringList
                                             const ThemeLook &look) const
 {
     const QColor edge = look(SystemColors::windowBackground());
-    const qreal step = thumbnailSize.width() - thumbnailOverlap;
+    const qreal step = thumbnailSize.width() - FinderRowMetrics::thumbnailOverlap;
     const qreal left = right - thumbnailSize.width() - step * qreal(paths.size() - 1);
     const QColor backdrop = look(Theme::Card::thumbnailBackdrop());
     // The newest lies on top: drawn last.
@@ -196,7 +201,7 @@ const QImage *FolderFinderDelegate::thumbnail(const QString &path) const
         return &found.value();
     if (!m_loader || m_loading.contains(path))
         return nullptr;
-    if (m_thumbnails.size() >= thumbnailCacheLimit)
+    if (m_thumbnails.size() >= FinderRowMetrics::thumbnailCacheLimit)
         m_thumbnails.clear(); // the loader keeps its own cache: these come back quickly
     m_loading.insert(path);
     auto *self = const_cast<FolderFinderDelegate *>(this);

@@ -24,8 +24,11 @@ namespace glimpsehold {
 
 namespace {
 
-constexpr int fieldRowHeight = 52;
-constexpr int footerHeight = 30;
+// Names kept apart from other files': the library compiles in unity batches.
+struct FinderCardMetrics {
+    static constexpr int fieldRowHeight = 52;
+    static constexpr int footerHeight = 30;
+};
 
 // The card's fill and edge, in the selected theme.
 class FinderCardFrame final : public QWidget {
@@ -82,10 +85,20 @@ protected:
     }
 };
 
+// The list, inset on every side so the highlighted row's fill keeps clear of the card's edge.
+class FinderList final : public QListView {
+public:
+    explicit FinderList(QWidget *parent) : QListView(parent)
+    {
+        const int inset = FolderFinderListing::listPadding;
+        setViewportMargins(inset, inset, inset, inset);
+    }
+};
+
 // The key hints under the list.
 class FinderFooter final : public QWidget {
 public:
-    explicit FinderFooter(QWidget *parent) : QWidget(parent) { setFixedHeight(footerHeight); }
+    explicit FinderFooter(QWidget *parent) : QWidget(parent) { setFixedHeight(FinderCardMetrics::footerHeight); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -150,7 +163,7 @@ FolderFinderView::FolderFinderView(FolderFinderModel &model, LibraryModel &libra
     : QWidget(parent), m_model(model), m_options(std::move(options)), m_rows(library, model, m_options.home),
       m_delegate(new FolderFinderDelegate(m_options.thumbnails, this)), m_card(new FinderCardFrame(this)),
       m_field(new QLineEdit(m_card)), m_count(new QLabel(m_card)), m_listArea(new QWidget(m_card)),
-      m_list(new QListView(m_listArea)), m_noRows(new QLabel(m_listArea))
+      m_list(new FinderList(m_listArea)), m_noRows(new QLabel(m_listArea))
 {
     resize(panelSize);
     m_card->setFixedWidth(cardWidth);
@@ -171,7 +184,7 @@ FolderFinderView::FolderFinderView(FolderFinderModel &model, LibraryModel &libra
     m_count->setFont(TextStyles::font(TextStyle::caption, m_count->font()));
     fieldRow->addWidget(m_count);
     auto *fieldArea = new QWidget(m_card);
-    fieldArea->setFixedHeight(fieldRowHeight);
+    fieldArea->setFixedHeight(FinderCardMetrics::fieldRowHeight);
     fieldArea->setLayout(fieldRow);
 
     m_list->setModel(&m_rows);
@@ -184,8 +197,6 @@ FolderFinderView::FolderFinderView(FolderFinderModel &model, LibraryModel &libra
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMouseTracking(true);
-    m_list->setContentsMargins(FolderFinderListing::listPadding, FolderFinderListing::listPadding,
-                               FolderFinderListing::listPadding, FolderFinderListing::listPadding);
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
     m_noRows->setAlignment(Qt::AlignCenter);
@@ -312,8 +323,8 @@ void FolderFinderView::listingChanged()
     m_list->scrollToTop();
     m_count->setVisible(m_rows.hasSavedFolders());
     m_count->setText(FolderFinderListing::folderCountText(m_rows.savedFolderCount()));
-    const int listHeight = showsList ? 1 + listing.listAreaHeight() + 1 + footerHeight : 0;
-    m_card->setFixedHeight(fieldRowHeight + listHeight);
+    const int listHeight = showsList ? 1 + listing.listAreaHeight() + 1 + FinderCardMetrics::footerHeight : 0;
+    m_card->setFixedHeight(FinderCardMetrics::fieldRowHeight + listHeight);
     emit cardGeometryChanged(m_card->geometry());
     update();
 }

@@ -5,12 +5,12 @@
 namespace glimpsehold::FolderFinderStyle {
 
 namespace {
-constexpr Spring appearSpring{0.38, 0.76};
+constexpr Spring finderAppearSpring{0.38, 0.76};
 } // namespace
 
 const Animation &appear()
 {
-    static const Animation motion = Animations::spring<appearSpring>();
+    static const Animation motion = Animations::spring<finderAppearSpring>();
     return motion;
 }
 

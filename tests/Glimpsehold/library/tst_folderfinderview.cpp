@@ -146,7 +146,8 @@ void tst_FolderFinderView::typingAndThePointerMoveTheHighlight()
     finder.key(Qt::Key_Return); // Return acts on the row under the pointer
     QCOMPARE(finder.chosen, QStringList{finder.saved.folder(u"Beta"_qs)});
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(finder.view.rows().indexOfListingRow(2)).center());
+    const QRect gamma = list->visualRect(finder.view.rows().indexOfListingRow(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, gamma.center());
     QCOMPARE(finder.chosen.last(), finder.saved.folder(u"Gamma"_qs));
 
     finder.type(u"a"_qs); // typing goes back to the first row
