@@ -180,6 +180,9 @@ void tst_Instance::anotherRuntimeFolderStillFindsTheLibraryTaken()
     QProcessEnvironment elsewhere = m_environment;
     const QString runtime = m_dir->filePath(u"run2"_qs);
     QVERIFY(QDir().mkpath(runtime));
+    // Qt refuses a runtime folder others can read and falls back to a shared
+    // one, where another session's instance may be listening.
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     elsewhere.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
     Child second(elsewhere);
     QVERIFY2(second.waitFor("ready"), second.output.constData());
