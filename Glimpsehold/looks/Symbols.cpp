@@ -27,6 +27,7 @@ constexpr Entry entries[] = {
     {u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
     {u"folder.fill", u"folder-symbolic"},
     {u"macwindow", u"focus-windows-symbolic"},
+    {u"magnifyingglass", u"edit-find-symbolic"},
     {u"menubar.dock.rectangle", u"video-display-symbolic"},
     {u"moon", u"weather-clear-night-symbolic"},
     {u"photo.badge.exclamationmark", u"image-missing-symbolic"},

@@ -1,11 +1,13 @@
 #include "shell/ShellParts.h"
 
 #include "capture/DesktopCapture.h"
+#include "library/FolderFinderController.h"
 #include "looks/AppearanceController.h"
 #include "naming/NamingPanelController.h"
 #include "notices/NotchNoticePlace.h"
 #include "persistence/PreferenceSuite.h"
 #include "platform/FileManager.h"
+#include "platform/ReduceMotion.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
@@ -22,10 +24,13 @@
 #include "shell/AppContext.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
+#include "shell/LibraryAppWindow.h"
 #include "shell/TrayPlace.h"
+#include "tray/TrayGlassBackground.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 
 namespace glimpsehold {
@@ -53,12 +58,16 @@ public:
     void activateAtLaunch() override {}
 };
 
-class StandInFolderFinder final : public FolderFinderPlace {
-public:
-    bool isShowing() const override { return false; }
-    void show() override {}
-    void dismiss() override {}
-};
+// The library window while it is open and not minimised.
+std::optional<QRect> openLibraryWindowFrame()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *library = qobject_cast<LibraryAppWindow *>(window);
+            library && library->isVisible() && !library->isMinimized())
+            return library->frameGeometry();
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -100,7 +109,18 @@ ShellParts ShellParts::standard()
     parts.makeAppearance = [](const AppContext &context) {
         return std::make_shared<AppearanceController>(context.preferences());
     };
-    parts.makeFolderFinder = [](const AppContext &) { return std::make_shared<StandInFolderFinder>(); };
+    parts.makeFolderFinder = [](const AppContext &context) {
+        FolderFinderController::Surroundings surroundings;
+        surroundings.showInFileManager = &FileManager::reveal;
+        surroundings.anchorFrame = &openLibraryWindowFrame;
+        surroundings.translucent = TrayGlassBackground::isTranslucent();
+        surroundings.reduceMotion = &ReduceMotion::isOn;
+        surroundings.home = QDir::homePath();
+        surroundings.thumbnails = [loader = context.thumbnails](QString path, int maxPixelSize) {
+            return loader->thumbnail(std::move(path), maxPixelSize);
+        };
+        return std::make_shared<FolderFinderController>(*context.library, *context.router, std::move(surroundings));
+    };
     parts.makeShortcuts = [](const AppContext &context) {
         return std::make_shared<ShortcutCenter>(context.preferences(),
                                                 std::make_unique<X11GlobalHotKey>(), SystemShortcuts::current);
