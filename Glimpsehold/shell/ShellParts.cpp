@@ -4,6 +4,7 @@
 #include "looks/AppearanceController.h"
 #include "notices/NotchNoticePlace.h"
 #include "persistence/PreferenceSuite.h"
+#include "platform/ScreenChanges.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
@@ -14,13 +15,16 @@
 #include "services/shortcut/SystemShortcuts.h"
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
+#include "services/tray/TrayController.h"
 #include "shell/AppContext.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
 #include "shell/TrayPlace.h"
+#include "tray/RootTrayPlace.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 
 namespace glimpsehold {
@@ -35,22 +39,33 @@ public:
     void recordsRemoved(const QList<QUuid> &) override {}
 };
 
-class StandInTray final : public TrayPlace {
+// The root tray's panel until the tray's windows exist: it shows nothing
+// and offers no folder, and keeps the root's list of displays current for
+// the menu.
+class StandInRootTrayPanel final : public TrayPanelPresenting {
 public:
-    bool isEnabled() const override { return false; }
-    void setEnabled(bool) override {}
-    bool isVisible() const override { return false; }
+    explicit StandInRootTrayPanel(TrayController &tray)
+    {
+        QObject::connect(&m_screens, &ScreenChanges::changed, &tray, [&tray] { tray.displayConfigurationChanged(); });
+    }
     void show() override {}
     void hide() override {}
-    void savePreferences() override {}
-    TrayMode mode() const override { return TrayMode::topCenter; }
-    void setMode(TrayMode) override {}
-    bool hardwareNotchAvailable() const override { return false; }
-    QList<TrayDisplayChoice> displays() const override { return {}; }
-    std::optional<std::uint32_t> preferredDisplayID() const override { return std::nullopt; }
-    void setPreferredDisplay(std::optional<std::uint32_t>) override {}
-    void pruneSelection() override {}
-    void activateAtLaunch() override {}
+    void dispose() override {}
+    void setCollapsed(bool) override {}
+    void refreshContentLayout() override {}
+    void islandMoveChanged(bool) override {}
+    void inlineEditingChanged(bool) override {}
+    void chooseSaveFolder(const std::optional<QString> &,
+                          std::function<void(std::optional<QString>)> completion) override
+    {
+        completion(std::nullopt);
+    }
+    void presentationModeChanged() override {}
+    std::optional<QRectF> noticeAnchor() const override { return std::nullopt; }
+    std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return std::nullopt; }
+
+private:
+    ScreenChanges m_screens;
 };
 
 class StandInFolderFinder final : public FolderFinderPlace {
@@ -78,7 +93,21 @@ ShellParts ShellParts::standard()
         return DesktopCapture::makePlace(*context.library, *context.standardDefaults);
     };
     parts.makeNaming = [](const AppContext &) { return std::make_shared<StandInNaming>(); };
-    parts.makeTray = [](const AppContext &) { return std::make_shared<StandInTray>(); };
+    parts.makeTray = [](const AppContext &context) {
+        auto root = std::make_unique<TrayController>(TrayServices{
+            .library = *context.library,
+            .router = *context.router,
+            .staging = context.dragStaging,
+            .store = context.preferences(),
+            .connectedDisplays = &TrayDisplayInfo::connected,
+            .pointerLocation = [] { return QPointF(QCursor::pos()); },
+            .clock = Clock::shared(),
+            .makeRootPanel = [](TrayController &tray) { return std::make_unique<StandInRootTrayPanel>(tray); },
+        });
+        QObject::connect(context.library.get(), &LibraryModel::recordsRemoved, root.get(),
+                         &TrayController::pruneSelection);
+        return std::make_shared<RootTrayPlace>(std::move(root));
+    };
     parts.makeTextRecognition = [](const AppContext &context) {
         auto coordinator = std::make_shared<TextRecognitionCoordinator>(
             TextRecognitionCoordinator::Library::of(*context.library), std::make_shared<TesseractTextRecognizer>(),

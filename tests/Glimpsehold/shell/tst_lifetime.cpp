@@ -6,6 +6,7 @@
 #include "shell/GlimpseholdApp.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
+#include "shell/TrayPlace.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ void tst_Lifetime::appIsBuiltUsedAndDestroyed()
         app->showMenuBarItem();
         app->launched();
         QCoreApplication::processEvents();
+        QVERIFY(app->tray().isVisible()); // the tray controller, shown at launch
         app->router().showLibrary(LibrarySection::saved);
         QVERIFY(app->libraryWindow().window());
 

@@ -14,6 +14,9 @@
 #include "shell/GlimpseholdApp.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
+#include "shell/MenuBarContent.h"
+#include "services/tray/TrayController.h"
+#include "tray/RootTrayPlace.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -155,6 +158,7 @@ private slots:
     void captureShowsAHiddenEnabledTray();
     void captureProblemsBecomeNotices();
     void trayChangesDismissTheNotice();
+    void standardTrayAnswersTheLaunchTheMenuAndCaptures();
     void deferredWorkRunsInOrderBeforeTheLaunchBlock();
     void reopenDismissesTheNoticeAndOpensTheLibrary();
     void folderFinderToggles();
@@ -265,6 +269,44 @@ void tst_Startup::trayChangesDismissTheNotice()
     startup.tray->onExpanded();
     startup.tray->onModeChanged();
     QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
+}
+
+void tst_Startup::standardTrayAnswersTheLaunchTheMenuAndCaptures()
+{
+    Startup startup;
+    ShellParts parts = startup.parts();
+    parts.makeTray = ShellParts::standard().makeTray;
+    startup.app = std::make_unique<GlimpseholdApp>(std::move(parts));
+    GlimpseholdApp &app = *startup.app;
+    const auto *place = dynamic_cast<RootTrayPlace *>(&app.tray());
+    QVERIFY(place);
+    TrayController &tray = place->controller();
+
+    app.launched();
+    QCoreApplication::processEvents();
+    QVERIFY(tray.isVisible()); // the offscreen screen is there at once
+    QCOMPARE(tray.displays().size(), 1);
+
+    QAction *toggle = nullptr;
+    for (QAction *action : app.menuBarContent().menu()->actions()) {
+        if (action->text() == u"Tray")
+            toggle = action;
+    }
+    QVERIFY(toggle);
+    const PreferenceStore stored = startup.builtContext->preferences();
+    toggle->trigger(); // off: hidden, and stored
+    QVERIFY(!tray.isEnabled());
+    QVERIFY(!tray.isVisible());
+    QVERIFY(!stored.trayPreferences().isEnabled);
+    startup.capture->onCaptured(ScreenshotRecord{}, 7u); // switched off: stays hidden
+    QVERIFY(!tray.isVisible());
+    toggle->trigger();
+    QVERIFY(tray.isVisible());
+    QVERIFY(stored.trayPreferences().isEnabled);
+
+    startup.log.calls.clear();
+    tray.hoverChanged(true); // opening the tray dismisses the notice
+    QCOMPARE(startup.log.calls, QStringList{u"notice dismiss"_qs});
 }
 
 void tst_Startup::deferredWorkRunsInOrderBeforeTheLaunchBlock()

@@ -1,0 +1,100 @@
+#include "tray/RootTrayPlace.h"
+
+#include "services/tray/TrayController.h"
+
+namespace glimpsehold {
+
+RootTrayPlace::RootTrayPlace(std::unique_ptr<TrayController> root) : m_root(std::move(root))
+{
+    // Start-up sets the callbacks on the place; the controller runs them.
+    m_root->onExpanded = [this] {
+        if (onExpanded)
+            onExpanded();
+    };
+    m_root->onModeChanged = [this] {
+        if (onModeChanged)
+            onModeChanged();
+    };
+}
+
+RootTrayPlace::~RootTrayPlace() = default;
+
+bool RootTrayPlace::isEnabled() const
+{
+    return m_root->isEnabled();
+}
+
+void RootTrayPlace::setEnabled(bool enabled)
+{
+    m_root->setIsEnabled(enabled);
+}
+
+bool RootTrayPlace::isVisible() const
+{
+    return m_root->isVisible();
+}
+
+void RootTrayPlace::show()
+{
+    m_root->show();
+}
+
+void RootTrayPlace::hide()
+{
+    m_root->hide();
+}
+
+void RootTrayPlace::savePreferences()
+{
+    m_root->savePreferences();
+}
+
+TrayMode RootTrayPlace::mode() const
+{
+    return m_root->mode();
+}
+
+void RootTrayPlace::setMode(TrayMode mode)
+{
+    m_root->setMode(mode);
+}
+
+bool RootTrayPlace::hardwareNotchAvailable() const
+{
+    return m_root->hardwareNotchAvailable();
+}
+
+QList<TrayDisplayChoice> RootTrayPlace::displays() const
+{
+    QList<TrayDisplayChoice> choices;
+    for (const TrayDisplayInfo &display : m_root->displays())
+        choices.append({display.id, display.name});
+    return choices;
+}
+
+std::optional<std::uint32_t> RootTrayPlace::preferredDisplayID() const
+{
+    return m_root->preferredDisplayID();
+}
+
+void RootTrayPlace::setPreferredDisplay(std::optional<std::uint32_t> id)
+{
+    m_root->setPreferredDisplay(id);
+}
+
+void RootTrayPlace::pruneSelection()
+{
+    m_root->pruneSelection();
+}
+
+void RootTrayPlace::activateAtLaunch()
+{
+    m_root->activateAtLaunch();
+}
+
+std::optional<QRectF> RootTrayPlace::noticeAnchor(std::optional<std::uint32_t> displayID) const
+{
+    return m_root->noticeAnchor(displayID);
+}
+
+} // namespace glimpsehold
