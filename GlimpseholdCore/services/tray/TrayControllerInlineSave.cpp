@@ -109,6 +109,8 @@ QCoro::Task<> TrayController::runInlineSave(QPointer<TrayController> tray, QShar
             tray->finishInlineSave();
     } catch (const std::exception &bug) { // nobody awaits this task: say what escaped
         qCCritical(trayLog) << "the inline save failed unexpectedly:" << bug.what();
+        if (tray)
+            tray->m_isSaveRunning = false; // a later Save may try again
     }
 }
 
