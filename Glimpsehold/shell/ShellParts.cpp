@@ -4,7 +4,6 @@
 #include "looks/AppearanceController.h"
 #include "notices/NotchNoticePlace.h"
 #include "persistence/PreferenceSuite.h"
-#include "platform/ScreenChanges.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
@@ -16,6 +15,7 @@
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "services/tray/TrayController.h"
+#include "services/tray/TrayDisplaysController.h"
 #include "shell/AppContext.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
@@ -39,15 +39,10 @@ public:
     void recordsRemoved(const QList<QUuid> &) override {}
 };
 
-// The root tray's panel until the tray's windows exist: it shows nothing
-// and offers no folder, and keeps the root's list of displays current for
-// the menu.
-class StandInRootTrayPanel final : public TrayPanelPresenting {
+// A display's tray panel until the tray's windows exist: it shows nothing
+// and offers no folder.
+class StandInDisplayTrayPanel final : public TrayPanelPresenting {
 public:
-    explicit StandInRootTrayPanel(TrayController &tray)
-    {
-        QObject::connect(&m_screens, &ScreenChanges::changed, &tray, [&tray] { tray.displayConfigurationChanged(); });
-    }
     void show() override {}
     void hide() override {}
     void dispose() override {}
@@ -63,9 +58,6 @@ public:
     void presentationModeChanged() override {}
     std::optional<QRectF> noticeAnchor() const override { return std::nullopt; }
     std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return std::nullopt; }
-
-private:
-    ScreenChanges m_screens;
 };
 
 class StandInFolderFinder final : public FolderFinderPlace {
@@ -102,7 +94,15 @@ ShellParts ShellParts::standard()
             .connectedDisplays = &TrayDisplayInfo::connected,
             .pointerLocation = [] { return QPointF(QCursor::pos()); },
             .clock = Clock::shared(),
-            .makeRootPanel = [](TrayController &tray) { return std::make_unique<StandInRootTrayPanel>(tray); },
+            .makeRootPanel =
+                [](TrayController &tray) {
+                    return std::make_unique<TrayPanelController>(
+                        tray,
+                        [](TrayController &, std::optional<std::uint32_t>) {
+                            return std::make_unique<StandInDisplayTrayPanel>();
+                        },
+                        &TrayDisplayInfo::connected, tray.services().pointerLocation, true);
+                },
         });
         QObject::connect(context.library.get(), &LibraryModel::recordsRemoved, root.get(),
                          &TrayController::pruneSelection);

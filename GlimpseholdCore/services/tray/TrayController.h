@@ -146,6 +146,8 @@ public:
     void setIsDropTargeted(bool targeted);
 
     [[nodiscard]] const TrayServices &services() const { return m_services; }
+    /// The panel this tray drives, made on first use.
+    [[nodiscard]] TrayPanelPresenting &panel();
     [[nodiscard]] LibraryModel &library() const { return m_services.library; }
 
     /// Run when the tray expands; a display's tray runs the root's.
@@ -245,7 +247,6 @@ signals:
     void isDropTargetedChanged();
 
 private:
-    [[nodiscard]] TrayPanelPresenting &panel();
     /// The notch of the preferred display when it is connected, else the notch test's answer.
     [[nodiscard]] bool resolvedHardwareNotch() const;
 

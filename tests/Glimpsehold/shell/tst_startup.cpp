@@ -16,6 +16,7 @@
 #include "shell/LibraryWindowController.h"
 #include "shell/MenuBarContent.h"
 #include "services/tray/TrayController.h"
+#include "services/tray/TrayDisplaysController.h"
 #include "tray/RootTrayPlace.h"
 
 #include <QDir>
@@ -304,8 +305,13 @@ void tst_Startup::standardTrayAnswersTheLaunchTheMenuAndCaptures()
     QVERIFY(tray.isVisible());
     QVERIFY(stored.trayPreferences().isEnabled);
 
+    // The display's tray is the one the pointer opens; opening it dismisses the notice.
+    const auto &displayTrays = dynamic_cast<TrayPanelController &>(tray.panel()).displayTrays();
+    QCOMPARE(displayTrays.size(), 1u);
+    TrayController &onScreen = *displayTrays.begin()->second;
+    QVERIFY(onScreen.isVisible());
     startup.log.calls.clear();
-    tray.hoverChanged(true); // opening the tray dismisses the notice
+    onScreen.hoverChanged(true);
     QCOMPARE(startup.log.calls, QStringList{u"notice dismiss"_qs});
 }
 

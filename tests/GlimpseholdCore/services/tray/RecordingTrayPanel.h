@@ -15,22 +15,26 @@ public:
     std::optional<QString> chooserStart;
     std::function<void(std::optional<QString>)> chooserCompletion;
     std::optional<QRectF> anchor;
+    /// Where a panel that may be destroyed during the test also writes its
+    /// calls, each after `name` and ": ".
+    QStringList *sharedLog = nullptr;
+    QString name;
 
-    void show() override { calls << u"show"_qs; }
-    void hide() override { calls << u"hide"_qs; }
-    void dispose() override { calls << u"dispose"_qs; }
-    void setCollapsed(bool collapsed) override { calls << (collapsed ? u"collapse"_qs : u"expand"_qs); }
-    void refreshContentLayout() override { calls << u"refit"_qs; }
-    void islandMoveChanged(bool moving) override { calls << (moving ? u"island move"_qs : u"island still"_qs); }
-    void inlineEditingChanged(bool editing) override { calls << (editing ? u"key"_qs : u"not key"_qs); }
+    void show() override { record(u"show"_qs); }
+    void hide() override { record(u"hide"_qs); }
+    void dispose() override { record(u"dispose"_qs); }
+    void setCollapsed(bool collapsed) override { record((collapsed ? u"collapse"_qs : u"expand"_qs)); }
+    void refreshContentLayout() override { record(u"refit"_qs); }
+    void islandMoveChanged(bool moving) override { record((moving ? u"island move"_qs : u"island still"_qs)); }
+    void inlineEditingChanged(bool editing) override { record((editing ? u"key"_qs : u"not key"_qs)); }
     void chooseSaveFolder(const std::optional<QString> &startingAt,
                           std::function<void(std::optional<QString>)> completion) override
     {
-        calls << u"choose folder"_qs;
+        record(u"choose folder"_qs);
         chooserStart = startingAt;
         chooserCompletion = std::move(completion);
     }
-    void presentationModeChanged() override { calls << u"mode changed"_qs; }
+    void presentationModeChanged() override { record(u"mode changed"_qs); }
     std::optional<QRectF> noticeAnchor() const override { return anchor; }
     std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return anchor; }
 
@@ -39,6 +43,12 @@ public:
     {
         auto completion = std::exchange(chooserCompletion, nullptr);
         completion(folder);
+    }
+    void record(const QString &call)
+    {
+        calls << call;
+        if (sharedLog)
+            *sharedLog << name + u": "_qs + call;
     }
     /// What was asked since the last look.
     QStringList takeCalls() { return std::exchange(calls, {}); }
