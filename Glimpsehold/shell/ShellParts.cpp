@@ -22,6 +22,7 @@
 #include "shell/NamingPlace.h"
 #include "shell/TrayPlace.h"
 #include "tray/RootTrayPlace.h"
+#include "tray/TrayDisplayPanelController.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -37,27 +38,6 @@ namespace {
 class StandInNaming final : public NamingPlace {
 public:
     void recordsRemoved(const QList<QUuid> &) override {}
-};
-
-// A display's tray panel until the tray's windows exist: it shows nothing
-// and offers no folder.
-class StandInDisplayTrayPanel final : public TrayPanelPresenting {
-public:
-    void show() override {}
-    void hide() override {}
-    void dispose() override {}
-    void setCollapsed(bool) override {}
-    void refreshContentLayout() override {}
-    void islandMoveChanged(bool) override {}
-    void inlineEditingChanged(bool) override {}
-    void chooseSaveFolder(const std::optional<QString> &,
-                          std::function<void(std::optional<QString>)> completion) override
-    {
-        completion(std::nullopt);
-    }
-    void presentationModeChanged() override {}
-    std::optional<QRectF> noticeAnchor() const override { return std::nullopt; }
-    std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return std::nullopt; }
 };
 
 class StandInFolderFinder final : public FolderFinderPlace {
@@ -98,8 +78,8 @@ ShellParts ShellParts::standard()
                 [](TrayController &tray) {
                     return std::make_unique<TrayPanelController>(
                         tray,
-                        [](TrayController &, std::optional<std::uint32_t>) {
-                            return std::make_unique<StandInDisplayTrayPanel>();
+                        [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
+                            return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
                         },
                         &TrayDisplayInfo::connected, tray.services().pointerLocation, true);
                 },

@@ -1,0 +1,70 @@
+#include "../../GlimpseholdCore/services/tray/TrayFixture.h"
+
+#include "services/tray/TrayDisplaysController.h"
+#include "tray/TrayDisplayPanelController.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+using namespace glimpsehold;
+using test::TrayFixture;
+
+class tst_TrayPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void trayStandsAtTheTopCentreAndOpensUnderThePointer();
+};
+
+void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
+{
+    TrayFixture fixture;
+    TrayServices services = fixture.services();
+    services.connectedDisplays = &TrayDisplayInfo::connected;
+    services.pointerLocation = [] { return QPointF(QCursor::pos()); };
+    TrayPanelController *root = nullptr;
+    services.makeRootPanel = [&root](TrayController &tray) {
+        auto panel = std::make_unique<TrayPanelController>(
+            tray,
+            [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
+                return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
+            },
+            &TrayDisplayInfo::connected, tray.services().pointerLocation, false);
+        root = panel.get();
+        return panel;
+    };
+    QCursor::setPos(100, 700);
+    fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    fixture.tray->activateAtLaunch();
+    QVERIFY(fixture.tray->isVisible());
+    QCOMPARE(root->displayTrays().size(), 1u);
+    TrayController &tray = *root->displayTrays().begin()->second;
+    auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray.panel());
+    QWidget *window = panel.window();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), u"Glimpsehold Tray"_qs);
+
+    // Closed: the drawn notch, 140 wide at the top centre of the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(window->geometry(), QRect(screen.center().x() + 1 - 70, screen.top(), 140, 22));
+
+    // The pointer at the notch opens it; the open tray hangs from the same centre.
+    QCursor::setPos(screen.center().x(), screen.top() + 5);
+    QTRY_VERIFY(!tray.isCollapsed());
+    QTRY_VERIFY(window->height() > 200);
+    QCOMPARE(window->geometry().center().x(), screen.center().x());
+    // Its bottom corners are round: a click there goes through.
+    QVERIFY(!window->mask().contains(QPoint(0, window->height() - 1)));
+    QVERIFY(window->mask().contains(QPoint(window->width() / 2, window->height() / 2)));
+
+    // Leaving closes it at once.
+    QCursor::setPos(100, 700);
+    QTRY_VERIFY(tray.isCollapsed());
+    QTRY_COMPARE(window->height(), 22);
+}
+
+QTEST_MAIN(tst_TrayPanel)
+#include "tst_traypanel_x11.moc"
