@@ -2,6 +2,7 @@
 
 #include "models/TrayColors.h"
 #include "platform/DisplayIdentity.h"
+#include "platform/X11PointerButtons.h"
 #include "services/tray/TrayController.h"
 #include "tray/TrayGlassBackground.h"
 #include "tray/TrayHoverRegion.h"
@@ -9,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -59,6 +61,12 @@ protected:
         QWidget::resizeEvent(event);
         updateShape();
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && m_tray.escape())
+            return;
+        QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent *event) override
     {
         event->ignore(); // the panel never closes itself
@@ -93,8 +101,10 @@ QEasingCurve trayCurve(bool collapsing)
 
 } // namespace
 
-TrayDisplayPanelController::TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID)
-    : m_tray(tray), m_displayID(displayID)
+TrayDisplayPanelController::TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
+                                                       ButtonSource pressedButtons)
+    : m_tray(tray), m_displayID(displayID),
+      m_pressedButtons(pressedButtons ? std::move(pressedButtons) : &X11PointerButtons::pressed)
 {
     m_hoverTimer.setInterval(1000 / pointerSamplesPerSecond);
     m_hoverTimer.setTimerType(Qt::PreciseTimer);
@@ -214,8 +224,16 @@ void TrayDisplayPanelController::samplePointer()
     if (!m_panel)
         return;
     const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
-    m_tray.hoverChanged(
-        TrayHoverRegion::contains(m_tray.services().pointerLocation(), frame, m_notchHoverFrame));
+    const QPointF pointer = m_tray.services().pointerLocation();
+    const Qt::MouseButtons buttons = m_pressedButtons();
+    const bool pressed = (buttons & ~m_lastButtons) != Qt::NoButton;
+    m_lastButtons = buttons;
+    // While it moves, the panel counts as where it is going.
+    const bool inWindow = pointer.x() >= frame.left() && pointer.x() < frame.right() && pointer.y() >= frame.top()
+        && pointer.y() < frame.bottom();
+    if (pressed && !inWindow && m_panel->isVisible())
+        m_tray.clickedOutside();
+    m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
 }
 
 TrayScreens TrayDisplayPanelController::screens() const

@@ -29,8 +29,13 @@ public:
     static constexpr int expandMilliseconds = 360;
     static constexpr int pointerSamplesPerSecond = 30;
 
-    /// For `tray`, standing on `displayID` (none: a floating island).
-    TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID);
+    /// The buttons held down anywhere on the desktop.
+    using ButtonSource = std::function<Qt::MouseButtons()>;
+
+    /// For `tray`, standing on `displayID` (none: a floating island). The
+    /// buttons come from the X server unless given.
+    TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
+                               ButtonSource pressedButtons = {});
     ~TrayDisplayPanelController() override;
 
     void show() override;
@@ -52,7 +57,9 @@ public:
 
     /// The window, once the first show() made it.
     [[nodiscard]] QWidget *window() const;
-    /// Tells the tray whether the pointer is over it.
+    /// Tells the tray whether the pointer is over it, and of a press that
+    /// began outside its window since the last sample (Qt sees no presses in
+    /// other programs' windows).
     void samplePointer();
 
 private:
@@ -73,6 +80,8 @@ private:
     int m_frameGeneration = 0;
     bool m_isApplyingFrame = false;
     QTimer m_hoverTimer;
+    ButtonSource m_pressedButtons;
+    Qt::MouseButtons m_lastButtons;
     QPointer<QFileDialog> m_folderPicker;
     QPointer<QPropertyAnimation> m_animation;
 };

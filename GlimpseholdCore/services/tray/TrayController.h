@@ -212,6 +212,10 @@ public:
     void cancelPendingTrash();
     /// Shows `text` for 3 s.
     void flash(const QString &text);
+    /// Escape in the tray's panel: closes the inline form, else cancels the
+    /// pending trash, else clears a selection of Inbox captures. False when
+    /// there was nothing to undo, so the key goes on.
+    bool escape();
     /// Staged copies of what a drag from this tile carries.
     [[nodiscard]] QStringList dragURLs(const QUuid &id);
     /// Imports the dropped files, leaving out the tray's own drag-outs;

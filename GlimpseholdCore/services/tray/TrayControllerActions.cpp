@@ -103,6 +103,23 @@ void TrayController::performTrash(const QList<QUuid> &ids)
                                      : outcome.failures.first());
 }
 
+bool TrayController::escape()
+{
+    if (m_saveSession) {
+        cancelInlineSave(); // ignored while saving or choosing a folder, but the key is still taken
+        return true;
+    }
+    if (!m_pendingTrashIDs.isEmpty()) {
+        cancelPendingTrash();
+        return true;
+    }
+    if (!m_selection.ordered(inboxOrder()).isEmpty()) {
+        clearSelection();
+        return true;
+    }
+    return false;
+}
+
 void TrayController::flash(const QString &text)
 {
     setMessage(text);

@@ -16,6 +16,7 @@ class tst_TrayPanel : public QObject {
     Q_OBJECT
 private slots:
     void trayStandsAtTheTopCentreAndOpensUnderThePointer();
+    void pressOutsideClosesTheTray();
 };
 
 void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
@@ -64,6 +65,52 @@ void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
     QCursor::setPos(100, 700);
     QTRY_VERIFY(tray.isCollapsed());
     QTRY_COMPARE(window->height(), 22);
+}
+
+void tst_TrayPanel::pressOutsideClosesTheTray()
+{
+    TrayFixture fixture;
+    QPointF pointer(960, 5);
+    Qt::MouseButtons buttons;
+    TrayServices services = fixture.services();
+    services.connectedDisplays = &TrayDisplayInfo::connected;
+    services.pointerLocation = [&] { return pointer; };
+    fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&](TrayController &displayTray) {
+        return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
+                                                            [&] { return buttons; });
+    });
+    tray->show();
+    auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
+    panel.samplePointer();
+    QVERIFY(!tray->isCollapsed());
+    tray->togglePinned(); // held open by the pin: a press outside changes nothing
+    pointer = {100, 900};
+    buttons = Qt::LeftButton;
+    panel.samplePointer();
+    QVERIFY(!tray->isCollapsed());
+    buttons = Qt::NoButton;
+    panel.samplePointer();
+    tray->togglePinned(); // unpinned with the pointer away: closed
+    QVERIFY(tray->isCollapsed());
+
+    // A pending trash holds it open with the pointer away. A press inside
+    // its window is no press outside; one in another program closes it.
+    pointer = {960, 5};
+    panel.samplePointer();
+    tray->moveToTrash(QList{TrayFixture::id(1)});
+    pointer = {960, 100};
+    buttons = Qt::LeftButton;
+    panel.samplePointer();
+    QVERIFY(!tray->isCollapsed());
+    buttons = Qt::NoButton;
+    pointer = {100, 900};
+    panel.samplePointer();
+    QVERIFY(!tray->isCollapsed());
+    buttons = Qt::RightButton;
+    panel.samplePointer();
+    QVERIFY(tray->isCollapsed());
+    QVERIFY(tray->pendingTrashIDs().isEmpty());
 }
 
 QTEST_MAIN(tst_TrayPanel)

@@ -99,6 +99,7 @@ private slots:
     void dropsReportWhatTheyAdded_data();
     void dropsReportWhatTheyAdded();
     void dragsCarryCopiesNamedForTheUser();
+    void escapeUndoesTheInnermostThing();
 
     // the inline form
     void formOpensOnceForInboxCaptures();
@@ -632,6 +633,31 @@ void tst_TrayController::dragsCarryCopiesNamedForTheUser()
     QCOMPARE(QFileInfo(copies[0]).fileName(), u"Capture 03.png"_qs);
     QCOMPARE(QFileInfo(copies[1]).fileName(), u"Capture 01.png"_qs);
     QCOMPARE(tray.message(), u"Couldn’t prepare “Capture 02” for dragging."_qs);
+}
+
+void tst_TrayController::escapeUndoesTheInnermostThing()
+{
+    TrayFixture fixture;
+    TrayController &tray = fixture.open();
+    QVERIFY(!tray.escape()); // nothing to undo: the key goes on
+
+    tray.click(TrayFixture::id(1), TraySelection::Modifier::none);
+    tray.moveToTrash(QList{TrayFixture::id(2)});
+    tray.nameAndSave(QList{TrayFixture::id(3)});
+    QVERIFY(tray.escape()); // the form first
+    QVERIFY(!tray.saveSession());
+    QCOMPARE(tray.pendingTrashIDs(), QList<QUuid>()); // the form took over from the trash
+    tray.moveToTrash(QList{TrayFixture::id(2)});
+    QVERIFY(tray.escape()); // then the pending trash
+    QVERIFY(tray.pendingTrashIDs().isEmpty());
+    QCOMPARE(tray.selection().selected, QSet{TrayFixture::id(1)});
+    QVERIFY(tray.escape()); // then the selection
+    QVERIFY(tray.selection().selected.isEmpty());
+
+    // A selection of captures no longer in the Inbox does not count.
+    tray.click(TrayFixture::id(1), TraySelection::Modifier::none);
+    (void)test::run(fixture.model().exportRecord(TrayFixture::id(1), u"Saved"_qs, fixture.shots()));
+    QVERIFY(!tray.escape());
 }
 
 // --- the inline form
