@@ -11,11 +11,14 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QWidget>
+
+#include <cmath>
 
 namespace glimpsehold {
 
@@ -24,10 +27,13 @@ namespace glimpsehold {
 /// hides the tray.
 class TrayPanelWindow final : public QWidget {
 public:
-    explicit TrayPanelWindow(TrayController &tray)
+    /// A press moving further than this drags the floating island.
+    static constexpr qreal dragThreshold = 4;
+
+    TrayPanelWindow(TrayController &tray, TrayDisplayPanelController &controller)
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
-          m_tray(tray), m_translucent(TrayGlassBackground::isTranslucent())
+          m_tray(tray), m_controller(controller), m_translucent(TrayGlassBackground::isTranslucent())
     {
         setWindowTitle(u"Glimpsehold Tray"_qs);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -61,6 +67,37 @@ protected:
         QWidget::resizeEvent(event);
         updateShape();
     }
+    // The floating island moves with a drag; a click on it opens it.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_tray.mode() == TrayMode::floating)
+            m_press = std::pair(event->globalPosition(), pos());
+        QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_press)
+            return;
+        const QPointF moved = event->globalPosition() - m_press->first;
+        if (!m_isDragging && std::hypot(moved.x(), moved.y()) > dragThreshold) {
+            m_isDragging = true;
+            m_tray.islandMoveChanged(true);
+        }
+        if (m_isDragging) {
+            move(m_press->second + moved.toPoint());
+            m_controller.windowMoved();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!m_press)
+            return;
+        m_press.reset();
+        if (std::exchange(m_isDragging, false))
+            m_tray.islandMoveChanged(false);
+        else if (m_tray.isCollapsed() && event->button() == Qt::LeftButton)
+            m_tray.revealFromMenu();
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Escape && m_tray.escape())
@@ -82,8 +119,12 @@ private:
     }
 
     TrayController &m_tray;
+    TrayDisplayPanelController &m_controller;
     bool m_translucent;
     QSizeF m_notchSize{0, 0};
+    /// Where the press began, on the desktop, and where the window stood.
+    std::optional<std::pair<QPointF, QPoint>> m_press;
+    bool m_isDragging = false;
 };
 
 namespace {
@@ -124,7 +165,7 @@ QWidget *TrayDisplayPanelController::window() const
 void TrayDisplayPanelController::show()
 {
     if (!m_panel)
-        m_panel = std::make_unique<TrayPanelWindow>(m_tray);
+        m_panel = std::make_unique<TrayPanelWindow>(m_tray, *this);
     applyFrame(targetFrame(), false);
     m_panel->show();
     m_panel->raise();
@@ -160,12 +201,65 @@ void TrayDisplayPanelController::setCollapsed(bool collapsed)
 
 void TrayDisplayPanelController::refreshContentLayout()
 {
-    if (!m_panel)
+    if (!m_panel || m_isMovingIsland)
         return;
     const QRectF target = targetFrame();
     if (target == m_hoverFrame)
         return;
     applyFrame(target, m_panel->isVisible() && !m_collapsed);
+}
+
+void TrayDisplayPanelController::islandMoveChanged(bool moving)
+{
+    if (m_tray.mode() != TrayMode::floating || !m_panel)
+        return;
+    if (moving) {
+        // The island snaps to its size at the panel's top left and follows the pointer.
+        const QRectF island(m_panel->geometry().topLeft(), m_hoverFrame.size());
+        ++m_frameGeneration;
+        if (m_animation)
+            m_animation->stop();
+        m_panel->setGeometry(island.toAlignedRect());
+        m_isApplyingFrame = false;
+        m_isMovingIsland = true;
+        m_hoverFrame = island;
+        rememberFrame();
+        return;
+    }
+    rememberFrame();
+    m_hoverFrame = m_panel->geometry();
+    m_isMovingIsland = false;
+    samplePointer();
+}
+
+void TrayDisplayPanelController::windowMoved()
+{
+    rememberFrame();
+    if (m_isMovingIsland)
+        m_hoverFrame = m_panel->geometry();
+}
+
+void TrayDisplayPanelController::rememberFrame()
+{
+    if (!m_panel || m_isApplyingFrame)
+        return;
+    const QRectF frame(m_panel->geometry());
+    const bool floating = m_tray.mode() == TrayMode::floating;
+    if (floating)
+        m_frames.floatingAnchor = topCenter(frame);
+    if (m_collapsed) {
+        const QSizeF open = m_frames.expanded(m_tray.mode(), TrayContent::of(m_tray), screens(), storedFloatingFrame())
+                                .size();
+        m_frames.expandedFrame = QRectF(QPointF(frame.center().x() - open.width() / 2, frame.top()), open);
+    } else {
+        m_frames.expandedFrame = frame;
+    }
+    if (!floating)
+        return; // attached frames follow their display and are never stored
+    PreferenceStore store = m_tray.services().store;
+    TrayPreferences preferences = store.trayPreferences();
+    preferences.frame = m_frames.expandedFrame;
+    store.setTrayPreferences(preferences);
 }
 
 void TrayDisplayPanelController::inlineEditingChanged(bool editing)

@@ -43,7 +43,9 @@ public:
     void dispose() override;
     void setCollapsed(bool collapsed) override;
     void refreshContentLayout() override;
-    void islandMoveChanged(bool) override {}
+    /// Start: the panel snaps to the island at its top left and follows the
+    /// drag; end: where it was left is remembered.
+    void islandMoveChanged(bool moving) override;
     void inlineEditingChanged(bool editing) override;
     void chooseSaveFolder(const std::optional<QString> &startingAt,
                           std::function<void(std::optional<QString>)> completion) override;
@@ -57,6 +59,8 @@ public:
 
     /// The window, once the first show() made it.
     [[nodiscard]] QWidget *window() const;
+    /// The user moved the window (an island drag).
+    void windowMoved();
     /// Tells the tray whether the pointer is over it, and of a press that
     /// began outside its window since the last sample (Qt sees no presses in
     /// other programs' windows).
@@ -66,6 +70,9 @@ private:
     [[nodiscard]] TrayScreens screens() const;
     [[nodiscard]] std::optional<QRectF> storedFloatingFrame() const;
     [[nodiscard]] QRectF targetFrame();
+    /// Records where the user left the floating tray (its anchor, and the
+    /// stored frame).
+    void rememberFrame();
     /// Moves the window to `frame`; with `animated`, along the tray's curve,
     /// and only the latest frame's animation finishes anything.
     void applyFrame(const QRectF &frame, bool animated);
@@ -79,6 +86,7 @@ private:
     std::optional<QRectF> m_notchHoverFrame;
     int m_frameGeneration = 0;
     bool m_isApplyingFrame = false;
+    bool m_isMovingIsland = false;
     QTimer m_hoverTimer;
     ButtonSource m_pressedButtons;
     Qt::MouseButtons m_lastButtons;

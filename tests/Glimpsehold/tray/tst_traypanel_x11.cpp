@@ -3,7 +3,9 @@
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/TrayDisplayPanelController.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -17,7 +19,20 @@ class tst_TrayPanel : public QObject {
 private slots:
     void trayStandsAtTheTopCentreAndOpensUnderThePointer();
     void pressOutsideClosesTheTray();
+    void islandIsDraggedAndRemembered();
 };
+
+namespace {
+
+void sendMouse(QWidget *window, QEvent::Type type, const QPointF &global, Qt::MouseButtons buttons)
+{
+    const QPointF local = global - QPointF(window->geometry().topLeft());
+    QMouseEvent event(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+} // namespace
 
 void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
 {
@@ -111,6 +126,49 @@ void tst_TrayPanel::pressOutsideClosesTheTray()
     panel.samplePointer();
     QVERIFY(tray->isCollapsed());
     QVERIFY(tray->pendingTrashIDs().isEmpty());
+}
+
+void tst_TrayPanel::islandIsDraggedAndRemembered()
+{
+    TrayFixture fixture;
+    QPointF pointer(100, 900);
+    TrayServices services = fixture.services();
+    services.connectedDisplays = &TrayDisplayInfo::connected;
+    services.pointerLocation = [&] { return pointer; };
+    fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    auto tray = fixture.tray->makeDisplayTray(TrayMode::floating, false, [&](TrayController &displayTray) {
+        return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt,
+                                                            [] { return Qt::MouseButtons(); });
+    });
+    tray->show();
+    QWidget *window = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).window();
+    const QRect island = window->geometry();
+    QCOMPARE(island.size(), QSize(44, 44));
+
+    // Dragged 300 right and 200 down: it follows, and the open tray will hang from there.
+    const QPointF start = QRectF(island).center();
+    sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseMove, start + QPointF(3, 0), Qt::LeftButton);
+    QCOMPARE(window->geometry(), island); // within the threshold: no drag yet
+    sendMouse(window, QEvent::MouseMove, start + QPointF(300, 200), Qt::LeftButton);
+    QCOMPARE(tray->interactionCount(), 1);
+    sendMouse(window, QEvent::MouseButtonRelease, start + QPointF(300, 200), Qt::NoButton);
+    QCOMPARE(tray->interactionCount(), 0);
+    QCOMPARE(window->geometry(), island.translated(300, 200));
+    const std::optional<QRectF> stored = fixture.store().trayPreferences().frame;
+    QVERIFY(stored);
+    QCOMPARE(topCenter(*stored), topCenter(QRectF(island.translated(300, 200))));
+    QVERIFY(tray->isCollapsed());
+
+    // A click on the island opens it, hanging from where it was left.
+    const QPointF onIsland = QRectF(window->geometry()).center();
+    sendMouse(window, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
+    QVERIFY(!tray->isCollapsed());
+    QTRY_VERIFY(window->width() > 300);
+    const qreal drift = topCenter(QRectF(window->geometry())).x() - topCenter(QRectF(island.translated(300, 200))).x();
+    QVERIFY2(qAbs(drift) <= 1, qPrintable(QString::number(drift))); // whole pixels
+    QCOMPARE(window->geometry().top(), island.top() + 200);
 }
 
 QTEST_MAIN(tst_TrayPanel)
