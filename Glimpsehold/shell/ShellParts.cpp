@@ -14,18 +14,14 @@
 #include "services/shortcut/SystemShortcuts.h"
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "services/tray/TrayController.h"
-#include "services/tray/TrayDisplaysController.h"
 #include "shell/AppContext.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
 #include "shell/NamingPlace.h"
 #include "shell/TrayPlace.h"
 #include "tray/RootTrayPlace.h"
-#include "tray/TrayDisplayPanelController.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QLabel>
 
 namespace glimpsehold {
@@ -65,29 +61,7 @@ ShellParts ShellParts::standard()
         return DesktopCapture::makePlace(*context.library, *context.standardDefaults);
     };
     parts.makeNaming = [](const AppContext &) { return std::make_shared<StandInNaming>(); };
-    parts.makeTray = [](const AppContext &context) {
-        auto root = std::make_unique<TrayController>(TrayServices{
-            .library = *context.library,
-            .router = *context.router,
-            .staging = context.dragStaging,
-            .store = context.preferences(),
-            .connectedDisplays = &TrayDisplayInfo::connected,
-            .pointerLocation = [] { return QPointF(QCursor::pos()); },
-            .clock = Clock::shared(),
-            .makeRootPanel =
-                [](TrayController &tray) {
-                    return std::make_unique<TrayPanelController>(
-                        tray,
-                        [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
-                            return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
-                        },
-                        &TrayDisplayInfo::connected, tray.services().pointerLocation, true);
-                },
-        });
-        QObject::connect(context.library.get(), &LibraryModel::recordsRemoved, root.get(),
-                         &TrayController::pruneSelection);
-        return std::make_shared<RootTrayPlace>(std::move(root));
-    };
+    parts.makeTray = &RootTrayPlace::make;
     parts.makeTextRecognition = [](const AppContext &context) {
         auto coordinator = std::make_shared<TextRecognitionCoordinator>(
             TextRecognitionCoordinator::Library::of(*context.library), std::make_shared<TesseractTextRecognizer>(),

@@ -1,6 +1,13 @@
 #include "tray/RootTrayPlace.h"
 
+#include "services/app/AppRouter.h"
+#include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
+#include "services/tray/TrayDisplaysController.h"
+#include "shell/AppContext.h"
+#include "tray/TrayDisplayPanelController.h"
+
+#include <QCursor>
 
 namespace glimpsehold {
 
@@ -18,6 +25,31 @@ RootTrayPlace::RootTrayPlace(std::unique_ptr<TrayController> root) : m_root(std:
 }
 
 RootTrayPlace::~RootTrayPlace() = default;
+
+std::shared_ptr<TrayPlace> RootTrayPlace::make(const AppContext &context)
+{
+    auto root = std::make_unique<TrayController>(TrayServices{
+        .library = *context.library,
+        .router = *context.router,
+        .staging = context.dragStaging,
+        .store = context.preferences(),
+        .connectedDisplays = &TrayDisplayInfo::connected,
+        .pointerLocation = [] { return QPointF(QCursor::pos()); },
+        .clock = Clock::shared(),
+        .makeRootPanel =
+            [](TrayController &tray) {
+                return std::make_unique<TrayPanelController>(
+                    tray,
+                    [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
+                        return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
+                    },
+                    &TrayDisplayInfo::connected, tray.services().pointerLocation, true);
+            },
+    });
+    QObject::connect(context.library.get(), &LibraryModel::recordsRemoved, root.get(),
+                     &TrayController::pruneSelection);
+    return std::make_shared<RootTrayPlace>(std::move(root));
+}
 
 bool RootTrayPlace::isEnabled() const
 {

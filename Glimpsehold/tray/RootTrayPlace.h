@@ -7,12 +7,17 @@
 namespace glimpsehold {
 
 class TrayController;
+struct AppContext;
 
 /// The root tray controller in the place start-up keeps for it: what the
 /// menu-bar menu, the capture hook and the notices use of the tray.
 class RootTrayPlace final : public TrayPlace {
 public:
     explicit RootTrayPlace(std::unique_ptr<TrayController> root);
+    /// The application's tray: the root controller over the library, its
+    /// panel keeping a window on each display that shows the tray, pruned
+    /// when records leave the library.
+    [[nodiscard]] static std::shared_ptr<TrayPlace> make(const AppContext &context);
     ~RootTrayPlace() override;
 
     [[nodiscard]] TrayController &controller() const { return *m_root; }

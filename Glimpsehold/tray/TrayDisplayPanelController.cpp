@@ -323,9 +323,7 @@ void TrayDisplayPanelController::samplePointer()
     const bool pressed = (buttons & ~m_lastButtons) != Qt::NoButton;
     m_lastButtons = buttons;
     // While it moves, the panel counts as where it is going.
-    const bool inWindow = pointer.x() >= frame.left() && pointer.x() < frame.right() && pointer.y() >= frame.top()
-        && pointer.y() < frame.bottom();
-    if (pressed && !inWindow && m_panel->isVisible())
+    if (pressed && !holds(frame, pointer) && m_panel->isVisible())
         m_tray.clickedOutside();
     m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
 }

@@ -1,5 +1,6 @@
 #include "tray/TrayHoverRegion.h"
 
+#include "services/tray/TrayPanelFrames.h"
 #include "tray/TraySilhouette.h"
 
 #include <QPainterPath>
@@ -11,8 +12,7 @@ bool contains(const QPointF &point, const QRectF &frame, const std::optional<QRe
     if (notch && point.x() >= notch->left() && point.x() <= notch->right() && point.y() >= notch->top()
         && point.y() <= notch->bottom())
         return true;
-    if (point.x() < frame.left() || point.x() >= frame.right() || point.y() < frame.top()
-        || point.y() >= frame.bottom())
+    if (!holds(frame, point))
         return false;
     // The rectangle test is the common answer; the outline only near its curves.
     const QSizeF notchSize = notch ? notch->size() : QSizeF(0, 0);

@@ -32,7 +32,13 @@ TrayController::TrayController(TrayServices services, QObject *parent)
 {
 }
 
-TrayController::~TrayController() = default;
+TrayController::~TrayController()
+{
+    // While every member still stands: a folder chooser the panel ends on
+    // the way out answers a tray that is still whole.
+    if (m_panel)
+        m_panel->dispose();
+}
 
 std::unique_ptr<TrayController> TrayController::makeDisplayTray(TrayMode mode, bool hasNotch,
                                                                 TrayPanelFactory panelFactory)

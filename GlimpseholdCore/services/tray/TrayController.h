@@ -219,8 +219,9 @@ public:
     /// Staged copies of what a drag from this tile carries.
     [[nodiscard]] QStringList dragURLs(const QUuid &id);
     /// Imports the dropped files, leaving out the tray's own drag-outs;
-    /// returns how many captures were added.
-    int importDropped(const QStringList &paths);
+    /// returns how many captures were added. The files are copied off the
+    /// GUI thread.
+    QCoro::Task<int> importDropped(QStringList paths);
 
     // --- the inline Name & Save form (TrayControllerInlineSave.cpp)
 

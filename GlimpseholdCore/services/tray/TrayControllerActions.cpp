@@ -145,14 +145,17 @@ QStringList TrayController::dragURLs(const QUuid &id)
     return copies;
 }
 
-int TrayController::importDropped(const QStringList &paths)
+QCoro::Task<int> TrayController::importDropped(QStringList paths)
 {
     // The tray's own drag-outs coming back are no new images.
-    QStringList files = paths;
+    QStringList files = std::move(paths);
     files.removeIf([this](const QString &path) { return m_services.staging.contains(path); });
     if (files.isEmpty())
-        return 0;
-    const QList<ScreenshotRecord> added = library().importImages(files);
+        co_return 0;
+    const QPointer<TrayController> alive(this);
+    const QList<ScreenshotRecord> added = co_await library().importImages(files);
+    if (!alive)
+        co_return int(added.size()); // the tray went while the files were copied
     setDropFeedback(TrayDropFeedback{int(added.size()), int(files.size() - added.size())});
     m_dropFeedbackTask.startAfter(dropFeedbackDuration, [this] { setDropFeedback(std::nullopt); });
     if (!added.isEmpty()) {
@@ -160,7 +163,7 @@ int TrayController::importDropped(const QStringList &paths)
         selection.click(added.first().id, TraySelection::Modifier::none, inboxOrder());
         setSelection(selection);
     }
-    return int(added.size());
+    co_return int(added.size());
 }
 
 } // namespace glimpsehold

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenChanges.h"
 #include "services/tray/TrayDisplayPolicy.h"
+#include "services/tray/TrayPanelFrames.h"
 
 #include <algorithm>
 
@@ -154,11 +155,7 @@ std::optional<std::uint32_t> TrayPanelController::focusedDisplayID() const
 {
     const QPointF pointer = m_pointer();
     for (const TrayDisplayInfo &display : m_screens()) {
-        const QRectF &frame = display.frame;
-        // Edges shared by two displays belong to the one right or below.
-        const bool under = pointer.x() >= frame.left() && pointer.x() < frame.right() && pointer.y() >= frame.top()
-            && pointer.y() < frame.bottom();
-        if (!under)
+        if (!holds(display.frame, pointer))
             continue;
         if (m_sessions.contains(display.id))
             return display.id;

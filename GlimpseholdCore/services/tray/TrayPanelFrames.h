@@ -87,6 +87,15 @@ public:
     }
 };
 
+/// Whether `point` lies in `frame`, its left and top edges included and its
+/// right and bottom edges not, so a point on the edge two screens share
+/// belongs to one of them.
+[[nodiscard]] inline bool holds(const QRectF &frame, const QPointF &point)
+{
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
+        && point.y() < frame.bottom();
+}
+
 /// The middle of the top edge of `frame`.
 [[nodiscard]] inline QPointF topCenter(const QRectF &frame)
 {

@@ -591,7 +591,7 @@ void tst_TrayController::dropsReportWhatTheyAdded()
         paths << path;
     }
 
-    QCOMPARE(tray.importDropped(paths), added);
+    QCOMPARE(test::run(tray.importDropped(paths)), added);
     if (label.isEmpty()) {
         QCOMPARE(tray.dropFeedback(), std::nullopt);
         QCOMPARE(tray.selection().selected, QSet{TrayFixture::id(3)});
