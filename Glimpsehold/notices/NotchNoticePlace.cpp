@@ -8,8 +8,7 @@ namespace glimpsehold {
 
 namespace {
 
-// The tray as the notices see it. It has no anchor to offer yet, so notices
-// hang from the drawn notch.
+// The tray as the notices see it.
 class TrayPlaceNoticeTray final : public NotchNoticeTray {
 public:
     explicit TrayPlaceNoticeTray(TrayPlace &tray) : m_tray(tray) {}
@@ -17,7 +16,10 @@ public:
     bool isEnabled() const override { return m_tray.isEnabled(); }
     bool isVisible() const override { return m_tray.isVisible(); }
     void show() override { m_tray.show(); }
-    std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return std::nullopt; }
+    std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t> displayID) const override
+    {
+        return m_tray.noticeAnchor(displayID);
+    }
 
 private:
     TrayPlace &m_tray;

@@ -24,14 +24,4 @@ public:
     [[nodiscard]] virtual std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t> displayID) const = 0;
 };
 
-/// Until the tray exists: a drawn notch at the top centre, never visible.
-class AbsentNotchNoticeTray final : public NotchNoticeTray {
-public:
-    TrayMode mode() const override { return TrayMode::topCenter; }
-    bool isEnabled() const override { return false; }
-    bool isVisible() const override { return false; }
-    void show() override {}
-    std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return std::nullopt; }
-};
-
 } // namespace glimpsehold

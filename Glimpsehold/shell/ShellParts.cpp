@@ -27,6 +27,7 @@
 #include "shell/LibraryAppWindow.h"
 #include "shell/TrayPlace.h"
 #include "tray/TrayGlassBackground.h"
+#include "tray/RootTrayPlace.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -36,27 +37,6 @@
 namespace glimpsehold {
 
 namespace {
-
-// Stand-ins hold the places of subsystems still being built; each is
-// replaced by the real object in ShellParts::standard() when it lands.
-
-class StandInTray final : public TrayPlace {
-public:
-    bool isEnabled() const override { return false; }
-    void setEnabled(bool) override {}
-    bool isVisible() const override { return false; }
-    void show() override {}
-    void hide() override {}
-    void savePreferences() override {}
-    TrayMode mode() const override { return TrayMode::topCenter; }
-    void setMode(TrayMode) override {}
-    bool hardwareNotchAvailable() const override { return false; }
-    QList<TrayDisplayChoice> displays() const override { return {}; }
-    std::optional<std::uint32_t> preferredDisplayID() const override { return std::nullopt; }
-    void setPreferredDisplay(std::optional<std::uint32_t>) override {}
-    void pruneSelection() override {}
-    void activateAtLaunch() override {}
-};
 
 // The library window while it is open and not minimised.
 std::optional<QRect> openLibraryWindowFrame()
@@ -95,7 +75,7 @@ ShellParts ShellParts::standard()
                          &NamingCoordinator::recordsRemoved);
         return naming;
     };
-    parts.makeTray = [](const AppContext &) { return std::make_shared<StandInTray>(); };
+    parts.makeTray = &RootTrayPlace::make;
     parts.makeTextRecognition = [](const AppContext &context) {
         auto coordinator = std::make_shared<TextRecognitionCoordinator>(
             TextRecognitionCoordinator::Library::of(*context.library), std::make_shared<TesseractTextRecognizer>(),

@@ -3,6 +3,7 @@
 #include "models/TrayMode.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     virtual void pruneSelection() = 0;
     /// Shows the tray once a screen exists, when it is enabled.
     virtual void activateAtLaunch() = 0;
+    /// Where a notice hangs from the visible tray on `displayID` (none: the
+    /// focused display), in global coordinates; none while it is hidden.
+    [[nodiscard]] virtual std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t> displayID) const = 0;
 
     std::function<void()> onExpanded;
     std::function<void()> onModeChanged;

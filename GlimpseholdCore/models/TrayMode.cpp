@@ -42,4 +42,11 @@ QString title(TrayMode mode)
     Q_UNREACHABLE();
 }
 
+TrayMode resolvedTrayMode(TrayMode requested, bool hasNotch)
+{
+    if (requested == TrayMode::floating)
+        return TrayMode::floating;
+    return hasNotch ? TrayMode::notch : TrayMode::topCenter;
+}
+
 } // namespace glimpsehold

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +26,15 @@ namespace glimpsehold::DisplayIdentity {
 [[nodiscard]] QString stableID(const QScreen &screen);
 [[nodiscard]] QString stableID(const QString &manufacturer, const QString &model, const QString &serialNumber,
                                const QString &screenName);
+
+/// Whether a screen of that name is the stand-in xcb makes while no monitor
+/// is connected: it is named like the X display (":0.0", "host:1.0"), which
+/// no RandR output is. A server without RandR has no outputs to name, and its
+/// one screen, named like the display, is real.
+[[nodiscard]] bool isPlaceholder(const QString &screenName, bool serverHasRandR);
+
+/// Qt's screens in its own order, without xcb's placeholder: no monitor, no screen.
+[[nodiscard]] QList<QScreen *> connectedScreens();
 
 /// The connected screen whose displayID() is `displayID`, or none.
 [[nodiscard]] QScreen *screen(std::uint32_t displayID);

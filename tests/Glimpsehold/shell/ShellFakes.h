@@ -68,6 +68,7 @@ public:
     void setPreferredDisplay(std::optional<std::uint32_t> id) override { preferred = id; }
     void pruneSelection() override { m_log.add(u"tray prune"_qs); }
     void activateAtLaunch() override { m_log.add(u"tray activate"_qs); }
+    std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t>) const override { return std::nullopt; }
 
     bool enabled = true;
     bool visible = false;

@@ -7,6 +7,7 @@
 #include "shell/LibraryCommands.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
+#include "shell/TrayPlace.h"
 
 #include "TestSupport.h"
 
@@ -52,6 +53,7 @@ void tst_Lifetime::appIsBuiltUsedAndDestroyed()
         app->showMenuBarItem();
         app->launched();
         QCoreApplication::processEvents();
+        QVERIFY(app->tray().isVisible()); // the tray controller, shown at launch
         app->router().showLibrary(LibrarySection::saved);
         QVERIFY(app->libraryWindow().window());
 

@@ -16,6 +16,10 @@
 #include "shell/GlimpseholdApp.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
+#include "shell/MenuBarContent.h"
+#include "services/tray/TrayController.h"
+#include "services/tray/TrayDisplaysController.h"
+#include "tray/RootTrayPlace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,6 +168,7 @@ private slots:
     void captureShowsAHiddenEnabledTray();
     void captureProblemsBecomeNotices();
     void trayChangesDismissTheNotice();
+    void standardTrayAnswersTheLaunchTheMenuAndCaptures();
     void deferredWorkRunsInOrderAroundTheLaunchBlock();
     void reopenDismissesTheNoticeAndOpensTheLibrary();
     void folderFinderToggles();
@@ -276,6 +281,49 @@ void tst_Startup::trayChangesDismissTheNotice()
     startup.tray->onExpanded();
     startup.tray->onModeChanged();
     QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
+}
+
+void tst_Startup::standardTrayAnswersTheLaunchTheMenuAndCaptures()
+{
+    Startup startup;
+    ShellParts parts = startup.parts();
+    parts.makeTray = ShellParts::standard().makeTray;
+    startup.app = std::make_unique<GlimpseholdApp>(std::move(parts));
+    GlimpseholdApp &app = *startup.app;
+    const auto *place = dynamic_cast<RootTrayPlace *>(&app.tray());
+    QVERIFY(place);
+    TrayController &tray = place->controller();
+
+    app.launched();
+    QCoreApplication::processEvents();
+    QVERIFY(tray.isVisible()); // the offscreen screen is there at once
+    QCOMPARE(tray.displays().size(), 1);
+
+    QAction *toggle = nullptr;
+    for (QAction *action : app.menuBarContent().menu()->actions()) {
+        if (action->text() == u"Tray")
+            toggle = action;
+    }
+    QVERIFY(toggle);
+    const PreferenceStore stored = startup.builtContext->preferences();
+    toggle->trigger(); // off: hidden, and stored
+    QVERIFY(!tray.isEnabled());
+    QVERIFY(!tray.isVisible());
+    QVERIFY(!stored.trayPreferences().isEnabled);
+    startup.capture->onCaptured(ScreenshotRecord{}, 7u); // switched off: stays hidden
+    QVERIFY(!tray.isVisible());
+    toggle->trigger();
+    QVERIFY(tray.isVisible());
+    QVERIFY(stored.trayPreferences().isEnabled);
+
+    // The display's tray is the one the pointer opens; opening it dismisses the notice.
+    const auto &displayTrays = dynamic_cast<TrayPanelController &>(tray.panel()).displayTrays();
+    QCOMPARE(displayTrays.size(), 1u);
+    TrayController &onScreen = *displayTrays.begin()->second;
+    QVERIFY(onScreen.isVisible());
+    startup.log.calls.clear();
+    onScreen.hoverChanged(true);
+    QCOMPARE(startup.log.calls, QStringList{u"notice dismiss"_qs});
 }
 
 void tst_Startup::deferredWorkRunsInOrderAroundTheLaunchBlock()

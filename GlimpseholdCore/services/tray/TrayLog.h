@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace glimpsehold {
+Q_DECLARE_LOGGING_CATEGORY(trayLog)
+} // namespace glimpsehold

@@ -1,0 +1,130 @@
+#include "services/tray/TrayPanelFrames.h"
+
+#include "models/TrayStyle.h"
+#include "services/library/LibraryModel.h"
+#include "services/notices/TrayPlacement.h"
+#include "services/tray/TrayController.h"
+
+#include <algorithm>
+
+namespace glimpsehold {
+
+namespace {
+
+constexpr qreal minimumFormWidth = 380;
+constexpr qreal maximumFormWidth = 720;
+constexpr qreal formHeaderHeight = 54;
+constexpr qreal notchGap = 8;
+constexpr qreal pendingTrashRowHeight = 32;
+constexpr qreal messageRowHeight = 36;
+constexpr qreal maximumBodyHeight = 428;
+// A hardware notch leaves room for the header beside it.
+constexpr qreal notchSideRoom = 180;
+
+QRectF hangingFrom(const QPointF &anchor, const QSizeF &size)
+{
+    return {QPointF(anchor.x() - size.width() / 2, anchor.y()), size};
+}
+
+} // namespace
+
+TrayContent TrayContent::of(const TrayController &tray)
+{
+    TrayContent content;
+    content.itemCount = int(tray.library().inboxRecords().size());
+    if (const auto &session = tray.saveSession())
+        content.saveFormHeight = session->contentHeight();
+    content.hasPendingTrash = !tray.pendingTrashIDs().isEmpty();
+    content.hasMessageRow = tray.message().has_value() || tray.library().lastRemoval().has_value();
+    return content;
+}
+
+QSizeF TrayContent::fittedSize(qreal width, qreal notchHeight) const
+{
+    if (saveFormHeight) {
+        return {std::clamp(width, minimumFormWidth, maximumFormWidth),
+                *saveFormHeight + (notchHeight > 0 ? notchHeight + notchGap : formHeaderHeight)};
+    }
+    const qreal extraFooter = (hasPendingTrash ? pendingTrashRowHeight : 0) + (hasMessageRow ? messageRowHeight : 0);
+    return TrayStyle::fittedSize(itemCount, width, notchHeight, extraFooter);
+}
+
+qreal TrayPanelFrames::menuBarHeight(const TrayDisplayInfo &display)
+{
+    return std::clamp(display.visibleFrame.top() - display.frame.top(), NotchTrayLayout::minimumMenuBarHeight,
+                      NotchTrayLayout::maximumMenuBarHeight);
+}
+
+std::optional<NotchTrayLayout> TrayPanelFrames::notchLayout(TrayMode mode, const TrayContent &content,
+                                                            const TrayScreens &screens) const
+{
+    if (mode == TrayMode::floating || !screens.target)
+        return std::nullopt;
+    const TrayDisplayInfo &screen = *screens.target;
+    const qreal width = expandedFrame ? expandedFrame->width() : defaultExpandedSize.width();
+    if (mode == TrayMode::topCenter) {
+        const qreal menuBar = menuBarHeight(screen);
+        const QSizeF size = content.fittedSize(width, 0);
+        return NotchTrayLayout::artificial(
+            screen.frame, menuBar, QSizeF(size.width(), std::min(size.height() + notchGap, maximumBodyHeight) + menuBar));
+    }
+    if (!screen.notch)
+        return std::nullopt;
+    // The two strips beside the camera housing, as the display reports them.
+    const QRectF &notch = *screen.notch;
+    const QRectF left(screen.frame.left(), screen.frame.top(), notch.left() - screen.frame.left(), notch.height());
+    const QRectF right(notch.right(), screen.frame.top(), screen.frame.right() - notch.right(), notch.height());
+    const qreal wide = std::max(width, notch.width() + notchSideRoom);
+    return NotchTrayLayout::hardware(screen.frame, notch.height(), left, right,
+                                     content.fittedSize(wide, notch.height()));
+}
+
+QRectF TrayPanelFrames::expanded(TrayMode mode, const TrayContent &content, const TrayScreens &screens,
+                                 const std::optional<QRectF> &storedFloatingFrame)
+{
+    if (const auto layout = notchLayout(mode, content, screens))
+        return layout->expandedFrame;
+    const std::optional<QRectF> base = expandedFrame ? expandedFrame : storedFloatingFrame;
+    std::optional<QRectF> proposal;
+    if (base) {
+        const QPointF anchor = floatingAnchor.value_or(topCenter(*base));
+        floatingAnchor = anchor;
+        proposal = hangingFrom(anchor, content.fittedSize(base->width(), 0));
+    } else {
+        const std::optional<QRectF> visible =
+            screens.mainVisibleFrame ? screens.mainVisibleFrame
+                                     : (screens.visibleFrames.isEmpty() ? std::nullopt
+                                                                        : std::optional(screens.visibleFrames.first()));
+        if (visible) {
+            const QSizeF size = content.fittedSize(defaultExpandedSize.width(), 0);
+            proposal = hangingFrom(QPointF(visible->center().x(), visible->top() + floatingTopMargin), size);
+        }
+    }
+    const QRectF frame =
+        TrayPlacement::frame(proposal, defaultExpandedSize, screens.visibleFrames, placementMargin);
+    if (!floatingAnchor)
+        floatingAnchor = topCenter(frame);
+    return frame;
+}
+
+QRectF TrayPanelFrames::floatingCompactFrame(const TrayContent &content, const TrayScreens &screens,
+                                             const std::optional<QRectF> &storedFloatingFrame)
+{
+    const QRectF open = expanded(TrayMode::floating, content, screens, storedFloatingFrame);
+    const QPointF anchor = floatingAnchor.value_or(topCenter(open));
+    const QRectF frame =
+        TrayPlacement::frame(hangingFrom(anchor, islandSize), islandSize, screens.visibleFrames, placementMargin);
+    floatingAnchor = topCenter(frame);
+    return frame;
+}
+
+QRectF TrayPanelFrames::target(TrayMode mode, bool collapsed, const TrayContent &content, const TrayScreens &screens,
+                               const std::optional<QRectF> &storedFloatingFrame)
+{
+    if (const auto layout = notchLayout(mode, content, screens))
+        return collapsed ? layout->collapsedFrame : layout->expandedFrame;
+    const QRectF open = expanded(mode, content, screens, storedFloatingFrame);
+    return collapsed ? floatingCompactFrame(content, screens, storedFloatingFrame) : open;
+}
+
+} // namespace glimpsehold

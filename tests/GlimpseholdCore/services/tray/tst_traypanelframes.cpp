@@ -1,0 +1,139 @@
+#include "models/TrayStyle.h"
+#include "services/tray/TrayPanelFrames.h"
+
+#include <QTest>
+
+using namespace glimpsehold;
+
+namespace {
+
+// A 1920 × 1080 screen under a 28-point top panel.
+const QRectF screenFrame(0, 0, 1920, 1080);
+const QRectF visibleFrame(0, 28, 1920, 1052);
+
+TrayScreens oneScreen()
+{
+    return {TrayDisplayInfo{1, u"UUID-A"_qs, u"Display"_qs, screenFrame, visibleFrame, std::nullopt}, visibleFrame,
+            {visibleFrame}};
+}
+
+const TrayContent threeCaptures{3, std::nullopt, false, false};
+
+} // namespace
+
+class tst_TrayPanelFrames : public QObject {
+    Q_OBJECT
+private slots:
+    void floatingTrayOpensWhereItWasLeft();
+    void floatingTrayFirstOpensBelowTheTopOfTheMainScreen();
+    void islandSitsAtTheTopCentreOfTheOpenTray();
+    void modeChangeForgetsTheAnchor();
+    void contentSizes_data();
+    void contentSizes();
+    void menuBarHeightIsTheTopPanels_data();
+    void menuBarHeightIsTheTopPanels();
+    void topCentreTrayHangsFromTheDrawnNotch();
+};
+
+void tst_TrayPanelFrames::floatingTrayOpensWhereItWasLeft()
+{
+    TrayPanelFrames frames;
+    const QRectF stored(300, 200, 600, 500);
+    const QRectF open = frames.expanded(TrayMode::floating, threeCaptures, oneScreen(), stored);
+    QCOMPARE(open.width(), 600.0);
+    QCOMPARE(open.height(), threeCaptures.fittedSize(600, 0).height()); // the content decides the height
+    QCOMPARE(topCenter(open), QPointF(600, 200));
+    QCOMPARE(frames.floatingAnchor, QPointF(600, 200));
+}
+
+void tst_TrayPanelFrames::floatingTrayFirstOpensBelowTheTopOfTheMainScreen()
+{
+    TrayPanelFrames frames;
+    const QRectF open = frames.expanded(TrayMode::floating, threeCaptures, oneScreen(), std::nullopt);
+    const QSizeF size = threeCaptures.fittedSize(480, 0);
+    QCOMPARE(open, QRectF(960 - size.width() / 2, 28 + 12, size.width(), size.height()));
+}
+
+void tst_TrayPanelFrames::islandSitsAtTheTopCentreOfTheOpenTray()
+{
+    TrayPanelFrames frames;
+    const QRectF stored(300, 200, 600, 500);
+    const QRectF open = frames.target(TrayMode::floating, false, threeCaptures, oneScreen(), stored);
+    const QRectF island = frames.target(TrayMode::floating, true, threeCaptures, oneScreen(), stored);
+    QCOMPARE(island.size(), QSizeF(44, 44));
+    QCOMPARE(topCenter(island), topCenter(open));
+    QCOMPARE(island, QRectF(578, 200, 44, 44));
+
+    // An island dragged half off the screen comes back onto it.
+    frames.floatingAnchor = QPointF(1910, 500);
+    const QRectF pulledBack = frames.floatingCompactFrame(threeCaptures, oneScreen(), stored);
+    QCOMPARE(pulledBack.right(), 1920.0);
+    QCOMPARE(frames.floatingAnchor, topCenter(pulledBack));
+}
+
+void tst_TrayPanelFrames::modeChangeForgetsTheAnchor()
+{
+    TrayPanelFrames frames;
+    const QRectF stored(300, 200, 600, 500);
+    frames.expandedFrame = QRectF(1000, 600, 400, 300);
+    frames.floatingAnchor = QPointF(1200, 600);
+    QCOMPARE(topCenter(frames.expanded(TrayMode::floating, threeCaptures, oneScreen(), stored)), QPointF(1200, 600));
+    frames.forget();
+    QCOMPARE(topCenter(frames.expanded(TrayMode::floating, threeCaptures, oneScreen(), stored)), QPointF(600, 200));
+}
+
+void tst_TrayPanelFrames::contentSizes_data()
+{
+    QTest::addColumn<TrayContent>("content");
+    QTest::addColumn<qreal>("notchHeight");
+    QTest::addColumn<QSizeF>("size");
+    const TrayContent form{3, 230.0, true, true};
+    QTest::newRow("form under a notch 32 tall") << form << 32.0 << QSizeF(480, 230 + 40);
+    QTest::newRow("form without a notch") << form << 0.0 << QSizeF(480, 230 + 54);
+    QTest::newRow("trash confirmation and a message")
+        << TrayContent{3, std::nullopt, true, true} << 0.0 << TrayStyle::fittedSize(3, 480, 0, 68);
+    QTest::newRow("a message only") << TrayContent{3, std::nullopt, false, true} << 0.0
+                                    << TrayStyle::fittedSize(3, 480, 0, 36);
+}
+
+void tst_TrayPanelFrames::contentSizes()
+{
+    QFETCH(TrayContent, content);
+    QFETCH(qreal, notchHeight);
+    QFETCH(QSizeF, size);
+    QCOMPARE(content.fittedSize(480, notchHeight), size);
+}
+
+void tst_TrayPanelFrames::menuBarHeightIsTheTopPanels_data()
+{
+    QTest::addColumn<qreal>("panel");
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("no top panel") << 0.0 << 22.0;
+    QTest::newRow("a 27-point panel") << 27.0 << 27.0;
+    QTest::newRow("a tall panel") << 48.0 << 32.0;
+}
+
+void tst_TrayPanelFrames::menuBarHeightIsTheTopPanels()
+{
+    QFETCH(qreal, panel);
+    QFETCH(qreal, height);
+    const TrayDisplayInfo display{1, {}, {}, screenFrame, screenFrame.adjusted(0, panel, 0, 0), std::nullopt};
+    QCOMPARE(TrayPanelFrames::menuBarHeight(display), height);
+}
+
+void tst_TrayPanelFrames::topCentreTrayHangsFromTheDrawnNotch()
+{
+    TrayPanelFrames frames;
+    const auto layout = frames.notchLayout(TrayMode::topCenter, threeCaptures, oneScreen());
+    QVERIFY(layout);
+    QCOMPARE(layout->notch, QRectF(890, 0, 140, 28));
+    QCOMPARE(frames.target(TrayMode::topCenter, true, threeCaptures, oneScreen(), std::nullopt), layout->notch);
+    const QRectF open = frames.target(TrayMode::topCenter, false, threeCaptures, oneScreen(), std::nullopt);
+    QCOMPARE(open.top(), 0.0);
+    QCOMPARE(open.center().x(), 960.0);
+    QCOMPARE(frames.notchLayout(TrayMode::floating, threeCaptures, oneScreen()), std::nullopt);
+    QCOMPARE(frames.notchLayout(TrayMode::topCenter, threeCaptures, TrayScreens{}), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(tst_TrayPanelFrames)
+#include "tst_traypanelframes.moc"
