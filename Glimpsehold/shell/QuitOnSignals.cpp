@@ -28,7 +28,9 @@ QuitOnSignals::QuitOnSignals(QObject *parent) : QObject(parent)
     connect(m_notifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(g_signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        // Not quit(): that asks every window to close first, and one that
+        // refuses would keep a terminated session's app alive.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = forwardSignal;

@@ -268,7 +268,7 @@ private:
     [[nodiscard]] QList<QUuid> inboxOrder() const;
     /// The given ids, or the selected ones, that are Inbox captures, in order.
     [[nodiscard]] QList<QUuid> qualifying(const std::optional<QList<QUuid>> &ids) const;
-    void performTrash(const QList<QUuid> &ids);
+    QCoro::Task<> performTrash(QList<QUuid> ids);
 
     // inline save
     void finishInlineSave();

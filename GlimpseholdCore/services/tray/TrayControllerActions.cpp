@@ -85,18 +85,24 @@ void TrayController::confirmPendingTrash()
     scheduleCollapse();
 }
 
-void TrayController::performTrash(const QList<QUuid> &ids)
+QCoro::Task<> TrayController::performTrash(QList<QUuid> ids)
 {
+    const QPointer<TrayController> alive(this);
     LibraryModel::TrashOutcome outcome;
+    QString refusal;
     try {
-        outcome = library().moveToTrash(ids, LibraryModel::RemovalReason::user);
-    } catch (const UserFacingError &refusal) {
-        flash(refusal.message());
-        return;
+        outcome = co_await library().moveToTrash(ids, LibraryModel::RemovalReason::user);
+    } catch (const UserFacingError &error) {
+        refusal = error.message();
     } catch (const std::exception &bug) {
         qCCritical(trayLog) << "moving captures to the Trash failed unexpectedly:" << bug.what();
-        flash(QString::fromUtf8(bug.what()));
-        return;
+        refusal = QString::fromUtf8(bug.what());
+    }
+    if (!alive)
+        co_return; // the tray went while the files were moved
+    if (!refusal.isEmpty()) {
+        flash(refusal);
+        co_return;
     }
     pruneSelection();
     flash(outcome.failures.isEmpty() ? u"Moved %1 to the Trash."_qs.arg(outcome.removed.size())

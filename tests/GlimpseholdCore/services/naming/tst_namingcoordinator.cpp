@@ -347,14 +347,14 @@ void tst_NamingCoordinator::removingTheShownRecordMovesOnPastGoneOnes()
 
     // B is saved elsewhere meanwhile, and A goes
     test::run(naming.model().exportRecord(B, u"Elsewhere"_qs, naming.shots));
-    naming.model().moveToTrash({A}, LibraryModel::RemovalReason::user);
+    test::run(naming.model().moveToTrash({A}, LibraryModel::RemovalReason::user));
     QCOMPARE(naming.shownID(), C);
     QCOMPARE(naming->pendingCount(), 0);
     naming.library.clock.advance(DraftSaver::pause);
     QCOMPARE(naming->panelError(), std::nullopt);
 
     // the last one going closes the window
-    naming.model().moveToTrash({C}, LibraryModel::RemovalReason::user);
+    test::run(naming.model().moveToTrash({C}, LibraryModel::RemovalReason::user));
     QVERIFY(!naming->currentRecord());
     QCOMPARE(naming.panel.silentCloses, 1);
 }

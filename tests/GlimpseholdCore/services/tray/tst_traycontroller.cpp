@@ -500,16 +500,16 @@ void tst_TrayController::trashWaitsForConfirmation()
     tray.hoverChanged(false);
     QVERIFY(!tray.isCollapsed());
 
-    tray.confirmPendingTrash();
-    QCOMPARE(library.inboxRecords().size(), 1);
-    QCOMPARE(tray.message(), u"Moved 2 to the Trash."_qs);
+    tray.confirmPendingTrash(); // the files move off the GUI thread
+    QTRY_COMPARE(library.inboxRecords().size(), 1);
+    QTRY_COMPARE(tray.message(), u"Moved 2 to the Trash."_qs);
     QVERIFY(tray.isCollapsed());
 
     // A second message replaces the first and stays 3 s from its own start.
     fixture.library.clock.advance(2s);
     tray.moveAllToTrash();
     tray.confirmPendingTrash();
-    QCOMPARE(tray.message(), u"Moved 1 to the Trash."_qs);
+    QTRY_COMPARE(tray.message(), u"Moved 1 to the Trash."_qs);
     fixture.library.clock.advance(2s);
     QCOMPARE(tray.message(), u"Moved 1 to the Trash."_qs);
     fixture.library.clock.advance(1s);
@@ -538,7 +538,7 @@ void tst_TrayController::pruningDropsWhatLeftTheInbox()
     // Removed while pending: pruning drops it from the selection and the
     // confirmation; when the last pending one goes, the tray closes.
     tray.moveToTrash(QList{TrayFixture::id(2), TrayFixture::id(1)});
-    fixture.model().moveToTrash({TrayFixture::id(2)}, LibraryModel::RemovalReason::user);
+    (void)test::run(fixture.model().moveToTrash({TrayFixture::id(2)}, LibraryModel::RemovalReason::user));
     tray.pruneSelection();
     QCOMPARE(tray.pendingTrashIDs(), QList{TrayFixture::id(1)});
     QCOMPARE(tray.selection().selected, QSet{TrayFixture::id(1)});
@@ -551,7 +551,7 @@ void tst_TrayController::pruningDropsWhatLeftTheInbox()
 
     // An idle form whose captures all left closes; a saving one would not.
     tray.nameAndSave(QList{TrayFixture::id(4)});
-    fixture.model().moveToTrash({TrayFixture::id(4)}, LibraryModel::RemovalReason::user);
+    (void)test::run(fixture.model().moveToTrash({TrayFixture::id(4)}, LibraryModel::RemovalReason::user));
     fixture.calls();
     tray.pruneSelection();
     QVERIFY(!tray.saveSession());
@@ -786,7 +786,7 @@ void tst_TrayController::failedSaveKeepsTheFormUntilNothingIsLeft()
     QVERIFY(form->error()->startsWith(u"Saved 1 of 2. "_qs));
 
     // The capture that failed is removed in the library window: nothing is left.
-    fixture.model().moveToTrash({TrayFixture::id(2)}, LibraryModel::RemovalReason::user);
+    (void)test::run(fixture.model().moveToTrash({TrayFixture::id(2)}, LibraryModel::RemovalReason::user));
     tray.pruneSelection();
     QVERIFY(!tray.saveSession());
 }
