@@ -1,6 +1,7 @@
 #include "shell/ShellParts.h"
 
 #include "capture/DesktopCapture.h"
+#include "library/LibraryWindow.h"
 #include "looks/AppearanceController.h"
 #include "notices/NotchNoticePlace.h"
 #include "persistence/PreferenceSuite.h"
@@ -21,7 +22,6 @@
 #include "shell/TrayPlace.h"
 
 #include <QApplication>
-#include <QLabel>
 
 namespace glimpsehold {
 
@@ -52,6 +52,11 @@ public:
     void pruneSelection() override {}
     void activateAtLaunch() override {}
 };
+
+void desktopBeep()
+{
+    QApplication::beep();
+}
 
 class StandInFolderFinder final : public FolderFinderPlace {
 public:
@@ -105,12 +110,10 @@ ShellParts ShellParts::standard()
                                     },
                                     context.standardDefaults);
     };
-    parts.makeLibraryContent = [](const AppContext &) {
-        auto *placeholder = new QLabel(u"Library"_qs);
-        placeholder->setAlignment(Qt::AlignCenter);
-        return placeholder;
+    parts.makeLibraryContent = [](const AppContext &context) {
+        return new LibraryWindow(context, LibraryPanes::placeholders(), desktopBeep);
     };
-    parts.beep = [] { QApplication::beep(); };
+    parts.beep = desktopBeep;
     return parts;
 }
 
