@@ -31,7 +31,7 @@ QString railSymbol(LibrarySection section)
 ActivityRail::ActivityRail(LibraryModel &library, AppRouter &router, QWidget *parent)
     : QWidget(parent), m_library(library), m_router(router)
 {
-    setFixedWidth(width);
+    setFixedWidth(railWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(4);

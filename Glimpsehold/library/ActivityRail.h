@@ -18,7 +18,7 @@ class ShellIconButton;
 class ActivityRail final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 50;
+    static constexpr int railWidth = 50;
 
     ActivityRail(LibraryModel &library, AppRouter &router, QWidget *parent = nullptr);
 

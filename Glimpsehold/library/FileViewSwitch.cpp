@@ -28,7 +28,7 @@ public:
         setAccessibleName(help);
         setFocusPolicy(Qt::TabFocus);
     }
-    QSize sizeHint() const override { return {FileViewSwitch::width / 2, FileViewSwitch::height}; }
+    QSize sizeHint() const override { return {FileViewSwitch::switchSize.width() / 2, FileViewSwitch::switchSize.height()}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -58,7 +58,7 @@ private:
 
 FileViewSwitch::FileViewSwitch(FileLayout layout, QWidget *parent) : QWidget(parent), m_layout(layout)
 {
-    setFixedSize(width, height);
+    setFixedSize(switchSize);
     setAccessibleName(u"File view"_qs);
     setToolTip(u"Switch between preview cards and file list"_qs);
     m_cards = new LayoutSegment(u"square.grid.2x2"_qs, u"Preview cards"_qs, this);

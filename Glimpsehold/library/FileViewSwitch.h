@@ -13,8 +13,7 @@ namespace glimpsehold {
 class FileViewSwitch final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 72;
-    static constexpr int height = 24;
+    static constexpr QSize switchSize{72, 24};
 
     explicit FileViewSwitch(FileLayout layout, QWidget *parent = nullptr);
 

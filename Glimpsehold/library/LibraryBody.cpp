@@ -88,7 +88,7 @@ void LibraryBody::resizeEvent(QResizeEvent *event)
 
 void LibraryBody::place()
 {
-    const Frames placed = frames(size(), ActivityRail::width, m_inspectorWidth, m_slide);
+    const Frames placed = frames(size(), ActivityRail::railWidth, m_inspectorWidth, m_slide);
     m_rail->setGeometry(placed.rail);
     m_section->setGeometry(placed.section);
     const bool present = m_slide > 0 || m_opacity > 0;

@@ -90,7 +90,7 @@ protected:
 LibraryStatusBar::LibraryStatusBar(Models models, std::function<void()> beep, QWidget *parent)
     : QWidget(parent), m_models(models), m_beep(std::move(beep))
 {
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     AppRouter &router = models.router;
 
     m_inbox = new StatusChip(u"tray"_qs, u"to name"_qs, u"Show Inbox"_qs, this);

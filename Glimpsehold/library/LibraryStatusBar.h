@@ -26,7 +26,7 @@ class UndoChip;
 class LibraryStatusBar final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int height = 26;
+    static constexpr int barHeight = 26;
 
     struct Models {
         LibraryModel &library;

@@ -22,7 +22,7 @@ LibraryTopBar::LibraryTopBar(LibraryModel &library, CapturePlace &capture, Libra
                              QWidget *parent)
     : QWidget(parent), m_settings(settings)
 {
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     // Behind every control: presses that miss them move the window.
     m_dragArea = new WindowDragArea(this);
 

@@ -20,7 +20,7 @@ class WindowDragArea;
 class LibraryTopBar final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int height = 40;
+    static constexpr int barHeight = 40;
 
     LibraryTopBar(LibraryModel &library, CapturePlace &capture, LibraryWindowSettings &settings,
                   QWidget *parent = nullptr);
