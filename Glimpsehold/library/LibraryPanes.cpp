@@ -1,9 +1,11 @@
 #include "library/LibraryPanes.h"
 
+#include "library/InboxView.h"
 #include "library/LibraryWindowRules.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
+#include "shell/AppContext.h"
 
 namespace glimpsehold {
 
@@ -39,6 +41,19 @@ LibraryPanes LibraryPanes::placeholders()
         return new PanePlaceholder(LibraryWindowRules::navigationTitle(section));
     };
     panes.makeInspector = [] { return new PanePlaceholder(u"Inspector"_qs); };
+    return panes;
+}
+
+LibraryPanes LibraryPanes::standard(const AppContext &context)
+{
+    LibraryPanes panes = placeholders();
+    panes.makeSection = [&context](LibrarySection section, LibraryWindowSettings &settings) -> QWidget * {
+        if (section == LibrarySection::saved)
+            return new PanePlaceholder(LibraryWindowRules::navigationTitle(section));
+        const ScreenshotGrid::Models models{*context.library, *context.router, *context.textRecognition, settings};
+        // The naming window joins here once start-up has one to open.
+        return new InboxView(models, {});
+    };
     return panes;
 }
 

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace glimpsehold {
 
+struct AppContext;
 class LibraryWindowSettings;
 
 /// What the library window hosts in the places the section views, the
@@ -27,6 +28,8 @@ struct LibraryPanes {
 
     /// Quiet stand-ins that name what will stand there, and no handle.
     [[nodiscard]] static LibraryPanes placeholders();
+    /// The views of the app over its models; stand-ins where none exists yet.
+    [[nodiscard]] static LibraryPanes standard(const AppContext &context);
 };
 
 } // namespace glimpsehold

@@ -98,33 +98,38 @@ void ThumbnailView::apply(const QString &path, std::optional<QImage> answer)
     update();
 }
 
-QRectF ThumbnailView::imageFrame() const
+QRectF ThumbnailView::imageFrame(const QRectF &frame, QSizeF image, bool fill)
 {
-    const QSizeF frame = size();
-    QSizeF scaled = m_image.size();
-    scaled.scale(frame, m_fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    image.scale(frame.size(), fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     // Filling keeps the top edge, so tall screenshots show their top part.
-    const double x = (frame.width() - scaled.width()) / 2;
-    const double y = m_fill ? 0 : (frame.height() - scaled.height()) / 2;
-    return {QPointF(x, y), scaled};
+    const double x = (frame.width() - image.width()) / 2;
+    const double y = fill ? 0 : (frame.height() - image.height()) / 2;
+    return {frame.topLeft() + QPointF(x, y), image};
+}
+
+void ThumbnailView::paint(QPainter &painter, const QRectF &frame, const QImage &image, bool fill, bool failed,
+                          const ThemeLook &look)
+{
+    painter.save();
+    painter.fillRect(frame, look(Theme::Card::thumbnailBackdrop()));
+    if (!image.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRect(frame, Qt::IntersectClip);
+        painter.drawImage(imageFrame(frame, image.size(), fill), image);
+    } else if (failed) {
+        const double side = QFontMetricsF(TextStyles::font(TextStyle::title2)).height();
+        QRectF symbol(0, 0, side, side);
+        symbol.moveCenter(frame.center());
+        Symbols::paint(painter, symbol, u"photo.badge.exclamationmark",
+                       look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
+    }
+    painter.restore();
 }
 
 void ThumbnailView::paintEvent(QPaintEvent *)
 {
-    const ThemeLook look(this);
     QPainter painter(this);
-    painter.fillRect(rect(), look(Theme::Card::thumbnailBackdrop()));
-    if (!m_image.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(rect());
-        painter.drawImage(imageFrame(), m_image);
-    } else if (m_failed) {
-        const double side = QFontMetricsF(TextStyles::font(TextStyle::title2)).height();
-        QRectF symbol(0, 0, side, side);
-        symbol.moveCenter(QRectF(rect()).center());
-        Symbols::paint(painter, symbol, u"photo.badge.exclamationmark",
-                       look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
-    }
+    paint(painter, QRectF(rect()), m_image, m_fill, m_failed, ThemeLook(this));
 }
 
 } // namespace glimpsehold

@@ -7,7 +7,11 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace glimpsehold {
+
+class ThemeLook;
 
 /// A screenshot's image at small or medium size, wherever one is shown (tray
 /// tiles, the naming preview, the library's cards and rows). It asks the
@@ -41,6 +45,12 @@ public:
     /// "Image file is missing".
     static QString missingText();
 
+    /// Draws a thumbnail into `frame` as the view does: the backdrop, then the
+    /// image, or the missing-file symbol once a load `failed`. For lists that
+    /// paint their items themselves.
+    static void paint(QPainter &painter, const QRectF &frame, const QImage &image, bool fill, bool failed,
+                      const ThemeLook &look);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -48,7 +58,7 @@ protected:
 private:
     void load();
     void apply(const QString &path, std::optional<QImage> answer);
-    [[nodiscard]] QRectF imageFrame() const;
+    [[nodiscard]] static QRectF imageFrame(const QRectF &frame, QSizeF image, bool fill);
 
     QString m_path;
     int m_maxPixelSize;

@@ -111,7 +111,7 @@ ShellParts ShellParts::standard()
                                     context.standardDefaults);
     };
     parts.makeLibraryContent = [](const AppContext &context) {
-        return new LibraryWindow(context, LibraryPanes::placeholders(), desktopBeep);
+        return new LibraryWindow(context, LibraryPanes::standard(context), desktopBeep);
     };
     parts.beep = desktopBeep;
     return parts;
