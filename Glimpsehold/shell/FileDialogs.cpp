@@ -1,5 +1,7 @@
 #include "shell/FileDialogs.h"
 
+#include "platform/FileNames.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QImageReader>
@@ -39,7 +41,11 @@ QStringList openPanel(const OpenPanelRequest &request)
         dialog.setDirectory(*request.folder);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    // As URLs: the desktop's dialog gives any file name's bytes whole there.
+    QStringList paths;
+    for (const QUrl &url : dialog.selectedUrls())
+        paths << FileNames::fromUrl(url);
+    return paths;
 }
 
 int alert(const AlertRequest &request)

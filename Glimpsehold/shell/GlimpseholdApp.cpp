@@ -10,6 +10,8 @@
 #include "services/text/TextRecognitionCoordinator.h"
 #include "shell/CapturePlace.h"
 #include "shell/FolderFinderPlace.h"
+#include "shell/ImportProgressView.h"
+#include "shell/LibraryAlerts.h"
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryCommands.h"
 #include "shell/LibraryWindowController.h"
@@ -54,7 +56,11 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     context.tray = m_parts.makeTray(context);
 
     context.textRecognition = m_parts.makeTextRecognition(context);
-    queueOnMainLoop([textRecognition = context.textRecognition] { textRecognition->start(); });
+    // Starting prunes the index to the records: a library that was not opened has none.
+    queueOnMainLoop([textRecognition = context.textRecognition, library = context.library] {
+        if (library->canWrite())
+            textRecognition->start();
+    });
 
     context.appearance = m_parts.makeAppearance(context);
     queueOnMainLoop([appearance = context.appearance] { appearance->apply(); });
@@ -126,6 +132,9 @@ void GlimpseholdApp::buildLibrary()
                                                   m_context.preferences());
     m_context.library = library;
     library->load();
+    // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
+    m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
+    m_importProgress = std::make_unique<ImportProgressView>(*library);
     queueOnMainLoop([library] {
         library->reconcileWithFinder();
         library->startWatchingFinder();

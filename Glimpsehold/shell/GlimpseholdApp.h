@@ -12,6 +12,8 @@ class QSystemTrayIcon;
 namespace glimpsehold {
 
 class FolderFinderPlace;
+class ImportProgressView;
+class LibraryAlerts;
 class LibraryCommands;
 class LibraryWindowController;
 class MenuBarContent;
@@ -62,6 +64,8 @@ private:
     // In build order.
     ShellParts m_parts;
     AppContext m_context; // the library … the shortcuts
+    std::unique_ptr<LibraryAlerts> m_libraryAlerts;       // built with the library
+    std::unique_ptr<ImportProgressView> m_importProgress; // built with the library
     std::unique_ptr<LibraryCommands> m_commands;
     std::unique_ptr<LibraryWindowController> m_libraryWindow;
     std::shared_ptr<NoticePlace> m_startupNotice;

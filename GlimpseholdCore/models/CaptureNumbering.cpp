@@ -1,6 +1,7 @@
 #include "models/CaptureNumbering.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace glimpsehold::CaptureNumbering {
 
@@ -22,6 +23,12 @@ qint64 positionAmong(const ScreenshotRecord &record, const QList<ScreenshotRecor
     const auto found = std::find_if(candidates.begin(), candidates.end(),
                                     [&](const ScreenshotRecord &candidate) { return candidate.id == record.id; });
     return found == candidates.end() ? 1 : qint64(found - candidates.begin()) + 1;
+}
+
+// One more, but never past the largest number: a document may hold anything.
+qint64 following(qint64 number)
+{
+    return number == std::numeric_limits<qint64>::max() ? number : number + 1;
 }
 
 } // namespace
@@ -55,7 +62,7 @@ qint64 next(const QList<ScreenshotRecord> &records)
         if (isCapture(record))
             highest = std::max(highest, record.captureNumber ? *record.captureNumber : positionAmong(record, candidates));
     }
-    return highest + 1;
+    return following(highest);
 }
 
 std::optional<QList<ScreenshotRecord>> numbered(const QList<ScreenshotRecord> &records)
@@ -68,7 +75,7 @@ std::optional<QList<ScreenshotRecord>> numbered(const QList<ScreenshotRecord> &r
         highest = std::max(highest, record.captureNumber.value_or(0));
     QList<ScreenshotRecord> result = records;
     for (const ScreenshotRecord &candidate : candidates) {
-        ++highest;
+        highest = following(highest);
         for (ScreenshotRecord &record : result) {
             if (record.id == candidate.id && !record.captureNumber) {
                 record.captureNumber = highest;

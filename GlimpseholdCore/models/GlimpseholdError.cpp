@@ -22,6 +22,10 @@ GlimpseholdError::GlimpseholdError(Kind kind, QString path, QString name, QStrin
 GlimpseholdError GlimpseholdError::sourceMissing(const QString &path) { return {Kind::sourceMissing, path, {}, {}}; }
 GlimpseholdError GlimpseholdError::notAnImage(const QString &path) { return {Kind::notAnImage, path, {}, {}}; }
 GlimpseholdError GlimpseholdError::unreadableImage(const QString &path) { return {Kind::unreadableImage, path, {}, {}}; }
+GlimpseholdError GlimpseholdError::imageTooLarge(const QString &path, QSize size)
+{
+    return {Kind::imageTooLarge, path, u"%1 × %2"_qs.arg(size.width()).arg(size.height()), {}};
+}
 GlimpseholdError GlimpseholdError::copyFailed(const QString &path, const QString &reason) { return {Kind::copyFailed, path, {}, reason}; }
 GlimpseholdError GlimpseholdError::libraryReadOnly(const QString &reason) { return {Kind::libraryReadOnly, {}, {}, reason}; }
 GlimpseholdError GlimpseholdError::saveFailed(const QString &reason) { return {Kind::saveFailed, {}, {}, reason}; }
@@ -53,6 +57,8 @@ QString GlimpseholdError::message() const
         return file + u" is not an image file."_qs;
     case Kind::unreadableImage:
         return file + u" could not be read as an image."_qs;
+    case Kind::imageTooLarge:
+        return file + u" is "_qs + m_name + u" pixels, larger than the 200 megapixels Glimpsehold can import."_qs;
     case Kind::copyFailed:
         return file + u" could not be copied into the library. "_qs + m_reason;
     case Kind::libraryReadOnly:

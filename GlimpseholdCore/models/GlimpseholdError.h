@@ -2,6 +2,7 @@
 
 #include "models/UserFacingError.h"
 
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
@@ -16,6 +17,7 @@ public:
         sourceMissing,            // path
         notAnImage,               // path
         unreadableImage,          // path
+        imageTooLarge,            // path, name (the size, "20000 × 15000")
         copyFailed,               // path, reason
         libraryReadOnly,          // reason
         saveFailed,               // reason
@@ -41,6 +43,7 @@ public:
     [[nodiscard]] static GlimpseholdError sourceMissing(const QString &path);
     [[nodiscard]] static GlimpseholdError notAnImage(const QString &path);
     [[nodiscard]] static GlimpseholdError unreadableImage(const QString &path);
+    [[nodiscard]] static GlimpseholdError imageTooLarge(const QString &path, QSize size);
     [[nodiscard]] static GlimpseholdError copyFailed(const QString &path, const QString &reason);
     [[nodiscard]] static GlimpseholdError libraryReadOnly(const QString &reason);
     [[nodiscard]] static GlimpseholdError saveFailed(const QString &reason);

@@ -4,13 +4,15 @@
 #include "persistence/LibraryCoding.h"
 #include "persistence/RecordCoding.h"
 #include "persistence/LibraryCodingError.h"
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace glimpsehold {
 
@@ -27,6 +29,10 @@ void toJson(JsonWriter &out, const PendingExport &entry)
     out.string(entry.sha256);
     out.key("stem");
     out.string(entry.stem);
+    if (entry.temporaryPath) {
+        out.key("temporaryPath");
+        out.string(*entry.temporaryPath);
+    }
     out.key("writtenAt");
     out.date(entry.writtenAt);
     out.endObject();
@@ -35,9 +41,10 @@ void toJson(JsonWriter &out, const PendingExport &entry)
 template <>
 PendingExport fromJson<PendingExport>(const JsonObject &json)
 {
-    return {json.required<QUuid>("recordID"), json.required<QString>("filePath"),
-            json.required<QString>("folderPath"), json.required<QString>("sha256"),
-            json.required<QString>("stem"), json.required<QDateTime>("writtenAt")};
+    return {json.required<QUuid>("recordID"),         json.required<QString>("filePath"),
+            json.required<QString>("folderPath"),     json.required<QString>("sha256"),
+            json.required<QString>("stem"),           json.required<QDateTime>("writtenAt"),
+            json.member<QString>("temporaryPath")};
 }
 
 QString ExportJournal::filePath() const
@@ -49,9 +56,8 @@ void ExportJournal::save(const Entries &entries) const
 {
     const QString path = filePath();
     if (entries.isEmpty()) {
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            throw GlimpseholdError::writeFailed(path, file.errorString());
+        if (const int error = m_files->unlink(QFile::encodeName(path)); error != 0 && error != -ENOENT)
+            throw GlimpseholdError::writeFailed(path, SystemErrors::sentence(-error));
         return;
     }
     QByteArray text;
@@ -60,9 +66,8 @@ void ExportJournal::save(const Entries &entries) const
     } catch (const LibraryCodingError &error) {
         throw GlimpseholdError::writeFailed(path, error.message());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw GlimpseholdError::writeFailed(path, file.errorString());
+    if (const int error = AtomicFile::replace(path, text, FileCalls::privateFile, *m_files); error != 0)
+        throw GlimpseholdError::writeFailed(path, SystemErrors::sentence(-error));
 }
 
 QByteArray ExportJournal::encode(const Entries &entries)

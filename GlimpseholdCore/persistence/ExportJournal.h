@@ -1,17 +1,22 @@
 #pragma once
 
 #include "persistence/JsonTree.h"
+#include "platform/FileCalls.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace glimpsehold {
 
 class JsonWriter;
 
-/// A save whose file is written but not yet recorded in the library document.
+/// A save whose file is written but not yet recorded in the library document,
+/// or about to be written: then `temporaryPath` names the hidden file the
+/// bytes go to first, and `filePath` is empty until they have their name.
 struct PendingExport {
     QUuid recordID;
     QString filePath;
@@ -19,6 +24,7 @@ struct PendingExport {
     QString sha256;     // of the bytes written: 64 lower-case hexadecimal digits
     QString stem;       // the validated name the file was named from
     QDateTime writtenAt;
+    std::optional<QString> temporaryPath = std::nullopt;
     friend bool operator==(const PendingExport &, const PendingExport &) = default;
 };
 void toJson(JsonWriter &out, const PendingExport &entry);
@@ -31,8 +37,11 @@ class ExportJournal {
 public:
     using Entries = QHash<QUuid, PendingExport>;
 
-    /// `root`: the library folder.
-    explicit ExportJournal(QString root) : m_root(std::move(root)) {}
+    /// `root`: the library folder; `files` writes the journal.
+    explicit ExportJournal(QString root, FileCalls &files = FileCalls::system())
+        : m_root(std::move(root)), m_files(&files)
+    {
+    }
 
     [[nodiscard]] const QString &root() const { return m_root; }
     [[nodiscard]] QString filePath() const;
@@ -51,10 +60,9 @@ public:
     /// The entries of a journal's text; empty when it is damaged.
     [[nodiscard]] static Entries decode(const QByteArray &text);
 
-    friend bool operator==(const ExportJournal &, const ExportJournal &) = default;
-
 private:
     QString m_root;
+    FileCalls *m_files;
 };
 
 } // namespace glimpsehold

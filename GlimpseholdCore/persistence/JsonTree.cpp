@@ -472,7 +472,9 @@ QString JsonValue::to<QString>(std::string_view member) const
     if (node.type != Type::string)
         failMember(member, "is not a string.");
     const std::string_view raw = m_tree->raw(node);
-    return node.isEscaped ? unescaped(raw) : QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    // QString::fromUtf8 drops a leading byte-order mark; in a name or a note it is text.
+    const bool leadsWithMark = raw.starts_with("\xEF\xBB\xBF");
+    return node.isEscaped || leadsWithMark ? unescaped(raw) : QString::fromUtf8(raw.data(), qsizetype(raw.size()));
 }
 
 template <>

@@ -2,8 +2,10 @@
 
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryFileError.h"
+#include "platform/FileCalls.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -18,12 +20,6 @@ namespace {
 QString standardized(const QString &path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
-}
-
-bool isFolder(const QByteArray &encodedPath)
-{
-    struct stat status {};
-    return ::stat(encodedPath.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The home folder of `user`, or none when there is no such user.
@@ -87,6 +83,12 @@ QString LibraryDirectory::libraryFile() const
     return child(u"library.json"_qs);
 }
 
+const QStringList &LibraryDirectory::fileNames()
+{
+    static const QStringList names{u"library.json"_qs, u"pending-exports.json"_qs, u"text-index.json"_qs};
+    return names;
+}
+
 QString LibraryDirectory::originalURL(const ScreenshotRecord &record) const
 {
     Q_ASSERT(isValidStoredFilename(record.storedFilename));
@@ -95,22 +97,37 @@ QString LibraryDirectory::originalURL(const ScreenshotRecord &record) const
 
 void LibraryDirectory::createIfNeeded() const
 {
-    const QString target = originals();
-    if (isFolder(QFile::encodeName(target)))
-        return;
-    // Each missing folder from the top down, so the error names the one that failed.
-    for (qsizetype slash = 1; slash >= 0;) {
-        slash = target.indexOf(u'/', slash + 1);
-        const QString folder = slash < 0 ? target : target.left(slash);
-        const QByteArray encoded = QFile::encodeName(folder);
-        if (::mkdir(encoded.constData(), 0777) == 0)
-            continue;
-        const int error = errno;
-        if (error == EEXIST && isFolder(encoded))
-            continue;
-        throw LibraryFileError(LibraryFileError::Operation::createFolder, folder,
-                               error == EEXIST ? ENOTDIR : error);
-    }
+    // Private to the user: others could otherwise plant entries or links here.
+    QString failed;
+    if (const int error = FileCalls::system().makeFolders(originals(), FileCalls::privateFolder, &failed); error != 0)
+        throw LibraryFileError(LibraryFileError::Operation::createFolder, failed, -error);
+}
+
+std::optional<QString> LibraryDirectory::makePrivate() const
+{
+    const uid_t user = ::getuid();
+    QStringList problems;
+    // Narrows what is ours and wider than private; tells what it cannot narrow.
+    const auto narrow = [&](const QString &path, bool isFolder) {
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat status {};
+        if (::lstat(encoded.constData(), &status) != 0 || (isFolder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)))
+            return; // missing, or not ours to judge here (a link is never followed)
+        const mode_t wanted = isFolder ? 0700 : 0600;
+        if ((status.st_mode & 07777 & ~wanted) == 0)
+            return;
+        if (status.st_uid == user && ::chmod(encoded.constData(), wanted) == 0)
+            return;
+        problems << path;
+    };
+    for (const QString &folder : {m_root, originals(), trashing()})
+        narrow(folder, true);
+    for (const QString &name : fileNames() + QStringList{u"library.lock"_qs})
+        narrow(child(name), false);
+    if (problems.isEmpty())
+        return std::nullopt;
+    return u"Other users may read or change these, and Glimpsehold could not make them private to you: "_qs
+        + problems.join(u", "_qs) + u'.';
 }
 
 } // namespace glimpsehold

@@ -2,6 +2,9 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace glimpsehold {
 
@@ -32,13 +35,24 @@ public:
     [[nodiscard]] QString trashing() const;
     /// "library.json".
     [[nodiscard]] QString libraryFile() const;
+    /// The names of the files the folder keeps besides the images: the
+    /// document, the export journal, the text index.
+    [[nodiscard]] static const QStringList &fileNames();
     /// The record's image in "Originals". Records only ever hold a single
     /// file name there (see isValidStoredFilename).
     [[nodiscard]] QString originalURL(const ScreenshotRecord &record) const;
 
-    /// Creates "Originals" and every missing folder above it; an existing
-    /// folder is fine. Throws LibraryFileError. Does not create "Trashing".
+    /// Creates "Originals" and every missing folder above it, private to the
+    /// user (0700); an existing folder is fine. Throws LibraryFileError.
+    /// Does not create "Trashing".
     void createIfNeeded() const;
+
+    /// Narrows the library's folders to 0700 and its files of its own to
+    /// 0600 where they are wider (a library made under a loose umask, or by
+    /// an older version), so no other user can plant a journal entry or a
+    /// link. Links are never followed. A notice names what could not be
+    /// narrowed (another user's folder, a refused change).
+    [[nodiscard]] std::optional<QString> makePrivate() const;
 
     friend bool operator==(const LibraryDirectory &, const LibraryDirectory &) = default;
 

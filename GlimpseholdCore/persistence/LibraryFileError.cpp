@@ -1,17 +1,14 @@
 #include "persistence/LibraryFileError.h"
 
-#include <QFileInfo>
+#include "platform/SystemErrors.h"
 
-#include <cstring>
+#include <QFileInfo>
 
 namespace glimpsehold {
 
 QString LibraryFileError::reason(int error)
 {
-    char buffer[256];
-    // GNU strerror_r returns its text, which may or may not live in `buffer`.
-    const char *text = strerror_r(error, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text) + u'.';
+    return SystemErrors::sentence(error);
 }
 
 LibraryFileError::LibraryFileError(Operation operation, QString path, QString reason)
@@ -35,6 +32,9 @@ QString LibraryFileError::message() const
         return u"The file "_qs + name + u" couldn’t be read. "_qs + m_reason;
     case Operation::setAside:
         return u"The file "_qs + name + u" couldn’t be set aside. "_qs + m_reason;
+    case Operation::lock:
+        return u"The library "_qs + name
+            + u" is in use by another copy of Glimpsehold. Quit it, then open Glimpsehold again."_qs;
     }
     return {};
 }

@@ -10,11 +10,17 @@
 namespace glimpsehold {
 
 /// A file operation on the library folder that the system refused: creating a
-/// folder, reading the document, setting it aside. message() is the sentence
-/// the user reads, with the system's own reason.
+/// folder, reading the document, setting it aside, taking the library for
+/// this process. message() is the sentence the user reads, with the system's
+/// own reason.
 class LibraryFileError : public UserFacingError {
 public:
-    enum class Operation { createFolder, read, setAside };
+    enum class Operation {
+        createFolder,
+        read,
+        setAside,
+        lock, // another Glimpsehold has the library; `path` is the library folder
+    };
 
     LibraryFileError(Operation operation, QString path, QString reason);
     /// The same for a failed system call's errno.

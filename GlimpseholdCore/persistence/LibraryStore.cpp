@@ -6,15 +6,19 @@
 #include "persistence/LargeBlockAllocator.h"
 #include "persistence/LibraryFileError.h"
 #include "persistence/LibraryMigrator.h"
+#include "platform/AtomicFile.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/FileLock.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLocale>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +36,14 @@ bool mayExist(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
+QString tooLarge(qint64 size)
+{
+    const QLocale locale = QLocale::c();
+    return u"At %1 it is larger than the %2 a library can be, so it was left as it is."_qs.arg(
+        locale.formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat),
+        locale.formattedDataSize(LibraryStore::largestDocumentBytes, 0, QLocale::DataSizeTraditionalFormat));
+}
+
 // The whole content of a file, held in one large block (see LargeBlockAllocator).
 class FileContents {
 public:
@@ -43,9 +55,16 @@ public:
             throw LibraryFileError(LibraryFileError::Operation::read, path,
                                    error == -EINVAL ? u"It is not a regular file."_qs
                                                     : qt_error_string(-error) + u'.');
+        // Checked before any of it is read: a vast file (a sparse one costs
+        // nothing on disk) would take all memory, and is no library we wrote.
+        const qint64 size = file.size();
+        if (size > LibraryStore::largestDocumentBytes)
+            throw LibraryFileError(LibraryFileError::Operation::read, path, tooLarge(size));
         // One byte more than the size, so a file that grew meanwhile is read to its end too.
-        m_storage.resize(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
+        m_storage.resize(std::size_t(std::max<qint64>(size, 0)) + 1);
         for (;;) {
+            if (m_size > std::size_t(LibraryStore::largestDocumentBytes))
+                throw LibraryFileError(LibraryFileError::Operation::read, path, tooLarge(qint64(m_size)));
             if (m_size == m_storage.size())
                 m_storage.resize(m_storage.size() * 2);
             const qint64 count = file.read(m_storage.data() + m_size, qint64(m_storage.size() - m_size));
@@ -65,23 +84,10 @@ private:
     std::size_t m_size = 0;
 };
 
-// Replaces the file at `path` in one step; QSaveFile syncs the data to the
-// disk before the new file takes the name, so a crash leaves the old
-// document or the new one, never a truncated one. Throws saveFailed.
-void writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (!written)
-        throw GlimpseholdError::saveFailed(file.errorString() + u'.');
-    if (!file.commit())
-        throw GlimpseholdError::saveFailed(file.errorString() + u'.');
-}
-
 } // namespace
 
-LibraryStore::LibraryStore(LibraryDirectory directory, Clock &clock)
-    : m_directory(std::move(directory)), m_clock(&clock)
+LibraryStore::LibraryStore(LibraryDirectory directory, Clock &clock, FileCalls &files)
+    : m_directory(std::move(directory)), m_clock(&clock), m_files(&files)
 {
 }
 
@@ -90,6 +96,7 @@ LibraryStore::LoadOutcome LibraryStore::load()
     const QString path = m_directory.libraryFile();
     try {
         m_directory.createIfNeeded();
+        takeLibrary();
         if (!mayExist(path))
             return {};
         try {
@@ -110,10 +117,31 @@ LibraryStore::LoadOutcome LibraryStore::load()
         return {{},
                 u"The library file was damaged and has been set aside as “"_qs + QFileInfo(setAside).fileName()
                     + u"”. Images in the Originals folder were not removed."_qs};
-    } catch (const LibraryFileError &) {
+    } catch (const std::bad_alloc &) {
         // The unread document holds the user's records: never write over it.
-        m_isBlocked = mayExist(path);
+        m_isBlocked = m_isBlocked || mayExist(path);
+        throw LibraryFileError(LibraryFileError::Operation::read, path, u"There isn’t enough memory to read it."_qs);
+    } catch (...) {
+        // Whatever stopped the read, the document may still hold every record.
+        m_isBlocked = m_isBlocked || mayExist(path);
         throw;
+    }
+}
+
+void LibraryStore::takeLibrary()
+{
+    int error = 0;
+    switch (m_lock.acquire(m_directory.root() + u"/library.lock"_qs, &error)) {
+    case FileLock::Outcome::held:
+        return;
+    case FileLock::Outcome::heldElsewhere:
+        // Two writers would each drop the other's records: this one writes nothing.
+        m_isBlocked = true;
+        throw LibraryFileError(LibraryFileError::Operation::lock, m_directory.root(), QString());
+    case FileLock::Outcome::unavailable:
+        // A lock that cannot be had never keeps the user out of the library.
+        qWarning("The library lock is unavailable: %s", qPrintable(SystemErrors::sentence(error)));
+        return;
     }
 }
 
@@ -138,12 +166,17 @@ QString LibraryStore::quarantine(const QString &path)
     throw LibraryFileError(LibraryFileError::Operation::setAside, path, EEXIST);
 }
 
-void LibraryStore::save(const QList<ScreenshotRecord> &records)
+void LibraryStore::requireWritable() const
 {
     if (m_isReadOnly)
         throw GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs);
     if (m_isBlocked)
         throw GlimpseholdError::saveFailed(u"The library could not be opened, so changes are not saved."_qs);
+}
+
+void LibraryStore::save(const QList<ScreenshotRecord> &records)
+{
+    requireWritable();
     QByteArray bytes;
     try {
         m_directory.createIfNeeded();
@@ -153,7 +186,9 @@ void LibraryStore::save(const QList<ScreenshotRecord> &records)
     } catch (const LibraryCodingError &error) {
         throw GlimpseholdError::saveFailed(error.message());
     }
-    writeAtomically(m_directory.libraryFile(), bytes);
+    if (const int error = AtomicFile::replace(m_directory.libraryFile(), bytes, FileCalls::privateFile, *m_files);
+        error != 0)
+        throw GlimpseholdError::saveFailed(SystemErrors::sentence(-error));
     m_buffer = std::move(bytes);
 }
 

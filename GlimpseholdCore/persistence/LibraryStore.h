@@ -3,6 +3,8 @@
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryDirectory.h"
 #include "platform/Clock.h"
+#include "platform/FileCalls.h"
+#include "platform/FileLock.h"
 
 #include <QList>
 #include <QString>
@@ -16,9 +18,13 @@ namespace glimpsehold {
 ///
 /// Two states stop every save: read-only, when the document was written by a
 /// newer version (it stays byte for byte as it was), and blocked, when load()
-/// failed while a document exists that was neither read nor set aside. A
-/// blocked store never replaces that document: the user's records in it
-/// would be lost.
+/// failed while a document exists that was neither read nor set aside, or
+/// while another Glimpsehold has the library. A blocked store never replaces
+/// that document: the user's records in it would be lost.
+///
+/// load() takes the library for this process with a lock on "library.lock"
+/// in the library folder, whatever the runtime folder, and holds it for the
+/// store's life.
 class LibraryStore {
 public:
     struct LoadOutcome {
@@ -26,19 +32,31 @@ public:
         std::optional<QString> notice; // for the user
     };
 
-    /// `clock` dates a damaged document that is set aside.
-    explicit LibraryStore(LibraryDirectory directory, Clock &clock = Clock::shared());
+    /// The largest document load() reads: a hundred times a heavy library.
+    /// A larger file is refused before any of it is read, and left in place.
+    static constexpr qint64 largestDocumentBytes = qint64(1) << 30;
+
+    /// `clock` dates a damaged document that is set aside; `files` writes it.
+    explicit LibraryStore(LibraryDirectory directory, Clock &clock = Clock::shared(),
+                          FileCalls &files = FileCalls::system());
 
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
     [[nodiscard]] bool isReadOnly() const { return m_isReadOnly; }
     [[nodiscard]] bool isBlocked() const { return m_isBlocked; }
+    /// The calls save() writes through from now on.
+    void setFileCalls(FileCalls &files) { m_files = &files; }
 
     /// Reads the document once at start-up. No document: no records. A newer
     /// version: read-only, no records, a notice. A damaged one: set aside
     /// under a "library.damaged-" name, no records, a notice. Throws
     /// LibraryFileError when the folder cannot be created, the document
-    /// cannot be read or cannot be set aside.
+    /// cannot be read (also for want of memory, or when it is larger than
+    /// largestDocumentBytes) or cannot be set aside. Any failure while a
+    /// document exists blocks every later save.
     LoadOutcome load();
+
+    /// Throws what save() would throw for a read-only or a blocked store.
+    void requireWritable() const;
 
     /// Writes the whole document, atomically: a failure leaves the previous
     /// one as it was. Throws GlimpseholdError: libraryReadOnly, or saveFailed
@@ -46,12 +64,17 @@ public:
     void save(const QList<ScreenshotRecord> &records);
 
 private:
+    /// Takes the library's lock. Throws LibraryFileError (lock) and blocks
+    /// the store when another process holds it.
+    void takeLibrary();
     [[nodiscard]] QString quarantine(const QString &path);
 
     LibraryDirectory m_directory;
     Clock *m_clock;
+    FileCalls *m_files;
     bool m_isReadOnly = false;
     bool m_isBlocked = false;
+    FileLock m_lock;
     // The last document's bytes, kept so the next save writes into memory
     // that is already mapped: a large library is saved on every change.
     QByteArray m_buffer;

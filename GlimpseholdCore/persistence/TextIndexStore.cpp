@@ -4,11 +4,12 @@
 #include "models/RawValues.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryCodingError.h"
+#include "platform/AtomicFile.h"
 #include "platform/ExclusiveRename.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemErrors.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -166,9 +167,8 @@ void TextIndexStore::save(const Index &index) const
     } catch (const LibraryCodingError &error) {
         throw GlimpseholdError::writeFailed(path, error.message());
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw GlimpseholdError::writeFailed(path, out.errorString());
+    if (const int error = AtomicFile::replace(path, bytes, FileCalls::privateFile, *m_files); error != 0)
+        throw GlimpseholdError::writeFailed(path, SystemErrors::sentence(-error));
 }
 
 } // namespace glimpsehold

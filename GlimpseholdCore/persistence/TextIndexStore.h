@@ -3,6 +3,7 @@
 #include "models/Coding.h"
 #include "persistence/JsonTree.h"
 #include "persistence/LibraryDirectory.h"
+#include "platform/FileCalls.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -49,7 +50,11 @@ public:
 
     static constexpr qint64 schemaVersion = 1;
 
-    explicit TextIndexStore(LibraryDirectory directory) : m_directory(std::move(directory)) {}
+    /// `files` writes the file.
+    explicit TextIndexStore(LibraryDirectory directory, FileCalls &files = FileCalls::system())
+        : m_directory(std::move(directory)), m_files(&files)
+    {
+    }
 
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
     [[nodiscard]] QString file() const;
@@ -73,6 +78,7 @@ private:
     void setAside() const;
 
     LibraryDirectory m_directory;
+    FileCalls *m_files;
 };
 
 } // namespace glimpsehold

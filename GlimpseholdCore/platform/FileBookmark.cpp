@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -163,47 +167,82 @@ QByteArray joined(const QByteArray &folder, const char *name)
 }
 
 // Breadth-first below each root in turn, so the nearest match wins and the
-// original folder is searched before its siblings.
+// original folder is searched before its siblings. Only folders on the
+// targets' device are entered (never another file system), never through a
+// link below a root, never hidden ones below a root.
 class Search {
 public:
-    explicit Search(const Identity &target) : m_target(target) {}
+    struct Bounds {
+        int depth = std::numeric_limits<int>::max();
+        int entries = std::numeric_limits<int>::max();
+        std::optional<std::chrono::steady_clock::time_point> deadline;
+    };
 
-    std::optional<QByteArray> below(const QByteArray &root)
+    Search(QList<Identity> targets, Bounds bounds) : m_targets(std::move(targets)), m_bounds(bounds)
+    {
+        m_found.resize(m_targets.size());
+    }
+
+    /// Searches below `root` for the targets not found yet.
+    void below(const QByteArray &root)
     {
         std::deque<std::pair<QByteArray, int>> queue{{root, 0}};
         bool isRoot = true;
-        while (!queue.empty() && m_visited < maxEntriesVisited) {
+        while (!queue.empty() && !isDone()) {
             auto [folder, depth] = std::move(queue.front());
             queue.pop_front();
             // A root may be reached through a link the user made; nothing below it is.
             const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
             isRoot = false;
-            if (auto found = scan(folder, depth, flags, queue))
-                return found;
+            scan(folder, depth, flags, queue);
         }
-        return std::nullopt;
+        if (!queue.empty() && !allFound())
+            m_complete = false;
     }
 
+    [[nodiscard]] const QList<std::optional<QByteArray>> &found() const { return m_found; }
+    /// Whether every folder in reach was looked at (no bound stopped the search).
+    [[nodiscard]] bool isComplete() const { return m_complete; }
+
 private:
-    std::optional<QByteArray> scan(const QByteArray &folder, int depth, int flags,
-                                   std::deque<std::pair<QByteArray, int>> &queue)
+    [[nodiscard]] bool allFound() const
+    {
+        return std::all_of(m_found.cbegin(), m_found.cend(), [](const auto &path) { return path.has_value(); });
+    }
+    [[nodiscard]] bool isDone()
+    {
+        if (allFound())
+            return true;
+        const bool outOfTime = m_bounds.deadline && std::chrono::steady_clock::now() >= *m_bounds.deadline;
+        if (m_visited >= m_bounds.entries || outOfTime) {
+            m_complete = false;
+            return true;
+        }
+        return false;
+    }
+    [[nodiscard]] bool isOnTargetDevice(dev_t device) const
+    {
+        return std::any_of(m_targets.cbegin(), m_targets.cend(),
+                           [&](const Identity &target) { return target.isOnDevice(device); });
+    }
+
+    void scan(const QByteArray &folder, int depth, int flags, std::deque<std::pair<QByteArray, int>> &queue)
     {
         const int fd = ::open(folder.constData(), flags);
         if (fd < 0)
-            return std::nullopt;
+            return;
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !m_target.isOnDevice(info.st_dev) || m_folders.contains(info.st_ino)) {
+        if (::fstat(fd, &info) != 0 || !isOnTargetDevice(info.st_dev) || m_folders.contains(info.st_ino)) {
             ::close(fd);
-            return std::nullopt;
+            return;
         }
         m_folders.insert(info.st_ino);
         DIR *directory = ::fdopendir(fd);
         if (!directory) {
             ::close(fd);
-            return std::nullopt;
+            return;
         }
-        std::optional<QByteArray> found;
-        while (!found && m_visited < maxEntriesVisited) {
+        while (!isDone()) {
             const dirent *entry = ::readdir(directory);
             if (!entry)
                 break;
@@ -218,21 +257,29 @@ private:
                 type = S_ISDIR(entryInfo.st_mode) ? DT_DIR : S_ISREG(entryInfo.st_mode) ? DT_REG : DT_UNKNOWN;
             }
             if (type == DT_DIR) {
-                if (entry->d_name[0] != '.' && depth < searchDepth)
+                if (entry->d_name[0] != '.' && depth < m_bounds.depth)
                     queue.emplace_back(joined(folder, entry->d_name), depth + 1);
-            } else if (type == DT_REG && entry->d_ino == m_target.inode) {
+                continue;
+            }
+            if (type != DT_REG)
+                continue;
+            for (qsizetype i = 0; i < m_targets.size(); ++i) {
+                if (m_found[i] || entry->d_ino != m_targets[i].inode)
+                    continue;
                 const auto identity = identityAt(::dirfd(directory), entry->d_name, AT_SYMLINK_NOFOLLOW);
-                if (identity && m_target.isSameFile(*identity))
-                    found = joined(folder, entry->d_name);
+                if (identity && m_targets[i].isSameFile(*identity))
+                    m_found[i] = joined(folder, entry->d_name);
             }
         }
         ::closedir(directory);
-        return found;
     }
 
-    Identity m_target;
+    QList<Identity> m_targets;
+    Bounds m_bounds;
+    QList<std::optional<QByteArray>> m_found;
     QSet<ino_t> m_folders; // one device, so the inode names a folder
     int m_visited = 0;
+    bool m_complete = true;
 };
 
 } // namespace
@@ -250,6 +297,31 @@ std::optional<QByteArray> create(const QString &path)
     return encode({*identity, absolute});
 }
 
+FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QString &root,
+                      std::chrono::steady_clock::time_point deadline)
+{
+    QList<Identity> targets;
+    QList<qsizetype> indexes; // of each target in `bookmarks`
+    for (qsizetype i = 0; i < bookmarks.size(); ++i) {
+        if (const auto bookmark = decode(bookmarks[i])) {
+            targets << bookmark->identity;
+            indexes << i;
+        }
+    }
+    FarSearch result;
+    result.found.resize(bookmarks.size());
+    if (targets.isEmpty())
+        return result;
+    Search search(targets, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), deadline});
+    search.below(QFile::encodeName(root));
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (const std::optional<QByteArray> &path = search.found()[i])
+            result.found[indexes[i]] = QFile::decodeName(*path);
+    }
+    result.isComplete = search.isComplete();
+    return result;
+}
+
 std::optional<Resolution> resolve(const QByteArray &bytes)
 {
     const auto bookmark = decode(bytes);
@@ -260,10 +332,11 @@ std::optional<Resolution> resolve(const QByteArray &bytes)
     if (atPath && bookmark->identity.isSameFile(*atPath))
         return Resolution{storedPath, false};
 
-    Search search(bookmark->identity);
+    Search search({bookmark->identity}, {searchDepth, maxEntriesVisited, std::nullopt});
     const QByteArray folder = parentOf(bookmark->path);
     for (const QByteArray &root : {folder, parentOf(folder)}) {
-        if (const auto found = search.below(root))
+        search.below(root);
+        if (const std::optional<QByteArray> &found = search.found().first())
             return Resolution{QFile::decodeName(*found), true};
     }
     // Replaced in place (editors often save through a new file): follow the name.

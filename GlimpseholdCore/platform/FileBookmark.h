@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <chrono>
 
 #include <optional>
 
@@ -26,6 +29,20 @@ inline constexpr int maxEntriesVisited = 10'000;
 /// nearby: its path and its identity on the disk (device, inode and birth
 /// time). None when the file cannot be examined.
 [[nodiscard]] std::optional<QByteArray> create(const QString &path);
+
+/// What a search far from where the files were found.
+struct FarSearch {
+    QList<std::optional<QString>> found; // for each bookmark, in order
+    bool isComplete = true;              // false when the time ran out first
+};
+
+/// Looks for the files of `bookmarks` by their identity anywhere below
+/// `root` (the user's home), on their own device only: never into another
+/// file system, never through a link, never into a hidden folder below
+/// `root`. Stops at `deadline`. Reads a whole folder tree: never on the
+/// GUI thread.
+[[nodiscard]] FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QString &root,
+                                    std::chrono::steady_clock::time_point deadline);
 
 /// The file's path now: the stored path when the same file is still there;
 /// otherwise the same file looked for in the original folder, its parent and

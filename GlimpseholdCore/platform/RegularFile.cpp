@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileNames.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +14,7 @@ int openDescriptor(const QString &path)
     // Non-blocking: opening a pipe must not wait for a writer; reads of a
     // regular file are unaffected. The type is checked on what was opened,
     // so nothing can be swapped in between.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::open(FileNames::encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return -errno;
     struct stat status {};

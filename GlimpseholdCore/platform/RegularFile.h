@@ -8,7 +8,8 @@
 
 namespace glimpsehold::RegularFile {
 
-/// A descriptor open for reading the regular file at `path` (links
+/// A descriptor open for reading the regular file at `path` (its bytes as
+/// FileNames::encoded gives them, so any file name opens; links
 /// followed), or a negative errno: -EINVAL when something else is there (a
 /// folder, a pipe, a device), which is then never read. Opening never waits:
 /// a pipe would block for good.

@@ -1,26 +1,32 @@
 #pragma once
 
+#include "platform/FileCalls.h"
 #include "platform/UserDefaults.h"
-
-#include <QSettings>
 
 #include <memory>
 
 namespace glimpsehold {
 
-/// Settings of one suite in a JSON file of their own, through QSettings with a
-/// format that keeps every value's type (INI would read a bool back as text and
-/// a one-item list as a text). Every write reaches the file at once. A file
-/// that cannot be read as a JSON object reads as empty; the next write replaces
-/// it with the values written since.
+/// Settings of one suite in a JSON file of their own, in a form that keeps
+/// every value's type (a bool reads back as a bool, a one-item list as a
+/// list). Every write replaces the whole file in one step (AtomicFile), so a
+/// full disk or a crash leaves the previous settings whole; a write that
+/// fails is logged and kept in memory, and the next write carries it along.
+/// A file that cannot be read as a JSON object reads as empty; the next
+/// write replaces it with the values written since.
+///
+/// Objects over the same file share their values, as the stores of one
+/// suite must. Changes made by another process are not merged: one
+/// Glimpsehold runs per user.
 class SettingsUserDefaults final : public UserDefaults {
 public:
     /// The application's own suite.
     static inline const QString standardSuiteName = u"local.glimpsehold.native"_qs;
 
     /// The settings in the file at `filePath`; the file and its folder are made
-    /// by the first write.
-    explicit SettingsUserDefaults(const QString &filePath);
+    /// by the first write, through `files`.
+    explicit SettingsUserDefaults(const QString &filePath, FileCalls &files = FileCalls::system());
+    ~SettingsUserDefaults() override;
 
     /// The suite's file, `suiteName` + ".json", in folder().
     [[nodiscard]] static std::shared_ptr<SettingsUserDefaults> suite(const QString &suiteName);
@@ -37,7 +43,8 @@ protected:
     void store(const QString &key, const QVariant &value) override;
 
 private:
-    QSettings m_settings;
+    class File;
+    std::shared_ptr<File> m_file;
 };
 
 } // namespace glimpsehold

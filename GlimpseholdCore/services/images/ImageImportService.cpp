@@ -1,7 +1,9 @@
 #include "services/images/ImageImportService.h"
 
 #include "models/GlimpseholdError.h"
-#include "platform/Clock.h"
+#include "platform/ExclusiveRename.h"
+#include "platform/FileNames.h"
+#include "platform/SystemErrors.h"
 #include "services/images/FileCopy.h"
 #include "services/images/ImageInfo.h"
 
@@ -10,6 +12,9 @@
 #include <QMimeDatabase>
 #include <QSet>
 #include <QUuid>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace glimpsehold {
 
@@ -46,48 +51,65 @@ ImageImportService::ImageImportService(LibraryDirectory directory, FileCalls &fi
 
 ScreenshotRecord ImageImportService::importImage(const QString &source) const
 {
-    if (!QFileInfo::exists(source))
-        throw GlimpseholdError::sourceMissing(source);
-    const auto type = ImageInfo::detectedType(source);
-    const auto size = ImageInfo::pixelSize(source);
+    // Messages and the record show the name as a person reads it; the file
+    // itself is reached by its exact bytes.
+    const QString shown = FileNames::displayed(source);
+    struct stat status {};
+    if (::stat(FileNames::encoded(source).constData(), &status) != 0)
+        throw GlimpseholdError::sourceMissing(shown);
+    const std::optional<QString> type = ImageInfo::detectedType(source);
+    const std::optional<QSize> size = ImageInfo::headerSize(source);
     if (!type || !size)
-        throw looksLikeImage(source) ? GlimpseholdError::unreadableImage(source) : GlimpseholdError::notAnImage(source);
+        throw looksLikeImage(shown) ? GlimpseholdError::unreadableImage(shown) : GlimpseholdError::notAnImage(shown);
+    // Refused by its header, before a byte is decoded: a small file can claim a vast picture.
+    if (ImageInfo::isTooLarge(*size))
+        throw GlimpseholdError::imageTooLarge(shown, *size);
 
     m_directory.createIfNeeded();
 
     const QUuid id = QUuid::createUuid();
-    QString extension = QFileInfo(source).suffix().toLower();
+    const QString idText = id.toString(QUuid::WithoutBraces).toUpper();
+    QString extension = QFileInfo(shown).suffix().toLower();
     if (extension.isEmpty())
         extension = ImageInfo::preferredExtension(*type);
     if (extension.isEmpty())
         extension = u"img"_qs;
-    const QString storedFilename = id.toString(QUuid::WithoutBraces).toUpper() + u'.' + extension;
-    const QByteArray destination = QFile::encodeName(m_directory.originals() + u'/' + storedFilename);
+    const QString storedFilename = idText + u'.' + extension;
 
-    // The name is new, so the exclusive create never meets a file; the copy
-    // reaches the disk before the caller records it.
-    const int fd = m_files->openExclusive(destination);
+    // Copied to a hidden file first and checked there: what is kept is what
+    // was checked, whatever happens to the source meanwhile, and a crash
+    // leaves at most a hidden file the next launch clears, never a cut image
+    // under a name the library would take in.
+    const RemovedOnExit copy(*m_files, m_directory.originals() + u"/."_qs + idText + u".tmp"_qs);
+    const int fd = m_files->openExclusive(QFile::encodeName(copy.path()), FileCalls::privateFile);
     if (fd < 0)
-        throw GlimpseholdError::copyFailed(source, qt_error_string(-fd));
+        throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(-fd));
     int error = FileCopy::copyInto(source, fd, *m_files);
     if (error == 0)
         error = m_files->fsync(fd);
     const int closed = m_files->close(fd);
     if (error == 0)
         error = closed;
-    if (error != 0) {
-        m_files->unlink(destination);
-        throw GlimpseholdError::copyFailed(source, qt_error_string(-error));
-    }
+    if (error != 0)
+        throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(-error));
+    if (!ImageInfo::decodesWhole(copy.path()))
+        throw GlimpseholdError::unreadableImage(shown);
+
+    // The name is new, so the exclusive rename never meets a file; the name
+    // itself reaches the disk before the caller records it.
+    const QString destination = m_directory.originals() + u'/' + storedFilename;
+    const ExclusiveRename::Outcome moved = ExclusiveRename(*m_files).move(copy.path(), destination);
+    if (moved.status != ExclusiveRename::Status::moved)
+        throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(moved.error != 0 ? moved.error : EEXIST));
+    m_files->syncFolder(QFile::encodeName(m_directory.originals()));
 
     ScreenshotRecord record;
     record.id = id;
-    record.createdAt = Clock::shared().now();
-    record.origin = ScreenshotOrigin::imported(source);
+    record.origin = ScreenshotOrigin::imported(shown);
     record.storedFilename = storedFilename;
     record.pixelWidth = size->width();
     record.pixelHeight = size->height();
-    record.name = QFileInfo(source).completeBaseName();
+    record.name = QFileInfo(shown).completeBaseName();
     return record;
 }
 

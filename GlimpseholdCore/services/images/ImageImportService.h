@@ -9,18 +9,23 @@
 namespace glimpsehold {
 
 /// Copies a user's image file into the library's "Originals" folder under a
-/// new name and makes the record for it; the caller adds the record.
+/// new name and makes the record for it; the caller adds the record. A value
+/// with no state of its own: it runs on a worker thread, never the GUI one.
 class ImageImportService {
 public:
     explicit ImageImportService(LibraryDirectory directory, FileCalls &files = FileCalls::system());
 
-    /// The file at `source` must be a readable image (a regular file, told by
-    /// its contents). It is copied to "Originals" as a new UUID + "." + its
-    /// extension in lower case (else the detected type's usual extension,
-    /// else "img"), synced to the disk, and the source stays where it is.
-    /// Throws GlimpseholdError sourceMissing, unreadableImage (the name says
-    /// image), notAnImage (it does not), copyFailed; and LibraryFileError, as
-    /// it comes, when the library folder cannot be made.
+    /// The file at `source` (a path whose bytes FileNames::encoded gives, so
+    /// any file name imports) must be a readable image (a regular file, told
+    /// by its contents) of at most ImageInfo::largestPixelCount pixels. It is
+    /// copied to a hidden file in "Originals", synced, checked to decode to
+    /// its end, and only then named a new UUID + "." + its extension in lower
+    /// case (else the detected type's usual extension, else "img"). The
+    /// source stays where it is. The record has no `createdAt`: the caller
+    /// dates it. Throws GlimpseholdError sourceMissing, unreadableImage (the
+    /// name says image, or the file is cut short), notAnImage (it does
+    /// not), imageTooLarge, copyFailed; and LibraryFileError, as it comes,
+    /// when the library folder cannot be made. Nothing is left on failure.
     [[nodiscard]] ScreenshotRecord importImage(const QString &source) const;
 
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }

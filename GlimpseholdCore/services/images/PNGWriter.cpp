@@ -3,6 +3,7 @@
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
 #include "platform/MemoryArenas.h"
+#include "platform/SystemErrors.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ QString writeProblem(int error)
 {
     if (error == EACCES || error == EPERM || error == EROFS)
         return u"The folder is not writable."_qs;
-    return qt_error_string(error);
+    return SystemErrors::sentence(error);
 }
 
 } // namespace
@@ -40,7 +41,8 @@ void write(const QImage &image, const QString &destination, FileCalls &files)
     const QString temporary = QFileInfo(destination).path() + u"/."_qs
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".tmp"_qs;
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    if (const int error = files.writeNewFile(temporaryName, *png); error != 0)
+    // Captures live in the library: private to the user, as everything there.
+    if (const int error = files.writeNewFile(temporaryName, *png, FileCalls::privateFile); error != 0)
         throw GlimpseholdError::writeFailed(destination, writeProblem(-error));
 
     const ExclusiveRename::Outcome outcome = ExclusiveRename(files).move(temporary, destination);
@@ -50,9 +52,9 @@ void write(const QImage &image, const QString &destination, FileCalls &files)
     case ExclusiveRename::Status::moved:
         return;
     case ExclusiveRename::Status::nameTaken:
-        throw GlimpseholdError::writeFailed(destination, qt_error_string(EEXIST));
+        throw GlimpseholdError::writeFailed(destination, SystemErrors::sentence(EEXIST));
     case ExclusiveRename::Status::failed:
-        throw GlimpseholdError::writeFailed(destination, qt_error_string(outcome.error));
+        throw GlimpseholdError::writeFailed(destination, SystemErrors::sentence(outcome.error));
     }
 }
 

@@ -45,4 +45,30 @@ std::optional<ExportInfo> resolve(const ExportInfo &saved, BookmarkMisses *misse
     return moved;
 }
 
+HomeSearch searchHome(const QHash<QUuid, QByteArray> &bookmarks, const QString &home, const QString &trashFiles)
+{
+    const auto deadline = std::chrono::steady_clock::now() + homeSearchTime;
+    HomeSearch result;
+    QList<QUuid> ids = bookmarks.keys();
+    for (const QString &root : {trashFiles, home}) {
+        QList<QByteArray> wanted;
+        for (const QUuid &id : std::as_const(ids))
+            wanted << bookmarks.value(id);
+        const FileBookmark::FarSearch search = FileBookmark::searchBelow(wanted, root, deadline);
+        result.isComplete = result.isComplete && search.isComplete;
+        QList<QUuid> left;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const std::optional<QString> &path = search.found[i];
+            if (!path)
+                left << ids[i];
+            else if (root == trashFiles || TrashLocations::isInTrash(*path))
+                result.trashed.insert(ids[i]);
+            else
+                result.found.insert(ids[i], PathNames::standardized(*path));
+        }
+        ids = left;
+    }
+    return result;
+}
+
 } // namespace glimpsehold::ExportLocator

@@ -6,35 +6,19 @@
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemErrors.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <sys/stat.h>
 
 namespace glimpsehold::ExportWriter {
-
-namespace {
-
-// Removes the hidden temporary file on every way out of a write.
-class TemporaryFile {
-public:
-    TemporaryFile(FileCalls &files, QString path) : m_files(files), m_path(std::move(path)) {}
-    ~TemporaryFile() { m_files.unlink(QFile::encodeName(m_path)); }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-    [[nodiscard]] const QString &path() const { return m_path; }
-
-private:
-    FileCalls &m_files;
-    QString m_path;
-};
-
-} // namespace
 
 void checkDestination(const QString &folder, FileCalls &files)
 {
@@ -72,16 +56,28 @@ QByteArray pngData(const QString &originalPath)
     return *png;
 }
 
+QString temporaryPath(const QString &folder)
+{
+    return QDir(folder).filePath(u".glimpsehold-"_qs + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                 + u".tmp"_qs);
+}
+
+bool isTemporaryName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        u"^\\.glimpsehold-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
+    return pattern.match(name).hasMatch();
+}
+
 QString writeExclusively(const QByteArray &data, const QString &folder, const QString &stem,
-                         const BeforeCommit &beforeCommit, FileCalls &files)
+                         const BeforeCommit &beforeCommit, FileCalls &files, const QString &temporaryName)
 {
     checkDestination(folder, files);
     const QDir directory(folder);
-    const QString temporaryPath = directory.filePath(
-        u".glimpsehold-"_qs + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".tmp"_qs);
-    if (const int error = files.writeNewFile(QFile::encodeName(temporaryPath), data); error != 0)
-        throw GlimpseholdError::writeFailed(folder, qt_error_string(-error));
-    const TemporaryFile temporary(files, temporaryPath);
+    const QString hidden = temporaryName.isEmpty() ? temporaryPath(folder) : temporaryName;
+    if (const int error = files.writeNewFile(QFile::encodeName(hidden), data); error != 0)
+        throw GlimpseholdError::writeFailed(folder, SystemErrors::sentence(-error));
+    const RemovedOnExit temporary(files, hidden);
 
     ExclusiveRename rename(files);
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
@@ -95,7 +91,7 @@ QString writeExclusively(const QByteArray &data, const QString &folder, const QS
         case ExclusiveRename::Status::nameTaken:
             break;
         case ExclusiveRename::Status::failed:
-            throw GlimpseholdError::writeFailed(candidate, qt_error_string(outcome.error));
+            throw GlimpseholdError::writeFailed(candidate, SystemErrors::sentence(outcome.error));
         }
     }
     throw GlimpseholdError::writeFailed(folder, u"Too many files named “"_qs + stem + u"”."_qs);

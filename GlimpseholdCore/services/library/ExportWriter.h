@@ -28,9 +28,18 @@ void checkDestination(const QString &folder, FileCalls &files = FileCalls::syste
 /// Writes `data` into `folder` under the first free name of `stem`
 /// ("Shot.png", "Shot (2).png", …) and returns its path. An existing file is
 /// never replaced, and no partial or temporary file is left behind on any
-/// failure. Throws the destination check's failures and writeFailed.
+/// failure. The bytes go first to `temporary` (a new temporaryPath() when
+/// empty), which a caller names in advance so a crash's leftover can be
+/// found. Throws the destination check's failures and writeFailed.
 QString writeExclusively(const QByteArray &data, const QString &folder, const QString &stem,
-                         const BeforeCommit &beforeCommit = {}, FileCalls &files = FileCalls::system());
+                         const BeforeCommit &beforeCommit = {}, FileCalls &files = FileCalls::system(),
+                         const QString &temporary = {});
+
+/// A new hidden name in `folder` for the bytes of a save before they take
+/// their own name: ".glimpsehold-" + UUID + ".tmp".
+[[nodiscard]] QString temporaryPath(const QString &folder);
+/// Whether `name` (a file name, no folder) is one temporaryPath() makes.
+[[nodiscard]] bool isTemporaryName(const QString &name);
 
 /// SHA-256 of `data` as 64 lower-case hexadecimal digits.
 [[nodiscard]] QString sha256(const QByteArray &data);

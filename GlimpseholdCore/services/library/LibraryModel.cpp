@@ -103,6 +103,19 @@ void LibraryModel::setLastRemoval(std::optional<RemovalBatch> batch)
         emit lastRemovalChanged();
 }
 
+void LibraryModel::changeImportProgress(qsizetype done, qsizetype total)
+{
+    // Imports running at once share one count.
+    ImportProgress next = m_importProgress.value_or(ImportProgress{});
+    next.done += done;
+    next.total += total;
+    std::optional<ImportProgress> progress;
+    if (next.total > 0)
+        progress = next;
+    if (assignIfChanged(m_importProgress, progress))
+        emit importProgressChanged();
+}
+
 void LibraryModel::setPresentedError(const std::optional<PresentableError> &error)
 {
     if (assignIfChanged(m_presentedError, error))
@@ -131,8 +144,7 @@ QDateTime LibraryModel::storedDate(const QDateTime &date)
 
 void LibraryModel::requireWritable() const
 {
-    if (m_store.isReadOnly())
-        throw GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs);
+    m_store.requireWritable();
 }
 
 QString LibraryModel::describe(const std::exception &error)
@@ -204,6 +216,11 @@ QString LibraryModel::originalURL(const ScreenshotRecord &record) const
 bool LibraryModel::isReadOnly() const
 {
     return m_store.isReadOnly();
+}
+
+bool LibraryModel::canWrite() const
+{
+    return !m_store.isReadOnly() && !m_store.isBlocked();
 }
 
 } // namespace glimpsehold

@@ -34,7 +34,9 @@ namespace glimpsehold {
 
 class FileTrasher;
 class FolderWatcher;
+struct FolderEvent;
 class IDClaim;
+class StagingFolder;
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
@@ -65,6 +67,8 @@ class LibraryModel final : public QObject {
                    NOTIFY syncsDeletionsWithFinderChanged)
     Q_PROPERTY(std::optional<glimpsehold::LibraryModel::RemovalBatch> lastRemoval READ lastRemoval
                    NOTIFY lastRemovalChanged)
+    Q_PROPERTY(std::optional<glimpsehold::LibraryModel::ImportProgress> importProgress READ importProgress
+                   NOTIFY importProgressChanged)
 
 public:
     /// Why records are removed.
@@ -89,6 +93,13 @@ public:
         QList<QUuid> trashedSavedFiles;  // records whose saved file this removal trashed
         [[nodiscard]] qsizetype count() const { return records.size(); }
         friend bool operator==(const RemovalBatch &, const RemovalBatch &) = default;
+    };
+
+    /// The files of the imports running now, and how many of them are done.
+    struct ImportProgress {
+        qsizetype done = 0;
+        qsizetype total = 0;
+        friend bool operator==(const ImportProgress &, const ImportProgress &) = default;
     };
 
     /// What restoreMissingExports() did.
@@ -148,6 +159,10 @@ public:
     [[nodiscard]] QString originalURL(const ScreenshotRecord &record) const;
     /// True for a library written by a newer version: nothing is ever written.
     [[nodiscard]] bool isReadOnly() const;
+    /// False for a read-only library, one that could not be opened, and one
+    /// another Glimpsehold has: nothing may be written into its folder, by
+    /// the model or by anyone who keeps files beside it (the text index).
+    [[nodiscard]] bool canWrite() const;
 
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
     [[nodiscard]] const FolderPreferences &folderPreferences() const { return m_folderPreferences; }
@@ -173,8 +188,12 @@ public:
     QCoro::Task<ScreenshotRecord> addCapture(QImage image, CaptureMode mode, std::optional<SourceApp> sourceApp,
                                              QDateTime at);
     /// Copies image files into the library as Inbox records, in order, and
-    /// returns those added. Never throws: failures go to presentedError.
-    QList<ScreenshotRecord> importImages(const QStringList &paths);
+    /// returns those added. The files are copied and checked one at a time
+    /// off the GUI thread, while importProgress counts them. Never throws:
+    /// failures go to presentedError.
+    QCoro::Task<QList<ScreenshotRecord>> importImages(QStringList paths);
+    /// How far the imports running now have come; none while none runs.
+    [[nodiscard]] const std::optional<ImportProgress> &importProgress() const { return m_importProgress; }
     /// Keeps what was typed for an Inbox record; writes only when something
     /// changed. Throws libraryReadOnly, recordUnavailable or saveFailed.
     void updateDraft(const QUuid &id, const std::optional<QString> &name, const std::optional<QString> &note,
@@ -199,8 +218,6 @@ public:
     QCoro::Task<> undoLastRemoval();
     /// Ends the undo window of the pending removal, if any. Run at exit too.
     void finalizePendingRemoval();
-    /// Finishes at launch a removal that an earlier run left unfinished.
-    void recoverInterruptedTrash();
     /// Ends the undo window when `application` quits (SIGTERM and SIGINT
     /// quit it too): start-up's one line for the removal machinery.
     void finalizePendingRemovalOnQuit(QCoreApplication &application);
@@ -234,6 +251,10 @@ public:
     [[nodiscard]] bool volumeIsConnected(const QString &path) const;
     /// The mount table volumeIsConnected() reads; the system's unless replaced.
     void setMountTable(std::shared_ptr<MountTable> table);
+    /// The calls every file the model writes goes through (the library's own
+    /// and the user's saved files); the system's unless a test puts in others
+    /// (a full disk, a crash). `files` must outlive the model.
+    void setFileCalls(FileCalls &files);
 
 signals:
     /// The records changed in any way (the list as a whole).
@@ -252,6 +273,7 @@ signals:
     void missingExportsChanged();
     void syncsDeletionsWithFinderChanged();
     void lastRemovalChanged();
+    void importProgressChanged();
 
 private:
     /// The undoable batch with where each removed record's library copy now lies.
@@ -270,28 +292,46 @@ private:
     void setMissingOriginals(QSet<QUuid> ids);
     void setMissingExports(QSet<QUuid> ids);
     void setLastRemoval(std::optional<RemovalBatch> batch);
+    /// Adds to the files of the running imports and to those done.
+    void changeImportProgress(qsizetype done, qsizetype total);
     /// Remembers the folder of a save as the last and most recent one.
     void rememberDestination(const QString &folderPath);
     /// Wall time from the model's clock, in the form records store it.
     [[nodiscard]] QDateTime now() const;
     /// UTC, whole seconds: what the document keeps, so memory and disk agree.
     [[nodiscard]] static QDateTime storedDate(const QDateTime &date);
-    /// Throws libraryReadOnly for a library written by a newer version.
+    /// Throws libraryReadOnly for a library written by a newer version, and
+    /// saveFailed for one that could not be opened (or another Glimpsehold
+    /// has): nothing is written into its folder, no image either.
     void requireWritable() const;
     /// The sentence the user reads for a failure of ours or of the library folder.
     [[nodiscard]] static QString describe(const std::exception &error);
 
     // launch repairs; each returns a notice text or nothing
+    /// Removes the hidden files a crash left in "Originals" and beside the
+    /// library's files: only names the app makes.
+    void removeCrashLeftovers();
     std::optional<QString> completeInterruptedExports();
     std::optional<QString> recoverOrphanedOriginals();
     std::optional<QString> assignCaptureNumbers();
 
     // removal (LibraryModelRemoval.cpp)
+    /// "Trashing", through the model's file calls.
+    [[nodiscard]] StagingFolder staging() const;
     /// Moves the record's library copy into its own folder in "Trashing"
     /// under a readable name and returns where it lies. Throws trashFailed.
     QString stageLibraryCopy(const ScreenshotRecord &record);
-    /// Puts a staged copy back unless something took its place; never throws.
-    void unstage(const QString &staged, const QString &original);
+    /// Where a saved file a crash may have left half handled stands.
+    enum class SavedFileState {
+        there,        // still the file the record saved
+        writtenAgain, // written again with the same bytes, not yet noted
+        gone,         // to be written again
+    };
+    [[nodiscard]] SavedFileState savedFileAfterACrash(const ScreenshotRecord &record) const;
+    /// Finishes, or undoes, at launch a removal or an undo that an earlier
+    /// run left unfinished. Returns the records whose saved files must be
+    /// written again (their removal never reached the document).
+    QList<QUuid> recoverInterruptedTrash();
     /// Finalizes the batch `batchID` after undoWindow if it is still pending.
     void startUndoWindow(const QUuid &batchID);
     /// Writes the saved files of these records again, one after the other;
@@ -306,8 +346,22 @@ private:
     /// does only while its file holds the very bytes the record's image gives.
     [[nodiscard]] std::optional<PendingExport> reusablePendingExport(const QUuid &id, const QString &stem,
                                                                      const QString &folderPath) const;
+    /// Keeps `entry` as its record's pending save, in memory and in the journal.
+    void notePendingExport(const PendingExport &entry);
+    /// Forgets the record's pending save, if any.
+    void dropPendingExport(const QUuid &id);
     /// Writes pendingExports to the journal; when that fails they stay in memory only.
     void saveJournal();
+    // file-manager sync (LibraryModelFinderSync.cpp)
+    /// What a batch of the watcher's events tells of the saved files: records
+    /// follow files moved between watched folders; files deleted or trashed,
+    /// and files moved elsewhere, are noted for reconcileWithFinder().
+    void followFolderEvents(const QList<FolderEvent> &events);
+    /// Looks for the missing saved files not looked for yet below the home
+    /// folder and in the Trash, off the GUI thread, one search at a time.
+    void searchHomeForMissingFiles();
+    QCoro::Task<> searchHome(QHash<QUuid, QByteArray> wanted);
+
     /// restoreExport() without taking a file found at the saved path for the
     /// record's own: the file is written anew, under a free name if need be.
     QCoro::Task<QString> writeSavedFileAgain(QUuid id);
@@ -321,9 +375,15 @@ private:
     QSet<QUuid> m_missingExports;
     bool m_syncsDeletionsWithFinder;
     std::optional<RemovalBatch> m_lastRemoval;
+    std::optional<ImportProgress> m_importProgress;
     LibraryStore m_store;
     std::shared_ptr<FileTrasher> m_trasher;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
+    // What became of saved files gone from their paths (LibraryModelFinderSync.cpp).
+    QSet<QUuid> m_deletedInFileManager;      // deleted or trashed: sync removes the record
+    QSet<QUuid> m_movedAway;                 // moved where no watch saw: never removed
+    QHash<QByteArray, bool> m_homeSearchMisses; // bookmark → the search that missed it was complete
+    bool m_isSearchingHome = false;
     std::optional<PendingRemoval> m_pendingRemoval;
     QSet<QUuid> m_busyIDs;
     ImageImportService m_importer;
@@ -332,6 +392,7 @@ private:
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;
+    FileCalls *m_files = &FileCalls::system();
     std::shared_ptr<MountTable> m_mountTable = MountTable::system();
     BookmarkMisses m_bookmarkMisses;
 };

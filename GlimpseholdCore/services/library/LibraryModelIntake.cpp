@@ -28,7 +28,7 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     const QString destination = m_directory.originals() + u'/' + fileName;
 
     // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
-    auto write = [image, destination] { PNGWriter::write(image, destination); };
+    auto write = [image, destination, files = m_files] { PNGWriter::write(image, destination, *files); };
     co_await detached(WorkPools::userInitiated(), std::move(write));
 
     // Other work ran while the PNG was written: number the capture from the records as they are now.
@@ -50,36 +50,43 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     co_return record;
 }
 
-QList<ScreenshotRecord> LibraryModel::importImages(const QStringList &paths)
+QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList paths)
 {
     try {
         requireWritable();
     } catch (const GlimpseholdError &error) {
         setPresentedError(PresentableError(u"Import Unavailable"_qs, error.message()));
-        return {};
+        co_return {};
     }
 
+    // Copying and checking a large image takes a while: one file at a time,
+    // off the GUI thread, with the progress shown for a long import.
     QList<ScreenshotRecord> kept;
     QStringList failures;
-    for (const QString &path : paths) {
+    changeImportProgress(0, paths.size());
+    for (const QString &path : std::as_const(paths)) {
+        auto copy = [importer = m_importer, path] { return importer.importImage(path); };
         try {
-            ScreenshotRecord record = m_importer.importImage(path);
-            record.createdAt = storedDate(record.createdAt);
+            ScreenshotRecord record = co_await detached(WorkPools::userInitiated(), std::move(copy));
+            record.createdAt = now();
             kept << record;
         } catch (const std::exception &error) {
             failures << describe(error);
         }
+        changeImportProgress(1, 0);
     }
+    changeImportProgress(-paths.size(), -paths.size());
 
     QList<ScreenshotRecord> added;
     if (!kept.isEmpty()) {
         try {
+            // Other work ran meanwhile: the records as they are now.
             commit(m_records + kept);
             added = kept;
         } catch (const GlimpseholdError &error) {
             // No record names these copies: take them away again.
-            for (const ScreenshotRecord &record : kept)
-                QFile::remove(originalURL(record));
+            for (const ScreenshotRecord &record : std::as_const(kept))
+                m_files->unlink(QFile::encodeName(originalURL(record)));
             failures << error.message();
         }
     }
@@ -88,7 +95,7 @@ QList<ScreenshotRecord> LibraryModel::importImages(const QStringList &paths)
         const QString title = added.isEmpty() ? u"Import Failed"_qs : u"Some Images Were Not Imported"_qs;
         setPresentedError(PresentableError(title, failures.join(u'\n')));
     }
-    return added;
+    co_return added;
 }
 
 void LibraryModel::updateDraft(const QUuid &id, const std::optional<QString> &name, const std::optional<QString> &note,

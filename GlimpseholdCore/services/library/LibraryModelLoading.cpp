@@ -7,16 +7,20 @@
 
 #include "models/CaptureNumbering.h"
 #include "models/DefaultNames.h"
+#include "models/FilenameRules.h"
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryFileError.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileBookmark.h"
 #include "services/library/ExportWriter.h"
+#include "services/library/IDClaim.h"
 #include "services/images/ImageInfo.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -28,6 +32,76 @@ namespace {
 QString plural(qsizetype count)
 {
     return count == 1 ? QString() : u"s"_qs;
+}
+
+// The journal is outside input: a planted entry could make any file a
+// record's saved file, which a removal would then trash. An entry counts
+// only for a plain file directly in its folder, named by its stem, holding
+// the very bytes the record's own image gives and the entry recorded (an
+// edited file is not this save either).
+bool isOwnSave(const PendingExport &entry, const QString &original)
+{
+    const QString filePath = PathNames::standardized(entry.filePath);
+    if (filePath != entry.filePath || PathNames::standardized(entry.folderPath) != entry.folderPath
+        || PathNames::standardized(filePath + u"/.."_qs) != entry.folderPath
+        || !FilenameRules::filenameMatchesStem(PathNames::lastComponent(filePath), entry.stem)
+        || !QFileInfo(filePath).isFile() || QFileInfo(filePath).isSymLink())
+        return false;
+    if (ExportWriter::sha256OfFile(filePath) != entry.sha256)
+        return false;
+    try {
+        return ExportWriter::sha256(ExportWriter::pngData(original)) == entry.sha256;
+    } catch (const GlimpseholdError &) {
+        return false; // no image of its own to compare with
+    }
+}
+
+// A hidden file a save or a rewrite was writing when the app stopped. Only
+// a name we make, directly in the entry's folder, and never through a link.
+void removeTemporaryFile(PendingExport &entry, FileCalls &files)
+{
+    if (!entry.temporaryPath)
+        return;
+    const QString path = PathNames::standardized(*entry.temporaryPath);
+    entry.temporaryPath.reset();
+    if (PathNames::standardized(path + u"/.."_qs) != entry.folderPath
+        || !ExportWriter::isTemporaryName(PathNames::lastComponent(path)))
+        return;
+    const QFileInfo file(path);
+    if (file.isFile() && !file.isSymLink())
+        files.unlink(QFile::encodeName(path));
+}
+
+// The file an entry's bytes went to, when the save was cut short after the
+// file got its name but before that was noted: the first one named by the
+// stem that holds those bytes.
+std::optional<QString> fileGivenItsName(const PendingExport &entry)
+{
+    if (entry.sha256.isEmpty())
+        return std::nullopt;
+    const QDir folder(entry.folderPath);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
+        if (FilenameRules::filenameMatchesStem(name, entry.stem)
+            && ExportWriter::sha256OfFile(folder.filePath(name)) == entry.sha256)
+            return folder.filePath(name);
+    }
+    return std::nullopt;
+}
+
+// A document is outside input: a second record with an id or an image of an
+// earlier one would share its removal. The first keeps them; the repeats are
+// left out, and an image only a repeat named returns as an orphan.
+QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
+{
+    QSet<QUuid> ids;
+    QSet<QString> images;
+    records.removeIf([&](const ScreenshotRecord &record) {
+        const bool repeats = ids.contains(record.id) || images.contains(record.storedFilename);
+        ids.insert(record.id);
+        images.insert(record.storedFilename);
+        return repeats;
+    });
+    return records;
 }
 
 } // namespace
@@ -42,12 +116,15 @@ void LibraryModel::load()
         setPresentedError(PresentableError(u"Could Not Open Library"_qs, describe(error)));
         return;
     }
-    setRecords(std::move(loaded.records));
-    recoverInterruptedTrash();
+    setRecords(withoutRepeats(std::move(loaded.records)));
+    removeCrashLeftovers();
+    const QList<QUuid> savedFilesToWrite = recoverInterruptedTrash();
 
     QStringList notices;
     if (loaded.notice)
         notices << *loaded.notice;
+    if (std::optional<QString> notice = m_directory.makePrivate())
+        notices << *notice;
     // In this order: a completed save may name a record, numbering sees the recovered images.
     if (std::optional<QString> notice = completeInterruptedExports())
         notices << *notice;
@@ -59,6 +136,40 @@ void LibraryModel::load()
     refreshFileStatus();
     if (!notices.isEmpty())
         setPresentedError(PresentableError(u"Library Notice"_qs, notices.join(u"\n\n"_qs)));
+    // Only now: writing them notes their hidden files in the journal, which the
+    // repairs above had to read as the earlier run left it.
+    if (!savedFilesToWrite.isEmpty()) {
+        std::list<IDClaim> busy;
+        for (const QUuid &id : savedFilesToWrite)
+            busy.emplace_back(m_busyIDs, id);
+        rewriteSavedFiles(savedFilesToWrite, std::move(busy));
+    }
+}
+
+void LibraryModel::removeCrashLeftovers()
+{
+    if (m_store.isReadOnly())
+        return;
+    // Only names we make, only plain files (never through a link).
+    static const QRegularExpression imageTemporary(
+        u"^\\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
+    // What QSaveFile left beside a file of ours ("<file>.XXXXXX") before AtomicFile wrote them.
+    static const QRegularExpression olderTail(u"^[A-Za-z0-9]{6}$"_qs);
+    const auto removeMatching = [this](const QString &folder, const auto &isOurs) {
+        const QDir directory(folder);
+        for (const QString &name : directory.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            if (isOurs(name))
+                m_files->unlink(QFile::encodeName(directory.filePath(name)));
+        }
+    };
+    removeMatching(m_directory.originals(), [](const QString &name) { return imageTemporary.match(name).hasMatch(); });
+    removeMatching(m_directory.root(), [](const QString &name) {
+        const QStringList &files = LibraryDirectory::fileNames();
+        return std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
+            return AtomicFile::isTemporaryName(name, file)
+                || (name.startsWith(file + u'.') && olderTail.match(name.mid(file.size() + 1)).hasMatch());
+        });
+    });
 }
 
 std::optional<QString> LibraryModel::completeInterruptedExports()
@@ -76,14 +187,19 @@ std::optional<QString> LibraryModel::completeInterruptedExports()
 
     QList<ScreenshotRecord> working = m_records;
     QList<PendingExport> completed;
-    for (const PendingExport &entry : entries) {
+    ExportJournal::Entries written;
+    for (PendingExport entry : std::as_const(entries)) {
+        removeTemporaryFile(entry, *m_files);
         const auto found = std::find_if(working.begin(), working.end(),
                                         [&](const ScreenshotRecord &record) { return record.id == entry.recordID; });
         if (found == working.end() || !found->isInInbox())
             continue;
-        // Only the very bytes that were written count: an edited file is not this save.
-        if (ExportWriter::sha256OfFile(entry.filePath) != entry.sha256)
+        // Cut short before it was noted again: the file may have its name already.
+        if (entry.filePath.isEmpty())
+            entry.filePath = fileGivenItsName(entry).value_or(QString());
+        if (!isOwnSave(entry, originalURL(*found)))
             continue;
+        written.insert(entry.recordID, entry);
         found->exportInfo = ExportInfo{entry.filePath, entry.folderPath, entry.writtenAt,
                                        FileBookmark::create(entry.filePath)};
         found->name = entry.stem;
@@ -106,7 +222,7 @@ std::optional<QString> LibraryModel::completeInterruptedExports()
         commit(std::move(working));
     } catch (const GlimpseholdError &error) {
         // Saving one of these records again reuses its written file.
-        m_pendingExports = journal;
+        m_pendingExports = written;
         return u"Some saved images could not be recorded in the library: "_qs + error.message();
     }
     clearJournal();

@@ -6,6 +6,7 @@
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
 #include "platform/FileBookmark.h"
+#include "platform/SystemErrors.h"
 #include "platform/VolumeRule.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportLocator.h"
@@ -17,8 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 namespace glimpsehold {
 
@@ -29,13 +29,12 @@ QString parentFolder(const QString &standardizedPath)
     return PathNames::standardized(standardizedPath + u"/.."_qs);
 }
 
-// A folder deleted in the file manager is made again, with every missing folder above it.
-void createFolder(const QString &folder)
+// A folder deleted in the file manager is made again, with every missing
+// folder above it; an existing one is fine.
+void createFolder(const QString &folder, FileCalls &files)
 {
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error)
-        throw GlimpseholdError::writeFailed(folder, qt_error_string(error.value()));
+    if (const int error = files.makeFolders(folder, 0777); error != 0)
+        throw GlimpseholdError::writeFailed(folder, SystemErrors::sentence(-error));
 }
 
 } // namespace
@@ -117,11 +116,22 @@ QCoro::Task<QString> LibraryModel::writeSavedFileAgain(QUuid id)
         throw GlimpseholdError::destinationMissing(missing.folderPath);
 
     const IDClaim busy(m_busyIDs, id);
-    auto write = [original, folder = missing.folderPath, stem = PathNames::baseName(missing.filePath)] {
-        createFolder(folder);
-        return ExportWriter::writeExclusively(ExportWriter::pngData(original), folder, stem);
+    const QString stem = PathNames::baseName(missing.filePath);
+    // Noted first, so the next launch clears the hidden file a crash would leave.
+    const QString temporary = ExportWriter::temporaryPath(missing.folderPath);
+    notePendingExport(PendingExport{id, {}, missing.folderPath, {}, stem, now(), temporary});
+    auto write = [original, folder = missing.folderPath, stem, temporary, files = m_files] {
+        createFolder(folder, *files);
+        return ExportWriter::writeExclusively(ExportWriter::pngData(original), folder, stem, {}, *files, temporary);
     };
-    const QString written = co_await detached(WorkPools::userInitiated(), std::move(write));
+    QString written;
+    try {
+        written = co_await detached(WorkPools::userInitiated(), std::move(write));
+    } catch (...) {
+        dropPendingExport(id);
+        throw;
+    }
+    dropPendingExport(id);
 
     std::optional<ScreenshotRecord> restored = record(id);
     if (!restored)
@@ -176,6 +186,14 @@ bool LibraryModel::volumeIsConnected(const QString &path) const
 void LibraryModel::setMountTable(std::shared_ptr<MountTable> table)
 {
     m_mountTable = std::move(table);
+}
+
+void LibraryModel::setFileCalls(FileCalls &files)
+{
+    m_files = &files;
+    m_store.setFileCalls(files);
+    m_journal = ExportJournal(m_directory.root(), files);
+    m_importer = ImageImportService(m_directory, files);
 }
 
 } // namespace glimpsehold

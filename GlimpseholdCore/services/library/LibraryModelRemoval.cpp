@@ -1,29 +1,36 @@
 // Removal, staging in "Trashing" and undo. A removal takes records out of the
 // document at once but only stages their library copies; the copies reach the
 // Trash when the undo window ends, at the next removal or at quit.
+//
+// Every step is ordered so that a crash at any point leaves the state before
+// or the state after, once the next launch has run recoverInterruptedTrash():
+// - a removal stages copies (and marks a saved file before sending it to the
+//   Trash), then writes the document. Until that write the record is still
+//   in the document, so the launch puts its copy back and writes a marked
+//   saved file again; after it, the launch finishes the removal.
+// - an undo writes the document first, then puts the copies back and writes
+//   the saved files again. Until that write the removal stands; after it, the
+//   launch puts back what the undo had not.
 
 #include "services/library/LibraryModel.h"
 
 #include "models/DefaultNames.h"
 #include "models/FilenameRules.h"
 #include "models/PathNames.h"
-#include "persistence/LibraryCoding.h"
-#include "platform/ExclusiveRename.h"
+#include "platform/FileBookmark.h"
 #include "platform/FileTrasher.h"
+#include "platform/SystemErrors.h"
+#include "services/library/ExportWriter.h"
 #include "services/library/IDClaim.h"
 #include "services/library/SavedFileCheck.h"
+#include "services/library/StagingFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimeZone>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 namespace glimpsehold {
 
@@ -51,12 +58,6 @@ bool exists(const QString &path)
     return QFileInfo::exists(path);
 }
 
-// A plain remove-empty-directory: a folder with anything left in it stays.
-void removeIfEmpty(const QString &folder)
-{
-    QDir().rmdir(folder);
-}
-
 // Claimed all at once, before any of the records can be seen without its file.
 std::list<IDClaim> claimBusy(QSet<QUuid> &busyIDs, const QList<QUuid> &ids)
 {
@@ -66,12 +67,31 @@ std::list<IDClaim> claimBusy(QSet<QUuid> &busyIDs, const QList<QUuid> &ids)
     return claims;
 }
 
-QString errorText(int error)
+} // namespace
+
+LibraryModel::SavedFileState LibraryModel::savedFileAfterACrash(const ScreenshotRecord &record) const
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    if (!record.exportInfo)
+        return SavedFileState::there; // nothing to write
+    const ExportInfo &saved = *record.exportInfo;
+    const QString original = originalURL(record);
+    if (!QFileInfo(saved.filePath).isFile())
+        return SavedFileState::gone;
+    if (SavedFileCheck::isStillSavedFile(saved, original))
+        return SavedFileState::there;
+    // The very bytes the record's image gives: our own write, before its bookmark was noted.
+    try {
+        if (ExportWriter::sha256OfFile(saved.filePath) == ExportWriter::sha256(ExportWriter::pngData(original)))
+            return SavedFileState::writtenAgain;
+    } catch (const GlimpseholdError &) {
+    }
+    return SavedFileState::gone; // someone else's file stands there: ours is written under a free name
 }
 
-} // namespace
+StagingFolder LibraryModel::staging() const
+{
+    return StagingFolder(m_directory.trashing(), *m_files);
+}
 
 LibraryModel::TrashOutcome LibraryModel::moveToTrash(const QList<QUuid> &ids, RemovalReason reason)
 {
@@ -89,6 +109,7 @@ LibraryModel::TrashOutcome LibraryModel::moveToTrash(const QList<QUuid> &ids, Re
             collected << *found;
     }
 
+    StagingFolder staging = this->staging();
     QList<ScreenshotRecord> removed;
     QHash<QUuid, QString> staged;
     QList<QUuid> trashedSavedFiles;
@@ -113,11 +134,16 @@ LibraryModel::TrashOutcome LibraryModel::moveToTrash(const QList<QUuid> &ids, Re
         if (trashesSavedFile) {
             const QString &savedFile = record.exportInfo->filePath;
             try {
+                // Marked first: a crash before the document is written leaves a
+                // record whose saved file the next launch must write again.
+                if (const int error = staging.mark(record.id); error != 0)
+                    throw std::runtime_error(SystemErrors::sentence(error).toStdString());
                 m_trasher->trash(savedFile);
                 trashedSavedFiles << record.id;
             } catch (const std::exception &error) {
+                staging.unmark(record.id);
                 if (stagedCopy)
-                    unstage(*stagedCopy, original);
+                    staging.unstage(*stagedCopy, original);
                 failures << GlimpseholdError::trashFailed(PathNames::lastComponent(savedFile),
                                                           QString::fromUtf8(error.what()))
                                 .message();
@@ -145,10 +171,10 @@ LibraryModel::TrashOutcome LibraryModel::moveToTrash(const QList<QUuid> &ids, Re
 
     try {
         commit(std::move(next));
-    } catch (...) {
+    } catch (const GlimpseholdError &) {
         for (const ScreenshotRecord &record : std::as_const(removed)) {
             if (const auto copy = staged.constFind(record.id); copy != staged.cend())
-                unstage(*copy, originalURL(record));
+                staging.unstage(*copy, originalURL(record));
         }
         // The records stay, so their trashed saved files are written again;
         // busy until then, or a watcher batch would remove them as deleted.
@@ -184,17 +210,20 @@ void LibraryModel::finalizePendingRemoval()
     if (m_lastRemoval && m_lastRemoval->id == pending.batch.id)
         setLastRemoval(std::nullopt);
 
-    for (const QString &copy : pending.staged) {
+    StagingFolder staging = this->staging();
+    // The removal stands for good: its trashed saved files are settled.
+    for (const QUuid &id : pending.batch.trashedSavedFiles)
+        staging.unmark(id);
+    for (auto copy = pending.staged.cbegin(); copy != pending.staged.cend(); ++copy) {
         try {
-            m_trasher->trash(copy);
+            m_trasher->trash(copy.value());
         } catch (const std::exception &) {
             continue; // stays in "Trashing" for the next launch
         }
         // The Trash does not say where the copy went; the folder is empty
         // once it is gone, and a failed removal leaves it for the next launch.
-        removeIfEmpty(QFileInfo(copy).path());
+        staging.removeIfEmpty(QFileInfo(copy.value()).path());
     }
-    removeIfEmpty(m_directory.trashing());
 }
 
 void LibraryModel::finalizePendingRemovalOnQuit(QCoreApplication &application)
@@ -206,17 +235,7 @@ QCoro::Task<> LibraryModel::undoLastRemoval()
 {
     if (!m_pendingRemoval)
         co_return;
-    // Cleared before anything else: the window can no longer finalize this
-    // batch, and a removal made while saved files are written starts afresh.
-    const PendingRemoval pending = std::move(*m_pendingRemoval);
-    m_pendingRemoval.reset();
-    setLastRemoval(std::nullopt);
-    const RemovalBatch &batch = pending.batch;
-
-    for (const ScreenshotRecord &record : batch.records) {
-        if (const auto copy = pending.staged.constFind(record.id); copy != pending.staged.cend())
-            unstage(*copy, originalURL(record));
-    }
+    const RemovalBatch batch = m_pendingRemoval->batch;
 
     QSet<QUuid> present;
     for (const ScreenshotRecord &record : std::as_const(m_records))
@@ -231,7 +250,19 @@ QCoro::Task<> LibraryModel::undoLastRemoval()
     // again: our own writes wake the watcher, and a record whose file is
     // still missing then must not be removed as deleted.
     std::list<IDClaim> busy = claimBusy(m_busyIDs, batch.trashedSavedFiles);
+    // The document first: until it is written the removal stands whole
+    // (the window may still finalize it); once it is, the records are back
+    // with their names and saved files, and the copies follow.
     commit(std::move(next));
+    const PendingRemoval pending = std::move(*m_pendingRemoval);
+    m_pendingRemoval.reset();
+    setLastRemoval(std::nullopt);
+
+    StagingFolder staging = this->staging();
+    for (const ScreenshotRecord &record : batch.records) {
+        if (const auto copy = pending.staged.constFind(record.id); copy != pending.staged.cend())
+            staging.unstage(*copy, originalURL(record));
+    }
 
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
     co_await std::move(rewrite);
@@ -246,9 +277,10 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
             // now is someone else's, so the file is written under a free name.
             QCoro::Task<QString> write = writeSavedFileAgain(id);
             co_await std::move(write);
-        } catch (...) {
+        } catch (const std::exception &) {
             // The record stays, listed as missing its saved file.
         }
+        staging().unmark(id);
         if (!busy.empty())
             busy.pop_front();
     }
@@ -257,67 +289,70 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
 QString LibraryModel::stageLibraryCopy(const ScreenshotRecord &record)
 {
     const QString stem = stagedStem(record);
-    const QString folder = m_directory.trashing() + u'/' + QString::fromLatin1(LibraryCoding::uuidText(record.id));
-    const QString destination = folder + u'/' + stem + u'.' + stagedExtension(record);
-
-    const auto fail = [&](const QString &reason) {
-        removeIfEmpty(folder);
-        return GlimpseholdError::trashFailed(stem, reason);
-    };
-    std::error_code created;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), created);
-    if (created)
-        throw fail(QString::fromStdString(created.message()));
-    // Never over a file: a copy left there by an earlier run stays too.
-    const ExclusiveRename::Outcome moved = ExclusiveRename().move(originalURL(record), destination);
-    switch (moved.status) {
-    case ExclusiveRename::Status::moved:
-        return destination;
-    case ExclusiveRename::Status::nameTaken:
-        throw fail(errorText(EEXIST));
-    case ExclusiveRename::Status::failed:
-        throw fail(errorText(moved.error));
-    }
-    throw fail(errorText(EIO));
+    QString staged;
+    if (const int error = staging().stage(record.id, originalURL(record), stem + u'.' + stagedExtension(record), staged);
+        error != 0)
+        throw GlimpseholdError::trashFailed(stem, SystemErrors::sentence(error));
+    return staged;
 }
 
-void LibraryModel::unstage(const QString &staged, const QString &original)
-{
-    if (!exists(original))
-        ExclusiveRename().move(staged, original);
-    removeIfEmpty(QFileInfo(staged).path());
-    removeIfEmpty(m_directory.trashing());
-}
-
-void LibraryModel::recoverInterruptedTrash()
+QList<QUuid> LibraryModel::recoverInterruptedTrash()
 {
     if (m_store.isReadOnly())
-        return;
-    const QDir trashing(m_directory.trashing());
-    const QFileInfoList entries = trashing.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        const std::optional<QUuid> id = LibraryCoding::parseUuid(entry.fileName().toStdString());
-        if (!id)
-            continue; // not ours
-        const QFileInfoList files =
-            QDir(entry.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-        if (const std::optional<ScreenshotRecord> kept = record(*id)) {
-            // The removal never reached the document: the copy goes back.
-            const QString original = originalURL(*kept);
-            if (!files.isEmpty() && !exists(original))
-                ExclusiveRename().move(files.first().filePath(), original);
+        return {};
+    StagingFolder staging = this->staging();
+    QList<QUuid> rewrites;
+    QList<StagingFolder::Leftover> repointed;
+    for (const StagingFolder::Leftover &leftover : staging.leftovers()) {
+        if (const std::optional<ScreenshotRecord> kept = record(leftover.id)) {
+            // The removal never reached the document, or an undo did: the copy goes back.
+            if (leftover.copy)
+                staging.unstage(*leftover.copy, originalURL(*kept));
+            if (leftover.marked) {
+                // Its saved file went to the Trash: written again, unless it is
+                // there (it never left, or it was written again before the crash).
+                switch (savedFileAfterACrash(*kept)) {
+                case SavedFileState::there:
+                    staging.unmark(leftover.folder);
+                    break;
+                case SavedFileState::writtenAgain:
+                    repointed << leftover;
+                    break;
+                case SavedFileState::gone:
+                    rewrites << leftover.id;
+                    break;
+                }
+            }
         } else {
-            for (const QFileInfo &file : files) {
+            // The removal was completed: the copy goes to the Trash.
+            if (leftover.copy) {
                 try {
-                    m_trasher->trash(file.filePath());
+                    m_trasher->trash(*leftover.copy);
                 } catch (const std::exception &) {
                     // tried again at the next launch
                 }
             }
+            staging.unmark(leftover.folder);
         }
-        removeIfEmpty(entry.filePath());
+        staging.removeIfEmpty(leftover.folder);
     }
-    removeIfEmpty(trashing.path());
+    // A file written again whose new bookmark never reached the document.
+    QList<ScreenshotRecord> next = m_records;
+    for (ScreenshotRecord &record : next) {
+        if (std::any_of(repointed.cbegin(), repointed.cend(), [&](const auto &left) { return left.id == record.id; }))
+            record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath);
+    }
+    if (!repointed.isEmpty()) {
+        try {
+            commit(std::move(next));
+            for (const StagingFolder::Leftover &leftover : std::as_const(repointed))
+                staging.unmark(leftover.folder);
+        } catch (const GlimpseholdError &) {
+            // marked still: the next launch tries again
+        }
+    }
+    staging.removeIfEmpty(); // left empty by a crash
+    return rewrites;
 }
 
 } // namespace glimpsehold

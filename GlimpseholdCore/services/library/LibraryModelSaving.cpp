@@ -1,7 +1,8 @@
-// Saving a record into a folder. The file is written first, then noted in the
-// export journal, then recorded in the document: an interruption at any point
-// leaves a file the next attempt or the next launch picks up, never a record
-// pointing at nothing.
+// Saving a record into a folder. The hidden file about to be written is noted
+// in the export journal, the file is written and given its name, noted again,
+// then recorded in the document: an interruption at any point leaves a file
+// the next attempt or the next launch picks up (or clears, when it never got
+// its name), never a record pointing at nothing.
 
 #include "services/library/LibraryModel.h"
 
@@ -16,24 +17,23 @@ namespace glimpsehold {
 
 namespace {
 
-// The file that stands for a save: written now, or an earlier write reused.
-struct SavedFile {
-    QString path;
+// The record's PNG bytes, and an earlier unrecorded write of them that can
+// stand for this save.
+struct PreparedSave {
+    QByteArray png;
     QString sha256;
-    bool isReused = false;
+    std::optional<QString> reusedPath;
 };
 
-// Off the GUI thread: the record's PNG bytes, then either the earlier file that
-// still holds exactly those bytes or a new file under the first free name.
-SavedFile writeOrReuse(const QString &original, const QString &folderPath, const QString &stem,
-                       const std::optional<PendingExport> &earlier)
+// Off the GUI thread. An edited file, or one written from an image that has
+// changed since, is not this save.
+PreparedSave prepareSave(const QString &original, const std::optional<PendingExport> &earlier)
 {
-    const QByteArray png = ExportWriter::pngData(original);
+    QByteArray png = ExportWriter::pngData(original);
     const QString digest = ExportWriter::sha256(png);
-    // An edited file, or one written from an image that has changed since, is not this save.
     if (earlier && earlier->sha256 == digest && ExportWriter::sha256OfFile(earlier->filePath) == digest)
-        return {earlier->filePath, digest, true};
-    return {ExportWriter::writeExclusively(png, folderPath, stem), digest, false};
+        return {{}, digest, earlier->filePath};
+    return {std::move(png), digest, std::nullopt};
 }
 
 } // namespace
@@ -54,36 +54,49 @@ QCoro::Task<QString> LibraryModel::exportRecord(QUuid id, QString stem, QString 
     if (folder.isEmpty())
         throw GlimpseholdError::destinationMissing(folder);
     const QString folderPath = PathNames::standardized(folder);
-    ExportWriter::checkDestination(folderPath);
+    ExportWriter::checkDestination(folderPath, *m_files);
 
-    auto write = [original = originalURL(*found), folderPath, validStem,
-                  earlier = reusablePendingExport(id, validStem, folderPath)] {
-        return writeOrReuse(original, folderPath, validStem, earlier);
+    auto prepare = [original = originalURL(*found), earlier = reusablePendingExport(id, validStem, folderPath)] {
+        return prepareSave(original, earlier);
     };
-    const SavedFile file = co_await detached(WorkPools::userInitiated(), std::move(write));
-    if (!file.isReused) {
-        // Noted before anything else, so a later attempt or launch can finish this save.
-        m_pendingExports.insert(id, PendingExport{id, file.path, folderPath, file.sha256, validStem, now()});
-        saveJournal();
+    PreparedSave prepared = co_await detached(WorkPools::userInitiated(), std::move(prepare));
+    QString path;
+    if (prepared.reusedPath) {
+        path = *prepared.reusedPath;
+    } else {
+        // Noted before the first byte is written: the next launch clears a
+        // hidden file a crash left, and completes a save whose file got its name.
+        const QString temporary = ExportWriter::temporaryPath(folderPath);
+        notePendingExport(PendingExport{id, {}, folderPath, prepared.sha256, validStem, now(), temporary});
+        auto write = [png = std::move(prepared.png), folderPath, validStem, temporary, files = m_files] {
+            return ExportWriter::writeExclusively(png, folderPath, validStem, {}, *files, temporary);
+        };
+        try {
+            path = co_await detached(WorkPools::userInitiated(), std::move(write));
+        } catch (...) {
+            dropPendingExport(id); // nothing was written
+            throw;
+        }
+        // Before anything else, so a later attempt or launch can finish this save.
+        notePendingExport(PendingExport{id, path, folderPath, prepared.sha256, validStem, now()});
     }
 
     // Other work ran during the write: record what the record is now.
     std::optional<ScreenshotRecord> saved = record(id);
     if (!saved || !saved->isInInbox())
         throw GlimpseholdError::recordUnavailable();
-    saved->exportInfo = ExportInfo{file.path, folderPath, now(), FileBookmark::create(file.path)};
+    saved->exportInfo = ExportInfo{path, folderPath, now(), FileBookmark::create(path)};
     saved->name = validStem;
     saved->draftDestinationPath.reset();
     try {
         commit(replacing(std::move(*saved)));
     } catch (const GlimpseholdError &error) {
-        throw GlimpseholdError::exportNotRecorded(file.path, error.message());
+        throw GlimpseholdError::exportNotRecorded(path, error.message());
     }
 
-    m_pendingExports.remove(id);
-    saveJournal();
+    dropPendingExport(id);
     rememberDestination(folderPath);
-    co_return file.path;
+    co_return path;
 }
 
 std::optional<PendingExport> LibraryModel::reusablePendingExport(const QUuid &id, const QString &stem,
@@ -105,6 +118,18 @@ void LibraryModel::forgetPendingExports(const QSet<QUuid> &ids)
     const qsizetype before = m_pendingExports.size();
     m_pendingExports.removeIf([&](const auto &entry) { return ids.contains(entry.key()); });
     if (m_pendingExports.size() != before)
+        saveJournal();
+}
+
+void LibraryModel::notePendingExport(const PendingExport &entry)
+{
+    m_pendingExports.insert(entry.recordID, entry);
+    saveJournal();
+}
+
+void LibraryModel::dropPendingExport(const QUuid &id)
+{
+    if (m_pendingExports.remove(id))
         saveJournal();
 }
 

@@ -56,11 +56,13 @@ void childStarted(GlimpseholdApp &app)
         QImage image(4, 3, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         image.save(source);
-        const auto added = app.library().importImages({source});
-        if (!added.isEmpty()
-            && app.library().moveToTrash({added.first().id}, LibraryModel::RemovalReason::user).removed.size() == 1)
-            report("removal pending");
-        report("ready");
+        QCoro::connect(app.library().importImages({source}), &app, [&app](const QList<ScreenshotRecord> &added) {
+            if (added.isEmpty())
+                report("import refused");
+            else if (app.library().moveToTrash({added.first().id}, LibraryModel::RemovalReason::user).removed.size() == 1)
+                report("removal pending");
+            report("ready");
+        });
     });
 }
 
@@ -104,6 +106,7 @@ private slots:
     void init();
     void secondLaunchReopensTheFirstAndLeaves();
     void sigtermRunsTheQuitPath();
+    void anotherRuntimeFolderStillFindsTheLibraryTaken();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -160,6 +163,31 @@ void tst_Instance::sigtermRunsTheQuitPath()
     // the lock went with it: the next launch runs
     Child next(m_environment);
     QVERIFY2(next.waitFor("ready"), next.output.constData());
+}
+
+// Sessions with runtime folders of their own: each claims its own single
+// instance, but the library lock lives in the library folder.
+void tst_Instance::anotherRuntimeFolderStillFindsTheLibraryTaken()
+{
+    Child first(m_environment);
+    QVERIFY2(first.waitFor("ready"), first.output.constData());
+    const QString document = m_dir->filePath(u"Library/library.json"_qs);
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+
+    QProcessEnvironment elsewhere = m_environment;
+    const QString runtime = m_dir->filePath(u"run2"_qs);
+    QVERIFY(QDir().mkpath(runtime));
+    elsewhere.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
+    Child second(elsewhere);
+    QVERIFY2(second.waitFor("ready"), second.output.constData());
+    QVERIFY(second.output.contains("import refused\n"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), written);
+    QCOMPARE(QDir(m_dir->filePath(u"Library/Originals"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(first.process.state(), QProcess::Running);
 }
 
 int main(int argc, char *argv[])

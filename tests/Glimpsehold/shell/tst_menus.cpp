@@ -319,7 +319,8 @@ void tst_Menus::importAddsTheChosenImages()
     QVERIFY(image.save(source));
     FileDialogs::runOpenPanel = [&](const OpenPanelRequest &) { return QStringList{source}; };
     item(menuOf(fixture.bar, u"&File"_qs), u"Import Images…"_qs)->trigger();
-    QCOMPARE(fixture.library.inboxRecords().size(), 1);
+    // The copy is made off the GUI thread.
+    QTRY_COMPARE(fixture.library.inboxRecords().size(), 1);
 }
 
 void tst_Menus::confirmTrashWording_data()

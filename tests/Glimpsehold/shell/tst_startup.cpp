@@ -2,6 +2,7 @@
 
 #include "RawDefaults.h"
 #include "ShortcutDoubles.h"
+#include "TestFiles.h"
 #include "persistence/PreferenceSuite.h"
 #include "persistence/PreferenceStore.h"
 #include "platform/SettingsUserDefaults.h"
@@ -15,7 +16,10 @@
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +164,8 @@ private slots:
     void folderFinderToggles();
     void dataFolderMovesOnlyItsOwnStores();
     void dragCopiesOfAnEarlierRunAreGone();
+    void launchNoticesAreShown_data();
+    void launchNoticesAreShown();
 };
 
 void tst_Startup::initTestCase()
@@ -344,6 +350,56 @@ void tst_Startup::dragCopiesOfAnEarlierRunAreGone()
     QVERIFY(QDir().mkpath(startup.stagingRoot() + u"/old"_qs));
     startup.start();
     QVERIFY(!QFileInfo::exists(startup.stagingRoot()));
+}
+
+void tst_Startup::launchNoticesAreShown_data()
+{
+    QTest::addColumn<QString>("leftover"); // what an earlier run left: "damaged", "unreadable", "orphan"
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message"); // the start of it
+    QTest::newRow("damaged document") << u"damaged"_qs << u"Library Notice"_qs
+                                      << u"The library file was damaged and has been set aside as “library.damaged-"_qs;
+    QTest::newRow("document that cannot be read") << u"unreadable"_qs << u"Could Not Open Library"_qs
+                                                  << u"The file “library.json” couldn’t be read."_qs;
+    QTest::newRow("image without a record") << u"orphan"_qs << u"Library Notice"_qs
+                                            << u"Recovered 1 screenshot into the Inbox."_qs;
+}
+
+void tst_Startup::launchNoticesAreShown()
+{
+    QFETCH(QString, leftover);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    Startup startup;
+    const QString root = startup.libraryRoot();
+    QVERIFY(QDir().mkpath(root + u"/Originals"_qs));
+    if (leftover == u"damaged"_qs)
+        QVERIFY(writeFile(root + u"/library.json"_qs, "{ not json"));
+    else if (leftover == u"unreadable"_qs)
+        QVERIFY(QDir().mkpath(root + u"/library.json/inside"_qs));
+    else
+        QVERIFY(QImage(4, 3, QImage::Format_RGB32).save(root + u"/Originals/Shot.png"_qs));
+
+    startup.start();
+    const auto shownAlert = [] () -> QMessageBox * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(shownAlert());
+    QMessageBox *alert = shownAlert();
+    QCOMPARE(alert->text(), title);
+    QVERIFY2(alert->informativeText().startsWith(message), qPrintable(alert->informativeText()));
+
+    // Starting text recognition prunes its index to the records: not over a library never opened.
+    QCOMPARE(startup.log.calls.contains(u"text start"_qs), leftover != u"unreadable"_qs);
+
+    // Read and closed: the library has nothing more to tell.
+    alert->accept();
+    QTRY_VERIFY(!shownAlert());
+    QVERIFY(!startup.app->library().presentedError());
 }
 
 QTEST_MAIN(tst_Startup)

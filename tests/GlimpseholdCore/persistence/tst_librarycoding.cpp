@@ -108,6 +108,9 @@ void tst_LibraryCoding::stringsRoundTrip_data()
     QTest::newRow("three-byte") << u"“x”"_qs << QByteArray("\"\xe2\x80\x9cx\xe2\x80\x9d\"");
     QTest::newRow("astral") << u"😀"_qs << QByteArray("\"\xf0\x9f\x98\x80\"");
     QTest::newRow("nul") << QString(QChar(0)) << QByteArray(R"("\u0000")");
+    // a leading byte-order mark is text like any other
+    QTest::newRow("leading U+FEFF") << u"\uFEFFReport"_qs << QByteArray("\"\xef\xbb\xbfReport\"");
+    QTest::newRow("only U+FEFF") << u"\uFEFF"_qs << QByteArray("\"\xef\xbb\xbf\"");
     // no UTF-8 form: kept as an escape so nothing is lost
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray(R"("\ud800")");
     // long enough for the block-wise copy, with a stop at every kind of character

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace glimpsehold;
@@ -61,11 +62,28 @@ struct Library {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    /// What the folder holds besides the lock every loading store takes.
     QStringList entries() const
     {
-        return QDir(directory.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        QStringList names =
+            QDir(directory.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        names.removeOne(u"library.lock"_qs);
+        return names;
     }
 };
+
+// The process's address space now, in bytes (VmSize).
+qint64 currentAddressSpace()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
 
 QString saveFailure(LibraryStore &store, const QList<ScreenshotRecord> &records)
 {
@@ -96,6 +114,9 @@ private slots:
     void setsADamagedDocumentAside();
     void numbersDocumentsSetAsideInOneSecond();
     void blocksSavesWhileAnUnreadDocumentExists();
+    void oneProcessAtATimeHasTheLibrary();
+    void refusesADocumentItCannotHoldInMemory_data();
+    void refusesADocumentItCannotHoldInMemory();
     void aFailedSaveKeepsThePreviousDocument();
     void savesAnEmptyLibrary();
 };
@@ -325,6 +346,107 @@ void tst_LibraryStore::blocksSavesWhileAnUnreadDocumentExists()
         store.save({olderRecord()});
         QCOMPARE(library.read(u"library.json"_qs), (LibraryDocument{3, {olderRecord()}}.encoded()));
     }
+}
+
+// The lock lives in the library folder: two launches with different runtime
+// folders still meet there. Each store opens the lock file on its own, as
+// another process would.
+void tst_LibraryStore::oneProcessAtATimeHasTheLibrary()
+{
+    Library library;
+    library.write(u"library.json"_qs, olderDocument(3));
+    auto first = std::make_unique<LibraryStore>(library.directory, library.clock);
+    QCOMPARE(first->load().records, QList<ScreenshotRecord>{olderRecord()});
+
+    LibraryStore second(library.directory, library.clock);
+    try {
+        (void)second.load();
+        QFAIL("a second store opened a library in use");
+    } catch (const LibraryFileError &error) {
+        QCOMPARE(error.message(), u"The library “Library” is in use by another copy of Glimpsehold. "
+                                  u"Quit it, then open Glimpsehold again."_qs);
+    }
+    QVERIFY(second.isBlocked());
+    QCOMPARE(saveFailure(second, {}),
+             u"The library could not be saved. The library could not be opened, so changes are not saved."_qs);
+    QCOMPARE(library.read(u"library.json"_qs), olderDocument(3));
+    first->save({olderRecord(), olderRecord()});
+
+    // The first goes (however it ends, the system lets go of its lock): the next one opens.
+    first.reset();
+    const auto opens = [&] {
+        LibraryStore next(library.directory, library.clock);
+        return next.load().records.size() == 2 && !next.isBlocked();
+    };
+    QVERIFY(opens());
+
+    // A lock file left damaged, or a link planted in its place, keeps no one out
+    // and is never followed.
+    const QString lock = library.path(u"library.lock"_qs);
+    library.write(u"library.lock"_qs, "\xff garbage");
+    QVERIFY(opens());
+    QVERIFY(QFile::remove(lock));
+    QVERIFY(QFile::link(library.path(u"library.json"_qs), lock));
+    const QByteArray document = library.read(u"library.json"_qs);
+    QVERIFY(opens());
+    QCOMPARE(library.read(u"library.json"_qs), document);
+    QVERIFY(!QFileInfo(lock).isSymLink());
+}
+
+void tst_LibraryStore::refusesADocumentItCannotHoldInMemory_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("memoryLimit"); // address space left to the process; 0: no limit
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a sparse 64 GB file") << (qint64(64) << 30) << qint64(0)
+                                         << u"At 64.0 GB it is larger than the 1 GB a library can be, so it was left as it is."_qs;
+    QTest::newRow("out of memory") << (qint64(300) << 20) << (qint64(100) << 20)
+                                   << u"There isn’t enough memory to read it."_qs;
+}
+
+// Refused, never set aside and never replaced: it may hold every record.
+void tst_LibraryStore::refusesADocumentItCannotHoldInMemory()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, memoryLimit);
+    QFETCH(QString, reason);
+#if defined(__SANITIZE_ADDRESS__)
+    if (memoryLimit != 0)
+        QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+    Library library;
+    library.write(u"library.json"_qs, olderDocument(3));
+    QFile document(library.path(u"library.json"_qs));
+    QVERIFY(document.resize(size)); // sparse: costs nothing on disk
+
+    LibraryStore store(library.directory, library.clock);
+    QString failure;
+    {
+        rlimit saved{};
+        if (memoryLimit != 0) {
+            QVERIFY(::getrlimit(RLIMIT_AS, &saved) == 0);
+            rlimit tight = saved;
+            tight.rlim_cur = rlim_t(currentAddressSpace() + memoryLimit);
+            QVERIFY(::setrlimit(RLIMIT_AS, &tight) == 0);
+        }
+        try {
+            (void)store.load();
+        } catch (const LibraryFileError &error) {
+            failure = error.message();
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (memoryLimit != 0)
+            QVERIFY(::setrlimit(RLIMIT_AS, &saved) == 0);
+    }
+    QCOMPARE(failure, u"The file “library.json” couldn’t be read. "_qs + reason);
+    QVERIFY(store.isBlocked());
+    QCOMPARE(saveFailure(store, {olderRecord()}),
+             u"The library could not be saved. The library could not be opened, so changes are not saved."_qs);
+    QCOMPARE(QFileInfo(library.path(u"library.json"_qs)).size(), size);
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    QCOMPARE(document.read(20), olderDocument(3).left(20));
+    QCOMPARE(library.entries(), (QStringList{u"Originals"_qs, u"library.json"_qs}));
 }
 
 void tst_LibraryStore::aFailedSaveKeepsThePreviousDocument()

@@ -19,6 +19,16 @@ inline QImage filled(int width, int height, QColor colour = Qt::red, QImage::For
     return image;
 }
 
+/// A picture that varies everywhere, so its compressed data spans the file.
+inline QImage gradient(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    return image;
+}
+
 /// The image in a file format of Qt's ("png", "jpeg", "bmp", …).
 inline QByteArray encoded(const QImage &image, const char *format)
 {

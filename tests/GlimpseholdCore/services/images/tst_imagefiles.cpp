@@ -6,6 +6,8 @@
 #include "services/images/ImageImportService.h"
 #include "services/images/ImageInfo.h"
 #include "services/images/PNGWriter.h"
+#include "platform/FileNames.h"
+#include "platform/SystemErrors.h"
 
 #include "ImageFixtures.h"
 
@@ -19,7 +21,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glimpsehold;
 
@@ -44,9 +48,9 @@ public:
     Step failing = Step::none;
     int error = 0;
 
-    int openExclusive(const QByteArray &path) override
+    int openExclusive(const QByteArray &path, mode_t mode) override
     {
-        return failing == Step::open ? -error : FileCalls::openExclusive(path);
+        return failing == Step::open ? -error : FileCalls::openExclusive(path, mode);
     }
     ssize_t write(int fd, const char *data, size_t size) override
     {
@@ -74,6 +78,8 @@ private slots:
     void importCopiesUnderANewName();
     void importRefuses_data();
     void importRefuses();
+    void importTakesPicturesUpTo200Megapixels();
+    void importOpensAnyFileName();
     void importPassesOnALibraryThatCannotBeMade();
     void importCopyFailureLeavesNothing();
 
@@ -112,6 +118,10 @@ void tst_ImageFiles::typeAndSizeComeFromTheContents_data()
     QTest::newRow("width 0") << write(m_folder, u"zero.png"_qs, pngClaiming(0, 3)) << u"image/png"_qs << QSize();
     QTest::newRow("8K screen") << write(m_folder, u"8k.png"_qs, pngClaiming(7680, 4320)) << u"image/png"_qs
                                << QSize(7680, 4320);
+    QTest::newRow("a 200-megapixel photo") << write(m_folder, u"photo.png"_qs, pngClaiming(16000, 12000))
+                                           << u"image/png"_qs << QSize(16000, 12000);
+    QTest::newRow("just over 200 megapixels") << write(m_folder, u"over.png"_qs, pngClaiming(20001, 10000))
+                                              << u"image/png"_qs << QSize();
     QTest::newRow("decompression bomb") << write(m_folder, u"bomb.png"_qs, pngClaiming(60000, 60000))
                                         << u"image/png"_qs << QSize();
     // Not a regular file: nothing is opened
@@ -183,9 +193,6 @@ void tst_ImageFiles::importCopiesUnderANewName()
     QFETCH(QSize, size);
     QTemporaryDir library;
     QTemporaryDir user;
-    VirtualClock clock;
-    Clock::setShared(&clock);
-    const auto restoreClock = qScopeGuard([] { Clock::setShared(nullptr); });
     const QString source = write(user, sourceName, bytes);
     const ImageImportService importer{LibraryDirectory(library.path())};
     const ScreenshotRecord record = importer.importImage(source);
@@ -194,7 +201,6 @@ void tst_ImageFiles::importCopiesUnderANewName()
     QCOMPARE(record.name, name);
     QCOMPARE(QSize(int(record.pixelWidth), int(record.pixelHeight)), size);
     QCOMPARE(record.origin, ScreenshotOrigin::imported(source));
-    QCOMPARE(record.createdAt, clock.now());
     QVERIFY(!record.captureNumber && record.note.isEmpty() && !record.sourceApp && record.isInInbox()
             && !record.draftDestinationPath);
     QFile copy(importer.directory().originals() + u'/' + record.storedFilename);
@@ -217,7 +223,14 @@ void tst_ImageFiles::importRefuses_data()
     QTest::newRow("text, no extension") << u"notes"_qs << QByteArray("words") << Kind::notAnImage;
     QTest::newRow("width 0, named .png") << u"zero.png"_qs << pngClaiming(0, 3) << Kind::unreadableImage;
     QTest::newRow("width 0, named .dat") << u"zero.dat"_qs << pngClaiming(0, 3) << Kind::notAnImage;
-    QTest::newRow("decompression bomb") << u"bomb.png"_qs << pngClaiming(60000, 60000) << Kind::unreadableImage;
+    // Refused by the header, before anything is decoded
+    QTest::newRow("decompression bomb") << u"bomb.png"_qs << pngClaiming(60000, 60000) << Kind::imageTooLarge;
+    // Cut short (a crash, a full disk, a failed download): Qt fills a JPEG's end with grey
+    const QByteArray png = encoded(gradient(300, 200), "png");
+    const QByteArray jpeg = encoded(gradient(300, 200), "jpeg");
+    QTest::newRow("PNG cut in half") << u"half.png"_qs << png.left(png.size() / 2) << Kind::unreadableImage;
+    QTest::newRow("JPEG cut in half") << u"half.jpg"_qs << jpeg.left(jpeg.size() / 2) << Kind::unreadableImage;
+    QTest::newRow("JPEG without its end") << u"end.jpg"_qs << jpeg.chopped(2) << Kind::unreadableImage;
     QTest::newRow("vanished") << u"missing"_qs << QByteArray() << Kind::sourceMissing;
     // Not a regular file: never opened, so a pipe cannot block the app
     QTest::newRow("FIFO") << u"fifo"_qs << QByteArray() << Kind::unreadableImage;
@@ -251,7 +264,51 @@ void tst_ImageFiles::importRefuses()
         QCOMPARE(error.kind(), kind);
         QCOMPARE(error.path(), source);
     }
-    QVERIFY(!QFileInfo::exists(library.filePath(u"Library"_qs))); // nothing written
+    QCOMPARE(entries(importer.directory().originals()), QStringList()); // nothing kept, not even hidden
+}
+
+// The size in the message, and a picture of the largest size imports whole.
+void tst_ImageFiles::importTakesPicturesUpTo200Megapixels()
+{
+    QTemporaryDir library;
+    QTemporaryDir user;
+    const ImageImportService importer{LibraryDirectory(library.path())};
+    const QString tooLarge = write(user, u"huge.png"_qs, pngClaiming(20000, 15000));
+    try {
+        (void)importer.importImage(tooLarge);
+        QFAIL("imported a picture beyond the bound");
+    } catch (const GlimpseholdError &error) {
+        QCOMPARE(error.message(),
+                 u"“huge.png” is 20000 × 15000 pixels, larger than the 200 megapixels Glimpsehold can import."_qs);
+    }
+
+    // One bit a pixel keeps the test light; the bound counts pixels.
+    QImage photo(16000, 12000, QImage::Format_Mono);
+    photo.fill(1);
+    const QString largest = write(user, u"photo.png"_qs, encoded(photo, "png"));
+    const ScreenshotRecord record = importer.importImage(largest);
+    QCOMPARE(QSize(int(record.pixelWidth), int(record.pixelHeight)), QSize(16000, 12000));
+    QCOMPARE(entries(importer.directory().originals()), QStringList{record.storedFilename});
+}
+
+// A name from another system's encoding: its bytes reach the file whole.
+void tst_ImageFiles::importOpensAnyFileName()
+{
+    QTemporaryDir library;
+    QTemporaryDir user;
+    const QByteArray name = QFile::encodeName(user.path()) + "/Caf\xe9 \xff.png";
+    const QByteArray bytes = encoded(filled(4, 3), "png");
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size());
+        ::close(fd);
+    }
+    const ImageImportService importer{LibraryDirectory(library.path())};
+    const ScreenshotRecord record = importer.importImage(FileNames::decoded(name));
+    QCOMPARE(record.name, u"Caf\uFFFD \uFFFD"_qs); // as a person reads it
+    QFile copy(importer.directory().originals() + u'/' + record.storedFilename);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes);
 }
 
 void tst_ImageFiles::importPassesOnALibraryThatCannotBeMade()
@@ -275,7 +332,7 @@ void tst_ImageFiles::importCopyFailureLeavesNothing()
         (void)importer.importImage(source);
         QFAIL("reported a failed copy as imported");
     } catch (const GlimpseholdError &error) {
-        QCOMPARE(error, GlimpseholdError::copyFailed(source, qt_error_string(ENOSPC)));
+        QCOMPARE(error, GlimpseholdError::copyFailed(source, SystemErrors::sentence(ENOSPC)));
     }
     QCOMPARE(entries(importer.directory().originals()), QStringList());
 }
@@ -298,7 +355,7 @@ void tst_ImageFiles::pngWriterNeverReplacesAFile()
         PNGWriter::write(filled(3, 3), destination);
         QFAIL("replaced an existing file");
     } catch (const GlimpseholdError &error) {
-        QCOMPARE(error, GlimpseholdError::writeFailed(destination, qt_error_string(EEXIST)));
+        QCOMPARE(error, GlimpseholdError::writeFailed(destination, SystemErrors::sentence(EEXIST)));
     }
     QFile kept(destination);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -317,9 +374,9 @@ void tst_ImageFiles::pngWriterFailuresLeaveNothing_data()
     QTest::newRow("null image") << QImage() << Step::none << 0 << u"The image could not be encoded."_qs;
     QTest::newRow("folder refuses files") << image << Step::open << EACCES << u"The folder is not writable."_qs;
     QTest::newRow("read-only volume") << image << Step::open << EROFS << u"The folder is not writable."_qs;
-    QTest::newRow("disk full") << image << Step::write << ENOSPC << qt_error_string(ENOSPC);
-    QTest::newRow("sync fails") << image << Step::sync << EIO << qt_error_string(EIO);
-    QTest::newRow("rename fails") << image << Step::rename << EIO << qt_error_string(EIO);
+    QTest::newRow("disk full") << image << Step::write << ENOSPC << SystemErrors::sentence(ENOSPC);
+    QTest::newRow("sync fails") << image << Step::sync << EIO << SystemErrors::sentence(EIO);
+    QTest::newRow("rename fails") << image << Step::rename << EIO << SystemErrors::sentence(EIO);
 }
 
 void tst_ImageFiles::pngWriterFailuresLeaveNothing()

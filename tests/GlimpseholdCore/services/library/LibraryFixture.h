@@ -41,11 +41,11 @@ public:
         return *model;
     }
 
-    /// Writes the document with these records, as an earlier run would have.
+    /// Writes the document with these records, as an earlier run would have
+    /// (without taking the library: a model may have it open).
     void seed(const QList<ScreenshotRecord> &records)
     {
         LibraryStore store{LibraryDirectory(root()), clock};
-        store.load();
         store.save(records);
     }
 

@@ -1,6 +1,7 @@
 #include "services/library/ExportWriter.h"
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/SystemErrors.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -54,9 +55,9 @@ public:
         methodsUsed << Method::link;
         return linkResult ? linkResult : FileCalls::link(from, to);
     }
-    int openExclusive(const QByteArray &path) override
+    int openExclusive(const QByteArray &path, mode_t mode) override
     {
-        const int fd = FileCalls::openExclusive(path);
+        const int fd = FileCalls::openExclusive(path, mode);
         const bool isTemporary = QFileInfo(QFile::decodeName(path)).fileName().startsWith(u".glimpsehold-"_qs);
         if (fd >= 0 && !isTemporary) {
             methodsUsed << Method::copy;
@@ -295,7 +296,7 @@ void tst_ExportWriter::failuresLeaveNoPartialFile()
     });
 
     const QString path = failedName.isEmpty() ? folder.path() : folder.filePath(failedName);
-    QCOMPARE(thrown, GlimpseholdError::writeFailed(path, qt_error_string(error)));
+    QCOMPARE(thrown, GlimpseholdError::writeFailed(path, SystemErrors::sentence(error)));
     QCOMPARE(entries(folder.path()), QStringList{u"Shot.png"_qs});
     QCOMPARE(readFile(folder.filePath(u"Shot.png"_qs)), QByteArray("existing"));
 }

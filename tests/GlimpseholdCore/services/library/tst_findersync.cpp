@@ -2,6 +2,9 @@
 #include "RemovalFixture.h"
 #include "TestSupport.h"
 
+#include "platform/FolderWatcher.h"
+#include "services/app/Detached.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -16,6 +19,8 @@ private slots:
     void deletionInTheFileManagerRemovesTheRecordWithinASecond();
     void reconciliationRemovesOnlyWhatWasReallyDeleted_data();
     void reconciliationRemovesOnlyWhatWasReallyDeleted();
+    void aMovedFileIsFollowedNeverTakenForDeleted_data();
+    void aMovedFileIsFollowedNeverTakenForDeleted();
 };
 
 void tst_FinderSync::deletionInTheFileManagerRemovesTheRecordWithinASecond_data()
@@ -91,6 +96,78 @@ void tst_FinderSync::reconciliationRemovesOnlyWhatWasReallyDeleted()
     QCOMPARE(model.reconcileWithFinder(), expected);
     QCOMPARE(model.records().isEmpty(), removed);
     QCOMPARE(model.missingExports(), removed ? QSet<QUuid>{} : QSet<QUuid>{record.id});
+}
+
+void tst_FinderSync::aMovedFileIsFollowedNeverTakenForDeleted_data()
+{
+    QTest::addColumn<QString>("destination"); // relative to the home folder; empty: deleted
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("followed"); // the record points at the destination
+    // gone for good: sync removes the record
+    QTest::newRow("deleted") << QString() << true << false;
+    QTest::newRow("moved into the Trash") << u".local/share/Trash/files/Report.png"_qs << true << false;
+    // moved: followed, never removed
+    QTest::newRow("renamed in place") << u"Pictures/Shots/Final.png"_qs << false << true;
+    QTest::newRow("moved to another saved folder") << u"Pictures/Other/Report.png"_qs << false << true;
+    QTest::newRow("moved away, and found") << u"Documents/Work/2026/Report.png"_qs << false << true;
+    QTest::newRow("moved away, not found") << u"../Elsewhere/Report.png"_qs << false << false;
+}
+
+// Real folders and a real watcher (inotify); only the batching latency runs
+// on the virtual clock. The home folder and its Trash are the test's own.
+void tst_FinderSync::aMovedFileIsFollowedNeverTakenForDeleted()
+{
+    QFETCH(QString, destination);
+    QFETCH(bool, removed);
+    QFETCH(bool, followed);
+    RemovalLibrary removal;
+    const QString home = removal.folder(u"home"_qs);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + u"/.local/share"_qs));
+    QVERIFY(QDir().mkpath(home + u"/.local/share/Trash/files"_qs));
+    const ScreenshotRecord report = removal.savedRecord(1, u"Report"_qs, home + u"/Pictures/Shots"_qs);
+    const ScreenshotRecord notes = removal.savedRecord(2, u"Notes"_qs, home + u"/Pictures/Other"_qs);
+    LibraryModel &model = removal.open({report, notes});
+    model.setSyncsDeletionsWithFinder(true);
+    model.startWatchingFinder();
+
+    const QString target = QDir::cleanPath(home + u'/' + destination);
+    if (destination.isEmpty()) {
+        QVERIFY(QFile::remove(report.exportInfo->filePath));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QVERIFY(QFile::rename(report.exportInfo->filePath, target));
+    }
+    // Until the watcher's batch, and any search it starts, are through.
+    const auto settled = [&] {
+        removal.library.clock.advance(FolderWatcher::latency);
+        WorkPools::userInitiated()->waitForDone();
+        const std::optional<ScreenshotRecord> now = model.record(report.id);
+        return !now || now->exportInfo->filePath != report.exportInfo->filePath;
+    };
+    if (removed || followed)
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT((settled(), model.missingExports().contains(report.id)), 5000);
+    for (int round = 0; round < 10; ++round) { // what a search decides comes after it
+        QCoreApplication::processEvents();
+        WorkPools::userInitiated()->waitForDone();
+    }
+
+    QCOMPARE(!model.record(report.id), removed);
+    QVERIFY(model.record(notes.id));
+    if (removed) {
+        QCOMPARE(model.lastRemoval()->reason, LibraryModel::RemovalReason::deletedInFinder);
+        return;
+    }
+    const ExportInfo now = *model.record(report.id)->exportInfo;
+    QCOMPARE(now.filePath, followed ? target : report.exportInfo->filePath);
+    QCOMPARE(model.missingExports().contains(report.id), !followed);
+    if (followed) {
+        QCOMPARE(now.folderPath, QFileInfo(target).path());
+        QCOMPARE(now.savedAt, report.exportInfo->savedAt);
+        QCOMPARE(removal.library.open().record(report.id)->exportInfo->filePath, target); // recorded
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FinderSync)

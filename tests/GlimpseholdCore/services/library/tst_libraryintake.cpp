@@ -47,6 +47,8 @@ private slots:
     void readOnlyLibraryRefusesEveryWrite();
     void importReportsWhatFailed_data();
     void importReportsWhatFailed();
+    void importCopiesOffTheGuiThreadAndCountsItsFiles();
+    void largePicturesReturnAtLaunch();
     void draftUpdate_data();
     void draftUpdate();
     void draftsAreKeptOnlyForInboxRecords();
@@ -153,7 +155,7 @@ void tst_LibraryIntake::readOnlyLibraryRefusesEveryWrite()
     QCOMPARE(capture->kind(), GlimpseholdError::Kind::libraryReadOnly);
     QCOMPARE(capture->message(), GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs).message());
 
-    QVERIFY(model.importImages({source}).isEmpty());
+    QVERIFY(test::run(model.importImages({source})).isEmpty());
     QCOMPARE(model.presentedError()->title, u"Import Unavailable"_qs);
     QCOMPARE(model.presentedError()->message, capture->message());
 
@@ -209,7 +211,7 @@ void tst_LibraryIntake::importReportsWhatFailed()
     if (documentBlocked)
         library.blockDocument();
 
-    const QList<ScreenshotRecord> result = model.importImages(paths);
+    const QList<ScreenshotRecord> result = test::run(model.importImages(paths));
     QCOMPARE(result.size(), added);
     QCOMPARE(model.records(), result);
     QCOMPARE(filesIn(library.originals()).size(), added); // copies of a failed write are taken away
@@ -232,6 +234,50 @@ void tst_LibraryIntake::importReportsWhatFailed()
     QCOMPARE(messages.size(), messagesNaming.size());
     for (qsizetype i = 0; i < messages.size(); ++i)
         QVERIFY2(messages[i].contains(messagesNaming[i]), qPrintable(messages[i]));
+}
+
+// The GUI thread stays free while the files are copied and checked; the
+// progress counts them for the window that shows a long import.
+void tst_LibraryIntake::importCopiesOffTheGuiThreadAndCountsItsFiles()
+{
+    LibraryFixture library;
+    QStringList paths;
+    for (const QString &name : {u"a.png"_qs, u"b.png"_qs, u"c.png"_qs}) {
+        paths << library.dir.path() + u"/Source/"_qs + name;
+        QVERIFY(LibraryFixture::writeImage(paths.last()));
+    }
+    LibraryModel &model = library.open();
+    QList<std::optional<LibraryModel::ImportProgress>> seen;
+    connect(&model, &LibraryModel::importProgressChanged, this, [&] { seen << model.importProgress(); });
+
+    QCoro::Task<QList<ScreenshotRecord>> import = model.importImages(paths);
+    QVERIFY(!import.isReady()); // the first file is being copied elsewhere
+    QVERIFY(model.records().isEmpty());
+    QCOMPARE(model.importProgress(), (LibraryModel::ImportProgress{0, 3}));
+
+    const QList<ScreenshotRecord> added = test::run(std::move(import));
+    QCOMPARE(added.size(), 3);
+    QCOMPARE(model.records(), added);
+    QCOMPARE(added.first().createdAt, library.clock.now()); // dated by the library, not the worker
+    using Progress = LibraryModel::ImportProgress;
+    QCOMPARE(seen, (QList<std::optional<Progress>>{Progress{0, 3}, Progress{1, 3}, Progress{2, 3}, Progress{3, 3},
+                                                   std::nullopt}));
+}
+
+// Up to 200 megapixels, an image without a record comes back too.
+void tst_LibraryIntake::largePicturesReturnAtLaunch()
+{
+    LibraryFixture library;
+    library.seed({});
+    QImage photo(16000, 12000, QImage::Format_Mono); // one bit a pixel keeps the test light
+    photo.fill(1);
+    QVERIFY(photo.save(library.originals() + u"/Photo.png"_qs));
+
+    LibraryModel &model = library.open();
+    QCOMPARE(model.records().size(), 1);
+    QCOMPARE(model.records().first().pixelWidth, 16000);
+    QCOMPARE(model.presentedError().value_or(PresentableError()).message,
+             u"Recovered 1 screenshot into the Inbox."_qs);
 }
 
 void tst_LibraryIntake::draftUpdate_data()

@@ -7,9 +7,15 @@
 #include "persistence/ExportJournal.h"
 #include "services/library/ExportWriter.h"
 
+#include "TestSupport.h"
+
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glimpsehold;
 using test::at;
@@ -44,7 +50,12 @@ private slots:
     void readOnlyLibraryIsLeftAsItIs();
     void interruptedSavesAreCompleted();
     void interruptedSavesThatCannotCompleteAreDropped();
+    void aPlantedJournalEntryAdoptsNothing_data();
+    void aPlantedJournalEntryAdoptsNothing();
     void orphanedImagesReturnToTheInboxWithUniqueIds();
+    void crashLeftoversAreClearedAtLaunch();
+    void repeatedIdsAndImagesKeepTheFirstRecord();
+    void theLibraryIsPrivateToTheUser();
     void storeAndRepairNoticesShareOneAlert();
     void missingCaptureNumbersAreAssignedInDateThenIdOrder();
     void unsavedCaptureNumbersFollowPosition();
@@ -108,9 +119,13 @@ void tst_LibraryModel::interruptedSavesAreCompleted()
     first.draftDestinationPath = other;
     const ScreenshotRecord alreadySaved =
         LibraryFixture::saved(LibraryFixture::capture(library.uuid(5), at(8, 0), 5), shots + u"/Old.png"_qs);
-    library.seed({first, LibraryFixture::capture(library.uuid(2), at(8, 0), 2),
-                  LibraryFixture::capture(library.uuid(3), at(8, 0), 3),
-                  LibraryFixture::capture(library.uuid(4), at(8, 0), 4), alreadySaved});
+    const QList<ScreenshotRecord> records{first, LibraryFixture::capture(library.uuid(2), at(8, 0), 2),
+                                          LibraryFixture::capture(library.uuid(3), at(8, 0), 3),
+                                          LibraryFixture::capture(library.uuid(4), at(8, 0), 4), alreadySaved};
+    // Each save wrote exactly its record's image.
+    for (const ScreenshotRecord &record : records)
+        LibraryFixture::writeImage(library.originals() + u'/' + record.storedFilename);
+    library.seed(records);
 
     ExportJournal::Entries entries;
     // Written in this order: the later one decides the last folder.
@@ -168,6 +183,51 @@ void tst_LibraryModel::interruptedSavesThatCannotCompleteAreDropped()
     QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
     QVERIFY(model.isInInbox(library.uuid(1)));
     QCOMPARE(library.document(), document);
+}
+
+void tst_LibraryModel::aPlantedJournalEntryAdoptsNothing_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("a file of the user's with its own digest") << u"other bytes"_qs;
+    QTest::newRow("a file outside the entry's folder") << u"outside"_qs;
+    QTest::newRow("a file not named by the stem") << u"other name"_qs;
+    QTest::newRow("a link to a copy of the image") << u"link"_qs;
+}
+
+// The journal is outside input: whatever it names, only a file this record's
+// save wrote becomes its saved file (a removal would send it to the Trash).
+void tst_LibraryModel::aPlantedJournalEntryAdoptsNothing()
+{
+    QFETCH(QString, plant);
+    LibraryFixture library;
+    const ScreenshotRecord record = LibraryFixture::capture(library.uuid(1), at(8, 0), 1);
+    LibraryFixture::writeImage(library.originals() + u'/' + record.storedFilename);
+    library.seed({record});
+    const QString documents = library.dir.path() + u"/Documents"_qs;
+    QString target = documents + u"/Taxes.png"_qs;
+    PendingExport entry{record.id, target, documents, {}, u"Taxes"_qs, at(9, 0)};
+    if (plant == u"other bytes"_qs) {
+        LibraryFixture::writeImage(target, {40, 30});
+    } else if (plant == u"outside"_qs) {
+        LibraryFixture::writeImage(target);
+        entry.folderPath = library.dir.path();
+    } else if (plant == u"other name"_qs) {
+        LibraryFixture::writeImage(target);
+        entry.stem = u"Report"_qs;
+    } else {
+        LibraryFixture::writeImage(library.dir.path() + u"/copy.png"_qs);
+        QDir().mkpath(documents);
+        QVERIFY(QFile::link(library.dir.path() + u"/copy.png"_qs, target));
+    }
+    const QByteArray bytes = readFile(target);
+    entry.sha256 = ExportWriter::sha256(bytes);
+    ExportJournal(library.root()).save({{record.id, entry}});
+
+    LibraryModel &model = library.open();
+    QVERIFY(model.isInInbox(record.id));
+    QVERIFY(!model.presentedError());
+    QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
+    QCOMPARE(readFile(target), bytes);
 }
 
 void tst_LibraryModel::orphanedImagesReturnToTheInboxWithUniqueIds()
@@ -231,6 +291,112 @@ void tst_LibraryModel::storeAndRepairNoticesShareOneAlert()
     QCOMPARE(model.records().size(), 1);
 }
 
+// A document is outside input: two records with one id, or one image, would
+// be removed together. The first stays; a repeat's own image returns as an orphan.
+// Only names the app makes go, and in a save folder only those the journal noted.
+void tst_LibraryModel::crashLeftoversAreClearedAtLaunch()
+{
+    LibraryFixture library;
+    library.seed({});
+    const QString shots = library.dir.path() + u"/Shots"_qs;
+    const auto hiddenName = [](const QString &prefix) {
+        return prefix + LibraryFixture::idText(QUuid::createUuid()) + u".tmp"_qs;
+    };
+    const QStringList ours{library.originals() + u"/."_qs + LibraryFixture::idText(QUuid::createUuid()) + u".tmp"_qs,
+                           library.root() + u"/library.json.a1B2c3"_qs,
+                           library.root() + u'/' + hiddenName(u".library.json-"_qs),
+                           library.root() + u'/' + hiddenName(u".pending-exports.json-"_qs),
+                           library.root() + u'/' + hiddenName(u".text-index.json-"_qs),
+                           shots + u'/' + hiddenName(u".glimpsehold-"_qs)};
+    const QStringList theirs{library.originals() + u"/.hidden.png"_qs, library.root() + u"/library.json.backup2"_qs,
+                             library.root() + u"/notes.txt"_qs,
+                             shots + u'/' + hiddenName(u".glimpsehold-"_qs), // never noted in the journal
+                             library.dir.path() + u'/' + hiddenName(u".glimpsehold-"_qs)}; // noted, not in its folder
+    for (const QString &path : ours + theirs)
+        QVERIFY(LibraryFixture::writeFile(path, "left"));
+    ExportJournal(library.root())
+        .save({{library.uuid(1), {library.uuid(1), {}, shots, {}, u"Shot"_qs, at(9, 0), ours.last()}},
+               {library.uuid(2), {library.uuid(2), {}, shots, {}, u"Other"_qs, at(9, 0), theirs.last()}}});
+
+    library.open();
+    for (const QString &path : ours)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    for (const QString &path : theirs)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
+    QVERIFY(!library.model->presentedError());
+}
+
+void tst_LibraryModel::repeatedIdsAndImagesKeepTheFirstRecord()
+{
+    LibraryFixture library;
+    const ScreenshotRecord first = LibraryFixture::capture(library.uuid(1), at(8, 0), 1, u"First"_qs);
+    ScreenshotRecord sameID = LibraryFixture::capture(library.uuid(1), at(8, 1), 2, u"Same id"_qs);
+    sameID.storedFilename = LibraryFixture::idText(library.uuid(2)) + u".png"_qs;
+    ScreenshotRecord sameImage = LibraryFixture::capture(library.uuid(3), at(8, 2), 3, u"Same image"_qs);
+    sameImage.storedFilename = first.storedFilename;
+    const ScreenshotRecord other = LibraryFixture::capture(library.uuid(4), at(8, 3), 4, u"Other"_qs);
+    for (const ScreenshotRecord &record : {first, sameID, other})
+        QVERIFY(LibraryFixture::writeImage(library.originals() + u'/' + record.storedFilename));
+    library.seed({first, sameID, sameImage, other});
+
+    LibraryModel &model = library.open();
+    QCOMPARE(model.presentedError().value_or(PresentableError()).message,
+             u"Recovered 1 screenshot into the Inbox."_qs);
+    // The repeat's image is named by its own id, which it keeps.
+    QCOMPARE(ids(model.records()), (QStringList{ids({first, other}) << LibraryFixture::idText(library.uuid(2))}));
+    QCOMPARE(model.records()[0], first);
+    QCOMPARE(model.records()[2].storedFilename, sameID.storedFilename);
+
+    // Removing the first removes it alone.
+    QCOMPARE(model.moveToTrash({first.id}, LibraryModel::RemovalReason::user).removed, QList<QUuid>{first.id});
+    QCOMPARE(model.records().size(), 2);
+    QCOMPARE(library.open().records().size(), 2);
+}
+
+// Whatever the umask: other users must not plant journal entries or links.
+void tst_LibraryModel::theLibraryIsPrivateToTheUser()
+{
+    const mode_t savedUmask = ::umask(0);
+    const auto restore = qScopeGuard([&] { ::umask(savedUmask); });
+    const auto mode = [](const QString &path) { return QFileInfo(path).permissions(); };
+    const QFileDevice::Permissions folder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions file =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+    LibraryFixture library;
+    LibraryModel &model = library.open();
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const ScreenshotRecord capture =
+        test::run(model.addCapture(image, CaptureMode::area, std::nullopt, library.clock.now()));
+    QCOMPARE(mode(library.root()), folder);
+    QCOMPARE(mode(library.originals()), folder);
+    QCOMPARE(mode(library.documentPath()), file);
+    QCOMPARE(mode(model.originalURL(capture)), file);
+
+    // A library made under a loose umask, or before, is narrowed at the next launch.
+    QFile::setPermissions(library.root(), folder | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(library.originals(), folder | QFileDevice::WriteOther);
+    QFile::setPermissions(library.documentPath(), file | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    library.open();
+    QCOMPARE(mode(library.root()), folder);
+    QCOMPARE(mode(library.originals()), folder);
+    QCOMPARE(mode(library.documentPath()), file);
+    QVERIFY(!library.model->presentedError());
+
+    // What belongs to someone else cannot be narrowed: the user is told.
+    if (::geteuid() != 0)
+        return;
+    QFile::setPermissions(library.originals(), folder | QFileDevice::WriteOther);
+    QVERIFY(::chown(QFile::encodeName(library.originals()).constData(), 65534, 65534) == 0);
+    library.open();
+    QCOMPARE(library.model->presentedError().value_or(PresentableError()).message,
+             u"Other users may read or change these, and Glimpsehold could not make them private to you: "_qs
+                 + library.originals() + u'.');
+}
+
 void tst_LibraryModel::missingCaptureNumbersAreAssignedInDateThenIdOrder()
 {
     LibraryFixture library;
@@ -272,6 +438,12 @@ void tst_LibraryModel::unsavedCaptureNumbersFollowPosition()
     // The highest may be a position, and a freed highest number is taken again.
     QCOMPARE(CaptureNumbering::next({later, earlier}), 3);
     QCOMPARE(CaptureNumbering::next({imported}), 1);
+
+    // A document may hold the largest number there is: the next ones stay there, never wrap.
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const ScreenshotRecord last = LibraryFixture::capture(LibraryFixture::uuid(5), at(8, 0), largest);
+    QCOMPARE(CaptureNumbering::next({last, earlier}), largest);
+    QCOMPARE(CaptureNumbering::numbered({last, earlier})->last().captureNumber, largest);
 }
 
 void tst_LibraryModel::displayName_data()

@@ -53,6 +53,7 @@ private slots:
     void watcherBatchDuringUndoRemovesNothing();
     void quitEndsTheWindow();
     void launchFinishesInterruptedRemovals();
+    void launchNeverFollowsALinkInTrashing();
     void readOnlyLibraryRemovesAndRecoversNothing();
 };
 
@@ -285,11 +286,12 @@ void tst_LibraryRemoval::failedDocumentWriteRollsBack()
     QVERIFY(!model.lastRemoval());
     QVERIFY(QFile::exists(removal.original(report)));
     QVERIFY(QFile::exists(removal.original(notes)));
-    QVERIFY(!QFile::exists(removal.trashing()));
     // The earlier batch was finalized first; the saved files went to the
     // Trash and are written again from the library copies.
     QCOMPARE(removal.trash->trashedNames(), (QStringList{u"Earlier.png"_qs, u"Report.png"_qs, u"Notes.png"_qs}));
     QTRY_VERIFY(QFile::exists(report.exportInfo->filePath) && QFile::exists(notes.exportInfo->filePath));
+    // Once they are, nothing is left staged.
+    QTRY_VERIFY(!QFile::exists(removal.trashing()));
     QCOMPARE(readFile(notes.exportInfo->filePath), readFile(removal.original(notes)));
     QTRY_VERIFY(model.missingExports().isEmpty());
 }
@@ -415,6 +417,44 @@ void tst_LibraryRemoval::launchFinishesInterruptedRemovals()
     QCOMPARE(trashed, (QStringList{u"Lower.png"_qs, u"Upper.png"_qs}));
     QCOMPARE(QDir(removal.trashing()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"Notes"_qs});
     QVERIFY(QFile::exists(removal.trashing() + u"/Notes/keep.txt"_qs));
+}
+
+// A link named like a record id, or standing for a staged copy, is never
+// followed: nothing of its target moves or goes to the Trash.
+void tst_LibraryRemoval::launchNeverFollowsALinkInTrashing()
+{
+    RemovalLibrary removal;
+    const ScreenshotRecord kept = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"Kept"_qs);
+    const QString documents = removal.folder(u"Documents"_qs);
+    QVERIFY(LibraryFixture::writeFile(documents + u"/Taxes.pdf"_qs, "taxes"));
+    QVERIFY(LibraryFixture::writeImage(documents + u"/Holiday.png"_qs));
+    removal.open({kept});
+    removal.library.model.reset();
+    QVERIFY(QFile::remove(removal.original(kept)));
+    QVERIFY(QDir().mkpath(removal.trashing()));
+    // A folder named like an id that no record has: what it holds would be trashed.
+    QVERIFY(QFile::link(documents, removal.stagingFolder(LibraryFixture::uuid(7))));
+    // A record's staging folder whose "copy" is a link: it would be moved into "Originals".
+    QVERIFY(QDir().mkpath(removal.stagingFolder(kept.id)));
+    QVERIFY(QFile::link(documents + u"/Holiday.png"_qs, removal.stagingFolder(kept.id) + u"/Kept.png"_qs));
+
+    LibraryModel &model = removal.library.open();
+    QVERIFY(removal.trash->trashed.isEmpty());
+    QCOMPARE(readFile(documents + u"/Taxes.pdf"_qs), QByteArray("taxes"));
+    QVERIFY(QFileInfo(documents + u"/Holiday.png"_qs).isFile());
+    QVERIFY(!QFileInfo(removal.original(kept)).exists());
+    QVERIFY(model.missingOriginals().contains(kept.id));
+
+    // "Trashing" itself a link: never staged into, never recovered from.
+    removal.library.model.reset();
+    QVERIFY(QDir(removal.trashing()).removeRecursively());
+    QVERIFY(QFile::link(documents, removal.trashing()));
+    LibraryModel &again = removal.library.open();
+    QVERIFY(removal.trash->trashed.isEmpty());
+    QVERIFY(LibraryFixture::writeImage(removal.original(kept)));
+    const LibraryModel::TrashOutcome outcome = again.moveToTrash({kept.id}, Reason::user);
+    QVERIFY(outcome.removed.isEmpty());
+    QCOMPARE(QDir(documents).entryList(QDir::Files), (QStringList{u"Holiday.png"_qs, u"Taxes.pdf"_qs}));
 }
 
 void tst_LibraryRemoval::readOnlyLibraryRemovesAndRecoversNothing()

@@ -1,6 +1,7 @@
-#include "services/library/FolderWatcher.h"
+#include "platform/FolderWatcher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,7 @@ private slots:
     void firstChangeComesAtOnceThenBatchesWaitForTheLatency();
     void aFolderMadeAgainIsWatchedAgain();
     void aFolderThatCouldNotBeWatchedIsTriedAgain();
+    void movesAreToldFromDeletions();
 };
 
 void tst_FolderWatcher::firstChangeComesAtOnceThenBatchesWaitForTheLatency()
@@ -22,7 +24,7 @@ void tst_FolderWatcher::firstChangeComesAtOnceThenBatchesWaitForTheLatency()
     QTemporaryDir dir;
     VirtualClock clock;
     int batches = 0;
-    FolderWatcher watcher([&] { ++batches; }, clock);
+    FolderWatcher watcher([&](const QList<FolderEvent> &) { ++batches; }, clock);
     watcher.watch({dir.path(), dir.path()});
     QCOMPARE(watcher.watched(), QStringList{dir.path()});
 
@@ -57,7 +59,7 @@ void tst_FolderWatcher::aFolderMadeAgainIsWatchedAgain()
     QVERIFY(QDir().mkpath(folder));
     VirtualClock clock;
     int batches = 0;
-    FolderWatcher watcher([&] { ++batches; }, clock);
+    FolderWatcher watcher([&](const QList<FolderEvent> &) { ++batches; }, clock);
     watcher.watch({folder});
     QCOMPARE(watcher.active(), QStringList{folder});
 
@@ -80,7 +82,7 @@ void tst_FolderWatcher::aFolderThatCouldNotBeWatchedIsTriedAgain()
     QTemporaryDir dir;
     const QString later = dir.path() + u"/Later"_qs;
     VirtualClock clock;
-    FolderWatcher watcher([] {}, clock);
+    FolderWatcher watcher([](const QList<FolderEvent> &) {}, clock);
     watcher.watch({later, dir.path()});
     QCOMPARE(watcher.watched(), (QStringList{dir.path(), later}));
     QCOMPARE(watcher.active(), QStringList{dir.path()});
@@ -91,6 +93,41 @@ void tst_FolderWatcher::aFolderThatCouldNotBeWatchedIsTriedAgain()
 
     watcher.watch({});
     QVERIFY(watcher.active().isEmpty());
+}
+
+// What the library must tell apart: a file deleted, renamed, moved between
+// watched folders, moved away to a folder not watched, or moved in.
+void tst_FolderWatcher::movesAreToldFromDeletions()
+{
+    QTemporaryDir dir;
+    const QString shots = dir.path() + u"/Shots"_qs;
+    const QString other = dir.path() + u"/Other"_qs;
+    const QString away = dir.path() + u"/Away"_qs;
+    for (const QString &folder : {shots, other, away})
+        QVERIFY(QDir().mkpath(folder));
+    for (const QString &name : {u"a.png"_qs, u"b.png"_qs, u"c.png"_qs, u"d.png"_qs})
+        QVERIFY(QFile(shots + u'/' + name).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(away + u"/e.png"_qs).open(QIODevice::WriteOnly));
+    VirtualClock clock;
+    QList<FolderEvent> events;
+    FolderWatcher watcher([&](const QList<FolderEvent> &batch) { events << batch; }, clock);
+    watcher.watch({shots, other});
+
+    QVERIFY(QFile::remove(shots + u"/a.png"_qs));
+    QVERIFY(QFile::rename(shots + u"/b.png"_qs, shots + u"/Renamed.png"_qs));
+    QVERIFY(QFile::rename(shots + u"/c.png"_qs, other + u"/c.png"_qs));
+    QVERIFY(QFile::rename(shots + u"/d.png"_qs, away + u"/d.png"_qs));
+    QVERIFY(QFile::rename(away + u"/e.png"_qs, shots + u"/e.png"_qs));
+    QTRY_COMPARE(clock.pendingCount(), std::size_t(1));
+    QTest::qWait(20); // lets every event arrive
+    clock.runDue();
+
+    using Kind = FolderEvent::Kind;
+    QCOMPARE(events, (QList<FolderEvent>{{Kind::deleted, shots + u"/a.png"_qs, {}},
+                                         {Kind::moved, shots + u"/b.png"_qs, shots + u"/Renamed.png"_qs},
+                                         {Kind::moved, shots + u"/c.png"_qs, other + u"/c.png"_qs},
+                                         {Kind::movedAway, shots + u"/d.png"_qs, {}},
+                                         {Kind::arrived, shots + u"/e.png"_qs, {}}}));
 }
 
 QTEST_GUILESS_MAIN(tst_FolderWatcher)
