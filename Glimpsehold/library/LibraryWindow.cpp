@@ -11,7 +11,6 @@
 #include "platform/ReduceMotion.h"
 #include "services/library/LibraryModel.h"
 #include "shell/AppContext.h"
-#include "shell/FileDialogs.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -75,7 +74,6 @@ LibraryWindow::LibraryWindow(const AppContext &context, LibraryPanes panes, std:
             [this] { showInspector(toggleMotion()); });
     connect(m_settings, &LibraryWindowSettings::inspectorWidthChanged, this,
             [this] { m_body->setInspectorWidth(m_settings->shownInspectorWidth()); });
-    connect(&m_library, &LibraryModel::presentedErrorChanged, this, &LibraryWindow::queueErrorAlert);
     m_appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &LibraryWindow::applicationStateChanged);
 
@@ -124,42 +122,6 @@ void LibraryWindow::applicationStateChanged(Qt::ApplicationState state)
     // Files may have been moved or deleted while another app was in front.
     if (becameActive && isVisible())
         m_library.reconcileWithFinder();
-}
-
-void LibraryWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    queueErrorAlert();
-}
-
-void LibraryWindow::queueErrorAlert()
-{
-    // After the current event: the alert runs its own loop, which must not
-    // start inside the model's signal.
-    if (m_errorAlertQueued)
-        return;
-    m_errorAlertQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_errorAlertQueued = false;
-        presentError();
-    }, Qt::QueuedConnection);
-}
-
-void LibraryWindow::presentError()
-{
-    const std::optional<PresentableError> error = m_library.presentedError();
-    // One alert at a time, and only in a window the user can see; a hidden
-    // window shows it when it opens.
-    if (!error || m_presentingError || !isVisible())
-        return;
-    m_presentingError = true;
-    FileDialogs::runAlert({error->title, error->message, {u"OK"_qs}});
-    m_presentingError = false;
-    // Only the error shown is cleared: one posted meanwhile comes next.
-    if (m_library.presentedError() && m_library.presentedError()->id == error->id)
-        m_library.setPresentedError(std::nullopt);
-    if (m_library.presentedError())
-        queueErrorAlert();
 }
 
 void LibraryWindow::paintEvent(QPaintEvent *)

@@ -22,10 +22,10 @@ class LibraryWindowSettings;
 
 /// The library window's content, in one column: the top bar, the body row
 /// (rail, section, inspector) and the status bar. Besides the layout it owns
-/// the window's stored settings, shows the library's pending error as an
-/// alert (dismissing it clears it), and has the library reconcile with the
-/// file manager each time the app becomes active while the window shows.
-/// Its window title is the section's name.
+/// the window's stored settings and has the library reconcile with the file
+/// manager each time the app becomes active while the window shows. Its
+/// window title is the section's name. The library's pending error is shown
+/// by the app's one alert (LibraryAlerts), open window or not.
 class LibraryWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -52,13 +52,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void showSection();
     void showInspector(const Animation &motion);
-    void queueErrorAlert();
-    void presentError();
     void applicationStateChanged(Qt::ApplicationState state);
 
     LibraryModel &m_library;
@@ -71,8 +68,6 @@ private:
     LibraryPanel *m_inspector = nullptr;
     LibraryBody *m_body = nullptr;
     LibraryStatusBar *m_statusBar = nullptr;
-    bool m_presentingError = false;
-    bool m_errorAlertQueued = false;
     bool m_appActive = false;
 };
 

@@ -1,31 +1,10 @@
 #include "library/ThumbnailRequests.h"
 
-#include "services/images/ThumbnailLoader.h"
-
-#include <QLoggingCategory>
+#include <algorithm>
 
 namespace glimpsehold {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcThumbnailRequests, "local.glimpsehold.native.thumbnails")
-
-QCoro::Task<std::optional<QImage>> fromTheSharedLoader(QString path, int maxPixelSize)
-{
-    return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
-}
-
-// Nobody awaits a request: what escapes it ends here as a missing image.
-QCoro::Task<std::optional<QImage>> requestGuarded(ThumbnailView::Loader loader, QString path, int maxPixelSize)
-{
-    try {
-        QCoro::Task<std::optional<QImage>> answer = loader(std::move(path), maxPixelSize);
-        co_return co_await std::move(answer);
-    } catch (const std::exception &error) {
-        qCWarning(lcThumbnailRequests) << "thumbnail failed:" << error.what();
-        co_return std::nullopt;
-    }
-}
 
 int costInKiB(const QImage &image)
 {
@@ -36,7 +15,7 @@ int costInKiB(const QImage &image)
 
 ThumbnailRequests::ThumbnailRequests(int maxPixelSize, ThumbnailView::Loader loader, QObject *parent)
     : QObject(parent), m_maxPixelSize(maxPixelSize),
-      m_loader(loader ? std::move(loader) : ThumbnailView::Loader(&fromTheSharedLoader)),
+      m_loader(loader ? std::move(loader) : ThumbnailView::sharedLoader()),
       m_images(int(byteLimit / 1024))
 {
 }
@@ -71,7 +50,7 @@ void ThumbnailRequests::startWaiting()
     while (m_running.size() < loadsAtOnce && !m_waiting.isEmpty()) {
         const QString path = m_waiting.takeLast();
         m_running.insert(path);
-        QCoro::connect(requestGuarded(m_loader, path, m_maxPixelSize), this,
+        QCoro::connect(ThumbnailView::guardedLoad(m_loader, path, m_maxPixelSize), this,
                        [this, path](std::optional<QImage> image) { finish(path, std::move(image)); });
     }
 }

@@ -7,6 +7,7 @@
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
 #include "models/Theme.h"
+#include "models/UserFacingError.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -62,6 +63,9 @@ QCoro::Task<> undoReportingFailure(QPointer<LibraryModel> library)
     try {
         QCoro::Task<> undoing = library->undoLastRemoval();
         co_await std::move(undoing);
+    } catch (const UserFacingError &error) {
+        if (library)
+            library->setPresentedError(PresentableError(StatusBarTexts::undoFailedTitle(), error.message()));
     } catch (const std::exception &error) {
         if (library)
             library->setPresentedError(

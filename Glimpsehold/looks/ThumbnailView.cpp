@@ -16,14 +16,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcThumbnails, "local.glimpsehold.native.thumbnails")
 
-QCoro::Task<std::optional<QImage>> fromSharedLoader(QString path, int maxPixelSize)
+} // namespace
+
+ThumbnailView::Loader ThumbnailView::sharedLoader()
 {
-    return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
+    return [](QString path, int maxPixelSize) {
+        return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
+    };
 }
 
-// Nobody awaits a view's load: what escapes it would be lost, so it ends here
-// as a failed load.
-QCoro::Task<std::optional<QImage>> guarded(ThumbnailView::Loader loader, QString path, int maxPixelSize)
+QCoro::Task<std::optional<QImage>> ThumbnailView::guardedLoad(Loader loader, QString path, int maxPixelSize)
 {
     try {
         // Made outside co_await: g++ 12 may destroy an argument temporary twice there.
@@ -35,14 +37,12 @@ QCoro::Task<std::optional<QImage>> guarded(ThumbnailView::Loader loader, QString
     }
 }
 
-} // namespace
-
 ThumbnailView::ThumbnailView(QString path, int maxPixelSize, bool fill, QWidget *parent, Loader loader)
     : QWidget(parent)
     , m_path(std::move(path))
     , m_maxPixelSize(maxPixelSize)
     , m_fill(fill)
-    , m_loader(loader ? std::move(loader) : Loader(&fromSharedLoader))
+    , m_loader(loader ? std::move(loader) : sharedLoader())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));
@@ -83,7 +83,7 @@ void ThumbnailView::load()
     const QString path = m_path;
     // The answer reaches the view only while it exists: connect() watches it
     // through a QPointer, and apply() drops an answer for another file.
-    QCoro::connect(guarded(m_loader, path, m_maxPixelSize), this,
+    QCoro::connect(guardedLoad(m_loader, path, m_maxPixelSize), this,
                    [this, path](std::optional<QImage> answer) { apply(path, std::move(answer)); });
 }
 

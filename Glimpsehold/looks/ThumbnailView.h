@@ -29,6 +29,13 @@ public:
     /// otherwise the whole image is fitted inside it.
     ThumbnailView(QString path, int maxPixelSize, bool fill, QWidget *parent = nullptr, Loader loader = {});
 
+    /// The shared ThumbnailLoader as a Loader.
+    [[nodiscard]] static Loader sharedLoader();
+    /// Runs `loader`; whatever it throws is logged and ends as no image, since
+    /// nobody awaits a view's load.
+    [[nodiscard]] static QCoro::Task<std::optional<QImage>> guardedLoad(Loader loader, QString path,
+                                                                        int maxPixelSize);
+
     [[nodiscard]] QString path() const { return m_path; }
     /// Loads the new file once shown; the old image stays until the answer comes.
     void setPath(const QString &path);

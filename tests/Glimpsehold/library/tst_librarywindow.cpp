@@ -81,28 +81,17 @@ private slots:
     // undo
     void undoChipReportsTheLastRemovalAndUndoesIt();
     void ctrlZUndoesOnlyWhileTheChipShows();
-    void failedUndoIsShownAsAnAlert();
+    void failedUndoIsReported();
 
     // the window's own work
-    void errorAlertShowsInAVisibleWindowAndClearsOnlyWhatItShowed();
     void reconcilesOncePerActivationWhileShown();
     void titleFollowsTheSection();
 
-private:
-    QList<AlertRequest> m_alerts;
-    std::function<void()> m_duringAlert;
 };
 
 void tst_LibraryWindow::init()
 {
-    m_alerts.clear();
-    m_duringAlert = nullptr;
-    FileDialogs::runAlert = [this](const AlertRequest &request) {
-        m_alerts << request;
-        if (m_duringAlert)
-            std::exchange(m_duringAlert, nullptr)();
-        return 0;
-    };
+    FileDialogs::runAlert = [](const AlertRequest &) { return 0; };
     FileDialogs::runOpenPanel = [](const OpenPanelRequest &) { return QStringList(); };
 }
 
@@ -539,7 +528,7 @@ void tst_LibraryWindow::ctrlZUndoesOnlyWhileTheChipShows()
     QCOMPARE(library.records().size(), 1);
 }
 
-void tst_LibraryWindow::failedUndoIsShownAsAnAlert()
+void tst_LibraryWindow::failedUndoIsReported()
 {
     LibraryWindowFixture fixture;
     LibraryWindow &window = fixture.open(LibraryWindowFixture::captures(2));
@@ -548,34 +537,16 @@ void tst_LibraryWindow::failedUndoIsShownAsAnAlert()
     library.moveToTrash({LibraryFixture::uuid(1)}, LibraryModel::RemovalReason::user);
     fixture.files.library.blockDocument();
     window.statusBar()->undoChip()->undoButton()->click();
-    QTRY_COMPARE(m_alerts.size(), 1);
-    QCOMPARE(m_alerts.first().message, u"Couldn’t Undo"_qs);
-    QVERIFY2(m_alerts.first().informativeText.startsWith(u"The library could not be saved."_qs),
-             qPrintable(m_alerts.first().informativeText));
-    QCOMPARE(m_alerts.first().buttons, QStringList{u"OK"_qs});
-    QVERIFY(!window.statusBar()->undoChip()->isVisible());
+    // The app's alert shows what the library holds.
+    QTRY_VERIFY(library.presentedError());
+    QCOMPARE(library.presentedError()->title, u"Couldn’t Undo"_qs);
+    QVERIFY2(library.presentedError()->message.startsWith(u"The library could not be saved."_qs),
+             qPrintable(library.presentedError()->message));
+    // Nothing was brought back: the removal stays, to be undone again.
+    QVERIFY(window.statusBar()->undoChip()->isVisible());
     fixture.files.library.unblockDocument();
-}
-
-void tst_LibraryWindow::errorAlertShowsInAVisibleWindowAndClearsOnlyWhatItShowed()
-{
-    LibraryWindowFixture fixture;
-    LibraryWindow &window = fixture.open();
-    LibraryModel &library = fixture.library();
-    const PresentableError first(u"Import Failed"_qs, u"“a.png” could not be read as an image."_qs);
-    library.setPresentedError(first);
-    QCoreApplication::processEvents();
-    QVERIFY(m_alerts.isEmpty()); // not before the window shows
-
-    const PresentableError second(u"Screenshot Not Saved"_qs, u"The disk is full."_qs);
-    m_duringAlert = [&] { library.setPresentedError(second); }; // posted while the first is up
-    window.show();
-    QTRY_COMPARE(m_alerts.size(), 2);
-    QCOMPARE(m_alerts.at(0), (AlertRequest{first.title, first.message, {u"OK"_qs}}));
-    QCOMPARE(m_alerts.at(1), (AlertRequest{second.title, second.message, {u"OK"_qs}}));
-    QCOMPARE(library.presentedError(), std::nullopt);
-    QCoreApplication::processEvents();
-    QCOMPARE(m_alerts.size(), 2);
+    window.statusBar()->undoChip()->undoButton()->click();
+    QTRY_COMPARE(library.records().size(), 2);
 }
 
 void tst_LibraryWindow::reconcilesOncePerActivationWhileShown()
@@ -590,7 +561,8 @@ void tst_LibraryWindow::reconcilesOncePerActivationWhileShown()
 
     QVERIFY(QFile::remove(first.exportInfo->filePath));
     emitApplicationState(Qt::ApplicationActive);
-    QVERIFY(!library.record(first.id)); // the file manager's deletion followed
+    // The file manager's deletion is followed once the search for a moved file comes back empty.
+    QTRY_VERIFY(!library.record(first.id));
     QCOMPARE(library.lastRemoval()->reason, LibraryModel::RemovalReason::deletedInFinder);
 
     QVERIFY(QFile::remove(second.exportInfo->filePath));
@@ -603,7 +575,7 @@ void tst_LibraryWindow::reconcilesOncePerActivationWhileShown()
     window.show();
     emitApplicationState(Qt::ApplicationInactive);
     emitApplicationState(Qt::ApplicationActive);
-    QVERIFY(!library.record(second.id));
+    QTRY_VERIFY(!library.record(second.id));
 }
 
 void tst_LibraryWindow::titleFollowsTheSection()
