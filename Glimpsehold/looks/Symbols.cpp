@@ -20,20 +20,35 @@ struct Entry {
 // resources/symbols/ still shows the desktop's icon where the theme has one.
 constexpr Entry entries[] = {
     {u"app.dashed", u""},
+    {u"arrow.triangle.2.circlepath", u"view-refresh-symbolic"},
     {u"camera.viewfinder", u"applets-screenshooter-symbolic"},
     {u"checkmark.circle.fill", u"emblem-ok-symbolic"},
     {u"circle.lefthalf.filled", u"preferences-desktop-appearance-symbolic"},
     {u"doc.on.doc", u"edit-copy-symbolic"},
     {u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},
-    {u"folder.fill", u"folder-symbolic"},
+    // Outline and filled forms are ours alike, so a selected one matches its outline.
+    {u"folder", u""},
+    {u"folder.fill", u""},
+    {u"gearshape", u"emblem-system-symbolic"},
+    {u"list.bullet", u"view-list-symbolic"},
     {u"macwindow", u"focus-windows-symbolic"},
     {u"magnifyingglass", u"edit-find-symbolic"},
     {u"menubar.dock.rectangle", u"video-display-symbolic"},
     {u"moon", u"weather-clear-night-symbolic"},
+    {u"paintpalette", u""},
+    {u"photo", u"image-x-generic-symbolic"},
     {u"photo.badge.exclamationmark", u"image-missing-symbolic"},
     {u"rectangle.dashed", u"edit-select-all-symbolic"},
-    {u"square.and.arrow.down", u"document-save-symbolic"},
+    {u"sidebar.right", u""},
+    {u"sidebar.squares.right", u""},
+    {u"square.and.arrow.down", u""},
+    {u"square.grid.2x2", u"view-grid-symbolic"},
     {u"sun.max", u"weather-clear-symbolic"},
+    {u"text.badge.xmark", u""},
+    {u"text.viewfinder", u""},
+    {u"trash", u"user-trash-symbolic"},
+    {u"tray", u""},
+    {u"tray.fill", u""},
 };
 
 QString ownPath(QStringView symbol)

@@ -17,14 +17,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcThumbnails, "local.glimpsehold.native.thumbnails")
 
-QCoro::Task<std::optional<QImage>> fromSharedLoader(QString path, int maxPixelSize)
+} // namespace
+
+ThumbnailView::Loader ThumbnailView::sharedLoader()
 {
-    return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
+    return [](QString path, int maxPixelSize) {
+        return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
+    };
 }
 
-// Nobody awaits a view's load: what escapes it would be lost, so it ends here
-// as a failed load.
-QCoro::Task<std::optional<QImage>> guarded(ThumbnailView::Loader loader, QString path, int maxPixelSize)
+QCoro::Task<std::optional<QImage>> ThumbnailView::guardedLoad(Loader loader, QString path, int maxPixelSize)
 {
     try {
         // Made outside co_await: g++ 12 may destroy an argument temporary twice there.
@@ -36,14 +38,12 @@ QCoro::Task<std::optional<QImage>> guarded(ThumbnailView::Loader loader, QString
     }
 }
 
-} // namespace
-
 ThumbnailView::ThumbnailView(QString path, int maxPixelSize, bool fill, QWidget *parent, Loader loader)
     : QWidget(parent)
     , m_path(std::move(path))
     , m_maxPixelSize(maxPixelSize)
     , m_fill(fill)
-    , m_loader(loader ? std::move(loader) : Loader(&fromSharedLoader))
+    , m_loader(loader ? std::move(loader) : sharedLoader())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));
@@ -94,7 +94,7 @@ void ThumbnailView::load()
     const QString path = m_path;
     // The answer reaches the view only while it exists: connect() watches it
     // through a QPointer, and apply() drops an answer for another file.
-    QCoro::connect(guarded(m_loader, path, m_maxPixelSize), this,
+    QCoro::connect(guardedLoad(m_loader, path, m_maxPixelSize), this,
                    [this, path](std::optional<QImage> answer) { apply(path, std::move(answer)); });
 }
 
@@ -109,15 +109,32 @@ void ThumbnailView::apply(const QString &path, std::optional<QImage> answer)
     update();
 }
 
-QRectF ThumbnailView::imageFrame() const
+QRectF ThumbnailView::imageFrame(const QRectF &frame, QSizeF image, bool fill)
 {
-    const QSizeF frame = size();
-    QSizeF scaled = m_image.size();
-    scaled.scale(frame, m_fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    image.scale(frame.size(), fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     // Filling keeps the top edge, so tall screenshots show their top part.
-    const double x = (frame.width() - scaled.width()) / 2;
-    const double y = m_fill ? 0 : (frame.height() - scaled.height()) / 2;
-    return {QPointF(x, y), scaled};
+    const double x = (frame.width() - image.width()) / 2;
+    const double y = fill ? 0 : (frame.height() - image.height()) / 2;
+    return {frame.topLeft() + QPointF(x, y), image};
+}
+
+void ThumbnailView::paint(QPainter &painter, const QRectF &frame, const QImage &image, bool fill, bool failed,
+                          const ThemeLook &look)
+{
+    painter.save();
+    painter.fillRect(frame, look(Theme::Card::thumbnailBackdrop()));
+    if (!image.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRect(frame, Qt::IntersectClip);
+        painter.drawImage(imageFrame(frame, image.size(), fill), image);
+    } else if (failed) {
+        const double side = QFontMetricsF(TextStyles::font(TextStyle::title2)).height();
+        QRectF symbol(0, 0, side, side);
+        symbol.moveCenter(frame.center());
+        Symbols::paint(painter, symbol, u"photo.badge.exclamationmark",
+                       look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
+    }
+    painter.restore();
 }
 
 void ThumbnailView::paintEvent(QPaintEvent *)
@@ -145,19 +162,7 @@ void ThumbnailView::paintEvent(QPaintEvent *)
 
 void ThumbnailView::paintContent(QPainter &painter) const
 {
-    const ThemeLook look(this);
-    painter.fillRect(rect(), look(Theme::Card::thumbnailBackdrop()));
-    if (!m_image.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(rect());
-        painter.drawImage(imageFrame(), m_image);
-    } else if (m_failed) {
-        const double side = QFontMetricsF(TextStyles::font(TextStyle::title2)).height();
-        QRectF symbol(0, 0, side, side);
-        symbol.moveCenter(QRectF(rect()).center());
-        Symbols::paint(painter, symbol, u"photo.badge.exclamationmark",
-                       look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
-    }
+    paint(painter, QRectF(rect()), m_image, m_fill, m_failed, ThemeLook(this));
 }
 
 } // namespace glimpsehold

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace glimpsehold {
 
+class ThemeLook;
+
 /// A screenshot's image at small or medium size, wherever one is shown (tray
 /// tiles, the naming preview, the library's cards and rows). It asks the
 /// thumbnail loader for a reduced image off the GUI thread, shows the backdrop
@@ -26,6 +28,13 @@ public:
     /// `fill` crops the image to cover the frame (keeping its top edge);
     /// otherwise the whole image is fitted inside it.
     ThumbnailView(QString path, int maxPixelSize, bool fill, QWidget *parent = nullptr, Loader loader = {});
+
+    /// The shared ThumbnailLoader as a Loader.
+    [[nodiscard]] static Loader sharedLoader();
+    /// Runs `loader`; whatever it throws is logged and ends as no image, since
+    /// nobody awaits a view's load.
+    [[nodiscard]] static QCoro::Task<std::optional<QImage>> guardedLoad(Loader loader, QString path,
+                                                                        int maxPixelSize);
 
     [[nodiscard]] QString path() const { return m_path; }
     /// Loads the new file once shown; the old image stays until the answer comes.
@@ -47,6 +56,12 @@ public:
     /// "Image file is missing".
     static QString missingText();
 
+    /// Draws a thumbnail into `frame` as the view does: the backdrop, then the
+    /// image, or the missing-file symbol once a load `failed`. For lists that
+    /// paint their items themselves.
+    static void paint(QPainter &painter, const QRectF &frame, const QImage &image, bool fill, bool failed,
+                      const ThemeLook &look);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -54,7 +69,7 @@ protected:
 private:
     void load();
     void apply(const QString &path, std::optional<QImage> answer);
-    [[nodiscard]] QRectF imageFrame() const;
+    [[nodiscard]] static QRectF imageFrame(const QRectF &frame, QSizeF image, bool fill);
     void paintContent(QPainter &painter) const;
 
     QString m_path;

@@ -26,6 +26,17 @@ public:
     /// Adds one item per capture mode to the Capture menu.
     virtual void addMenuItems(QMenu *menu) = 0;
 
+    /// What the capture shortcut and the library's Capture button do: open
+    /// the chooser, or only beep while a capture runs.
+    void showChooserUnlessCapturing(const std::optional<QString> &shortcut, const std::function<void()> &beep)
+    {
+        if (!isCapturing()) {
+            showChooser(shortcut);
+        } else if (beep) {
+            beep();
+        }
+    }
+
     /// After a capture was added to the library; the display it was taken on.
     std::function<void(const ScreenshotRecord &, std::optional<std::uint32_t> displayID)> onCaptured;
     /// A failed capture's user-facing text.

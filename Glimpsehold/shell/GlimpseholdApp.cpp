@@ -84,18 +84,15 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
         std::optional<QString> shortcut;
         if (const auto centre = shortcuts.lock())
             shortcut = centre->combo().label();
-        if (coordinator->isCapturing()) {
-            if (beep)
-                beep();
-            return;
-        }
-        coordinator->showChooser(shortcut);
+        coordinator->showChooserUnlessCapturing(shortcut, beep);
     };
 
     m_commands = std::make_unique<LibraryCommands>(*context.library, *context.capture, *context.router,
                                                    *context.appearance);
-    if (m_parts.openSettings)
-        m_commands->openSettings = [this] { m_parts.openSettings(m_context); };
+    if (m_parts.openSettings) {
+        context.router->openSettings = [this] { m_parts.openSettings(m_context); };
+        m_commands->openSettings = context.router->openSettings;
+    }
     m_commands->closeWindow = [this] {
         if (QWidget *window = m_libraryWindow->window())
             window->close();

@@ -4,21 +4,12 @@
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "shell/CapturePlace.h"
-#include "shell/FileActions.h"
-#include "shell/MenuFilling.h"
+#include "shell/CommandMenus.h"
 
-#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenuBar>
 
 namespace glimpsehold {
-
-namespace {
-QString capitalised(const QString &raw)
-{
-    return raw.isEmpty() ? raw : raw.at(0).toUpper() + raw.mid(1);
-}
-} // namespace
 
 LibraryCommands::LibraryCommands(LibraryModel &library, CapturePlace &capture, AppRouter &router,
                                  AppearanceController &appearance)
@@ -38,10 +29,7 @@ void LibraryCommands::addFileMenu(QMenuBar *bar)
     auto *file = bar->addMenu(u"&File"_qs);
     auto *import = file->addAction(u"Import Images…"_qs);
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    QObject::connect(import, &QAction::triggered, file, [this] {
-        if (const QStringList paths = ImportPanel::chooseImages(); !paths.isEmpty())
-            m_library.importImages(paths);
-    });
+    QObject::connect(import, &QAction::triggered, file, [this] { CommandMenus::importImages(m_library); });
     auto *settings = file->addAction(u"Settings…"_qs);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(settings, &QAction::triggered, file, [this] {
@@ -78,53 +66,16 @@ void LibraryCommands::addViewMenu(QMenuBar *bar)
     auto *themes = view->addMenu(u"Color Theme"_qs);
     auto *appearance = view->addMenu(u"Native Appearance"_qs);
     const auto refresh = [this, themes, appearance] {
-        fillThemeMenu(themes);
-        fillAppearanceMenu(appearance);
+        CommandMenus::fillThemeMenu(themes, m_appearance);
+        CommandMenus::fillAppearanceMenu(appearance, m_appearance);
     };
     QObject::connect(view, &QMenu::aboutToShow, view, refresh);
     refresh();
 }
 
-void LibraryCommands::fillThemeMenu(QMenu *menu)
-{
-    clearForRefill(menu);
-    auto *group = new QActionGroup(menu);
-    const AppTheme current = m_appearance.theme();
-    for (const AppTheme theme : allCases<AppTheme>()) {
-        auto *action = menu->addAction(capitalised(rawValue(theme)));
-        action->setCheckable(true);
-        action->setChecked(theme == current);
-        action->setActionGroup(group);
-        QObject::connect(action, &QAction::triggered, menu, [this, theme] { m_appearance.setTheme(theme); });
-    }
-}
-
-void LibraryCommands::fillAppearanceMenu(QMenu *menu)
-{
-    clearForRefill(menu);
-    // A palette fixes light or dark by itself.
-    menu->setEnabled(m_appearance.theme() == AppTheme::native);
-    auto *group = new QActionGroup(menu);
-    const AppearancePreference current = m_appearance.preference();
-    for (const AppearancePreference preference : allCases<AppearancePreference>()) {
-        auto *action = menu->addAction(title(preference));
-        action->setCheckable(true);
-        action->setChecked(preference == current);
-        action->setActionGroup(group);
-        QObject::connect(action, &QAction::triggered, menu,
-                         [this, preference] { m_appearance.setPreference(preference); });
-    }
-}
-
 void LibraryCommands::addCaptureMenu(QMenuBar *bar)
 {
-    auto *capture = bar->addMenu(u"&Capture"_qs);
-    m_capture.addMenuItems(capture);
-    QObject::connect(capture, &QMenu::aboutToShow, capture, [this, capture] {
-        const bool idle = !m_capture.isCapturing();
-        for (QAction *action : capture->actions())
-            action->setEnabled(idle);
-    });
+    CommandMenus::addCaptureItems(bar->addMenu(u"&Capture"_qs), m_capture);
 }
 
 } // namespace glimpsehold

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-class QMenu;
 class QMenuBar;
 
 namespace glimpsehold {
@@ -32,8 +31,6 @@ private:
     void addFileMenu(QMenuBar *bar);
     void addViewMenu(QMenuBar *bar);
     void addCaptureMenu(QMenuBar *bar);
-    void fillThemeMenu(QMenu *menu);
-    void fillAppearanceMenu(QMenu *menu);
 
     LibraryModel &m_library;
     CapturePlace &m_capture;

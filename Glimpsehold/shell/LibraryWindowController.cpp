@@ -39,10 +39,13 @@ void LibraryWindowController::build()
 {
     m_window = std::make_unique<LibraryAppWindow>();
     auto *window = m_window.get();
-    window->setWindowTitle(u"Glimpsehold"_qs);
     // Closing only hides it: the same window and its view state come back.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     QWidget *content = m_makeContent ? m_makeContent() : new QWidget;
+    // The content names what it shows ("Inbox"); the title bar adds the app.
+    const auto showTitle = [window](const QString &shown) { window->setWindowTitle(windowTitle(shown)); };
+    connect(content, &QWidget::windowTitleChanged, window, showTitle);
+    showTitle(content->windowTitle());
     content->setMinimumSize(minimumSize);
     window->setCentralWidget(content);
     if (m_makeMenus)
@@ -58,6 +61,12 @@ void LibraryWindowController::build()
     // A frame saved by an earlier run replaces the centred one.
     m_frame = std::make_unique<FrameAutosave>(*window, frameKey, m_defaults, m_clock);
     m_frame->restore();
+}
+
+QString LibraryWindowController::windowTitle(const QString &shown)
+{
+    const QString app = u"Glimpsehold"_qs;
+    return shown.isEmpty() ? app : shown + u" — "_qs + app;
 }
 
 } // namespace glimpsehold

@@ -47,6 +47,10 @@ public:
     /// The window, none before the first open().
     [[nodiscard]] LibraryAppWindow *window() const;
 
+    /// The window's title for what its content shows: "Inbox — Glimpsehold",
+    /// or "Glimpsehold" when the content names nothing.
+    [[nodiscard]] static QString windowTitle(const QString &shown);
+
 private:
     void build();
 

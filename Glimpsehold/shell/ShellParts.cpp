@@ -2,6 +2,7 @@
 
 #include "capture/DesktopCapture.h"
 #include "library/FolderFinderController.h"
+#include "library/LibraryWindow.h"
 #include "looks/AppearanceController.h"
 #include "naming/NamingPanelController.h"
 #include "notices/NotchNoticePlace.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
 
 namespace glimpsehold {
 
@@ -47,6 +47,11 @@ std::optional<QRect> openLibraryWindowFrame()
             return library->frameGeometry();
     }
     return std::nullopt;
+}
+
+void desktopBeep()
+{
+    QApplication::beep();
 }
 
 } // namespace
@@ -113,10 +118,8 @@ ShellParts ShellParts::standard()
                                     },
                                     context.standardDefaults);
     };
-    parts.makeLibraryContent = [](const AppContext &) {
-        auto *placeholder = new QLabel(u"Library"_qs);
-        placeholder->setAlignment(Qt::AlignCenter);
-        return placeholder;
+    parts.makeLibraryContent = [](const AppContext &context) {
+        return new LibraryWindow(context, LibraryPanes::standard(context), desktopBeep);
     };
     parts.openSettings = [settings = std::make_shared<std::unique_ptr<SettingsWindow>>()](const AppContext &context) {
         if (!*settings)
@@ -126,7 +129,7 @@ ShellParts ShellParts::standard()
                 &FileManager::reveal});
         (*settings)->open();
     };
-    parts.beep = [] { QApplication::beep(); };
+    parts.beep = desktopBeep;
     return parts;
 }
 

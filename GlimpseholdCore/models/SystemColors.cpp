@@ -32,4 +32,9 @@ DynamicColor red()
     return {QColor(0xE0, 0x1B, 0x24), QColor(0xFF, 0x6B, 0x6B)};
 }
 
+DynamicColor orange()
+{
+    return {QColor(0xE6, 0x61, 0x00), QColor(0xFF, 0xA3, 0x48)};
+}
+
 } // namespace glimpsehold::SystemColors

@@ -19,6 +19,8 @@ namespace SystemColors {
 [[nodiscard]] DynamicColor controlBackground();
 /// Warnings and destructive actions.
 [[nodiscard]] DynamicColor red();
+/// Cautions: files that went missing.
+[[nodiscard]] DynamicColor orange();
 
 } // namespace SystemColors
 } // namespace glimpsehold

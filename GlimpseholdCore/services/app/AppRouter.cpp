@@ -1,6 +1,31 @@
 #include "services/app/AppRouter.h"
 
+#include "models/RawValues.h"
+
 namespace glimpsehold {
+
+QString rawValue(LibrarySection section)
+{
+    switch (section) {
+    case LibrarySection::inbox:
+        return u"inbox"_qs;
+    case LibrarySection::saved:
+        return u"saved"_qs;
+    }
+    Q_UNREACHABLE();
+}
+
+template <>
+std::optional<LibrarySection> fromRaw<LibrarySection>(QStringView raw)
+{
+    return caseWithRawValue<LibrarySection>(raw);
+}
+
+template <>
+QList<LibrarySection> allCases<LibrarySection>()
+{
+    return {LibrarySection::inbox, LibrarySection::saved};
+}
 
 AppRouter::AppRouter(std::function<void()> activateApplication, QObject *parent)
     : QObject(parent), m_activateApplication(std::move(activateApplication))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Coding.h"
+
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -11,6 +13,10 @@ namespace glimpsehold {
 
 /// The two sections of the library window.
 enum class LibrarySection { inbox, saved };
+/// "inbox" or "saved"; the section itself is never stored.
+QString rawValue(LibrarySection section);
+template <> std::optional<LibrarySection> fromRaw<LibrarySection>(QStringView raw);
+template <> QList<LibrarySection> allCases<LibrarySection>();
 
 /// The one shared navigation state: which section the library window shows,
 /// which record is selected there and which saved folder to bring into view,
@@ -44,6 +50,8 @@ public:
     std::function<void()> toggleFolderFinder;
     /// Opens or re-fronts the library window; empty until start-up sets it.
     std::function<void()> openLibraryWindow;
+    /// Opens the Settings window; empty while there is none.
+    std::function<void()> openSettings;
 
     /// Switches to `section`, opens the library window and brings the app to
     /// the front.

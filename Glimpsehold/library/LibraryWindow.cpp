@@ -1,0 +1,132 @@
+#include "library/LibraryWindow.h"
+
+#include "library/ActivityRail.h"
+#include "library/LibraryBody.h"
+#include "library/LibraryPanel.h"
+#include "library/LibraryStatusBar.h"
+#include "library/LibraryTopBar.h"
+#include "library/LibraryWindowSettings.h"
+#include "looks/ThemeLook.h"
+#include "models/Theme.h"
+#include "platform/ReduceMotion.h"
+#include "services/library/LibraryModel.h"
+#include "shell/AppContext.h"
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace glimpsehold {
+
+namespace {
+constexpr Spring inspectorSelectionSpring{0.26, 0.85};
+constexpr Spring inspectorToggleSpring{0.22, 0.85};
+} // namespace
+
+const Animation &LibraryWindow::selectionMotion()
+{
+    static const Animation motion = Animations::spring<inspectorSelectionSpring>();
+    return motion;
+}
+
+const Animation &LibraryWindow::toggleMotion()
+{
+    static const Animation motion = Animations::spring<inspectorToggleSpring>();
+    return motion;
+}
+
+LibraryWindow::LibraryWindow(const AppContext &context, LibraryPanes panes, std::function<void()> beep,
+                             QWidget *parent)
+    : QWidget(parent), m_library(*context.library), m_router(*context.router), m_panes(std::move(panes))
+{
+    m_settings = new LibraryWindowSettings(context.preferences(), this);
+    m_topBar = new LibraryTopBar(m_library, *context.capture, *m_settings, this);
+    m_rail = new ActivityRail(m_library, m_router, this);
+    m_section = new LibraryPanel(&Theme::Shell::panel, this);
+    m_inspector = new LibraryPanel(&Theme::Shell::sidebarPanel, this);
+    m_inspector->setAccessibleName(u"Inspector"_qs);
+    if (m_panes.makeInspector)
+        m_inspector->setContent(m_panes.makeInspector());
+    QWidget *handle = nullptr;
+    if (m_panes.makeResizeHandle) {
+        handle = m_panes.makeResizeHandle(*m_settings, [this] {
+            m_settings->setInspectorVisible(false); // the width keeps its last value
+        });
+    }
+    m_body = new LibraryBody(m_rail, m_section, handle, m_inspector, ReduceMotion::isOn(), this);
+    m_body->setInspectorWidth(m_settings->shownInspectorWidth());
+    m_statusBar = new LibraryStatusBar({m_library, *context.textRecognition, *context.capture, *context.shortcuts,
+                                        *context.appearance, m_router},
+                                       std::move(beep), this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_topBar);
+    column->addWidget(m_body, 1);
+    column->addWidget(m_statusBar);
+
+    connect(&m_router, &AppRouter::librarySectionChanged, this, &LibraryWindow::showSection);
+    connect(&m_router, &AppRouter::selectedRecordIDChanged, this, [this] { showInspector(selectionMotion()); });
+    // A selected record that leaves the library takes the inspector along,
+    // even before anything clears the selection.
+    connect(&m_library, &LibraryModel::recordsChanged, this, [this] { showInspector(selectionMotion()); });
+    connect(m_settings, &LibraryWindowSettings::inspectorVisibleChanged, this,
+            [this] { showInspector(toggleMotion()); });
+    connect(m_settings, &LibraryWindowSettings::inspectorWidthChanged, this,
+            [this] { m_body->setInspectorWidth(m_settings->shownInspectorWidth()); });
+    m_appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LibraryWindow::applicationStateChanged);
+
+    showSection();
+    showInspector(Animation{});
+}
+
+LibraryWindow::~LibraryWindow() = default;
+
+QWidget *LibraryWindow::sectionView() const
+{
+    return m_section->content();
+}
+
+QWidget *LibraryWindow::inspectorView() const
+{
+    return m_inspector->content();
+}
+
+bool LibraryWindow::isInspectorShown() const
+{
+    return m_body->isInspectorShown();
+}
+
+void LibraryWindow::showSection()
+{
+    const LibrarySection section = m_router.librarySection();
+    if (m_panes.makeSection)
+        m_section->setContent(m_panes.makeSection(section, *m_settings));
+    setWindowTitle(LibraryWindowRules::navigationTitle(section));
+}
+
+void LibraryWindow::showInspector(const Animation &motion)
+{
+    const std::optional<QUuid> &selected = m_router.selectedRecordID();
+    const bool exists = selected && m_library.record(*selected).has_value();
+    m_body->setInspectorShown(LibraryWindowRules::isInspectorShown(m_settings->isInspectorVisible(), exists),
+                              motion);
+}
+
+void LibraryWindow::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool active = state == Qt::ApplicationActive;
+    const bool becameActive = active && !m_appActive;
+    m_appActive = active;
+    // Files may have been moved or deleted while another app was in front.
+    if (becameActive && isVisible())
+        m_library.reconcileWithFinder();
+}
+
+void LibraryWindow::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), ThemeLook(this)(Theme::Shell::chrome));
+}
+
+} // namespace glimpsehold

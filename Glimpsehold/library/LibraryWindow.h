@@ -1,0 +1,74 @@
+#pragma once
+
+#include "library/LibraryPanes.h"
+#include "models/Animation.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace glimpsehold {
+
+struct AppContext;
+class ActivityRail;
+class AppRouter;
+class LibraryBody;
+class LibraryModel;
+class LibraryPanel;
+class LibraryStatusBar;
+class LibraryTopBar;
+class LibraryWindowSettings;
+
+/// The library window's content, in one column: the top bar, the body row
+/// (rail, section, inspector) and the status bar. Besides the layout it owns
+/// the window's stored settings and has the library reconcile with the file
+/// manager each time the app becomes active while the window shows. Its
+/// window title is the section's name. The library's pending error is shown
+/// by the app's one alert (LibraryAlerts), open window or not.
+class LibraryWindow final : public QWidget {
+    Q_OBJECT
+public:
+    /// `beep` is the desktop's beep.
+    LibraryWindow(const AppContext &context, LibraryPanes panes, std::function<void()> beep,
+                  QWidget *parent = nullptr);
+    ~LibraryWindow() override;
+
+    [[nodiscard]] LibraryWindowSettings &settings() const { return *m_settings; }
+    [[nodiscard]] LibraryTopBar *topBar() const { return m_topBar; }
+    [[nodiscard]] ActivityRail *rail() const { return m_rail; }
+    [[nodiscard]] LibraryBody *body() const { return m_body; }
+    [[nodiscard]] LibraryStatusBar *statusBar() const { return m_statusBar; }
+    /// The shown section's view, and the inspector's content.
+    [[nodiscard]] QWidget *sectionView() const;
+    [[nodiscard]] QWidget *inspectorView() const;
+    /// Whether the inspector is part of the layout (it may still be sliding).
+    [[nodiscard]] bool isInspectorShown() const;
+
+    /// How the inspector comes and goes when the selection changes, and when
+    /// the user turns it off or on.
+    [[nodiscard]] static const Animation &selectionMotion();
+    [[nodiscard]] static const Animation &toggleMotion();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showSection();
+    void showInspector(const Animation &motion);
+    void applicationStateChanged(Qt::ApplicationState state);
+
+    LibraryModel &m_library;
+    AppRouter &m_router;
+    LibraryPanes m_panes;
+    LibraryWindowSettings *m_settings = nullptr;
+    LibraryTopBar *m_topBar = nullptr;
+    ActivityRail *m_rail = nullptr;
+    LibraryPanel *m_section = nullptr;
+    LibraryPanel *m_inspector = nullptr;
+    LibraryBody *m_body = nullptr;
+    LibraryStatusBar *m_statusBar = nullptr;
+    bool m_appActive = false;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "models/ScreenshotRecord.h"
+#include "services/app/AppRouter.h"
+
+#include <QKeyCombination>
+#include <QString>
+
+#include <optional>
+
+namespace glimpsehold {
+
+/// How the screenshot lists of the library window are laid out.
+enum class FileLayout { cards, list };
+
+/// The library window's decisions that need no widget: when the inspector is
+/// part of the layout and how wide, which layout the lists take, and the
+/// words of the frame's controls.
+namespace LibraryWindowRules {
+
+inline constexpr double minimumInspectorWidth = 240;
+inline constexpr double maximumInspectorWidth = 480;
+inline constexpr double defaultInspectorWidth = 300;
+
+inline constexpr QKeyCombination toggleInspectorKey{Qt::ControlModifier, Qt::Key_B};
+inline constexpr QKeyCombination undoRemovalKey{Qt::ControlModifier, Qt::Key_Z};
+inline constexpr QKeyCombination findFolderKey{Qt::ControlModifier, Qt::Key_K};
+
+/// The inspector shows only while the user wants it, a record is selected
+/// and the library still holds that record.
+[[nodiscard]] bool isInspectorShown(bool wanted, bool selectedRecordExists);
+
+/// The width the inspector is shown at: the stored width kept within
+/// 240…480; a stored value that is no number at all (NaN, an infinity)
+/// shows the default 300. The stored value itself is never corrected.
+[[nodiscard]] double shownInspectorWidth(double stored);
+
+/// "list" lays every list out as rows; any other value, as cards.
+[[nodiscard]] FileLayout fileLayout(const QString &stored);
+/// What the setting stores for a layout.
+[[nodiscard]] QString rawValue(FileLayout layout);
+
+/// The window's title while a section shows: "Inbox" or "Saved".
+[[nodiscard]] QString navigationTitle(LibrarySection section);
+
+/// A shortcut as the interface shows it: "Ctrl+B".
+[[nodiscard]] QString keyLabel(QKeyCombination key);
+
+/// The inspector toggle's symbol and help text for the stored wish.
+[[nodiscard]] QString inspectorToggleSymbol(bool inspectorVisible);
+[[nodiscard]] QString inspectorToggleHelp(bool inspectorVisible);
+/// "Go to Folder (Ctrl+K)".
+[[nodiscard]] QString goToFolderHelp();
+
+/// How many records wait in the Inbox, without ordering them.
+[[nodiscard]] qsizetype inboxCount(const QList<ScreenshotRecord> &records);
+
+/// The rail's count on the Inbox button: plain digits, none below 1.
+[[nodiscard]] std::optional<QString> badgeText(qsizetype count);
+
+} // namespace LibraryWindowRules
+} // namespace glimpsehold

@@ -1,0 +1,74 @@
+#include "library/RailButton.h"
+
+#include "looks/ThemeLook.h"
+#include "models/SystemColors.h"
+#include "models/Theme.h"
+
+namespace glimpsehold {
+
+namespace {
+constexpr int railSymbolSide = 20;
+constexpr int badgeHeight = 15;
+constexpr int badgePadding = 4;
+constexpr QPointF badgeOffset{-3, 4}; // from the top-trailing corner
+
+QFont badgeFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(9);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+RailButton::RailButton(const QString &symbol, const QString &help, QWidget *parent)
+    : ShellIconButton(symbol, frame, railSymbolSide, parent), m_outline(symbol)
+{
+    setCheckable(true);
+    setHelp(help);
+}
+
+void RailButton::setSelected(bool selected)
+{
+    setChecked(selected);
+    setSymbol(selected ? m_outline + u".fill"_qs : m_outline);
+}
+
+void RailButton::setBadge(const std::optional<QString> &badge)
+{
+    if (badge == m_badge)
+        return;
+    m_badge = badge;
+    update();
+}
+
+QRectF RailButton::badgeFrame() const
+{
+    if (!m_badge)
+        return {};
+    const qreal textWidth = QFontMetricsF(badgeFont()).horizontalAdvance(*m_badge);
+    const qreal width = std::max<qreal>(badgeHeight, textWidth + 2 * badgePadding);
+    return {QPointF(frame.width() - width + badgeOffset.x(), badgeOffset.y()), QSizeF(width, badgeHeight)};
+}
+
+QColor RailButton::labelColor(const ThemeLook &look) const
+{
+    return isSelected() ? look.color(&ThemePalette::text, SystemColors::label())
+                        : look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
+}
+
+void RailButton::paintLabel(QPainter &painter, const ThemeLook &look)
+{
+    ShellIconButton::paintLabel(painter, look);
+    if (!m_badge)
+        return;
+    const QRectF badge = badgeFrame();
+    QPainterPath capsule;
+    capsule.addRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+    painter.fillPath(capsule, look.color(&ThemePalette::accent, SystemColors::accent()));
+    painter.setFont(badgeFont());
+    painter.setPen(look(Theme::onAccent(look.theme())));
+    painter.drawText(badge, Qt::AlignCenter, *m_badge);
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "library/CardAction.h"
+#include "library/LibraryWindowRules.h"
+#include "services/library/LibraryItemModel.h"
+
+#include <QListView>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace glimpsehold {
+
+class AppRouter;
+class LibraryModel;
+class LibraryWindowSettings;
+class ScreenshotItemDelegate;
+class TextRecognitionCoordinator;
+class ThumbnailRequests;
+
+/// One list of screenshots as cards in columns or as rows, after the window's
+/// file layout. A click selects (the window-wide selection in AppRouter), the
+/// arrow keys move, Return and a double-click run the primary action, the
+/// Delete keys the first destructive action, Esc clears the selection, and the
+/// context menu offers the item's actions, built when it opens. A click on
+/// empty space clears the selection. The current index is the keyboard focus;
+/// it follows a click and leaves when the selection is cleared elsewhere.
+/// Only the items in view are painted and only their thumbnails asked for.
+class ScreenshotGrid final : public QListView {
+    Q_OBJECT
+public:
+    struct Behaviour {
+        /// Return, a double-click; none: those pass on.
+        std::function<void(const ScreenshotRecord &)> primaryAction;
+        /// "Name and save", for assistive technology.
+        std::optional<QString> primaryActionName;
+        /// The item's commands in menu order.
+        std::function<QList<CardAction>(const ScreenshotRecord &)> actions;
+    };
+
+    struct Models {
+        LibraryModel &library;
+        AppRouter &router;
+        TextRecognitionCoordinator &textRecognition;
+        LibraryWindowSettings &settings;
+    };
+
+    ScreenshotGrid(Models models, LibraryItemModel::Rows rows, Behaviour behaviour, QWidget *parent = nullptr);
+    ~ScreenshotGrid() override;
+
+    [[nodiscard]] LibraryItemModel *itemModel() const { return m_items; }
+    [[nodiscard]] ThumbnailRequests &thumbnails() const { return *m_thumbnails; }
+    [[nodiscard]] FileLayout fileLayout() const;
+    /// The record whose item has the keyboard focus.
+    [[nodiscard]] std::optional<QUuid> focusedID() const;
+    /// The actions of one item, built now.
+    [[nodiscard]] QList<CardAction> actionsFor(const QModelIndex &index) const;
+    /// The context menu of one item, built now; the caller owns it.
+    [[nodiscard]] QMenu *makeContextMenu(const QModelIndex &index);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void applyLayout();
+    void fitItems();
+    void deselect();
+    void selectionChangedElsewhere();
+    void dropThumbnailsOutOfView();
+    [[nodiscard]] ScreenshotRecord recordAt(const QModelIndex &index) const;
+
+    Models m_models;
+    Behaviour m_behaviour;
+    LibraryItemModel *m_items = nullptr;
+    ThumbnailRequests *m_thumbnails = nullptr;
+    ScreenshotItemDelegate *m_delegate = nullptr;
+};
+
+} // namespace glimpsehold

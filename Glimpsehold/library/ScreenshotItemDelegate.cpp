@@ -1,0 +1,281 @@
+#include "library/ScreenshotItemDelegate.h"
+
+#include "library/ScreenshotGridRules.h"
+#include "library/ScreenshotItemTexts.h"
+#include "library/ThumbnailRequests.h"
+#include "looks/Symbols.h"
+#include "looks/TextStyles.h"
+#include "looks/ThemeLook.h"
+#include "looks/ThumbnailView.h"
+#include "models/SystemColors.h"
+#include "models/Theme.h"
+#include "services/library/LibraryItemModel.h"
+#include "services/library/LibraryModel.h"
+#include "services/text/TextRecognitionCoordinator.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace glimpsehold {
+
+namespace {
+
+constexpr int cardTextSpacing = 4;
+constexpr int cardTextInset = 3;
+constexpr int cardTextBottom = 2;
+constexpr qreal cardRadius = 14;
+constexpr qreal thumbnailRadius = 9;
+constexpr qreal ringRadius = 17;
+constexpr int ringOutset = 3;
+constexpr int badgeInset = 7;
+constexpr int badgeSpacing = 5;
+constexpr qreal hoverScale = 1.012;
+constexpr int rowPadding = 10;
+constexpr int rowSpacing = 10;
+constexpr qreal rowRadius = 8;
+constexpr int rowSymbolFrame = 26;
+constexpr int rowSymbolSide = 15;
+constexpr int rowDateWidth = 58;
+constexpr int rowSpacerMinimum = 8;
+
+QFont cardTitleFont()
+{
+    QFont font = TextStyles::font(TextStyle::body);
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont listRowFont(int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = TextStyles::font(TextStyle::body);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont cardBadgeFont()
+{
+    QFont font = TextStyles::font(TextStyle::caption2);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QPainterPath roundedFrame(const QRectF &frame, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(frame, radius, radius);
+    return path;
+}
+
+QColor cardColorAt(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+// A soft shadow without blurring: a few widening translucent outlines.
+void paintCardShadow(QPainter &painter, const QRectF &frame, qreal radius, const QColor &color, int blur, int offsetY)
+{
+    const int steps = 4;
+    for (int step = steps; step >= 1; --step) {
+        const qreal spread = blur * step / qreal(steps) / 2;
+        QColor layer = color;
+        layer.setAlphaF(float(color.alphaF() / steps));
+        painter.fillPath(roundedFrame(frame.translated(0, offsetY).adjusted(-spread, -spread, spread, spread),
+                                 radius + spread),
+                         layer);
+    }
+}
+
+void paintCardBadges(QPainter &painter, const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges,
+                 const ThemeLook &look)
+{
+    const QFont font = cardBadgeFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    qreal y = thumbnail.top() + badgeInset;
+    for (const ScreenshotItemTexts::CardBadge &badge : badges) {
+        const QColor tint = badge.tint == ScreenshotItemTexts::CardBadge::Tint::destructive
+                                ? look.color(&ThemePalette::destructive, SystemColors::red())
+                                : look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
+        const qreal side = metrics.height();
+        const qreal width = 7 + side + 3 + metrics.horizontalAdvance(badge.title) + 7;
+        const qreal height = side + 6;
+        const QRectF frame(thumbnail.right() - badgeInset - width, y, width, height);
+        painter.fillPath(roundedFrame(frame, height / 2), look(Theme::Shell::panel));
+        Symbols::paint(painter, QRectF(frame.left() + 7, frame.top() + 3, side, side), badge.symbol, tint);
+        painter.setPen(tint);
+        painter.drawText(frame.adjusted(7 + side + 3, 0, -7, 0), Qt::AlignLeft | Qt::AlignVCenter, badge.title);
+        y += height + badgeSpacing;
+    }
+}
+
+} // namespace
+
+ScreenshotItemDelegate::ScreenshotItemDelegate(LibraryModel &library, TextRecognitionCoordinator &textRecognition,
+                                               ThumbnailRequests &thumbnails,
+                                               std::function<bool(const QUuid &)> isSelected, QObject *parent)
+    : QStyledItemDelegate(parent), m_library(library), m_textRecognition(textRecognition), m_thumbnails(thumbnails),
+      m_isSelected(std::move(isSelected))
+{
+}
+
+int ScreenshotItemDelegate::cardHeight()
+{
+    const int title = QFontMetrics(cardTitleFont()).height();
+    const int meta = QFontMetrics(TextStyles::font(TextStyle::caption)).height();
+    return cardPadding + thumbnailHeight + cardPadding + title + cardTextSpacing + meta + cardTextBottom + cardPadding;
+}
+
+QRect ScreenshotItemDelegate::cardFrame(const QRect &cell)
+{
+    const int half = ScreenshotGridRules::columnSpacing / 2;
+    return cell.adjusted(half, half, -half, -half);
+}
+
+QSize ScreenshotItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    if (m_layout == FileLayout::list)
+        return {m_itemWidth, rowHeight};
+    return {m_itemWidth + ScreenshotGridRules::columnSpacing, cardHeight() + ScreenshotGridRules::rowSpacing};
+}
+
+void ScreenshotItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    // Nothing outside the cell: a repaint of one item must leave no trace.
+    painter->setClipRect(option.rect);
+    if (m_layout == FileLayout::list)
+        paintRow(*painter, option, index);
+    else
+        paintCard(*painter, option, index);
+    painter->restore();
+}
+
+void ScreenshotItemDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
+{
+    const auto record = index.data(LibraryItemModel::RecordRole).value<ScreenshotRecord>();
+    const ThemeLook look(option.widget);
+    const bool selected = m_isSelected(record.id);
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const QRectF card = cardFrame(option.rect);
+    const QColor accent = look.color(&ThemePalette::accent, SystemColors::accent());
+
+    if (hovered && !m_reduceMotion) {
+        painter.translate(card.center());
+        painter.scale(hoverScale, hoverScale);
+        painter.translate(-card.center());
+    }
+    if (selected) {
+        const QRectF ring = card.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
+        paintCardShadow(painter, ring, ringRadius, cardColorAt(accent, 0.35), 6, 0);
+        painter.strokePath(roundedFrame(ring.adjusted(1, 1, -1, -1), ringRadius - 1), QPen(accent, 2));
+    }
+    if (hovered)
+        paintCardShadow(painter, card, cardRadius, look(Theme::Card::hoverShadow), 14, 6);
+    else
+        paintCardShadow(painter, card, cardRadius, look(Theme::Card::shadow), 5, 2);
+    painter.fillPath(roundedFrame(card, cardRadius), look(Theme::Card::background));
+    const QColor border = selected ? cardColorAt(accent, 0.45) : look(Theme::Card::border);
+    painter.strokePath(roundedFrame(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5), QPen(border, 1));
+
+    // The thumbnail, clipped to its own rounded frame.
+    const QRectF thumbnail(card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding,
+                           thumbnailHeight);
+    const QString path = index.data(LibraryItemModel::OriginalPathRole).toString();
+    const ThumbnailRequests::Answer answer = m_thumbnails.thumbnail(path);
+    painter.save();
+    painter.setClipPath(roundedFrame(thumbnail, thumbnailRadius));
+    ThumbnailView::paint(painter, thumbnail, answer.image.value_or(QImage()), true, answer.failed, look);
+    painter.restore();
+    painter.strokePath(roundedFrame(thumbnail.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5),
+                       QPen(look(Theme::Card::border), 1));
+    paintCardBadges(painter, thumbnail,
+                ScreenshotItemTexts::cardBadges(m_library.missingExports().contains(record.id),
+                                                m_library.missingOriginals().contains(record.id),
+                                                m_textRecognition.status(record.id)),
+                look);
+
+    // Name, then capture type and time.
+    const QFont titleFont = cardTitleFont();
+    const QFont metaFont = TextStyles::font(TextStyle::caption);
+    const int titleHeight = QFontMetrics(titleFont).height();
+    const QRectF text(thumbnail.left() + cardTextInset, thumbnail.bottom() + cardPadding,
+                      thumbnail.width() - 2 * cardTextInset, titleHeight);
+    painter.setFont(titleFont);
+    painter.setPen(look.color(&ThemePalette::text, SystemColors::label()));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(titleFont).elidedText(m_library.displayName(record), Qt::ElideMiddle,
+                                                        int(text.width())));
+    painter.setFont(metaFont);
+    painter.setPen(look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
+    const QRectF meta = text.translated(0, titleHeight + cardTextSpacing);
+    painter.drawText(QRectF(meta.topLeft(), QSizeF(meta.width(), QFontMetrics(metaFont).height())),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(metaFont).elidedText(
+                         ScreenshotItemTexts::cardMetaLine(record.captureTypeLabel(), record.createdAt),
+                         Qt::ElideRight, int(meta.width())));
+}
+
+void ScreenshotItemDelegate::paintRow(QPainter &painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    const auto record = index.data(LibraryItemModel::RecordRole).value<ScreenshotRecord>();
+    const ThemeLook look(option.widget);
+    const bool selected = m_isSelected(record.id);
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const QRectF row = option.rect;
+    const QColor accent = look.color(&ThemePalette::accent, SystemColors::accent());
+
+    QColor fill = look(Theme::Card::background);
+    if (selected)
+        fill = look.color(&ThemePalette::selected, cardColorAt(accent, 0.16));
+    else if (hovered)
+        fill = look.color(&ThemePalette::hover, cardColorAt(look(SystemColors::label()), 0.06));
+    painter.fillPath(roundedFrame(row, rowRadius), fill);
+    if (selected)
+        painter.strokePath(roundedFrame(row.adjusted(0.5, 0.5, -0.5, -0.5), rowRadius - 0.5),
+                           QPen(cardColorAt(accent, 0.6), 1));
+
+    const QColor secondary = look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
+    const QRectF inner = row.adjusted(rowPadding, 0, -rowPadding, 0);
+    QRectF symbol(0, 0, rowSymbolSide, rowSymbolSide);
+    symbol.moveCenter(QPointF(inner.left() + rowSymbolFrame / 2.0, inner.center().y()));
+    Symbols::paint(painter, symbol, u"photo"_qs, secondary);
+
+    // From the trailing end: the date, the size, then what is left for the name.
+    const QFont small = listRowFont(10);
+    const QFontMetricsF smallMetrics(small);
+    painter.setFont(small);
+    painter.setPen(secondary);
+    const QRectF date(inner.right() - rowDateWidth, inner.top(), rowDateWidth, inner.height());
+    painter.drawText(date, Qt::AlignRight | Qt::AlignVCenter, ScreenshotItemTexts::rowDate(record.createdAt));
+    const QString size = ScreenshotItemTexts::pixelSize(record.pixelWidth, record.pixelHeight);
+    const qreal sizeWidth = smallMetrics.horizontalAdvance(size);
+    const QRectF sizeFrame(date.left() - rowSpacing - sizeWidth, inner.top(), sizeWidth, inner.height());
+    painter.drawText(sizeFrame, Qt::AlignLeft | Qt::AlignVCenter, size);
+
+    const qreal textLeft = inner.left() + rowSymbolFrame + rowSpacing;
+    const qreal textWidth = std::max<qreal>(0, sizeFrame.left() - rowSpacerMinimum - rowSpacing - textLeft);
+    const QFont nameFont = listRowFont(12, QFont::Medium);
+    const qreal nameHeight = QFontMetricsF(nameFont).height();
+    const qreal detailHeight = smallMetrics.height();
+    const qreal top = inner.center().y() - (nameHeight + 2 + detailHeight) / 2;
+    painter.setFont(nameFont);
+    painter.setPen(look.color(&ThemePalette::text, SystemColors::label()));
+    painter.drawText(QRectF(textLeft, top, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(nameFont).elidedText(m_library.displayName(record), Qt::ElideMiddle,
+                                                       int(textWidth)));
+    painter.setFont(small);
+    painter.setPen(secondary);
+    const QString detail =
+        ScreenshotItemTexts::rowDetail(m_library.missingExports().contains(record.id), record.captureTypeLabel());
+    painter.drawText(QRectF(textLeft, top + nameHeight + 2, textWidth, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(small).elidedText(detail, Qt::ElideRight, int(textWidth)));
+}
+
+} // namespace glimpsehold

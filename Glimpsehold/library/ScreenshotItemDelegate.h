@@ -1,0 +1,61 @@
+#pragma once
+
+#include "library/LibraryWindowRules.h"
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace glimpsehold {
+
+class LibraryModel;
+class TextRecognitionCoordinator;
+class ThumbnailRequests;
+
+/// Paints one screenshot of a grid: a card (thumbnail with badges, name,
+/// capture type and time, lifted while hovered, ringed while selected) or a
+/// compact list row (name, capture type or missing note, pixel size, date).
+/// It only draws; the grid handles clicks, keys and menus.
+class ScreenshotItemDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int cardPadding = 9;
+    static constexpr int thumbnailHeight = 108;
+    static constexpr int thumbnailPixelSize = 700;
+    static constexpr int rowHeight = 46;
+
+    /// `isSelected` tells whether a record is the window's selection.
+    ScreenshotItemDelegate(LibraryModel &library, TextRecognitionCoordinator &textRecognition,
+                           ThumbnailRequests &thumbnails, std::function<bool(const QUuid &)> isSelected,
+                           QObject *parent = nullptr);
+
+    void setLayout(FileLayout layout) { m_layout = layout; }
+    [[nodiscard]] FileLayout layout() const { return m_layout; }
+    /// The width each item gets.
+    void setItemWidth(int width) { m_itemWidth = width; }
+    void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
+
+    /// A card's height: the thumbnail and two lines of text.
+    [[nodiscard]] static int cardHeight();
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    /// The card's frame inside its grid cell, which holds half the spacing on
+    /// every side.
+    [[nodiscard]] static QRect cardFrame(const QRect &cell);
+
+private:
+    void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintRow(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    LibraryModel &m_library;
+    TextRecognitionCoordinator &m_textRecognition;
+    ThumbnailRequests &m_thumbnails;
+    std::function<bool(const QUuid &)> m_isSelected;
+    FileLayout m_layout = FileLayout::cards;
+    int m_itemWidth = 180;
+    bool m_reduceMotion = false;
+};
+
+} // namespace glimpsehold

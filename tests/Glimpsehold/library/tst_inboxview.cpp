@@ -1,0 +1,313 @@
+#include "LibraryWindowFixture.h"
+
+#include "library/InboxView.h"
+#include "library/ScreenshotItemDelegate.h"
+#include "library/ThumbnailRequests.h"
+#include "shell/FileDialogs.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QMenu>
+#include <QPromise>
+#include <QTest>
+
+#include <map>
+
+using namespace glimpsehold;
+using namespace glimpsehold::test;
+
+namespace {
+
+/// The Inbox over the fixture's library, shown at a size of four columns.
+struct InboxFixture {
+    LibraryWindowFixture window;
+    std::unique_ptr<LibraryWindowSettings> settings;
+    std::unique_ptr<InboxView> view;
+    QList<QUuid> opened;
+
+    InboxView &open(const QList<ScreenshotRecord> &records, bool withNaming = true)
+    {
+        window.open(records);
+        settings = std::make_unique<LibraryWindowSettings>(window.context.preferences());
+        const ScreenshotGrid::Models models{window.library(), window.router(), *window.context.textRecognition,
+                                            *settings};
+        std::function<void(const QUuid &)> naming;
+        if (withNaming)
+            naming = [this](const QUuid &id) { opened << id; };
+        view = std::make_unique<InboxView>(models, naming);
+        view->resize(4 * 194 + 52, 600);
+        view->show();
+        return *view;
+    }
+    [[nodiscard]] ScreenshotGrid &grid() const { return *view->grid(); }
+    [[nodiscard]] QPoint centreOf(int row) const
+    {
+        return grid().visualRect(grid().itemModel()->index(row)).center();
+    }
+};
+
+/// Sends `key` to `widget`; whether something took it.
+bool keyTaken(QWidget *widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    return press.isAccepted();
+}
+
+QStringList titles(const QMenu *menu)
+{
+    QStringList list;
+    for (const QAction *action : menu->actions())
+        list << action->text();
+    return list;
+}
+
+/// Thumbnails that arrive only when the test says so.
+struct HeldLoader {
+    QStringList asked;
+    std::map<QString, std::unique_ptr<QPromise<std::optional<QImage>>>> pending;
+
+    ThumbnailView::Loader loader()
+    {
+        return [this](QString path, int) -> QCoro::Task<std::optional<QImage>> {
+            asked << path;
+            auto promise = std::make_unique<QPromise<std::optional<QImage>>>();
+            QFuture<std::optional<QImage>> future = promise->future();
+            promise->start();
+            pending[path] = std::move(promise);
+            co_return co_await future;
+        };
+    }
+    void answer(const QString &path, std::optional<QImage> image)
+    {
+        auto promise = std::move(pending.at(path));
+        pending.erase(path);
+        promise->addResult(std::move(image));
+        promise->finish();
+    }
+};
+
+} // namespace
+
+class tst_InboxView : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyInboxOffersImportUnlessReadOnly();
+    void clickSelectsAndEmptySpaceDeselects();
+    void keysRunTheActionsOrPassOn();
+    void keysPassOnWithoutActions();
+    void contextMenuOffersTheItemsActions();
+    void trashAsksWithTheDisplayNameAndReportsAFailure();
+    void listLayoutShowsRows();
+    void thumbnailsNewestFirstOnceEachAndOnlyInView();
+
+private:
+    QList<AlertRequest> m_alerts;
+    int m_answer = 0;
+};
+
+void tst_InboxView::init()
+{
+    m_alerts.clear();
+    m_answer = 0;
+    FileDialogs::runAlert = [this](const AlertRequest &request) {
+        m_alerts << request;
+        return request.buttons.size() > 1 ? m_answer : 0;
+    };
+    FileDialogs::runOpenPanel = [](const OpenPanelRequest &) { return QStringList(); };
+}
+
+void tst_InboxView::cleanup()
+{
+    FileDialogs::restore();
+}
+
+void tst_InboxView::emptyInboxOffersImportUnlessReadOnly()
+{
+    InboxFixture fixture;
+    InboxView &view = fixture.open({});
+    QVERIFY(view.emptyState()->isVisible());
+    QVERIFY(!view.grid()->isVisible());
+    QVERIFY(view.importButton()->isEnabled());
+    QCOMPARE(view.importButton()->text(), u"Import Images…"_qs);
+    view.importButton()->click(); // cancelled: nothing imported
+    QVERIFY(fixture.window.library().records().isEmpty());
+
+    // A library written by a newer version takes nothing in.
+    InboxFixture readOnly;
+    QVERIFY(LibraryFixture::writeFile(readOnly.window.files.library.documentPath(),
+                                      readFile(QStringLiteral(GLIMPSEHOLD_TEST_DATA) +
+                                               u"/library-documents/newer-version4.json"_qs)));
+    readOnly.window.openExisting();
+    readOnly.settings = std::make_unique<LibraryWindowSettings>(readOnly.window.context.preferences());
+    InboxView other({readOnly.window.library(), readOnly.window.router(),
+                     *readOnly.window.context.textRecognition, *readOnly.settings},
+                    {});
+    QVERIFY(!other.importButton()->isEnabled());
+}
+
+void tst_InboxView::clickSelectsAndEmptySpaceDeselects()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(3));
+    ScreenshotGrid &grid = fixture.grid();
+    AppRouter &router = fixture.window.router();
+    // Newest first.
+    QCOMPARE(grid.itemModel()->id(0), LibraryFixture::uuid(3));
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(1));
+    QCOMPARE(router.selectedRecordID(), LibraryFixture::uuid(2));
+    QCOMPARE(grid.focusedID(), LibraryFixture::uuid(2));
+
+    // Below the cards: background.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(20, grid.viewport()->height() - 10));
+    QCOMPARE(router.selectedRecordID(), std::nullopt);
+    QCOMPARE(grid.focusedID(), std::nullopt);
+
+    // The margin outside the items: background too.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(0));
+    QVERIFY(router.selectedRecordID());
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(router.selectedRecordID(), std::nullopt);
+
+    // A selection cleared elsewhere takes the focus along; another record leaves it.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(0));
+    router.setSelectedRecordID(LibraryFixture::uuid(1));
+    QCOMPARE(grid.focusedID(), LibraryFixture::uuid(3));
+    router.setSelectedRecordID(std::nullopt);
+    QCOMPARE(grid.focusedID(), std::nullopt);
+}
+
+void tst_InboxView::keysRunTheActionsOrPassOn()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(2));
+    ScreenshotGrid &grid = fixture.grid();
+    AppRouter &router = fixture.window.router();
+    QVERIFY(!keyTaken(&grid, Qt::Key_Escape)); // idle: the window's
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(0));
+    QVERIFY(keyTaken(&grid, Qt::Key_Return));
+    QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(2)});
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(1));
+    QCOMPARE(fixture.opened.last(), LibraryFixture::uuid(1));
+
+    // Right moves focus and selection together.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(0));
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QCOMPARE(router.selectedRecordID(), LibraryFixture::uuid(1));
+
+    // Delete asks first; cancelling keeps the record.
+    m_answer = 1;
+    QVERIFY(keyTaken(&grid, Qt::Key_Delete));
+    QCOMPARE(m_alerts.size(), 1);
+    QVERIFY(fixture.window.library().record(LibraryFixture::uuid(1)));
+
+    QVERIFY(keyTaken(&grid, Qt::Key_Escape));
+    QCOMPARE(router.selectedRecordID(), std::nullopt);
+    QVERIFY(!keyTaken(&grid, Qt::Key_Escape)); // the second one is the window's
+}
+
+void tst_InboxView::keysPassOnWithoutActions()
+{
+    LibraryWindowFixture window;
+    window.open(LibraryWindowFixture::captures(1));
+    LibraryWindowSettings settings(window.context.preferences());
+    ScreenshotGrid grid({window.library(), window.router(), *window.context.textRecognition, settings},
+                        LibraryItemModel::Rows::inbox(), {});
+    grid.resize(400, 400);
+    grid.show();
+    grid.setCurrentIndex(grid.itemModel()->index(0));
+    QCOMPARE(window.router().selectedRecordID(), LibraryFixture::uuid(1));
+    QVERIFY(!keyTaken(&grid, Qt::Key_Return));
+    QVERIFY(!keyTaken(&grid, Qt::Key_Delete));
+    QVERIFY(!keyTaken(&grid, Qt::Key_Backspace));
+    QVERIFY(keyTaken(&grid, Qt::Key_Escape));
+}
+
+void tst_InboxView::contextMenuOffersTheItemsActions()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(1));
+    ScreenshotGrid &grid = fixture.grid();
+    const QModelIndex first = grid.itemModel()->index(0);
+    std::unique_ptr<QMenu> menu(grid.makeContextMenu(first));
+    QCOMPARE(titles(menu.get()), (QStringList{u"Name & Save…"_qs, u"Copy Image"_qs, u"Move to Trash…"_qs}));
+    menu->actions().first()->trigger();
+    QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
+}
+
+void tst_InboxView::trashAsksWithTheDisplayNameAndReportsAFailure()
+{
+    InboxFixture fixture;
+    InboxView &view = fixture.open(LibraryWindowFixture::captures(2));
+    LibraryModel &library = fixture.window.library();
+    const ScreenshotRecord unnamed = *library.record(LibraryFixture::uuid(1));
+    QVERIFY(unnamed.name.isEmpty());
+
+    fixture.window.files.library.blockDocument(); // the removal cannot be saved
+    view.confirmTrash(unnamed); // the files move off the GUI thread
+    QTRY_COMPARE(m_alerts.size(), 2);
+    QCOMPARE(m_alerts.at(0).message, u"Move “"_qs + library.displayName(unnamed) + u"” to the Trash?"_qs);
+    QCOMPARE(m_alerts.at(0).buttons.first(), u"Move to Trash"_qs);
+    QCOMPARE(m_alerts.at(1).message, u"Couldn’t Move to Trash"_qs);
+    QVERIFY(!m_alerts.at(1).informativeText.isEmpty());
+    QVERIFY(library.record(unnamed.id)); // nothing changed
+    fixture.window.files.library.unblockDocument();
+
+    view.confirmTrash(unnamed);
+    QTRY_VERIFY(!library.record(unnamed.id));
+    QCOMPARE(m_alerts.size(), 3); // asked, no failure
+}
+
+void tst_InboxView::listLayoutShowsRows()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(3));
+    ScreenshotGrid &grid = fixture.grid();
+    QCOMPARE(grid.viewMode(), QListView::IconMode);
+    const QRect card = grid.visualRect(grid.itemModel()->index(0));
+    QCOMPARE(card.height(), ScreenshotItemDelegate::cardHeight() + 14);
+    // four columns side by side
+    QCOMPARE(grid.visualRect(grid.itemModel()->index(1)).top(), card.top());
+
+    fixture.settings->setFileLayout(FileLayout::list);
+    QCOMPARE(grid.viewMode(), QListView::ListMode);
+    const QRect row = grid.visualRect(grid.itemModel()->index(0));
+    const QRect next = grid.visualRect(grid.itemModel()->index(1));
+    QCOMPARE(row.height(), ScreenshotItemDelegate::rowHeight);
+    QVERIFY(next.top() > row.bottom());
+}
+
+void tst_InboxView::thumbnailsNewestFirstOnceEachAndOnlyInView()
+{
+    HeldLoader held;
+    ThumbnailRequests requests(700, held.loader());
+    QSignalSpy arrived(&requests, &ThumbnailRequests::arrived);
+    for (const QString &path : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"c"_qs})
+        QVERIFY(!requests.thumbnail(path).image);
+    QCOMPARE(held.asked, (QStringList{u"a"_qs, u"b"_qs})); // two at a time
+    QCOMPARE(requests.waitingCount(), 2);
+
+    requests.keepOnly({u"c"_qs}); // d scrolled away before its turn
+    held.answer(u"a"_qs, QImage(4, 4, QImage::Format_RGB32));
+    QTRY_COMPARE(arrived.count(), 1);
+    QCOMPARE(held.asked.last(), u"c"_qs);
+    QVERIFY(requests.thumbnail(u"a"_qs).image);
+    QCOMPARE(held.asked.count(u"a"_qs), 1); // kept, not asked again
+
+    held.answer(u"b"_qs, std::nullopt);
+    QTRY_COMPARE(arrived.count(), 2);
+    QVERIFY(requests.thumbnail(u"b"_qs).failed);
+    QCOMPARE(requests.waitingCount(), 0);
+    QCOMPARE(held.asked, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
+    held.answer(u"c"_qs, std::nullopt);
+    QTRY_COMPARE(arrived.count(), 3);
+}
+
+QTEST_MAIN(tst_InboxView)
+#include "tst_inboxview.moc"
