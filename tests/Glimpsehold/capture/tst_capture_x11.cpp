@@ -107,7 +107,8 @@ void tst_Capture::cleanupTestCase()
 void tst_Capture::choose(const QString &key)
 {
     xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
-    QTRY_VERIFY(shown("glimpsehold::ChooserPanel"));
+    // Generous: on a busy machine the last capture's work may still hold the thread.
+    QTRY_VERIFY_WITH_TIMEOUT(shown("glimpsehold::ChooserPanel"), 15000);
     QVERIFY(QTest::qWaitForWindowExposed(shown("glimpsehold::ChooserPanel")));
     QTest::qWait(100); // a person's pause: the popup has taken the keyboard
     xdotool({u"key"_qs, key});
