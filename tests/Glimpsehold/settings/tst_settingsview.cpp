@@ -308,8 +308,8 @@ void tst_SettingsView::recognitionToggleAndWaitingCount()
     QCOMPARE(settings.defaults->values.value(u"recognizeText"_qs), QVariant(false));
     QVERIFY(settings.recognition.pendingCount() <= 1);
     QVERIFY(shows(&view, SettingsRules::textRecognitionStatus(settings.recognition.pendingCount())));
-    emit settings.recognizer->released();
-    QTRY_VERIFY(shows(&view, paragraph));
+    // The one in hand may not have reached the recognizer yet: release until it has.
+    QTRY_VERIFY((emit settings.recognizer->released(), shows(&view, paragraph)));
 
     settings.recognition.setEnabled(true);
     QVERIFY(recognize->isChecked());
