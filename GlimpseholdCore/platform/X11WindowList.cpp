@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
+// One X-Resource client-id query (a window and the kinds of id wanted),
+// typed from the library's own declaration of the request.
+template <typename Query>
+Query clientIdQueryOf(xcb_res_query_client_ids_cookie_t (*)(xcb_connection_t *, uint32_t, const Query *));
+using ClientIdQuery = decltype(clientIdQueryOf(&xcb_res_query_client_ids));
+
 // left, right, top, bottom as the EWMH extents properties hold them
 QMargins extents(const std::optional<QByteArray> &bytes)
 {
@@ -228,8 +234,8 @@ void X11WindowList::fillClientPIDs(const QList<std::uint32_t> &windows, QList<st
     for (qsizetype i = 0; i < windows.size(); ++i) {
         if (pids[i])
             continue;
-        const xcb_res_client_id_spec_t spec{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        asked.append({i, xcb_res_query_client_ids(c, 1, &spec)});
+        const ClientIdQuery query{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        asked.append({i, xcb_res_query_client_ids(c, 1, &query)});
     }
     for (const auto &[index, cookie] : asked) {
         X11Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(c, cookie, X11Error()));
@@ -237,8 +243,10 @@ void X11WindowList::fillClientPIDs(const QList<std::uint32_t> &windows, QList<st
             continue;
         for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
              xcb_res_client_id_value_next(&ids)) {
-            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0
-                || xcb_res_client_id_value_value_length(ids.data) < 1)
+            // The query an id answers: the client, and the kinds of id given.
+            const auto &[answered, byteLength] = *ids.data;
+            const auto &[client, kinds] = answered;
+            if ((kinds & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0 || byteLength < sizeof(std::uint32_t))
                 continue;
             const std::uint32_t value = *xcb_res_client_id_value_value(ids.data);
             if (value > 0 && value <= std::uint32_t(std::numeric_limits<qint32>::max()))
