@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QUuid>
+
+#include <list>
 
 namespace glimpsehold {
 
@@ -22,6 +25,16 @@ public:
     }
     IDClaim(const IDClaim &) = delete;
     IDClaim &operator=(const IDClaim &) = delete;
+
+    /// A claim on each of `ids`, made all at once and in their order, so
+    /// none of them can be seen unclaimed while the first is being handled.
+    [[nodiscard]] static std::list<IDClaim> all(QSet<QUuid> &set, const QList<QUuid> &ids)
+    {
+        std::list<IDClaim> claims;
+        for (const QUuid &id : ids)
+            claims.emplace_back(set, id);
+        return claims;
+    }
 
 private:
     QSet<QUuid> &m_ids;

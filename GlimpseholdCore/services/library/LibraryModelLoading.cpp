@@ -138,12 +138,8 @@ void LibraryModel::load()
         setPresentedError(PresentableError(u"Library Notice"_qs, notices.join(u"\n\n"_qs)));
     // Only now: writing them notes their hidden files in the journal, which the
     // repairs above had to read as the earlier run left it.
-    if (!savedFilesToWrite.isEmpty()) {
-        std::list<IDClaim> busy;
-        for (const QUuid &id : savedFilesToWrite)
-            busy.emplace_back(m_busyIDs, id);
-        rewriteSavedFiles(savedFilesToWrite, std::move(busy));
-    }
+    if (!savedFilesToWrite.isEmpty())
+        rewriteSavedFiles(savedFilesToWrite, IDClaim::all(m_busyIDs, savedFilesToWrite));
 }
 
 void LibraryModel::removeCrashLeftovers()

@@ -64,15 +64,6 @@ bool exists(const QString &path)
     return QFileInfo::exists(path);
 }
 
-// Claimed all at once, before any of the records can be seen without its file.
-std::list<IDClaim> claimBusy(QSet<QUuid> &busyIDs, const QList<QUuid> &ids)
-{
-    std::list<IDClaim> claims;
-    for (const QUuid &id : ids)
-        claims.emplace_back(busyIDs, id);
-    return claims;
-}
-
 /// One record of a removal, as the GUI thread hands it to the file work.
 struct RemovalStep {
     ScreenshotRecord record;
@@ -216,7 +207,7 @@ QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> i
 {
     requireWritable();
     // Busy until removed: a reconciliation meanwhile leaves them to this removal.
-    std::list<IDClaim> removing = claimBusy(m_busyIDs, ids);
+    std::list<IDClaim> removing = IDClaim::all(m_busyIDs, ids);
     const TurnEnd turn = co_await takeRemovalTurn();
     requireWritable();
     finalizePendingRemoval();
@@ -298,7 +289,7 @@ QCoro::Task<> LibraryModel::rollBackRemoval(QList<ScreenshotRecord> removed, QHa
     }
     // The records stay, so their trashed saved files are written again;
     // busy until then, or a watcher batch would remove them as deleted.
-    std::list<IDClaim> busy = claimBusy(m_busyIDs, trashedSavedFiles);
+    std::list<IDClaim> busy = IDClaim::all(m_busyIDs, trashedSavedFiles);
     auto unstage = [copies, staging = staging()] { unstageAll(copies, staging); };
     co_await detached(&m_fileWork, std::move(unstage));
     rewriteSavedFiles(trashedSavedFiles, std::move(busy));
@@ -372,7 +363,7 @@ QCoro::Task<> LibraryModel::undoLastRemoval()
     // Busy from before the records return until each saved file is written
     // again: our own writes wake the watcher, and a record whose file is
     // still missing then must not be removed as deleted.
-    std::list<IDClaim> busy = claimBusy(m_busyIDs, batch.trashedSavedFiles);
+    std::list<IDClaim> busy = IDClaim::all(m_busyIDs, batch.trashedSavedFiles);
     // The document first: until it is written the removal stands whole;
     // once it is, the records are back with their names and saved files,
     // and the copies follow.

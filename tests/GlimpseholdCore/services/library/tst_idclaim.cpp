@@ -11,6 +11,7 @@ class tst_IDClaim : public QObject {
 private slots:
     void everyWayOutLetsGo();
     void secondClaimLeavesTheIdToTheFirst();
+    void claimsOnManyLetGoInTheirOrder();
 };
 
 void tst_IDClaim::everyWayOutLetsGo()
@@ -38,6 +39,20 @@ void tst_IDClaim::secondClaimLeavesTheIdToTheFirst()
         QVERIFY(ids.contains(id)); // the first is still at work
     }
     QVERIFY(ids.isEmpty());
+}
+
+void tst_IDClaim::claimsOnManyLetGoInTheirOrder()
+{
+    const QUuid heldBefore = QUuid::createUuid();
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    QSet<QUuid> ids{heldBefore};
+    std::list<IDClaim> claims = IDClaim::all(ids, {first, heldBefore, second});
+    QCOMPARE(ids, (QSet<QUuid>{heldBefore, first, second}));
+    claims.pop_front();
+    QCOMPARE(ids, (QSet<QUuid>{heldBefore, second}));
+    claims.clear();
+    QCOMPARE(ids, QSet<QUuid>{heldBefore}); // left to whoever claimed it first
 }
 
 QTEST_GUILESS_MAIN(tst_IDClaim)
