@@ -347,6 +347,8 @@ private:
     /// and the trashed saved files are written again (started).
     QCoro::Task<> rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
                                   QList<QUuid> trashedSavedFiles);
+    /// Puts the staged copies of these records back into "Originals", on the file-work thread.
+    QCoro::Task<> putBackStagedCopies(QList<ScreenshotRecord> records, QHash<QUuid, QString> staged);
     /// Where a saved file a crash may have left half handled stands.
     enum class SavedFileState {
         there,        // still the file the record saved

@@ -137,13 +137,6 @@ StagedRemoval stageForRemoval(const QList<RemovalStep> &steps, StagingFolder sta
     return result;
 }
 
-/// Off the GUI thread: puts staged copies back, each to its place in "Originals".
-void unstageAll(const QList<std::pair<QString, QString>> &copies, StagingFolder staging)
-{
-    for (const auto &[staged, original] : copies)
-        staging.unstage(staged, original);
-}
-
 /// Off the GUI thread: settles the marks of a removal that stands for good and
 /// sends its staged copies to the Trash.
 void trashStagedCopies(const QList<QUuid> &trashedSavedFiles, const QHash<QUuid, QString> &staged,
@@ -282,17 +275,26 @@ QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> i
 QCoro::Task<> LibraryModel::rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
                                             QList<QUuid> trashedSavedFiles)
 {
-    QList<std::pair<QString, QString>> copies;
-    for (const ScreenshotRecord &record : removed) {
-        if (const auto copy = staged.constFind(record.id); copy != staged.cend())
-            copies.append({*copy, originalURL(record)});
-    }
     // The records stay, so their trashed saved files are written again;
     // busy until then, or a watcher batch would remove them as deleted.
     std::list<IDClaim> busy = IDClaim::all(m_busyIDs, trashedSavedFiles);
-    auto unstage = [copies, staging = staging()] { unstageAll(copies, staging); };
-    co_await detached(&m_fileWork, std::move(unstage));
+    QCoro::Task<> putBack = putBackStagedCopies(std::move(removed), std::move(staged));
+    co_await std::move(putBack);
     rewriteSavedFiles(trashedSavedFiles, std::move(busy));
+}
+
+QCoro::Task<> LibraryModel::putBackStagedCopies(QList<ScreenshotRecord> records, QHash<QUuid, QString> staged)
+{
+    QList<std::pair<QString, QString>> copies;
+    for (const ScreenshotRecord &record : std::as_const(records)) {
+        if (const auto copy = staged.constFind(record.id); copy != staged.cend())
+            copies.append({*copy, originalURL(record)});
+    }
+    auto unstage = [copies, staging = staging()]() mutable {
+        for (const auto &[stagedCopy, original] : std::as_const(copies))
+            staging.unstage(stagedCopy, original);
+    };
+    co_await detached(&m_fileWork, std::move(unstage));
 }
 
 void LibraryModel::startUndoWindow(const QUuid &batchID)
@@ -378,13 +380,8 @@ QCoro::Task<> LibraryModel::undoLastRemoval()
         throw;
     }
 
-    QList<std::pair<QString, QString>> copies;
-    for (const ScreenshotRecord &record : batch.records) {
-        if (const auto copy = pending.staged.constFind(record.id); copy != pending.staged.cend())
-            copies.append({*copy, originalURL(record)});
-    }
-    auto unstage = [copies, staging = staging()] { unstageAll(copies, staging); };
-    co_await detached(&m_fileWork, std::move(unstage));
+    QCoro::Task<> putBack = putBackStagedCopies(batch.records, pending.staged);
+    co_await std::move(putBack);
     turn.reset(); // the saved files are busy on their own: a removal may go on
 
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
