@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 
 namespace glimpsehold {
 
@@ -203,16 +204,20 @@ void LibraryModel::updateWatchedFolders()
     // entries, and a deleted folder drops out of the watch without a word,
     // so its removal shows in the parent. The root is too broad to watch.
     // The Trash's files too, so a move into it is told from a move elsewhere.
-    QStringList paths;
+    // Runs on every change of the records: each folder is looked at once,
+    // however many saved files it holds.
+    QSet<QString> folders;
     for (const ScreenshotRecord &record : std::as_const(m_records)) {
-        if (!record.exportInfo)
-            continue;
-        const QString &folder = record.exportInfo->folderPath;
-        const QString parent = QFileInfo(folder).path();
-        for (const QString &path : {folder, parent}) {
-            if (path != u"/"_qs && QFileInfo::exists(path))
-                paths << path;
-        }
+        if (record.exportInfo)
+            folders.insert(record.exportInfo->folderPath);
+    }
+    QSet<QString> candidates = folders;
+    for (const QString &folder : std::as_const(folders))
+        candidates.insert(QFileInfo(folder).path());
+    QStringList paths;
+    for (const QString &path : std::as_const(candidates)) {
+        if (path != u"/"_qs && QFileInfo::exists(path))
+            paths << path;
     }
     if (!paths.isEmpty() && QFileInfo::exists(trashFiles()))
         paths << trashFiles();
