@@ -28,6 +28,11 @@ QString standardized(const QString &path)
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
 }
 
+QString parentFolder(const QString &path)
+{
+    return standardized(path + u"/.."_qs);
+}
+
 QString abbreviatingHome(const QString &path, const QString &home)
 {
     const QString cleanHome = QDir::cleanPath(home);

@@ -17,6 +17,10 @@ namespace glimpsehold::PathNames {
 /// Links are not resolved.
 [[nodiscard]] QString standardized(const QString &path);
 
+/// The standardized folder that holds `path`: "/a/Shots/Report.png" gives
+/// "/a/Shots"; a file directly in the root gives "/".
+[[nodiscard]] QString parentFolder(const QString &path);
+
 /// `path` as people read it, the home folder written "~": "/home/ana/Shots"
 /// gives "~/Shots". Only whole components match, so "/home/anabel" stays as
 /// it is; a home of "/" abbreviates nothing.

@@ -119,7 +119,7 @@ std::optional<QList<BookmarkMisses::FolderStamp>> BookmarkMisses::survey(const Q
 
 std::optional<QString> BookmarkMisses::prepare(const QString &filePath)
 {
-    const QString folder = PathNames::standardized(filePath + u"/.."_qs);
+    const QString folder = PathNames::parentFolder(filePath);
     if (m_surveys.contains(folder))
         return folder;
     std::optional<QList<FolderStamp>> stamps = survey(QFile::encodeName(folder));

@@ -21,7 +21,7 @@ std::optional<ExportInfo> follow(const ExportInfo &saved)
         return std::nullopt;
     ExportInfo moved = saved;
     moved.filePath = path;
-    moved.folderPath = PathNames::standardized(path + u"/.."_qs);
+    moved.folderPath = PathNames::parentFolder(path);
     if (resolution->isStale)
         moved.bookmark = FileBookmark::create(path);
     return moved;

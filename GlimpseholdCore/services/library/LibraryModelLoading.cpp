@@ -43,7 +43,7 @@ bool isOwnSave(const PendingExport &entry, const QString &original)
 {
     const QString filePath = PathNames::standardized(entry.filePath);
     if (filePath != entry.filePath || PathNames::standardized(entry.folderPath) != entry.folderPath
-        || PathNames::standardized(filePath + u"/.."_qs) != entry.folderPath
+        || PathNames::parentFolder(filePath) != entry.folderPath
         || !FilenameRules::filenameMatchesStem(PathNames::lastComponent(filePath), entry.stem)
         || !QFileInfo(filePath).isFile() || QFileInfo(filePath).isSymLink())
         return false;
@@ -64,7 +64,7 @@ void removeTemporaryFile(PendingExport &entry, FileCalls &files)
         return;
     const QString path = PathNames::standardized(*entry.temporaryPath);
     entry.temporaryPath.reset();
-    if (PathNames::standardized(path + u"/.."_qs) != entry.folderPath
+    if (PathNames::parentFolder(path) != entry.folderPath
         || !ExportWriter::isTemporaryName(PathNames::lastComponent(path)))
         return;
     const QFileInfo file(path);

@@ -20,6 +20,8 @@ private slots:
     void defaultName();
     void homeIsAbbreviatedAtAComponent_data();
     void homeIsAbbreviatedAtAComponent();
+    void parentFolder_data();
+    void parentFolder();
 };
 
 void tst_Filenames::validatedStem_data()
@@ -201,6 +203,23 @@ void tst_Filenames::homeIsAbbreviatedAtAComponent()
     QFETCH(QString, home);
     QFETCH(QString, shown);
     QCOMPARE(PathNames::abbreviatingHome(path, home), shown);
+}
+
+void tst_Filenames::parentFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a saved file") << u"/home/ana/Shots/Report.png"_qs << u"/home/ana/Shots"_qs;
+    QTest::newRow("in the root") << u"/Report.png"_qs << u"/"_qs;
+    QTest::newRow("dots resolved") << u"/home/ana/Old/../Shots/./Report.png"_qs << u"/home/ana/Shots"_qs;
+    QTest::newRow("a folder with a slash") << u"/home/ana/Shots/"_qs << u"/home/ana"_qs;
+}
+
+void tst_Filenames::parentFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QCOMPARE(PathNames::parentFolder(path), folder);
 }
 
 QTEST_GUILESS_MAIN(tst_Filenames)
