@@ -29,6 +29,11 @@ std::optional<ExportInfo> follow(const ExportInfo &saved)
 
 } // namespace
 
+ExportInfo movedTo(const ExportInfo &saved, const QString &path)
+{
+    return ExportInfo{path, PathNames::parentFolder(path), saved.savedAt, FileBookmark::create(path)};
+}
+
 std::optional<ExportInfo> resolve(const ExportInfo &saved, BookmarkMisses *misses)
 {
     if (!saved.bookmark)

@@ -23,6 +23,10 @@ namespace ExportLocator {
 /// remembers new misses.
 [[nodiscard]] std::optional<ExportInfo> resolve(const ExportInfo &saved, BookmarkMisses *misses = nullptr);
 
+/// The export pointed at its file's place now, `path`: the folder follows
+/// and the bookmark is made anew; `savedAt` stays.
+[[nodiscard]] ExportInfo movedTo(const ExportInfo &saved, const QString &path);
+
 /// Where saved files that left their folders went.
 struct HomeSearch {
     QHash<QUuid, QString> found; // moved: the file's path now

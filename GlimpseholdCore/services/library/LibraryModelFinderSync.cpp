@@ -16,8 +16,6 @@
 
 #include "services/library/LibraryModel.h"
 
-#include "models/PathNames.h"
-#include "platform/FileBookmark.h"
 #include "platform/FolderWatcher.h"
 #include "platform/TrashLocations.h"
 #include "services/app/Detached.h"
@@ -98,11 +96,8 @@ void LibraryModel::followFolderEvents(const QList<FolderEvent> &events)
                     m_deletedInFileManager.insert(record.id);
                 } else {
                     // Renamed, or moved between saved folders: the record goes along.
-                    const QString filePath =
-                        event.destination + record.exportInfo->filePath.mid(event.path.size());
-                    record.exportInfo->filePath = filePath;
-                    record.exportInfo->folderPath = PathNames::standardized(filePath + u"/.."_qs);
-                    record.exportInfo->bookmark = FileBookmark::create(filePath);
+                    record.exportInfo = ExportLocator::movedTo(
+                        *record.exportInfo, event.destination + record.exportInfo->filePath.mid(event.path.size()));
                     m_movedAway.remove(record.id);
                     m_deletedInFileManager.remove(record.id);
                     followed = true;
@@ -164,9 +159,7 @@ QCoro::Task<> LibraryModel::searchHome(QHash<QUuid, QByteArray> wanted)
             || QFileInfo::exists(record.exportInfo->filePath))
             continue;
         if (const auto found = result.found.constFind(record.id); found != result.found.cend()) {
-            record.exportInfo->filePath = *found;
-            record.exportInfo->folderPath = PathNames::standardized(*found + u"/.."_qs);
-            record.exportInfo->bookmark = FileBookmark::create(*found);
+            record.exportInfo = ExportLocator::movedTo(*record.exportInfo, *found);
             m_movedAway.remove(record.id);
             followed = true;
         } else if (result.trashed.contains(record.id)) {

@@ -24,11 +24,6 @@ namespace glimpsehold {
 
 namespace {
 
-QString parentFolder(const QString &standardizedPath)
-{
-    return PathNames::standardized(standardizedPath + u"/.."_qs);
-}
-
 // A folder deleted in the file manager is made again, with every missing
 // folder above it; an existing one is fine.
 void createFolder(const QString &folder, FileCalls &files)
@@ -82,8 +77,7 @@ void LibraryModel::locateExport(const QUuid &id, const QString &path)
     if (filePath.isEmpty() || !ImageInfo::detectedType(filePath))
         throw GlimpseholdError::notAnImageFile(filePath);
 
-    located->exportInfo = ExportInfo{filePath, parentFolder(filePath), located->exportInfo->savedAt,
-                                     FileBookmark::create(filePath)};
+    located->exportInfo = ExportLocator::movedTo(*located->exportInfo, filePath);
     commit(replacing(std::move(*located)));
     refreshFileStatus();
 }
