@@ -2,6 +2,7 @@
 
 #include "models/GlimpseholdError.h"
 #include "persistence/LibraryCoding.h"
+#include "persistence/LibraryDirectory.h"
 #include "persistence/RecordCoding.h"
 #include "persistence/LibraryCodingError.h"
 #include "platform/AtomicFile.h"
@@ -49,7 +50,7 @@ PendingExport fromJson<PendingExport>(const JsonObject &json)
 
 QString ExportJournal::filePath() const
 {
-    return QDir(m_root).filePath(u"pending-exports.json"_qs);
+    return QDir(m_root).filePath(LibraryDirectory::journalFileName.toString());
 }
 
 void ExportJournal::save(const Entries &entries) const

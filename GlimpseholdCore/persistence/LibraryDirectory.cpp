@@ -80,12 +80,18 @@ QString LibraryDirectory::trashing() const
 
 QString LibraryDirectory::libraryFile() const
 {
-    return child(u"library.json"_qs);
+    return child(documentFileName.toString());
+}
+
+QString LibraryDirectory::lockFile() const
+{
+    return child(lockFileName.toString());
 }
 
 const QStringList &LibraryDirectory::fileNames()
 {
-    static const QStringList names{u"library.json"_qs, u"pending-exports.json"_qs, u"text-index.json"_qs};
+    static const QStringList names{documentFileName.toString(), journalFileName.toString(),
+                                   textIndexFileName.toString()};
     return names;
 }
 
@@ -122,8 +128,9 @@ std::optional<QString> LibraryDirectory::makePrivate() const
     };
     for (const QString &folder : {m_root, originals(), trashing()})
         narrow(folder, true);
-    for (const QString &name : fileNames() + QStringList{u"library.lock"_qs})
+    for (const QString &name : fileNames())
         narrow(child(name), false);
+    narrow(lockFile(), false);
     if (problems.isEmpty())
         return std::nullopt;
     return u"Other users may read or change these, and Glimpsehold could not make them private to you: "_qs

@@ -18,6 +18,12 @@ public:
     static constexpr QStringView overrideEnvironmentKey = u"GLIMPSEHOLD_DATA_DIR";
     /// The folder's name inside the user's data folder.
     static constexpr QStringView applicationSupportFolderName = u"GlimpseholdNative";
+    /// The files the folder keeps besides the images.
+    static constexpr QStringView documentFileName = u"library.json";
+    static constexpr QStringView journalFileName = u"pending-exports.json";
+    static constexpr QStringView textIndexFileName = u"text-index.json";
+    /// Locked by the process that has the library.
+    static constexpr QStringView lockFileName = u"library.lock";
 
     /// Keeps `root` made absolute against the current folder and standardized
     /// ("." and ".." components dropped; links are not resolved).
@@ -35,6 +41,8 @@ public:
     [[nodiscard]] QString trashing() const;
     /// "library.json".
     [[nodiscard]] QString libraryFile() const;
+    /// "library.lock".
+    [[nodiscard]] QString lockFile() const;
     /// The names of the files the folder keeps besides the images: the
     /// document, the export journal, the text index.
     [[nodiscard]] static const QStringList &fileNames();

@@ -131,7 +131,7 @@ LibraryStore::LoadOutcome LibraryStore::load()
 void LibraryStore::takeLibrary()
 {
     int error = 0;
-    switch (m_lock.acquire(m_directory.root() + u"/library.lock"_qs, &error)) {
+    switch (m_lock.acquire(m_directory.lockFile(), &error)) {
     case FileLock::Outcome::held:
         return;
     case FileLock::Outcome::heldElsewhere:

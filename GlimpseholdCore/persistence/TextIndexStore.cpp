@@ -17,7 +17,6 @@ namespace glimpsehold {
 
 namespace {
 
-const QString fileName = u"text-index.json"_qs;
 // Names tried when a set-aside name is taken; a clash of random names is
 // next to impossible, so a handful is plenty.
 constexpr int setAsideAttempts = 8;
@@ -94,7 +93,7 @@ TextIndexEntry fromJson<TextIndexEntry>(const JsonObject &json)
 
 QString TextIndexStore::file() const
 {
-    return m_directory.root() + u'/' + fileName;
+    return m_directory.root() + u'/' + LibraryDirectory::textIndexFileName.toString();
 }
 
 TextIndexStore::Index TextIndexStore::load() const
