@@ -1,18 +1,18 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/TemporaryNames.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUuid>
 
 namespace glimpsehold::AtomicFile {
 
 namespace {
 
-// "." + name + "-" + UUID + ".tmp": hidden, and never a name we would read.
-QString temporaryName(const QString &fileName)
+// ".library.json-<UUID>.tmp" for "library.json".
+QString replacementPrefix(const QString &fileName)
 {
-    return u'.' + fileName + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".tmp"_qs;
+    return fileName + u'-';
 }
 
 } // namespace
@@ -21,7 +21,7 @@ int replace(const QString &path, const QByteArray &data, mode_t mode, FileCalls 
 {
     const QFileInfo target(path);
     const QByteArray folder = QFile::encodeName(target.path());
-    const QByteArray temporary = QFile::encodeName(target.path() + u'/' + temporaryName(target.fileName()));
+    const QByteArray temporary = QFile::encodeName(target.path() + u'/' + TemporaryNames::make(replacementPrefix(target.fileName())));
     const int fd = files.openExclusive(temporary, mode);
     if (fd < 0)
         return fd;
@@ -46,10 +46,7 @@ int replace(const QString &path, const QByteArray &data, mode_t mode, FileCalls 
 
 bool isTemporaryName(const QString &name, const QString &fileName)
 {
-    static const QRegularExpression uuidTail(
-        u"^-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
-    const QString prefix = u'.' + fileName;
-    return name.startsWith(prefix) && uuidTail.match(QStringView(name).mid(prefix.size())).hasMatch();
+    return TemporaryNames::matches(name, replacementPrefix(fileName));
 }
 
 } // namespace glimpsehold::AtomicFile

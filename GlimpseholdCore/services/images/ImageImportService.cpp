@@ -4,6 +4,7 @@
 #include "platform/ExclusiveRename.h"
 #include "platform/FileNames.h"
 #include "platform/SystemErrors.h"
+#include "platform/TemporaryNames.h"
 #include "services/images/FileCopy.h"
 #include "services/images/ImageInfo.h"
 
@@ -80,7 +81,7 @@ ScreenshotRecord ImageImportService::importImage(const QString &source) const
     // was checked, whatever happens to the source meanwhile, and a crash
     // leaves at most a hidden file the next launch clears, never a cut image
     // under a name the library would take in.
-    const RemovedOnExit copy(*m_files, m_directory.originals() + u"/."_qs + idText + u".tmp"_qs);
+    const RemovedOnExit copy(*m_files, m_directory.originals() + u'/' + TemporaryNames::make({}, id));
     const int fd = m_files->openExclusive(QFile::encodeName(copy.path()), FileCalls::privateFile);
     if (fd < 0)
         throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(-fd));

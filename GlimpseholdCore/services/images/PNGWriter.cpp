@@ -4,12 +4,12 @@
 #include "platform/ExclusiveRename.h"
 #include "platform/MemoryArenas.h"
 #include "platform/SystemErrors.h"
+#include "platform/TemporaryNames.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QUuid>
 
 #include <cerrno>
 
@@ -38,8 +38,7 @@ void write(const QImage &image, const QString &destination, FileCalls &files)
         MemoryArenas::releaseFreeMemory();
     });
 
-    const QString temporary = QFileInfo(destination).path() + u"/."_qs
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".tmp"_qs;
+    const QString temporary = QFileInfo(destination).path() + u'/' + TemporaryNames::make({});
     const QByteArray temporaryName = QFile::encodeName(temporary);
     // Captures live in the library: private to the user, as everything there.
     if (const int error = files.writeNewFile(temporaryName, *png, FileCalls::privateFile); error != 0)

@@ -7,18 +7,24 @@
 #include "platform/ExclusiveRename.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemErrors.h"
+#include "platform/TemporaryNames.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QRegularExpression>
-#include <QUuid>
 
 #include <sys/stat.h>
 
 namespace glimpsehold::ExportWriter {
+
+namespace {
+
+// ".glimpsehold-<UUID>.tmp": a save's bytes in the user's folder before they take their name.
+constexpr QStringView savePrefix = u"glimpsehold-";
+
+} // namespace
 
 void checkDestination(const QString &folder, FileCalls &files)
 {
@@ -58,15 +64,12 @@ QByteArray pngData(const QString &originalPath)
 
 QString temporaryPath(const QString &folder)
 {
-    return QDir(folder).filePath(u".glimpsehold-"_qs + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                 + u".tmp"_qs);
+    return QDir(folder).filePath(TemporaryNames::make(savePrefix));
 }
 
 bool isTemporaryName(const QString &name)
 {
-    static const QRegularExpression pattern(
-        u"^\\.glimpsehold-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
-    return pattern.match(name).hasMatch();
+    return TemporaryNames::matches(name, savePrefix);
 }
 
 QString writeExclusively(const QByteArray &data, const QString &folder, const QString &stem,

@@ -13,6 +13,7 @@
 #include "persistence/LibraryFileError.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBookmark.h"
+#include "platform/TemporaryNames.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/IDClaim.h"
 #include "services/images/ImageInfo.h"
@@ -147,8 +148,6 @@ void LibraryModel::removeCrashLeftovers()
     if (m_store.isReadOnly())
         return;
     // Only names we make, only plain files (never through a link).
-    static const QRegularExpression imageTemporary(
-        u"^\\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tmp$"_qs);
     // What QSaveFile left beside a file of ours ("<file>.XXXXXX") before AtomicFile wrote them.
     static const QRegularExpression olderTail(u"^[A-Za-z0-9]{6}$"_qs);
     // Unsorted: "Originals" of a large library holds thousands of names, and their order does not matter.
@@ -160,9 +159,8 @@ void LibraryModel::removeCrashLeftovers()
                 m_files->unlink(QFile::encodeName(directory.filePath(name)));
         }
     };
-    removeMatching(m_directory.originals(), [](const QString &name) {
-        return name.startsWith(u'.') && imageTemporary.match(name).hasMatch();
-    });
+    // A capture's or an import's bytes before they took their name: ".<UUID>.tmp".
+    removeMatching(m_directory.originals(), [](const QString &name) { return TemporaryNames::matches(name, {}); });
     removeMatching(m_directory.root(), [](const QString &name) {
         const QStringList &files = LibraryDirectory::fileNames();
         return std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
