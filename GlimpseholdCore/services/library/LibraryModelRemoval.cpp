@@ -26,7 +26,6 @@
 #include "platform/FileTrasher.h"
 #include "platform/SystemErrors.h"
 #include "services/app/Detached.h"
-#include "services/library/ExportWriter.h"
 #include "services/library/IDClaim.h"
 #include "services/library/SavedFileCheck.h"
 #include "services/library/StagingFolder.h"
@@ -169,11 +168,8 @@ LibraryModel::SavedFileState LibraryModel::savedFileAfterACrash(const Screenshot
     if (SavedFileCheck::isStillSavedFile(saved, original))
         return SavedFileState::there;
     // The very bytes the record's image gives: our own write, before its bookmark was noted.
-    try {
-        if (ExportWriter::sha256OfFile(saved.filePath) == ExportWriter::sha256(ExportWriter::pngData(original)))
-            return SavedFileState::writtenAgain;
-    } catch (const GlimpseholdError &) {
-    }
+    if (SavedFileCheck::holdsPngOf(saved.filePath, original))
+        return SavedFileState::writtenAgain;
     return SavedFileState::gone; // someone else's file stands there: ours is written under a free name
 }
 

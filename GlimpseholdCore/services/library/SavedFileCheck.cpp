@@ -15,14 +15,18 @@ bool isStillSavedFile(const ExportInfo &info, const QString &libraryCopy)
         const std::optional<FileBookmark::Resolution> found = FileBookmark::resolve(*info.bookmark);
         return found && !found->isStale && found->path == info.filePath;
     }
-    QByteArray saved;
+    return holdsPngOf(info.filePath, libraryCopy);
+}
+
+bool holdsPngOf(const QString &path, const QString &libraryCopy)
+{
+    QByteArray png;
     try {
-        saved = ExportWriter::pngData(libraryCopy);
+        png = ExportWriter::pngData(libraryCopy);
     } catch (const GlimpseholdError &) {
         return false;
     }
-    return QFileInfo(info.filePath).size() == saved.size()
-        && ExportWriter::sha256OfFile(info.filePath) == ExportWriter::sha256(saved);
+    return QFileInfo(path).size() == png.size() && ExportWriter::sha256OfFile(path) == ExportWriter::sha256(png);
 }
 
 } // namespace glimpsehold::SavedFileCheck

@@ -13,4 +13,8 @@ namespace glimpsehold::SavedFileCheck {
 /// A file the user put there in its place, or one that can't be told, is not.
 [[nodiscard]] bool isStillSavedFile(const ExportInfo &info, const QString &libraryCopy);
 
+/// Whether the file at `path` holds the very bytes of the PNG saved from the
+/// library copy at `libraryCopy`; false when either cannot be read.
+[[nodiscard]] bool holdsPngOf(const QString &path, const QString &libraryCopy);
+
 } // namespace glimpsehold::SavedFileCheck
