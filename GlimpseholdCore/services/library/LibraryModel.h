@@ -330,8 +330,9 @@ private:
     [[nodiscard]] static QString describe(const std::exception &error);
 
     // launch repairs; each returns a notice text or nothing
-    /// Removes the hidden files a crash left in "Originals" and beside the
-    /// library's files: only names the app makes.
+    /// Removes the hidden files a crash left beside the library's files: only
+    /// names the app makes. (Those in "Originals" go in recoverOrphanedOriginals'
+    /// listing of that folder.)
     void removeCrashLeftovers();
     std::optional<QString> completeInterruptedExports();
     std::optional<QString> recoverOrphanedOriginals();

@@ -150,24 +150,17 @@ void LibraryModel::removeCrashLeftovers()
     // Only names we make, only plain files (never through a link).
     // What QSaveFile left beside a file of ours ("<file>.XXXXXX") before AtomicFile wrote them.
     static const QRegularExpression olderTail(u"^[A-Za-z0-9]{6}$"_qs);
-    // Unsorted: "Originals" of a large library holds thousands of names, and their order does not matter.
-    const auto removeMatching = [this](const QString &folder, const auto &isOurs) {
-        const QDir directory(folder);
-        for (QDirIterator names(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks); names.hasNext();) {
-            const QString name = names.nextFileInfo().fileName();
-            if (isOurs(name))
-                m_files->unlink(QFile::encodeName(directory.filePath(name)));
-        }
-    };
-    // A capture's or an import's bytes before they took their name: ".<UUID>.tmp".
-    removeMatching(m_directory.originals(), [](const QString &name) { return TemporaryNames::matches(name, {}); });
-    removeMatching(m_directory.root(), [](const QString &name) {
-        const QStringList &files = LibraryDirectory::fileNames();
-        return std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
+    const QStringList &files = LibraryDirectory::fileNames();
+    const QDir root(m_directory.root());
+    for (QDirIterator names(root.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks); names.hasNext();) {
+        const QString name = names.nextFileInfo().fileName();
+        const bool isOurs = std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
             return AtomicFile::isTemporaryName(name, file)
                 || (name.startsWith(file + u'.') && olderTail.match(name.mid(file.size() + 1)).hasMatch());
         });
-    });
+        if (isOurs)
+            m_files->unlink(QFile::encodeName(root.filePath(name)));
+    }
 }
 
 std::optional<QString> LibraryModel::completeInterruptedExports()
@@ -242,13 +235,21 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
         knownIDs.insert(record.id);
     }
 
-    // Hidden files are skipped: an encoding in progress writes a hidden temporary file.
-    // Only the few unknown names are sorted, not every image of a large library.
+    // One listing of a folder that holds thousands of names in a large library,
+    // unsorted; only the few unknown names are sorted. Hidden files are never
+    // images: a capture's or an import's bytes before they took their name
+    // (".<UUID>.tmp") are what a crash left, and go.
+    const QDir originals(m_directory.originals());
     QStringList unknown;
-    for (QDirIterator files(m_directory.originals(), QDir::Files); files.hasNext();) {
-        const QString name = files.nextFileInfo().fileName();
-        if (!knownNames.contains(name))
-            unknown << name;
+    for (QDirIterator files(originals.path(), QDir::Files | QDir::Hidden); files.hasNext();) {
+        const QFileInfo file = files.nextFileInfo();
+        const QString name = file.fileName();
+        if (!name.startsWith(u'.')) {
+            if (!knownNames.contains(name))
+                unknown << name;
+        } else if (TemporaryNames::matches(name, {}) && !file.isSymLink()) {
+            m_files->unlink(QFile::encodeName(originals.filePath(name)));
+        }
     }
     std::sort(unknown.begin(), unknown.end());
 
