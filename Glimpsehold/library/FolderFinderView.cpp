@@ -373,9 +373,7 @@ bool FolderFinderView::eventFilter(QObject *watched, QEvent *event)
 
 void FolderFinderView::move(int step)
 {
-    const qsizetype rows = m_rows.listing().rows.size();
-    if (rows > 0)
-        m_model.setSelection(FolderFinderKeys::moved(m_model.selection(), step, rows));
+    m_model.setSelection(FolderFinderKeys::moved(m_model.selection(), step, m_rows.listing().rows.size()));
 }
 
 void FolderFinderView::activateSelection(bool reveal)
