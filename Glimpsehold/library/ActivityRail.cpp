@@ -76,7 +76,7 @@ void ActivityRail::showSection()
 
 void ActivityRail::showInboxCount()
 {
-    m_sections.at(LibrarySection::inbox)->setBadge(LibraryWindowRules::badgeText(LibraryWindowRules::inboxCount(m_library.records())));
+    m_sections.at(LibrarySection::inbox)->setBadge(LibraryWindowRules::badgeText(m_library.inboxCount()));
 }
 
 void ActivityRail::paintEvent(QPaintEvent *)

@@ -1,10 +1,10 @@
 #include "library/FolderFinderDelegate.h"
 
+#include "library/ThumbnailRequests.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
-#include "models/Theme.h"
 #include "services/finder/FolderFinderListModel.h"
 #include "services/finder/FolderFinderStyle.h"
 #include "services/library/TextFolding.h"
@@ -31,7 +31,6 @@ struct FinderRowMetrics {
     static constexpr int columnSpacing = 12;
     static constexpr int thumbnailOverlap = 12;
     static constexpr int countMinWidth = 18;
-    static constexpr qsizetype thumbnailCacheLimit = 300;
 };
 
 QFont finderNameFont(const QFont &base)
@@ -44,8 +43,12 @@ QFont finderNameFont(const QFont &base)
 } // namespace
 
 FolderFinderDelegate::FolderFinderDelegate(ThumbnailView::Loader loader, QObject *parent)
-    : QStyledItemDelegate(parent), m_loader(std::move(loader))
+    : QStyledItemDelegate(parent)
 {
+    if (!loader)
+        return;
+    m_thumbnails = new ThumbnailRequests(thumbnailPixels, std::move(loader), this);
+    connect(m_thumbnails, &ThumbnailRequests::arrived, this, &FolderFinderDelegate::thumbnailArrived);
 }
 
 QSize FolderFinderDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
@@ -169,48 +172,22 @@ qreal FolderFinderDelegate::paintThumbnails(QPainter &painter, const QStringList
     const QColor edge = look(SystemColors::windowBackground());
     const qreal step = thumbnailSize.width() - FinderRowMetrics::thumbnailOverlap;
     const qreal left = right - thumbnailSize.width() - step * qreal(paths.size() - 1);
-    const QColor backdrop = look(Theme::Card::thumbnailBackdrop());
     // The newest lies on top: drawn last.
     for (qsizetype n = paths.size() - 1; n >= 0; --n) {
         const QRectF frame(left + step * qreal(n), centreY - thumbnailSize.height() / 2.0, thumbnailSize.width(),
                            thumbnailSize.height());
         QPainterPath shape;
         shape.addRoundedRect(frame, 4, 4);
+        const std::optional<QImage> image = m_thumbnails ? m_thumbnails->thumbnail(paths.at(n)).image : std::nullopt;
         painter.save();
         painter.setClipPath(shape);
-        painter.fillRect(frame, backdrop);
-        if (const QImage *image = thumbnail(paths.at(n)); image && !image->isNull()) {
-            QSizeF fitted = image->size();
-            fitted.scale(frame.size(), Qt::KeepAspectRatio);
-            QRectF target(QPointF(), fitted);
-            target.moveCenter(frame.center());
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, *image);
-        }
+        ThumbnailView::paint(painter, frame, image.value_or(QImage()), false, false, look);
         painter.restore();
         painter.setPen(QPen(edge, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(frame.adjusted(0.75, 0.75, -0.75, -0.75), 3.25, 3.25);
     }
     return left;
-}
-
-const QImage *FolderFinderDelegate::thumbnail(const QString &path) const
-{
-    if (const auto found = m_thumbnails.constFind(path); found != m_thumbnails.cend())
-        return &found.value();
-    if (!m_loader || m_loading.contains(path))
-        return nullptr;
-    if (m_thumbnails.size() >= FinderRowMetrics::thumbnailCacheLimit)
-        m_thumbnails.clear(); // the loader keeps its own cache: these come back quickly
-    m_loading.insert(path);
-    auto *self = const_cast<FolderFinderDelegate *>(this);
-    QCoro::connect(m_loader(path, thumbnailPixels), self, [self, path](std::optional<QImage> image) {
-        self->m_loading.remove(path);
-        self->m_thumbnails.insert(path, image.value_or(QImage()));
-        emit self->thumbnailArrived();
-    });
-    return nullptr;
 }
 
 } // namespace glimpsehold

@@ -2,9 +2,6 @@
 
 #include "looks/ThumbnailView.h"
 
-#include <QHash>
-#include <QSet>
-#include <QImage>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -12,6 +9,7 @@
 namespace glimpsehold {
 
 class ThemeLook;
+class ThumbnailRequests;
 
 /// Draws the folder finder's rows: the listing's title in small capitals,
 /// then each folder with its name (the query's words in bold), its path, its
@@ -20,7 +18,7 @@ class ThemeLook;
 class FolderFinderDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    /// Thumbnails come from `loader`.
+    /// Thumbnails come from `loader`; without one, rows show none.
     explicit FolderFinderDelegate(ThumbnailView::Loader loader, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -42,12 +40,8 @@ private:
     /// Lays the thumbnails out leftwards from `right`; returns their left edge.
     qreal paintThumbnails(QPainter &painter, const QStringList &paths, qreal right, qreal centreY,
                           const ThemeLook &look) const;
-    [[nodiscard]] const QImage *thumbnail(const QString &path) const;
 
-    ThumbnailView::Loader m_loader;
-    // Null images stand for files that gave none.
-    mutable QHash<QString, QImage> m_thumbnails;
-    mutable QSet<QString> m_loading;
+    ThumbnailRequests *m_thumbnails = nullptr; // none without a loader
 };
 
 } // namespace glimpsehold

@@ -1,6 +1,7 @@
 #include "library/FolderFinderView.h"
 
 #include "library/FolderFinderDelegate.h"
+#include "library/SoftShadow.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -372,9 +373,7 @@ bool FolderFinderView::eventFilter(QObject *watched, QEvent *event)
 
 void FolderFinderView::move(int step)
 {
-    const qsizetype rows = m_rows.listing().rows.size();
-    if (rows > 0)
-        m_model.setSelection(FolderFinderKeys::moved(m_model.selection(), step, rows));
+    m_model.setSelection(FolderFinderKeys::moved(m_model.selection(), step, m_rows.listing().rows.size()));
 }
 
 void FolderFinderView::activateSelection(bool reveal)
@@ -393,16 +392,8 @@ void FolderFinderView::paintEvent(QPaintEvent *)
     // The card's own soft shadow: black at 22 %, 22 px deep, 10 px down.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const QRectF card = QRectF(m_card->geometry()).translated(0, 10);
-    constexpr int layers = 11;
-    for (int layer = layers; layer >= 1; --layer) {
-        const qreal spread = 22.0 * layer / layers;
-        QPainterPath shape;
-        shape.addRoundedRect(card.adjusted(-spread, -spread, spread, spread), cornerRadius + spread,
-                             cornerRadius + spread);
-        painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.22 / layers));
-    }
+    SoftShadow::paint(painter, card, cornerRadius, QColor::fromRgbF(0, 0, 0, 0.22), 22, 11);
 }
 
 } // namespace glimpsehold

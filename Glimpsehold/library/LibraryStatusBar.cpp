@@ -1,6 +1,5 @@
 #include "library/LibraryStatusBar.h"
 
-#include "library/LibraryWindowRules.h"
 #include "library/MiniSpinner.h"
 #include "library/StatusBarTexts.h"
 #include "library/StatusItemButton.h"
@@ -150,10 +149,9 @@ LibraryStatusBar::LibraryStatusBar(Models models, std::function<void()> beep, QW
 
 void LibraryStatusBar::showCounts()
 {
-    const QList<ScreenshotRecord> &records = m_models.library.records();
-    const qsizetype inbox = LibraryWindowRules::inboxCount(records);
+    const qsizetype inbox = m_models.library.inboxCount();
     m_inbox->setCountShown(inbox);
-    m_saved->setCountShown(records.size() - inbox);
+    m_saved->setCountShown(m_models.library.records().size() - inbox);
     const LibrarySection section = m_models.router.librarySection();
     m_inbox->setSelected(section == LibrarySection::inbox);
     m_saved->setSelected(section == LibrarySection::saved);

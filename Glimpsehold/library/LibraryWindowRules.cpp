@@ -69,12 +69,6 @@ QString goToFolderHelp()
     return u"Go to Folder (%1)"_qs.arg(keyLabel(findFolderKey));
 }
 
-qsizetype inboxCount(const QList<ScreenshotRecord> &records)
-{
-    return std::count_if(records.cbegin(), records.cend(),
-                         [](const ScreenshotRecord &record) { return record.isInInbox(); });
-}
-
 std::optional<QString> badgeText(qsizetype count)
 {
     if (count < 1)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/ScreenshotRecord.h"
 #include "services/app/AppRouter.h"
 
 #include <QKeyCombination>
@@ -51,9 +50,6 @@ inline constexpr QKeyCombination findFolderKey{Qt::ControlModifier, Qt::Key_K};
 [[nodiscard]] QString inspectorToggleHelp(bool inspectorVisible);
 /// "Go to Folder (Ctrl+K)".
 [[nodiscard]] QString goToFolderHelp();
-
-/// How many records wait in the Inbox, without ordering them.
-[[nodiscard]] qsizetype inboxCount(const QList<ScreenshotRecord> &records);
 
 /// The rail's count on the Inbox button: plain digits, none below 1.
 [[nodiscard]] std::optional<QString> badgeText(qsizetype count);

@@ -2,6 +2,7 @@
 
 #include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemTexts.h"
+#include "library/SoftShadow.h"
 #include "library/ThumbnailRequests.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
@@ -74,18 +75,10 @@ QColor cardColorAt(QColor color, double opacity)
     return color;
 }
 
-// A soft shadow without blurring: a few widening translucent outlines.
+// `blur` is the shadow's full width, as designers give it; half of it lies outside the frame.
 void paintCardShadow(QPainter &painter, const QRectF &frame, qreal radius, const QColor &color, int blur, int offsetY)
 {
-    const int steps = 4;
-    for (int step = steps; step >= 1; --step) {
-        const qreal spread = blur * step / qreal(steps) / 2;
-        QColor layer = color;
-        layer.setAlphaF(float(color.alphaF() / steps));
-        painter.fillPath(roundedFrame(frame.translated(0, offsetY).adjusted(-spread, -spread, spread, spread),
-                                 radius + spread),
-                         layer);
-    }
+    SoftShadow::paint(painter, frame.translated(0, offsetY), radius, color, blur / 2.0, 4);
 }
 
 void paintCardBadges(QPainter &painter, const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges,

@@ -10,11 +10,11 @@ FolderFinderListModel::FolderFinderListModel(LibraryModel &library, FolderFinder
                                              QObject *parent)
     : QAbstractListModel(parent), m_library(library), m_finder(finder), m_home(std::move(home))
 {
-    connect(&m_library, &LibraryModel::recordsChanged, this, &FolderFinderListModel::refresh);
+    connect(&m_library, &LibraryModel::recordsChanged, this, &FolderFinderListModel::readLibrary);
     connect(&m_library, &LibraryModel::folderPreferencesChanged, this, &FolderFinderListModel::refresh);
     connect(&m_finder, &FolderFinderModel::queryChanged, this, &FolderFinderListModel::refresh);
     connect(&m_finder, &FolderFinderModel::selectionChanged, this, &FolderFinderListModel::selectionChanged);
-    refresh();
+    readLibrary();
 }
 
 int FolderFinderListModel::rowCount(const QModelIndex &parent) const
@@ -77,11 +77,11 @@ QVariant FolderFinderListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void FolderFinderListModel::refresh()
+void FolderFinderListModel::readLibrary()
 {
-    const QList<SavedFolderGroup> groups = m_library.savedGroups();
+    m_groups = m_library.savedGroups();
     QHash<QString, QStringList> thumbnails;
-    for (const SavedFolderGroup &group : groups) {
+    for (const SavedFolderGroup &group : std::as_const(m_groups)) {
         if (thumbnails.contains(group.folderPath))
             continue; // the first group of a path stands for it, as in the listing
         QStringList images;
@@ -89,8 +89,13 @@ void FolderFinderListModel::refresh()
             images.append(m_library.originalURL(record));
         thumbnails.insert(group.folderPath, images);
     }
+    show(thumbnails);
+}
+
+void FolderFinderListModel::show(const QHash<QString, QStringList> &thumbnails)
+{
     FolderFinderListing listing =
-        FolderFinderListing::make(groups, m_library.folderPreferences().recentFolderPaths, m_finder.query());
+        FolderFinderListing::make(m_groups, m_library.folderPreferences().recentFolderPaths, m_finder.query());
     if (listing == m_listing && thumbnails == m_thumbnails) {
         // Same rows; the query may still have moved the highlights.
         if (rowCount() > 0)
@@ -99,7 +104,7 @@ void FolderFinderListModel::refresh()
     }
     beginResetModel();
     m_listing = std::move(listing);
-    m_thumbnails = std::move(thumbnails);
+    m_thumbnails = thumbnails;
     m_shownSelection = m_finder.selection();
     endResetModel();
     emit listingChanged();

@@ -55,13 +55,18 @@ signals:
     void listingChanged();
 
 private:
-    void refresh();
+    /// Reads the saved folders again, then shows them.
+    void readLibrary();
+    /// Lists the folders read last for the query and the recent folders of now.
+    void refresh() { show(m_thumbnails); }
+    void show(const QHash<QString, QStringList> &thumbnails);
     void selectionChanged();
     [[nodiscard]] int titleRows() const { return m_listing.title ? 1 : 0; }
 
     LibraryModel &m_library;
     FolderFinderModel &m_finder;
     QString m_home;
+    QList<SavedFolderGroup> m_groups; // read when the library changes, not on every key
     FolderFinderListing m_listing;
     QHash<QString, QStringList> m_thumbnails; // every saved folder's newest images
     int m_shownSelection = 0;

@@ -371,6 +371,7 @@ void tst_LibraryWindow::emptyLibraryShowsZeroCountsAndNothingElse()
     LibraryStatusBar *bar = window.statusBar();
     QCOMPARE(bar->inboxChip()->accessibleName(), u"0 to name"_qs);
     QCOMPARE(bar->savedChip()->accessibleName(), u"0 saved"_qs);
+    QCOMPARE(bar->inboxChip()->count(), 0);
     QVERIFY(!bar->recognitionProgress()->isVisible());
     QVERIFY(!bar->undoChip()->isVisible());
     QVERIFY(!bar->missingChip()->isVisible());
@@ -389,6 +390,8 @@ void tst_LibraryWindow::chipsCountAndSwitchSections()
     StatusChip *saved = window.statusBar()->savedChip();
     QCOMPARE(inbox->accessibleName(), u"3 to name"_qs);
     QCOMPARE(saved->accessibleName(), u"2 saved"_qs);
+    QCOMPARE(inbox->count(), 3); // the saved records are not counted
+    QCOMPARE(saved->count(), 2);
     QCOMPARE(inbox->toolTip(), u"Show Inbox"_qs);
     QCOMPARE(saved->accessibleDescription(), u"Show Saved"_qs);
     QVERIFY(inbox->isChecked() && !saved->isChecked());

@@ -131,12 +131,6 @@ void tst_LibraryWindowRules::statusTexts()
     QCOMPARE(StatusBarTexts::recognitionProgress(12000), u"Reading text · 12000"_qs);
     QCOMPARE(StatusBarTexts::missingFiles(1), u"1 missing"_qs);
     QCOMPARE(StatusBarTexts::missingFiles(3), u"3 missing"_qs);
-
-    ScreenshotRecord inbox;
-    ScreenshotRecord saved;
-    saved.exportInfo = ExportInfo{u"/a/b.png"_qs, u"/a"_qs, QDateTime(), std::nullopt};
-    QCOMPARE(LibraryWindowRules::inboxCount({}), 0);
-    QCOMPARE(LibraryWindowRules::inboxCount({inbox, saved, inbox}), 2);
 }
 
 void tst_LibraryWindowRules::captureButtonNamesTheShortcutOnlyWhileItIsHeld()
