@@ -18,8 +18,7 @@ void TrayController::nameAndSave(const std::optional<QList<QUuid>> &ids)
     if (!m_isVisible)
         show();
     setExpanded();
-    if (m_interactionCount == 0)
-        panel().refreshContentLayout(); // to the form's height
+    refreshContentLayout(); // to the form's height
     panel().inlineEditingChanged(true);
 }
 
@@ -37,8 +36,7 @@ void TrayController::finishInlineSave()
     setSaveSession(nullptr);
     panel().inlineEditingChanged(false);
     pruneSelection();
-    if (m_interactionCount == 0)
-        panel().refreshContentLayout();
+    refreshContentLayout();
     scheduleCollapse();
 }
 
