@@ -33,11 +33,16 @@ void TrayController::cancelInlineSave()
 
 void TrayController::finishInlineSave()
 {
-    setSaveSession(nullptr);
-    panel().inlineEditingChanged(false);
+    closeSaveSession();
     pruneSelection();
     refreshContentLayout();
     scheduleCollapse();
+}
+
+void TrayController::closeSaveSession()
+{
+    setSaveSession(nullptr);
+    panel().inlineEditingChanged(false);
 }
 
 void TrayController::flushClosingDraft(TraySaveSession &session)
