@@ -31,7 +31,7 @@ QRectF hangingFrom(const QPointF &anchor, const QSizeF &size)
 TrayContent TrayContent::of(const TrayController &tray)
 {
     TrayContent content;
-    content.itemCount = int(tray.library().inboxRecords().size());
+    content.itemCount = int(tray.library().inboxCount());
     if (const auto &session = tray.saveSession())
         content.saveFormHeight = session->contentHeight();
     content.hasPendingTrash = !tray.pendingTrashIDs().isEmpty();
