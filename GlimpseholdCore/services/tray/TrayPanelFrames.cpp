@@ -11,13 +11,9 @@ namespace glimpsehold {
 
 namespace {
 
-constexpr qreal minimumFormWidth = 380;
-constexpr qreal maximumFormWidth = 720;
 constexpr qreal formHeaderHeight = 54;
-constexpr qreal notchGap = 8;
 constexpr qreal pendingTrashRowHeight = 32;
 constexpr qreal messageRowHeight = 36;
-constexpr qreal maximumBodyHeight = 428;
 // A hardware notch leaves room for the header beside it.
 constexpr qreal notchSideRoom = 180;
 
@@ -42,8 +38,8 @@ TrayContent TrayContent::of(const TrayController &tray)
 QSizeF TrayContent::fittedSize(qreal width, qreal notchHeight) const
 {
     if (saveFormHeight) {
-        return {std::clamp(width, minimumFormWidth, maximumFormWidth),
-                *saveFormHeight + (notchHeight > 0 ? notchHeight + notchGap : formHeaderHeight)};
+        return {std::clamp(width, TrayStyle::minimumWidth, TrayStyle::maximumWidth),
+                *saveFormHeight + (notchHeight > 0 ? notchHeight + TrayStyle::notchGap : formHeaderHeight)};
     }
     const qreal extraFooter = (hasPendingTrash ? pendingTrashRowHeight : 0) + (hasMessageRow ? messageRowHeight : 0);
     return TrayStyle::fittedSize(itemCount, width, notchHeight, extraFooter);
@@ -66,7 +62,7 @@ std::optional<NotchTrayLayout> TrayPanelFrames::notchLayout(TrayMode mode, const
         const qreal menuBar = menuBarHeight(screen);
         const QSizeF size = content.fittedSize(width, 0);
         return NotchTrayLayout::artificial(
-            screen.frame, menuBar, QSizeF(size.width(), std::min(size.height() + notchGap, maximumBodyHeight) + menuBar));
+            screen.frame, menuBar, QSizeF(size.width(), std::min(size.height() + TrayStyle::notchGap, TrayStyle::maximumBodyHeight) + menuBar));
     }
     if (!screen.notch)
         return std::nullopt;
