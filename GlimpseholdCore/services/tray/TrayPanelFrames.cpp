@@ -17,11 +17,6 @@ constexpr qreal messageRowHeight = 36;
 // A hardware notch leaves room for the header beside it.
 constexpr qreal notchSideRoom = 180;
 
-QRectF hangingFrom(const QPointF &anchor, const QSizeF &size)
-{
-    return {QPointF(anchor.x() - size.width() / 2, anchor.y()), size};
-}
-
 } // namespace
 
 TrayContent TrayContent::of(const TrayController &tray)
@@ -121,6 +116,16 @@ QRectF TrayPanelFrames::target(TrayMode mode, bool collapsed, const TrayContent 
         return collapsed ? layout->collapsedFrame : layout->expandedFrame;
     const QRectF open = expanded(mode, content, screens, storedFloatingFrame);
     return collapsed ? floatingCompactFrame(content, screens, storedFloatingFrame) : open;
+}
+
+void TrayPanelFrames::remember(const QRectF &frame, bool collapsed, TrayMode mode, const TrayContent &content,
+                                const TrayScreens &screens, const std::optional<QRectF> &storedFloatingFrame)
+{
+    if (mode == TrayMode::floating)
+        floatingAnchor = topCenter(frame);
+    expandedFrame = collapsed
+        ? hangingFrom(topCenter(frame), expanded(mode, content, screens, storedFloatingFrame).size())
+        : frame;
 }
 
 } // namespace glimpsehold
