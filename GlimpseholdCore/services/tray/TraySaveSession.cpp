@@ -44,9 +44,6 @@ TraySaveSession::TraySaveSession(const QList<QUuid> &ids, LibraryModel &library,
     }
 
     m_drafts.onFailure = [this](const GlimpseholdError &failure) {
-        // A delayed write whose capture left the Inbox meanwhile: its draft went with it.
-        if (failure.kind() == GlimpseholdError::Kind::recordUnavailable)
-            return;
         m_draftFailure = u"Your draft couldn’t be saved: "_qs + failure.message();
         setError(m_draftFailure);
     };
