@@ -36,19 +36,21 @@ std::shared_ptr<TrayPlace> RootTrayPlace::make(const AppContext &context)
         .connectedDisplays = &TrayDisplayInfo::connected,
         .pointerLocation = [] { return QPointF(QCursor::pos()); },
         .clock = Clock::shared(),
-        .makeRootPanel =
-            [](TrayController &tray) {
-                return std::make_unique<TrayPanelController>(
-                    tray,
-                    [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
-                        return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
-                    },
-                    &TrayDisplayInfo::connected, tray.services().pointerLocation, true);
-            },
+        .makeRootPanel = [](TrayController &tray) { return makeRootPanel(tray, true); },
     });
     QObject::connect(context.library.get(), &LibraryModel::recordsRemoved, root.get(),
                      &TrayController::pruneSelection);
     return std::make_shared<RootTrayPlace>(std::move(root));
+}
+
+std::unique_ptr<TrayPanelController> RootTrayPlace::makeRootPanel(TrayController &root, bool observeScreens)
+{
+    return std::make_unique<TrayPanelController>(
+        root,
+        [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
+            return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
+        },
+        &TrayDisplayInfo::connected, root.services().pointerLocation, observeScreens);
 }
 
 bool RootTrayPlace::isEnabled() const

@@ -7,6 +7,7 @@
 namespace glimpsehold {
 
 class TrayController;
+class TrayPanelController;
 struct AppContext;
 
 /// The root tray controller in the place start-up keeps for it: what the
@@ -18,6 +19,10 @@ public:
     /// panel keeping a window on each display that shows the tray, pruned
     /// when records leave the library.
     [[nodiscard]] static std::shared_ptr<TrayPlace> make(const AppContext &context);
+    /// The root tray's panel: a TrayDisplayPanelController on each connected
+    /// display that shows the tray; with `observeScreens`, it follows the
+    /// screens as they change.
+    [[nodiscard]] static std::unique_ptr<TrayPanelController> makeRootPanel(TrayController &root, bool observeScreens);
     ~RootTrayPlace() override;
 
     [[nodiscard]] TrayController &controller() const { return *m_root; }

@@ -243,18 +243,9 @@ void TrayDisplayPanelController::rememberFrame()
 {
     if (!m_panel || m_isApplyingFrame)
         return;
-    const QRectF frame(m_panel->geometry());
-    const bool floating = m_tray.mode() == TrayMode::floating;
-    if (floating)
-        m_frames.floatingAnchor = topCenter(frame);
-    if (m_collapsed) {
-        const QSizeF open = m_frames.expanded(m_tray.mode(), TrayContent::of(m_tray), screens(), storedFloatingFrame())
-                                .size();
-        m_frames.expandedFrame = QRectF(QPointF(frame.center().x() - open.width() / 2, frame.top()), open);
-    } else {
-        m_frames.expandedFrame = frame;
-    }
-    if (!floating)
+    m_frames.remember(QRectF(m_panel->geometry()), m_collapsed, m_tray.mode(), TrayContent::of(m_tray), screens(),
+                      storedFloatingFrame());
+    if (m_tray.mode() != TrayMode::floating)
         return; // attached frames follow their display and are never stored
     PreferenceStore store = m_tray.services().store;
     TrayPreferences preferences = store.trayPreferences();

@@ -8,8 +8,6 @@ namespace glimpsehold {
 namespace TrayStyle {
 
 namespace {
-constexpr qreal minimumWidth = 380;
-constexpr qreal maximumWidth = 720;
 constexpr qreal sidePadding = 24;
 constexpr qreal notchSidePadding = 24;
 constexpr qreal tileSpacing = 8;
@@ -18,8 +16,6 @@ constexpr qreal tileHeight = 132;
 constexpr qreal emptyBody = 260;
 constexpr qreal chrome = 156; // header and footer around the tiles
 constexpr qreal notchSaving = 54;
-constexpr qreal notchGap = 8;
-constexpr qreal maximumBody = 428;
 } // namespace
 
 QSizeF fittedSize(int itemCount, qreal width, qreal notchHeight, qreal extraFooterHeight)
@@ -34,7 +30,7 @@ QSizeF fittedSize(int itemCount, qreal width, qreal notchHeight, qreal extraFoot
     const qreal body = items == 0 ? emptyBody - (notched ? notchSaving : 0)
                                   : tileHeight * visibleRows + tileSpacing * (visibleRows - 1) + chrome -
                                         (notched ? notchSaving : 0);
-    const qreal height = std::min(extraFooterHeight + body + (notched ? notchGap : 0), maximumBody) + notchHeight;
+    const qreal height = std::min(extraFooterHeight + body + (notched ? notchGap : 0), maximumBodyHeight) + notchHeight;
     return {w, height};
 }
 

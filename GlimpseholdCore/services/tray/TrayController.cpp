@@ -91,8 +91,7 @@ void TrayController::hide()
     m_floatingRevealTask.cancel();
     if (const QSharedPointer<TraySaveSession> session = m_saveSession)
         flushClosingDraft(*session);
-    setSaveSession(nullptr);
-    panel().inlineEditingChanged(false);
+    closeSaveSession();
     m_notchStartupTask.cancel();
     m_menuRevealTask.cancel();
     m_isMenuRevealHeld = false;

@@ -272,6 +272,8 @@ private:
 
     // inline save
     void finishInlineSave();
+    /// The form goes, and the panel gives back the keyboard it took for it.
+    void closeSaveSession();
     /// Writes the closing form's draft; a failure reaches the library's
     /// notice, since the form that would show it is going.
     void flushClosingDraft(TraySaveSession &session);

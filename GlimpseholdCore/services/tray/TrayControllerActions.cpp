@@ -39,10 +39,8 @@ void TrayController::clearSelection()
 void TrayController::pruneSelection()
 {
     if (m_saveSession && m_saveSession->activeIDs().isEmpty() && !m_saveSession->isSaving()
-        && !m_saveSession->didSave()) {
-        setSaveSession(nullptr);
-        panel().inlineEditingChanged(false);
-    }
+        && !m_saveSession->didSave())
+        closeSaveSession();
     const QList<QUuid> order = inboxOrder();
     TraySelection selection = m_selection;
     selection.prune(QSet<QUuid>(order.cbegin(), order.cend()));

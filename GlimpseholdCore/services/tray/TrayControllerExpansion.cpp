@@ -128,8 +128,7 @@ void TrayController::interactionChanged(bool started)
         return;
     }
     // Refits held back during the interaction happen now.
-    if (m_interactionCount == 0)
-        panel().refreshContentLayout();
+    refreshContentLayout();
     scheduleCollapse();
 }
 

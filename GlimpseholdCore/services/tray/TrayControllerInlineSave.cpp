@@ -18,8 +18,7 @@ void TrayController::nameAndSave(const std::optional<QList<QUuid>> &ids)
     if (!m_isVisible)
         show();
     setExpanded();
-    if (m_interactionCount == 0)
-        panel().refreshContentLayout(); // to the form's height
+    refreshContentLayout(); // to the form's height
     panel().inlineEditingChanged(true);
 }
 
@@ -34,12 +33,16 @@ void TrayController::cancelInlineSave()
 
 void TrayController::finishInlineSave()
 {
+    closeSaveSession();
+    pruneSelection();
+    refreshContentLayout();
+    scheduleCollapse();
+}
+
+void TrayController::closeSaveSession()
+{
     setSaveSession(nullptr);
     panel().inlineEditingChanged(false);
-    pruneSelection();
-    if (m_interactionCount == 0)
-        panel().refreshContentLayout();
-    scheduleCollapse();
 }
 
 void TrayController::flushClosingDraft(TraySaveSession &session)

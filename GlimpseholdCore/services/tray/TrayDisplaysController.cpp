@@ -119,9 +119,7 @@ void TrayPanelController::reconcile()
     for (const TrayDisplayInfo &display : targets) {
         // Each display takes the form its hardware allows; the root only
         // chooses between attached and floating.
-        const TrayMode mode = m_root.mode() == TrayMode::floating ? TrayMode::floating
-            : display.notch                                        ? TrayMode::notch
-                                                                   : TrayMode::topCenter;
+        const TrayMode mode = resolvedTrayMode(m_root.mode(), display.notch.has_value());
         if (const auto existing = m_sessions.find(display.id);
             existing != m_sessions.end() && existing->second->mode() != mode) {
             retire(*existing->second);

@@ -65,12 +65,13 @@ public:
     {
         return m_sessions;
     }
+    /// The tray of that display, or none.
+    [[nodiscard]] TrayController *displayTray(std::optional<std::uint32_t> displayID) const;
 
 private:
     /// The display under the pointer when it has a tray, else the tray with
     /// the smallest display number; none without trays.
     [[nodiscard]] std::optional<std::uint32_t> focusedDisplayID() const;
-    [[nodiscard]] TrayController *displayTray(std::optional<std::uint32_t> displayID) const;
     /// Hides the tray, releases its panel and cuts its way to the root.
     static void retire(TrayController &tray);
 

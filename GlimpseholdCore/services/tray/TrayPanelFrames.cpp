@@ -11,27 +11,18 @@ namespace glimpsehold {
 
 namespace {
 
-constexpr qreal minimumFormWidth = 380;
-constexpr qreal maximumFormWidth = 720;
 constexpr qreal formHeaderHeight = 54;
-constexpr qreal notchGap = 8;
 constexpr qreal pendingTrashRowHeight = 32;
 constexpr qreal messageRowHeight = 36;
-constexpr qreal maximumBodyHeight = 428;
 // A hardware notch leaves room for the header beside it.
 constexpr qreal notchSideRoom = 180;
-
-QRectF hangingFrom(const QPointF &anchor, const QSizeF &size)
-{
-    return {QPointF(anchor.x() - size.width() / 2, anchor.y()), size};
-}
 
 } // namespace
 
 TrayContent TrayContent::of(const TrayController &tray)
 {
     TrayContent content;
-    content.itemCount = int(tray.library().inboxRecords().size());
+    content.itemCount = int(tray.library().inboxCount());
     if (const auto &session = tray.saveSession())
         content.saveFormHeight = session->contentHeight();
     content.hasPendingTrash = !tray.pendingTrashIDs().isEmpty();
@@ -42,8 +33,8 @@ TrayContent TrayContent::of(const TrayController &tray)
 QSizeF TrayContent::fittedSize(qreal width, qreal notchHeight) const
 {
     if (saveFormHeight) {
-        return {std::clamp(width, minimumFormWidth, maximumFormWidth),
-                *saveFormHeight + (notchHeight > 0 ? notchHeight + notchGap : formHeaderHeight)};
+        return {std::clamp(width, TrayStyle::minimumWidth, TrayStyle::maximumWidth),
+                *saveFormHeight + (notchHeight > 0 ? notchHeight + TrayStyle::notchGap : formHeaderHeight)};
     }
     const qreal extraFooter = (hasPendingTrash ? pendingTrashRowHeight : 0) + (hasMessageRow ? messageRowHeight : 0);
     return TrayStyle::fittedSize(itemCount, width, notchHeight, extraFooter);
@@ -66,7 +57,7 @@ std::optional<NotchTrayLayout> TrayPanelFrames::notchLayout(TrayMode mode, const
         const qreal menuBar = menuBarHeight(screen);
         const QSizeF size = content.fittedSize(width, 0);
         return NotchTrayLayout::artificial(
-            screen.frame, menuBar, QSizeF(size.width(), std::min(size.height() + notchGap, maximumBodyHeight) + menuBar));
+            screen.frame, menuBar, QSizeF(size.width(), std::min(size.height() + TrayStyle::notchGap, TrayStyle::maximumBodyHeight) + menuBar));
     }
     if (!screen.notch)
         return std::nullopt;
@@ -125,6 +116,16 @@ QRectF TrayPanelFrames::target(TrayMode mode, bool collapsed, const TrayContent 
         return collapsed ? layout->collapsedFrame : layout->expandedFrame;
     const QRectF open = expanded(mode, content, screens, storedFloatingFrame);
     return collapsed ? floatingCompactFrame(content, screens, storedFloatingFrame) : open;
+}
+
+void TrayPanelFrames::remember(const QRectF &frame, bool collapsed, TrayMode mode, const TrayContent &content,
+                                const TrayScreens &screens, const std::optional<QRectF> &storedFloatingFrame)
+{
+    if (mode == TrayMode::floating)
+        floatingAnchor = topCenter(frame);
+    expandedFrame = collapsed
+        ? hangingFrom(topCenter(frame), expanded(mode, content, screens, storedFloatingFrame).size())
+        : frame;
 }
 
 } // namespace glimpsehold

@@ -74,6 +74,12 @@ public:
     [[nodiscard]] QRectF target(TrayMode mode, bool collapsed, const TrayContent &content, const TrayScreens &screens,
                                 const std::optional<QRectF> &storedFloatingFrame);
 
+    /// The user left the panel at `frame`: a floating tray hangs from there
+    /// from now on, and the open frame is `frame`, or, compact, the open
+    /// size hanging from the same centre.
+    void remember(const QRectF &frame, bool collapsed, TrayMode mode, const TrayContent &content,
+                  const TrayScreens &screens, const std::optional<QRectF> &storedFloatingFrame);
+
     /// The last frame of the open panel.
     std::optional<QRectF> expandedFrame;
     /// The point a floating tray hangs from: the middle of its top edge.
@@ -100,6 +106,12 @@ public:
 [[nodiscard]] inline QPointF topCenter(const QRectF &frame)
 {
     return {frame.center().x(), frame.top()};
+}
+
+/// A frame of `size` whose top edge has its middle at `anchor`.
+[[nodiscard]] inline QRectF hangingFrom(const QPointF &anchor, const QSizeF &size)
+{
+    return {QPointF(anchor.x() - size.width() / 2, anchor.y()), size};
 }
 
 } // namespace glimpsehold

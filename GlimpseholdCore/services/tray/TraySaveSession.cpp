@@ -16,17 +16,6 @@ constexpr qreal formHeightWithFolders = 196;
 constexpr qreal folderRowHeight = 36;
 constexpr qreal folderListMaximum = 88;
 
-// The rules' sentence for a name they refuse; none for a valid one.
-std::optional<QString> stemProblem(const QString &typed)
-{
-    try {
-        (void)FilenameRules::validatedStem(typed);
-        return std::nullopt;
-    } catch (const GlimpseholdError &refusal) {
-        return refusal.message();
-    }
-}
-
 } // namespace
 
 TraySaveSession::TraySaveSession(const QList<QUuid> &ids, LibraryModel &library, Clock &clock, QObject *parent)
@@ -55,9 +44,6 @@ TraySaveSession::TraySaveSession(const QList<QUuid> &ids, LibraryModel &library,
     }
 
     m_drafts.onFailure = [this](const GlimpseholdError &failure) {
-        // A delayed write whose capture left the Inbox meanwhile: its draft went with it.
-        if (failure.kind() == GlimpseholdError::Kind::recordUnavailable)
-            return;
         m_draftFailure = u"Your draft couldn’t be saved: "_qs + failure.message();
         setError(m_draftFailure);
     };
@@ -118,14 +104,14 @@ bool TraySaveSession::canSave() const
 
 std::optional<QString> TraySaveSession::validationMessage() const
 {
-    if (const auto problem = stemProblem(m_name))
+    if (const auto problem = FilenameRules::problemWith(m_name))
         return problem;
     if (!isSeveral())
         return std::nullopt;
     // Numbering makes each name longer: the last one may pass no more.
     const QString stem = FilenameRules::validatedStem(m_name);
     for (qsizetype position = 0; position < m_recordIDs.size(); ++position) {
-        if (const auto problem = stemProblem(filename(stem, position)))
+        if (const auto problem = FilenameRules::problemWith(filename(stem, position)))
             return problem;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
 #include "services/tray/TrayDisplaysController.h"
+#include "tray/RootTrayPlace.h"
 #include "tray/TrayDisplayPanelController.h"
 
 #include <QApplication>
@@ -40,23 +41,14 @@ void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
     TrayServices services = fixture.services();
     services.connectedDisplays = &TrayDisplayInfo::connected;
     services.pointerLocation = [] { return QPointF(QCursor::pos()); };
-    TrayPanelController *root = nullptr;
-    services.makeRootPanel = [&root](TrayController &tray) {
-        auto panel = std::make_unique<TrayPanelController>(
-            tray,
-            [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
-                return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
-            },
-            &TrayDisplayInfo::connected, tray.services().pointerLocation, false);
-        root = panel.get();
-        return panel;
-    };
+    services.makeRootPanel = [](TrayController &tray) { return RootTrayPlace::makeRootPanel(tray, false); };
     QCursor::setPos(100, 700);
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     fixture.tray->activateAtLaunch();
     QVERIFY(fixture.tray->isVisible());
-    QCOMPARE(root->displayTrays().size(), 1u);
-    TrayController &tray = *root->displayTrays().begin()->second;
+    const auto &root = dynamic_cast<TrayPanelController &>(fixture.tray->panel());
+    QCOMPARE(root.displayTrays().size(), 1u);
+    TrayController &tray = *root.displayTrays().begin()->second;
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray.panel());
     QWidget *window = panel.window();
     QVERIFY(window);

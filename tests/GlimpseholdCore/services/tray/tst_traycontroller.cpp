@@ -15,57 +15,35 @@ namespace {
 // The ways something holds an open tray open (the table of holds).
 enum class Hold { pin, pointer, fileDrag, interaction, trashConfirmation, inlineForm, menuReveal };
 
-void take(TrayFixture &fixture, Hold hold)
+// Takes the hold (`held`), or lets it go.
+void setHold(TrayFixture &fixture, Hold hold, bool held)
 {
     TrayController &tray = *fixture.tray;
     switch (hold) {
     case Hold::pin:
         tray.togglePinned();
         return;
-    case Hold::pointer:
-        return; // it is inside already
-    case Hold::fileDrag:
-        tray.setIsDropTargeted(true);
-        return;
-    case Hold::interaction:
-        tray.interactionChanged(true);
-        return;
-    case Hold::trashConfirmation:
-        tray.moveToTrash();
-        return;
-    case Hold::inlineForm:
-        tray.nameAndSave();
-        return;
-    case Hold::menuReveal:
-        tray.revealFromMenu();
-        return;
-    }
-}
-
-void release(TrayFixture &fixture, Hold hold)
-{
-    TrayController &tray = *fixture.tray;
-    switch (hold) {
-    case Hold::pin:
-        tray.togglePinned();
-        return;
-    case Hold::pointer:
-        tray.hoverChanged(false);
+    case Hold::pointer: // taken already: the pointer opened the tray
+        if (!held)
+            tray.hoverChanged(false);
         return;
     case Hold::fileDrag:
-        tray.setIsDropTargeted(false);
+        tray.setIsDropTargeted(held);
         return;
     case Hold::interaction:
-        tray.interactionChanged(false);
+        tray.interactionChanged(held);
         return;
     case Hold::trashConfirmation:
-        tray.cancelPendingTrash();
+        held ? tray.moveToTrash() : tray.cancelPendingTrash();
         return;
     case Hold::inlineForm:
-        tray.cancelInlineSave();
+        held ? tray.nameAndSave() : tray.cancelInlineSave();
         return;
     case Hold::menuReveal:
-        fixture.library.clock.advance(TrayController::menuRevealHold);
+        if (held)
+            tray.revealFromMenu();
+        else
+            fixture.library.clock.advance(TrayController::menuRevealHold);
         return;
     }
 }
@@ -363,14 +341,14 @@ void tst_TrayController::eachHoldKeepsTheTrayOpen()
     TrayFixture fixture;
     TrayController &tray = fixture.open();
     tray.click(TrayFixture::id(2), TraySelection::Modifier::none);
-    take(fixture, hold);
+    setHold(fixture, hold, true);
     if (hold != Hold::pointer)
         tray.hoverChanged(false);
     QVERIFY(!tray.isCollapsed());
     QCOMPARE(tray.selection().selected, QSet{TrayFixture::id(2)});
     QVERIFY(!fixture.calls().contains(u"collapse"_qs));
 
-    release(fixture, hold); // the last hold goes: closed at once
+    setHold(fixture, hold, false); // the last hold goes: closed at once
     QVERIFY(tray.isCollapsed());
     QVERIFY(tray.selection().selected.isEmpty());
     QVERIFY(fixture.calls().contains(u"collapse"_qs));

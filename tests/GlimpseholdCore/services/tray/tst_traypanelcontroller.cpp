@@ -52,12 +52,7 @@ struct RootPanelFixture {
 
     TrayController &tray() const { return *trays.tray; }
     /// The display tray of `displayID`, or none.
-    TrayController *on(std::uint32_t displayID) const
-    {
-        const auto &sessions = root->displayTrays();
-        const auto found = sessions.find(displayID);
-        return found == sessions.end() ? nullptr : found->second.get();
-    }
+    TrayController *on(std::uint32_t displayID) const { return root->displayTray(displayID); }
     QList<std::uint32_t> targets() const
     {
         QList<std::uint32_t> ids;

@@ -28,6 +28,7 @@ private slots:
     void floatingTrayFirstOpensBelowTheTopOfTheMainScreen();
     void islandSitsAtTheTopCentreOfTheOpenTray();
     void modeChangeForgetsTheAnchor();
+    void panelLeftSomewhereIsRemembered();
     void contentSizes_data();
     void contentSizes();
     void menuBarHeightIsTheTopPanels_data();
@@ -80,6 +81,24 @@ void tst_TrayPanelFrames::modeChangeForgetsTheAnchor()
     QCOMPARE(topCenter(frames.expanded(TrayMode::floating, threeCaptures, oneScreen(), stored)), QPointF(1200, 600));
     frames.forget();
     QCOMPARE(topCenter(frames.expanded(TrayMode::floating, threeCaptures, oneScreen(), stored)), QPointF(600, 200));
+}
+
+void tst_TrayPanelFrames::panelLeftSomewhereIsRemembered()
+{
+    // The island dropped somewhere: the open tray hangs from its centre, at the content's size.
+    TrayPanelFrames frames;
+    frames.remember(QRectF(700, 300, 44, 44), true, TrayMode::floating, threeCaptures, oneScreen(), std::nullopt);
+    QCOMPARE(frames.floatingAnchor, QPointF(722, 300));
+    QVERIFY(frames.expandedFrame);
+    QCOMPARE(topCenter(*frames.expandedFrame), QPointF(722, 300));
+    QCOMPARE(frames.expandedFrame->size(), threeCaptures.fittedSize(480, 0));
+    QCOMPARE(frames.expanded(TrayMode::floating, threeCaptures, oneScreen(), std::nullopt), *frames.expandedFrame);
+
+    // An open attached tray is remembered as it stands, and hangs from no anchor.
+    TrayPanelFrames attached;
+    attached.remember(QRectF(720, 0, 480, 300), false, TrayMode::topCenter, threeCaptures, oneScreen(), std::nullopt);
+    QCOMPARE(attached.expandedFrame, QRectF(720, 0, 480, 300));
+    QCOMPARE(attached.floatingAnchor, std::nullopt);
 }
 
 void tst_TrayPanelFrames::contentSizes_data()
