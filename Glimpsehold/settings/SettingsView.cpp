@@ -10,7 +10,7 @@
 #include "settings/AppearancePicker.h"
 #include "settings/SettingsSection.h"
 #include "settings/ThemePickerView.h"
-#include "settings/ThemedLabel.h"
+#include "looks/ThemedLabel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -31,7 +31,7 @@ constexpr int noteSymbolSide = 14;
 
 ThemedLabel *caption(const QString &text, QWidget *parent, TextStyle style = TextStyle::caption)
 {
-    auto *label = new ThemedLabel(text, style, ThemedLabel::secondary(), parent);
+    auto *label = new ThemedLabel(text, style, &ThemeLook::secondaryText, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -42,10 +42,10 @@ QWidget *warningLine(QWidget *parent, ThemedLabel **text)
     auto *line = new QWidget(parent);
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ThemedLabel::symbol(u"exclamationmark.triangle.fill"_qs, noteSymbolSide, ThemedLabel::destructive(),
+    layout->addWidget(ThemedLabel::symbol(u"exclamationmark.triangle.fill"_qs, noteSymbolSide, &ThemeLook::destructive,
                                           line),
                       0, Qt::AlignTop);
-    *text = new ThemedLabel(QString(), TextStyle::callout, ThemedLabel::destructive(), line);
+    *text = new ThemedLabel(QString(), TextStyle::callout, &ThemeLook::destructive, line);
     (*text)->setWordWrap(true);
     layout->addWidget(*text, 1);
     return line;
@@ -220,9 +220,9 @@ void SettingsView::buildPermissions(QLayout *form)
     auto *value = new QWidget(section);
     auto *row = new QHBoxLayout(value);
     row->setContentsMargins(0, 0, 0, 0);
-    m_permissionSymbol = ThemedLabel::symbol(QString(), noteSymbolSide, ThemedLabel::primary(), value);
+    m_permissionSymbol = ThemedLabel::symbol(QString(), noteSymbolSide, &ThemeLook::text, value);
     row->addWidget(m_permissionSymbol);
-    m_permissionLabel = new ThemedLabel(QString(), TextStyle::body, ThemedLabel::primary(), value);
+    m_permissionLabel = new ThemedLabel(QString(), TextStyle::body, &ThemeLook::text, value);
     row->addWidget(m_permissionLabel);
     m_openPrivacySettings = button(u"Open Privacy Settings"_qs, value);
     connect(m_openPrivacySettings, &QPushButton::clicked, this, [this] {
@@ -241,7 +241,7 @@ void SettingsView::refreshPermission()
 {
     const bool allowed = m_sources.hasScreenRecording ? m_sources.hasScreenRecording() : true;
     const SettingsRules::PermissionRow shown = SettingsRules::permissionRow(allowed);
-    const ThemedLabel::Tone tone = shown.isWarning ? ThemedLabel::destructive() : ThemedLabel::primary();
+    const ThemedLabel::Tone tone = shown.isWarning ? &ThemeLook::destructive : &ThemeLook::text;
     m_permissionSymbol->setSymbol(shown.symbol, tone);
     m_permissionLabel->setText(shown.label);
     m_permissionLabel->setTone(tone);
