@@ -1,6 +1,5 @@
 #include "naming/NamingForm.h"
 
-#include "looks/Symbols.h"
 #include "models/Theme.h"
 
 #include <QPainter>
@@ -76,20 +75,6 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(m_tone(ThemeLook(this)));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
-}
-
-SymbolView::SymbolView(QString symbol, int side, ThemedLabel::Tone tone, QWidget *parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_tone(std::move(tone))
-{
-    setFixedSize(side, side);
-    connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));
-}
-
-void SymbolView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(painter, QRectF(rect()), m_symbol, m_tone(ThemeLook(this)));
 }
 
 ThemedLabel *label(const QString &text, QWidget *parent)

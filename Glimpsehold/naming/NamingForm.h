@@ -55,20 +55,6 @@ private:
     ThemedLabel::Tone m_tone;
 };
 
-/// A symbol in a theme colour, fitted into the widget.
-class SymbolView final : public QWidget {
-    Q_OBJECT
-public:
-    SymbolView(QString symbol, int side, ThemedLabel::Tone tone, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    ThemedLabel::Tone m_tone;
-};
-
 /// The title above a field ("NAME", "SAVE TO"): caption, semibold, the
 /// secondary colour, in upper case.
 [[nodiscard]] ThemedLabel *label(const QString &text, QWidget *parent);

@@ -3,6 +3,7 @@
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemedLabel.h"
+#include "looks/WarningLine.h"
 #include "models/FilenameRules.h"
 #include "models/SystemColors.h"
 #include "models/Theme.h"
@@ -41,7 +42,6 @@ constexpr double noteBorderOpacity = 0.1; // the quaternary label colour
 constexpr int saveLabelMinimumWidth = 40;
 constexpr int spinnerSide = 14;
 constexpr int copySymbolSide = 14;
-constexpr int errorSymbolSide = 14;
 constexpr int copiedFadeMilliseconds = 200;
 
 // The line between the form and the footer.
@@ -174,7 +174,7 @@ QString NamingPanelView::waitingText(qsizetype count)
 
 QLabel *NamingPanelView::errorText() const
 {
-    return m_errorText;
+    return m_errorLine->text();
 }
 
 bool NamingPanelView::isNoteShown() const
@@ -202,7 +202,8 @@ QWidget *NamingPanelView::buildForm()
     m_destination = new DestinationRow(m_naming, content);
     sections->addWidget(inCard(m_destination, content));
     sections->addWidget(inCard(buildNoteSection(), content));
-    sections->addWidget(buildErrorLine());
+    m_errorLine = new WarningLine(content);
+    sections->addWidget(m_errorLine);
     stack->addLayout(sections);
     stack->addStretch(1);
     return content;
@@ -288,22 +289,6 @@ QWidget *NamingPanelView::buildNoteSection()
             [this] { m_naming.setDraftNote(m_noteEditor->toPlainText()); });
     setNoteShown(false);
     return section;
-}
-
-QWidget *NamingPanelView::buildErrorLine()
-{
-    m_errorLine = new QWidget;
-    auto *line = new QHBoxLayout(m_errorLine);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new NamingForm::SymbolView(u"exclamationmark.triangle.fill"_qs, errorSymbolSide,
-                                               &ThemeLook::destructive, m_errorLine),
-                    0, Qt::AlignTop);
-    m_errorText = new ThemedLabel(QString(), TextStyle::callout, &ThemeLook::destructive, m_errorLine);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    line->addWidget(m_errorText, 1);
-    return m_errorLine;
 }
 
 QWidget *NamingPanelView::buildFooter()
@@ -392,8 +377,7 @@ void NamingPanelView::draftNoteChanged()
 void NamingPanelView::errorChanged()
 {
     const std::optional<QString> &error = m_naming.panelError();
-    m_errorText->setText(error.value_or(QString()));
-    m_errorLine->setVisible(error.has_value());
+    m_errorLine->setMessage(error);
     // The line sits under the form: scrolled into sight once the form has laid it out.
     if (error)
         QMetaObject::invokeMethod(this, [this] { m_scroll->ensureWidgetVisible(m_errorLine); }, Qt::QueuedConnection);

@@ -19,6 +19,7 @@ class DestinationRow;
 class NamingCoordinator;
 class NamingPreview;
 class ThemedLabel;
+class WarningLine;
 
 /// The content of the "Name Screenshot" panel: a scrolling form for the
 /// record on screen (preview, name, destination, note, failure line) over a
@@ -46,7 +47,7 @@ public:
     [[nodiscard]] DestinationRow *destinationRow() const { return m_destination; }
     [[nodiscard]] QToolButton *noteToggle() const { return m_noteToggle; }
     [[nodiscard]] QPlainTextEdit *noteEditor() const { return m_noteEditor; }
-    [[nodiscard]] QWidget *errorLine() const { return m_errorLine; }
+    [[nodiscard]] WarningLine *errorLine() const { return m_errorLine; }
     [[nodiscard]] QLabel *errorText() const;
     [[nodiscard]] QPushButton *nameLaterButton() const { return m_nameLater; }
     [[nodiscard]] ThemedLabel *waitingLabel() const { return m_waiting; }
@@ -65,7 +66,6 @@ private:
     QWidget *buildForm();
     QWidget *buildNameSection();
     QWidget *buildNoteSection();
-    QWidget *buildErrorLine();
     QWidget *buildFooter();
 
     void recordChanged();
@@ -91,8 +91,7 @@ private:
     QWidget *m_noteBody = nullptr;
     bool m_noteShown = false;
     QPlainTextEdit *m_noteEditor = nullptr;
-    QWidget *m_errorLine = nullptr;
-    ThemedLabel *m_errorText = nullptr;
+    WarningLine *m_errorLine = nullptr;
     QPushButton *m_nameLater = nullptr;
     ThemedLabel *m_waiting = nullptr;
     ThemedLabel *m_copied = nullptr;
