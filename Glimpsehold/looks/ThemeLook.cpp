@@ -1,5 +1,6 @@
 #include "looks/ThemeLook.h"
 
+#include "models/SystemColors.h"
 #include "models/Theme.h"
 
 #include <QApplication>
@@ -17,6 +18,26 @@ ThemeLook::ThemeLook(const QWidget *widget, const ThemeRuntime &runtime)
 QColor ThemeLook::color(PaletteKey key, const DynamicColor &fallback) const
 {
     return Theme::color(m_theme, key, fallback).resolve(m_scheme);
+}
+
+QColor ThemeLook::text() const
+{
+    return color(&ThemePalette::text, SystemColors::label());
+}
+
+QColor ThemeLook::secondaryText() const
+{
+    return color(&ThemePalette::secondary, SystemColors::secondaryLabel());
+}
+
+QColor ThemeLook::destructive() const
+{
+    return color(&ThemePalette::destructive, SystemColors::red());
+}
+
+QColor ThemeLook::accent() const
+{
+    return color(&ThemePalette::accent, SystemColors::accent());
 }
 
 ColorScheme ThemeLook::schemeOf(const QPalette &palette)

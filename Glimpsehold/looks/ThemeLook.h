@@ -14,7 +14,7 @@ namespace glimpsehold {
 ///
 ///     const ThemeLook look(this);
 ///     painter.fillPath(shape, look(Theme::Shell::panel));
-///     painter.setPen(look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
+///     painter.setPen(look.secondaryText());
 class ThemeLook {
 public:
     explicit ThemeLook(const QWidget *widget, const ThemeRuntime &runtime = ThemeRuntime::shared());
@@ -28,6 +28,13 @@ public:
     [[nodiscard]] QColor operator()(DynamicColor (*token)(AppTheme)) const { return token(m_theme).resolve(m_scheme); }
     /// The palette colour for `key`, or the fallback under the native theme.
     [[nodiscard]] QColor color(PaletteKey key, const DynamicColor &fallback) const;
+
+    // The text and mark colours: the selected palette's, the desktop's under native.
+    [[nodiscard]] QColor text() const;
+    [[nodiscard]] QColor secondaryText() const;
+    /// Warnings and failures: red under native.
+    [[nodiscard]] QColor destructive() const;
+    [[nodiscard]] QColor accent() const;
 
     /// The look a palette draws in: dark when its window colour is dark.
     [[nodiscard]] static ColorScheme schemeOf(const QPalette &palette);

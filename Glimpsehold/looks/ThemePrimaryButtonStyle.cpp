@@ -1,6 +1,5 @@
 #include "looks/ThemePrimaryButtonStyle.h"
 
-#include "models/SystemColors.h"
 #include "models/Theme.h"
 
 namespace glimpsehold::ThemePrimaryButtonStyle {
@@ -17,8 +16,8 @@ Colors colors(const ThemeLook &look, bool enabled, bool pressed)
 {
     const QColor onAccent = look.color(&ThemePalette::onAccent, Theme::onAccent(look.theme()));
     Colors colors;
-    colors.label = enabled ? onAccent : look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
-    colors.fill = enabled ? look.color(&ThemePalette::accent, SystemColors::accent()) : look(Theme::Shell::field);
+    colors.label = enabled ? onAccent : look.secondaryText();
+    colors.fill = enabled ? look.accent() : look(Theme::Shell::field);
     colors.line = Qt::transparent;
     if (pressed) {
         colors.line = onAccent;

@@ -3,7 +3,6 @@
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
-#include "models/SystemColors.h"
 #include "models/Theme.h"
 #include "services/images/ThumbnailLoader.h"
 
@@ -131,8 +130,7 @@ void ThumbnailView::paint(QPainter &painter, const QRectF &frame, const QImage &
         const double side = QFontMetricsF(TextStyles::font(TextStyle::title2)).height();
         QRectF symbol(0, 0, side, side);
         symbol.moveCenter(frame.center());
-        Symbols::paint(painter, symbol, u"photo.badge.exclamationmark",
-                       look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
+        Symbols::paint(painter, symbol, u"photo.badge.exclamationmark", look.secondaryText());
     }
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
+#include "looks/ThemedLabel.h"
 #include "models/GlimpseholdError.h"
 #include "naming/NamingForm.h"
 #include "services/library/ExportWriter.h"
@@ -37,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const ThemeLook look(this);
-        const QColor accent = NamingForm::accent(look);
+        const QColor accent = look.accent();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
@@ -60,10 +61,11 @@ void checkWithTheSystem(const QString &folder)
 
 DestinationRow::DestinationRow(NamingCoordinator &naming, QWidget *parent, FolderCheck check)
     : QWidget(parent), m_naming(naming), m_check(check ? std::move(check) : FolderCheck(&checkWithTheSystem)),
-      m_folderName(new NamingForm::ElidedLabel(Qt::ElideRight, &NamingForm::text, this)),
-      m_folderPath(new NamingForm::ElidedLabel(Qt::ElideMiddle, &NamingForm::secondary, this)),
-      m_warning(new NamingForm::ToneLabel(DestinationRowState::unavailableWarning, &NamingForm::destructive, this)),
-      m_placeholder(new NamingForm::ToneLabel(DestinationRowState::placeholder, &NamingForm::secondary, this)),
+      m_folderName(new NamingForm::ElidedLabel(Qt::ElideRight, &ThemeLook::text, this)),
+      m_folderPath(new NamingForm::ElidedLabel(Qt::ElideMiddle, &ThemeLook::secondaryText, this)),
+      m_warning(new ThemedLabel(DestinationRowState::unavailableWarning, TextStyle::caption, &ThemeLook::destructive,
+                                this)),
+      m_placeholder(new ThemedLabel(DestinationRowState::placeholder, TextStyle::body, &ThemeLook::secondaryText, this)),
       m_change(new QPushButton(DestinationRowState::changeTitle, this)),
       m_recent(new QPushButton(DestinationRowState::recentTitle, this)), m_recentMenu(new QMenu(m_recent))
 {
@@ -72,7 +74,6 @@ DestinationRow::DestinationRow(NamingCoordinator &naming, QWidget *parent, Folde
     nameFont.setWeight(QFont::Medium);
     m_folderName->setFont(nameFont);
     m_folderPath->setFont(TextStyles::font(TextStyle::caption));
-    m_warning->setFont(TextStyles::font(TextStyle::caption));
     m_warning->setWordWrap(true);
 
     auto *stack = new QVBoxLayout(this);

@@ -13,9 +13,10 @@ namespace glimpsehold {
 
 class NamingCoordinator;
 
+class ThemedLabel;
+
 namespace NamingForm {
 class ElidedLabel;
-class ToneLabel;
 } // namespace NamingForm
 
 /// The "Save to" block of the naming panel: the folder the record goes to,
@@ -53,8 +54,8 @@ private:
     DestinationRowState m_state;
     NamingForm::ElidedLabel *m_folderName;
     NamingForm::ElidedLabel *m_folderPath;
-    NamingForm::ToneLabel *m_warning;
-    NamingForm::ToneLabel *m_placeholder;
+    ThemedLabel *m_warning;
+    ThemedLabel *m_placeholder;
     QPushButton *m_change;
     QPushButton *m_recent;
     QMenu *m_recentMenu;

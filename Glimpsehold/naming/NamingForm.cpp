@@ -1,11 +1,7 @@
 #include "naming/NamingForm.h"
 
-#include "looks/Symbols.h"
-#include "looks/TextStyles.h"
-#include "models/SystemColors.h"
 #include "models/Theme.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -41,39 +37,7 @@ void Card::paintEvent(QPaintEvent *)
                     look(Theme::Group::border));
 }
 
-ToneLabel::ToneLabel(const QString &text, Tone tone, QWidget *parent) : QLabel(text, parent), m_tone(std::move(tone))
-{
-    connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, &ToneLabel::applyTone);
-    applyTone();
-}
-
-void ToneLabel::setTone(Tone tone)
-{
-    m_tone = std::move(tone);
-    applyTone();
-}
-
-void ToneLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    // The look arrives through the window's palette.
-    if (event->type() == QEvent::PaletteChange && !m_applying)
-        applyTone();
-}
-
-void ToneLabel::applyTone()
-{
-    if (!m_tone)
-        return;
-    // Setting the palette tells this label of a palette change again.
-    m_applying = true;
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, m_tone(ThemeLook(this)));
-    setPalette(palette);
-    m_applying = false;
-}
-
-ElidedLabel::ElidedLabel(Qt::TextElideMode mode, ToneLabel::Tone tone, QWidget *parent)
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, ThemedLabel::Tone tone, QWidget *parent)
     : QWidget(parent), m_mode(mode), m_tone(std::move(tone))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -113,47 +77,13 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
-SymbolView::SymbolView(QString symbol, int side, ToneLabel::Tone tone, QWidget *parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_tone(std::move(tone))
+ThemedLabel *label(const QString &text, QWidget *parent)
 {
-    setFixedSize(side, side);
-    connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, qOverload<>(&QWidget::update));
-}
-
-void SymbolView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(painter, QRectF(rect()), m_symbol, m_tone(ThemeLook(this)));
-}
-
-ToneLabel *label(const QString &text, QWidget *parent)
-{
-    auto *title = new ToneLabel(text.toUpper(), &secondary, parent);
-    QFont font = TextStyles::font(TextStyle::caption);
+    auto *title = new ThemedLabel(text.toUpper(), TextStyle::caption, &ThemeLook::secondaryText, parent);
+    QFont font = title->font();
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     return title;
-}
-
-QColor secondary(const ThemeLook &look)
-{
-    return look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
-}
-
-QColor text(const ThemeLook &look)
-{
-    return look.color(&ThemePalette::text, SystemColors::label());
-}
-
-QColor destructive(const ThemeLook &look)
-{
-    return look.color(&ThemePalette::destructive, SystemColors::red());
-}
-
-QColor accent(const ThemeLook &look)
-{
-    return look.color(&ThemePalette::accent, SystemColors::accent());
 }
 
 } // namespace glimpsehold::NamingForm

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "looks/ThemeLook.h"
+#include "looks/ThemedLabel.h"
 
-#include <QLabel>
 #include <QWidget>
-
-#include <functional>
 
 class QPainter;
 
 namespace glimpsehold {
 
 /// The naming panel's form look: the card around each section, the label
-/// above a field, and labels coloured by a theme token.
+/// above a field, and text that gives way.
 namespace NamingForm {
 
 inline constexpr int cardPadding = 12;
@@ -34,31 +31,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-/// A label whose text colour is a theme token, read again whenever the theme
-/// or the window's light or dark look changes.
-class ToneLabel : public QLabel {
-    Q_OBJECT
-public:
-    using Tone = std::function<QColor(const ThemeLook &)>;
-    ToneLabel(const QString &text, Tone tone, QWidget *parent = nullptr);
-    void setTone(Tone tone);
-
-protected:
-    void changeEvent(QEvent *event) override;
-
-private:
-    void applyTone();
-
-    Tone m_tone;
-    bool m_applying = false;
-};
-
 /// One line of text in a theme colour that gives way when space is short,
 /// shortened at its end or in its middle (paths).
 class ElidedLabel final : public QWidget {
     Q_OBJECT
 public:
-    ElidedLabel(Qt::TextElideMode mode, ToneLabel::Tone tone, QWidget *parent = nullptr);
+    ElidedLabel(Qt::TextElideMode mode, ThemedLabel::Tone tone, QWidget *parent = nullptr);
 
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString &text);
@@ -74,32 +52,12 @@ protected:
 private:
     QString m_text;
     Qt::TextElideMode m_mode;
-    ToneLabel::Tone m_tone;
-};
-
-/// A symbol in a theme colour, fitted into the widget.
-class SymbolView final : public QWidget {
-    Q_OBJECT
-public:
-    SymbolView(QString symbol, int side, ToneLabel::Tone tone, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    ToneLabel::Tone m_tone;
+    ThemedLabel::Tone m_tone;
 };
 
 /// The title above a field ("NAME", "SAVE TO"): caption, semibold, the
 /// secondary colour, in upper case.
-[[nodiscard]] ToneLabel *label(const QString &text, QWidget *parent);
-
-// The colours of the form's text.
-[[nodiscard]] QColor secondary(const ThemeLook &look);
-[[nodiscard]] QColor text(const ThemeLook &look);
-[[nodiscard]] QColor destructive(const ThemeLook &look);
-[[nodiscard]] QColor accent(const ThemeLook &look);
+[[nodiscard]] ThemedLabel *label(const QString &text, QWidget *parent);
 
 } // namespace NamingForm
 } // namespace glimpsehold

@@ -2,6 +2,8 @@
 
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
+#include "looks/ThemedLabel.h"
+#include "looks/WarningLine.h"
 #include "models/FilenameRules.h"
 #include "models/SystemColors.h"
 #include "models/Theme.h"
@@ -40,7 +42,6 @@ constexpr double noteBorderOpacity = 0.1; // the quaternary label colour
 constexpr int saveLabelMinimumWidth = 40;
 constexpr int spinnerSide = 14;
 constexpr int copySymbolSide = 14;
-constexpr int errorSymbolSide = 14;
 constexpr int copiedFadeMilliseconds = 200;
 
 // The line between the form and the footer.
@@ -173,7 +174,7 @@ QString NamingPanelView::waitingText(qsizetype count)
 
 QLabel *NamingPanelView::errorText() const
 {
-    return m_errorText;
+    return m_errorLine->text();
 }
 
 bool NamingPanelView::isNoteShown() const
@@ -201,7 +202,8 @@ QWidget *NamingPanelView::buildForm()
     m_destination = new DestinationRow(m_naming, content);
     sections->addWidget(inCard(m_destination, content));
     sections->addWidget(inCard(buildNoteSection(), content));
-    sections->addWidget(buildErrorLine());
+    m_errorLine = new WarningLine(content);
+    sections->addWidget(m_errorLine);
     stack->addLayout(sections);
     stack->addStretch(1);
     return content;
@@ -230,14 +232,13 @@ QWidget *NamingPanelView::buildNameSection()
     plain.setColor(QPalette::Base, Qt::transparent);
     m_nameField->setPalette(plain);
     line->addWidget(m_nameField, 1);
-    auto *extension = new NamingForm::ToneLabel(u"."_qs + FilenameRules::fileExtension.toString(),
-                                                &NamingForm::secondary, section);
+    auto *extension = new ThemedLabel(u"."_qs + FilenameRules::fileExtension.toString(), TextStyle::body,
+                                      &ThemeLook::secondaryText, section);
     extension->setFont(nameFont);
     line->addWidget(extension);
     stack->addLayout(line);
 
-    m_nameProblem = new NamingForm::ToneLabel(QString(), &NamingForm::destructive, section);
-    m_nameProblem->setFont(TextStyles::font(TextStyle::caption));
+    m_nameProblem = new ThemedLabel(QString(), TextStyle::caption, &ThemeLook::destructive, section);
     m_nameProblem->setWordWrap(true);
     stack->addWidget(m_nameProblem);
 
@@ -278,8 +279,7 @@ QWidget *NamingPanelView::buildNoteSection()
     m_noteEditor->setMinimumHeight(noteMinimumHeight - 2 * notePadding);
     fieldLayout->addWidget(m_noteEditor);
     body->addWidget(field);
-    auto *caption = new NamingForm::ToneLabel(noteCaption, &NamingForm::secondary, m_noteBody);
-    caption->setFont(TextStyles::font(TextStyle::caption));
+    auto *caption = new ThemedLabel(noteCaption, TextStyle::caption, &ThemeLook::secondaryText, m_noteBody);
     caption->setWordWrap(true);
     body->addWidget(caption);
     stack->addWidget(m_noteBody);
@@ -291,23 +291,6 @@ QWidget *NamingPanelView::buildNoteSection()
     return section;
 }
 
-QWidget *NamingPanelView::buildErrorLine()
-{
-    m_errorLine = new QWidget;
-    auto *line = new QHBoxLayout(m_errorLine);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new NamingForm::SymbolView(u"exclamationmark.triangle.fill"_qs, errorSymbolSide,
-                                               &NamingForm::destructive, m_errorLine),
-                    0, Qt::AlignTop);
-    m_errorText = new NamingForm::ToneLabel(QString(), &NamingForm::destructive, m_errorLine);
-    m_errorText->setFont(TextStyles::font(TextStyle::callout));
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    line->addWidget(m_errorText, 1);
-    return m_errorLine;
-}
-
 QWidget *NamingPanelView::buildFooter()
 {
     auto *footer = new QWidget(m_form);
@@ -317,13 +300,11 @@ QWidget *NamingPanelView::buildFooter()
     m_nameLater = new QPushButton(u"Name Later"_qs, footer);
     m_nameLater->setAutoDefault(false);
     line->addWidget(m_nameLater);
-    m_waiting = new NamingForm::ToneLabel(QString(), &NamingForm::secondary, footer);
-    m_waiting->setFont(TextStyles::font(TextStyle::caption));
+    m_waiting = new ThemedLabel(QString(), TextStyle::caption, &ThemeLook::secondaryText, footer);
     line->addWidget(m_waiting);
     line->addStretch(1);
 
-    m_copied = new NamingForm::ToneLabel(u"Copied"_qs, &NamingForm::secondary, footer);
-    m_copied->setFont(TextStyles::font(TextStyle::caption));
+    m_copied = new ThemedLabel(u"Copied"_qs, TextStyle::caption, &ThemeLook::secondaryText, footer);
     auto *copiedOpacity = new QGraphicsOpacityEffect(m_copied);
     m_copied->setGraphicsEffect(copiedOpacity);
     m_copiedFade = new QPropertyAnimation(copiedOpacity, "opacity", m_copied);
@@ -396,8 +377,7 @@ void NamingPanelView::draftNoteChanged()
 void NamingPanelView::errorChanged()
 {
     const std::optional<QString> &error = m_naming.panelError();
-    m_errorText->setText(error.value_or(QString()));
-    m_errorLine->setVisible(error.has_value());
+    m_errorLine->setMessage(error);
     // The line sits under the form: scrolled into sight once the form has laid it out.
     if (error)
         QMetaObject::invokeMethod(this, [this] { m_scroll->ensureWidgetVisible(m_errorLine); }, Qt::QueuedConnection);
@@ -444,7 +424,7 @@ void NamingPanelView::setNoteShown(bool shown)
 
 void NamingPanelView::tintCopyIcon()
 {
-    const QColor ink = NamingForm::text(ThemeLook(this));
+    const QColor ink = ThemeLook(this).text();
     m_copy->setIcon(QIcon(Symbols::pixmap(u"doc.on.doc", copySymbolSide, ink, devicePixelRatioF())));
 }
 

@@ -18,10 +18,8 @@ namespace glimpsehold {
 class DestinationRow;
 class NamingCoordinator;
 class NamingPreview;
-
-namespace NamingForm {
-class ToneLabel;
-} // namespace NamingForm
+class ThemedLabel;
+class WarningLine;
 
 /// The content of the "Name Screenshot" panel: a scrolling form for the
 /// record on screen (preview, name, destination, note, failure line) over a
@@ -45,15 +43,15 @@ public:
     [[nodiscard]] QWidget *form() const { return m_form; }
     [[nodiscard]] NamingPreview *preview() const { return m_preview; }
     [[nodiscard]] QLineEdit *nameField() const { return m_nameField; }
-    [[nodiscard]] NamingForm::ToneLabel *nameProblem() const { return m_nameProblem; }
+    [[nodiscard]] ThemedLabel *nameProblem() const { return m_nameProblem; }
     [[nodiscard]] DestinationRow *destinationRow() const { return m_destination; }
     [[nodiscard]] QToolButton *noteToggle() const { return m_noteToggle; }
     [[nodiscard]] QPlainTextEdit *noteEditor() const { return m_noteEditor; }
-    [[nodiscard]] QWidget *errorLine() const { return m_errorLine; }
+    [[nodiscard]] WarningLine *errorLine() const { return m_errorLine; }
     [[nodiscard]] QLabel *errorText() const;
     [[nodiscard]] QPushButton *nameLaterButton() const { return m_nameLater; }
-    [[nodiscard]] NamingForm::ToneLabel *waitingLabel() const { return m_waiting; }
-    [[nodiscard]] NamingForm::ToneLabel *copiedLabel() const { return m_copied; }
+    [[nodiscard]] ThemedLabel *waitingLabel() const { return m_waiting; }
+    [[nodiscard]] ThemedLabel *copiedLabel() const { return m_copied; }
     [[nodiscard]] QPushButton *copyButton() const { return m_copy; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
     [[nodiscard]] bool isNoteShown() const;
@@ -68,7 +66,6 @@ private:
     QWidget *buildForm();
     QWidget *buildNameSection();
     QWidget *buildNoteSection();
-    QWidget *buildErrorLine();
     QWidget *buildFooter();
 
     void recordChanged();
@@ -88,17 +85,16 @@ private:
     QScrollArea *m_scroll = nullptr;
     NamingPreview *m_preview = nullptr;
     QLineEdit *m_nameField = nullptr;
-    NamingForm::ToneLabel *m_nameProblem = nullptr;
+    ThemedLabel *m_nameProblem = nullptr;
     DestinationRow *m_destination = nullptr;
     QToolButton *m_noteToggle = nullptr;
     QWidget *m_noteBody = nullptr;
     bool m_noteShown = false;
     QPlainTextEdit *m_noteEditor = nullptr;
-    QWidget *m_errorLine = nullptr;
-    NamingForm::ToneLabel *m_errorText = nullptr;
+    WarningLine *m_errorLine = nullptr;
     QPushButton *m_nameLater = nullptr;
-    NamingForm::ToneLabel *m_waiting = nullptr;
-    NamingForm::ToneLabel *m_copied = nullptr;
+    ThemedLabel *m_waiting = nullptr;
+    ThemedLabel *m_copied = nullptr;
     QPropertyAnimation *m_copiedFade = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_save = nullptr;

@@ -152,7 +152,7 @@ void NamingChip::paintEvent(QPaintEvent *)
     faint.setAlphaF(0.06);
     painter.fillPath(capsule, look.color(&ThemePalette::hover, faint));
 
-    const QColor ink = NamingForm::secondary(look);
+    const QColor ink = look.secondaryText();
     double textLeft = chipHorizontalPadding;
     if (hasIcon()) {
         const QRectF icon = iconFrame();

@@ -2,7 +2,7 @@
 
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
-#include "settings/ThemedLabel.h"
+#include "looks/ThemedLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,7 +38,7 @@ SettingsSection::SettingsSection(const QString &title, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto *header = new ThemedLabel(title, TextStyle::headline, ThemedLabel::primary(), this);
+    auto *header = new ThemedLabel(title, TextStyle::headline, &ThemeLook::text, this);
     header->setContentsMargins(groupPadding / 2, 0, 0, 0);
     layout->addWidget(header);
     layout->addWidget(m_group);
@@ -56,7 +56,7 @@ void SettingsSection::addLabelledRow(const QString &label, QWidget *value)
     auto *row = new QWidget(m_group);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *text = new ThemedLabel(label, TextStyle::body, ThemedLabel::primary(), row);
+    auto *text = new ThemedLabel(label, TextStyle::body, &ThemeLook::text, row);
     text->setBuddy(value);
     layout->addWidget(text, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addStretch();

@@ -10,7 +10,8 @@
 #include "settings/AppearancePicker.h"
 #include "settings/SettingsSection.h"
 #include "settings/ThemePickerView.h"
-#include "settings/ThemedLabel.h"
+#include "looks/ThemedLabel.h"
+#include "looks/WarningLine.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -31,24 +32,9 @@ constexpr int noteSymbolSide = 14;
 
 ThemedLabel *caption(const QString &text, QWidget *parent, TextStyle style = TextStyle::caption)
 {
-    auto *label = new ThemedLabel(text, style, ThemedLabel::secondary(), parent);
+    auto *label = new ThemedLabel(text, style, &ThemeLook::secondaryText, parent);
     label->setWordWrap(true);
     return label;
-}
-
-/// A warning: the symbol, then the wrapping text, in the destructive colour.
-QWidget *warningLine(QWidget *parent, ThemedLabel **text)
-{
-    auto *line = new QWidget(parent);
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ThemedLabel::symbol(u"exclamationmark.triangle.fill"_qs, noteSymbolSide, ThemedLabel::destructive(),
-                                          line),
-                      0, Qt::AlignTop);
-    *text = new ThemedLabel(QString(), TextStyle::callout, ThemedLabel::destructive(), line);
-    (*text)->setWordWrap(true);
-    layout->addWidget(*text, 1);
-    return line;
 }
 
 QCheckBox *toggle(const QString &text, QWidget *parent)
@@ -147,7 +133,7 @@ void SettingsView::buildShortcut(QLayout *form)
     row->addWidget(m_reset);
     section->addLabelledRow(u"Shortcut"_qs, m_shortcutRow);
 
-    m_shortcutProblem = warningLine(section, &m_shortcutProblemText);
+    m_shortcutProblem = new WarningLine(section);
     section->addRow(m_shortcutProblem);
     m_shortcutInstruction = caption(QString(), section);
     section->addRow(m_shortcutInstruction);
@@ -168,8 +154,7 @@ void SettingsView::showShortcut()
     const SettingsRules::ShortcutNote note =
         SettingsRules::shortcutNote(shortcuts.isEnabled(), shortcuts.combo(), shortcuts.problem());
     using Kind = SettingsRules::ShortcutNote::Kind;
-    m_shortcutProblemText->setText(note.kind == Kind::problem ? note.text : QString());
-    m_shortcutProblem->setVisible(note.kind == Kind::problem);
+    m_shortcutProblem->setMessage(note.kind == Kind::problem ? std::optional(note.text) : std::nullopt);
     m_shortcutInstruction->setText(note.kind == Kind::instruction ? note.text : QString());
     m_shortcutInstruction->setVisible(note.kind == Kind::instruction);
 }
@@ -193,7 +178,7 @@ void SettingsView::buildTextRecognition(QLayout *form)
     section->addRow(m_recognizeText);
     m_recognitionStatus = caption(QString(), section);
     section->addRow(m_recognitionStatus);
-    m_recognitionUnavailable = warningLine(section, &m_recognitionUnavailableText);
+    m_recognitionUnavailable = new WarningLine(section);
     section->addRow(m_recognitionUnavailable);
     form->addWidget(section);
 
@@ -209,9 +194,7 @@ void SettingsView::showTextRecognition()
     const TextRecognitionCoordinator &recognition = m_sources.textRecognition;
     m_recognizeText->setChecked(recognition.isEnabled());
     m_recognitionStatus->setText(SettingsRules::textRecognitionStatus(recognition.pendingCount()));
-    const std::optional<QString> &unavailable = recognition.unavailableReason();
-    m_recognitionUnavailableText->setText(unavailable.value_or(QString()));
-    m_recognitionUnavailable->setVisible(unavailable.has_value());
+    m_recognitionUnavailable->setMessage(recognition.unavailableReason());
 }
 
 void SettingsView::buildPermissions(QLayout *form)
@@ -220,9 +203,9 @@ void SettingsView::buildPermissions(QLayout *form)
     auto *value = new QWidget(section);
     auto *row = new QHBoxLayout(value);
     row->setContentsMargins(0, 0, 0, 0);
-    m_permissionSymbol = ThemedLabel::symbol(QString(), noteSymbolSide, ThemedLabel::primary(), value);
+    m_permissionSymbol = ThemedLabel::symbol(QString(), noteSymbolSide, &ThemeLook::text, value);
     row->addWidget(m_permissionSymbol);
-    m_permissionLabel = new ThemedLabel(QString(), TextStyle::body, ThemedLabel::primary(), value);
+    m_permissionLabel = new ThemedLabel(QString(), TextStyle::body, &ThemeLook::text, value);
     row->addWidget(m_permissionLabel);
     m_openPrivacySettings = button(u"Open Privacy Settings"_qs, value);
     connect(m_openPrivacySettings, &QPushButton::clicked, this, [this] {
@@ -241,7 +224,7 @@ void SettingsView::refreshPermission()
 {
     const bool allowed = m_sources.hasScreenRecording ? m_sources.hasScreenRecording() : true;
     const SettingsRules::PermissionRow shown = SettingsRules::permissionRow(allowed);
-    const ThemedLabel::Tone tone = shown.isWarning ? ThemedLabel::destructive() : ThemedLabel::primary();
+    const ThemedLabel::Tone tone = shown.isWarning ? &ThemeLook::destructive : &ThemeLook::text;
     m_permissionSymbol->setSymbol(shown.symbol, tone);
     m_permissionLabel->setText(shown.label);
     m_permissionLabel->setTone(tone);

@@ -17,6 +17,7 @@ class LibraryModel;
 class ShortcutCenter;
 class TextRecognitionCoordinator;
 class ThemedLabel;
+class WarningLine;
 
 /// The Settings form: seven titled sections (appearance, capture shortcut,
 /// after capture, text recognition, permissions, file manager, library).
@@ -74,14 +75,12 @@ private:
     QCheckBox *m_shortcutEnabled = nullptr;
     QWidget *m_shortcutRow = nullptr;
     QPushButton *m_reset = nullptr;
-    QWidget *m_shortcutProblem = nullptr;
-    ThemedLabel *m_shortcutProblemText = nullptr;
+    WarningLine *m_shortcutProblem = nullptr;
     ThemedLabel *m_shortcutInstruction = nullptr;
 
     QCheckBox *m_recognizeText = nullptr;
     ThemedLabel *m_recognitionStatus = nullptr;
-    QWidget *m_recognitionUnavailable = nullptr;
-    ThemedLabel *m_recognitionUnavailableText = nullptr;
+    WarningLine *m_recognitionUnavailable = nullptr;
 
     ThemedLabel *m_permissionSymbol = nullptr;
     ThemedLabel *m_permissionLabel = nullptr;

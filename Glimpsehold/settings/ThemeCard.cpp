@@ -2,7 +2,6 @@
 
 #include "looks/Symbols.h"
 #include "looks/ThemeLook.h"
-#include "models/SystemColors.h"
 #include "models/Theme.h"
 #include "models/ThemePickerRules.h"
 
@@ -80,7 +79,7 @@ QSize ThemeCard::sizeHint() const
 void ThemeCard::paintEvent(QPaintEvent *)
 {
     const ThemeLook look(this);
-    const QColor accent = look.color(&ThemePalette::accent, SystemColors::accent());
+    const QColor accent = look.accent();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -99,7 +98,7 @@ void ThemeCard::paintEvent(QPaintEvent *)
     const QRectF titleRow(content.left(), content.top() + previewHeight + spacing, content.width(), titleRowHeight());
     const double checkSpace = m_isSelected ? checkMarkSide + titleRowSpacing : 0;
     painter.setFont(cardTitleFont());
-    painter.setPen(look.color(&ThemePalette::text, SystemColors::label()));
+    painter.setPen(look.text());
     painter.drawText(titleRow.adjusted(0, 0, -checkSpace, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (m_isSelected) {
         const QRectF mark(titleRow.right() - checkMarkSide, titleRow.center().y() - checkMarkSide / 2.0, checkMarkSide,
@@ -110,7 +109,7 @@ void ThemeCard::paintEvent(QPaintEvent *)
     const QRectF note(content.left(), titleRow.bottom() + spacing, content.width(),
                       QFontMetrics(cardNoteFont()).height());
     painter.setFont(cardNoteFont());
-    painter.setPen(look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()));
+    painter.setPen(look.secondaryText());
     painter.drawText(note, Qt::AlignLeft | Qt::AlignVCenter, ThemePickerRules::note(m_theme));
 }
 

@@ -1,5 +1,6 @@
 #include "services/library/LibraryModel.h"
 
+#include "models/AssignIfChanged.h"
 #include "models/CaptureNumbering.h"
 #include "models/PathNames.h"
 #include "models/RecordChanges.h"
@@ -11,20 +12,6 @@
 #include <algorithm>
 
 namespace glimpsehold {
-
-namespace {
-
-// Observers hear of an assignment only when it changes the value.
-template <typename T>
-bool assignIfChanged(T &field, T value)
-{
-    if (field == value)
-        return false;
-    field = std::move(value);
-    return true;
-}
-
-} // namespace
 
 LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
                            PreferenceStore preferences, Clock &clock, QObject *parent)

@@ -1,5 +1,6 @@
 #include "services/naming/NamingCoordinator.h"
 
+#include "models/AssignIfChanged.h"
 #include "models/FilenameRules.h"
 #include "models/PathNames.h"
 #include "models/UserFacingError.h"
@@ -259,9 +260,8 @@ void NamingCoordinator::requestFocus()
 
 void NamingCoordinator::setDraftName(const QString &name)
 {
-    if (name == m_draftName)
+    if (!assignIfChanged(m_draftName, name))
         return;
-    m_draftName = name;
     emit draftNameChanged();
     scheduleDraftSave();
     refreshDerived();
@@ -269,74 +269,60 @@ void NamingCoordinator::setDraftName(const QString &name)
 
 void NamingCoordinator::setDraftNote(const QString &note)
 {
-    if (note == m_draftNote)
+    if (!assignIfChanged(m_draftNote, note))
         return;
-    m_draftNote = note;
     emit draftNoteChanged();
     scheduleDraftSave();
 }
 
 void NamingCoordinator::setCurrentRecord(std::optional<ScreenshotRecord> record)
 {
-    if (record == m_currentRecord)
+    if (!assignIfChanged(m_currentRecord, std::move(record)))
         return;
-    m_currentRecord = std::move(record);
     emit currentRecordChanged();
     refreshDerived();
 }
 
 void NamingCoordinator::setDestinationPath(std::optional<QString> path)
 {
-    if (path == m_destinationPath)
-        return;
-    m_destinationPath = std::move(path);
-    emit destinationPathChanged();
+    if (assignIfChanged(m_destinationPath, std::move(path)))
+        emit destinationPathChanged();
 }
 
 void NamingCoordinator::setIsSaving(bool saving)
 {
-    if (saving == m_isSaving)
+    if (!assignIfChanged(m_isSaving, saving))
         return;
-    m_isSaving = saving;
     emit isSavingChanged();
     refreshDerived();
 }
 
 void NamingCoordinator::setIsChoosingFolder(bool choosing)
 {
-    if (choosing == m_isChoosingFolder)
+    if (!assignIfChanged(m_isChoosingFolder, choosing))
         return;
-    m_isChoosingFolder = choosing;
     emit isChoosingFolderChanged();
     refreshDerived();
 }
 
 void NamingCoordinator::setPanelError(std::optional<QString> error)
 {
-    if (error == m_panelError)
-        return;
-    m_panelError = std::move(error);
-    emit panelErrorChanged();
+    if (assignIfChanged(m_panelError, std::move(error)))
+        emit panelErrorChanged();
 }
 
 void NamingCoordinator::setCopyConfirmation(bool shown)
 {
-    if (shown == m_copyConfirmation)
-        return;
-    m_copyConfirmation = shown;
-    emit copyConfirmationChanged();
+    if (assignIfChanged(m_copyConfirmation, shown))
+        emit copyConfirmationChanged();
 }
 
 void NamingCoordinator::refreshDerived()
 {
-    if (const bool can = canSave(); can != m_toldCanSave) {
-        m_toldCanSave = can;
+    if (assignIfChanged(m_toldCanSave, canSave()))
         emit canSaveChanged();
-    }
-    if (const qsizetype count = pendingCount(); count != m_toldPendingCount) {
-        m_toldPendingCount = count;
+    if (assignIfChanged(m_toldPendingCount, pendingCount()))
         emit pendingCountChanged();
-    }
 }
 
 } // namespace glimpsehold

@@ -9,6 +9,7 @@
 #include "naming/NamingPanelView.h"
 #include "naming/NamingPreview.h"
 #include "looks/ThumbnailView.h"
+#include "looks/WarningLine.h"
 #include "models/PathNames.h"
 #include "services/library/ExportWriter.h"
 #include "services/naming/NamingCoordinator.h"

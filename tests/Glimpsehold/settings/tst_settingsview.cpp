@@ -12,7 +12,7 @@
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ThemeCard.h"
-#include "settings/ThemedLabel.h"
+#include "looks/ThemedLabel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -10,7 +10,9 @@
 namespace glimpsehold {
 
 /// A label in one text style, or a symbol, whose colour is a theme colour,
-/// read again when the theme or the window's light or dark look changes.
+/// read again when the theme or the window's light or dark look changes:
+///
+///     new ThemedLabel(text, TextStyle::caption, &ThemeLook::secondaryText, parent);
 class ThemedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -24,13 +26,6 @@ public:
     void setSymbol(const QString &name, Tone tone);
     /// Another colour.
     void setTone(Tone tone);
-
-    /// The palette's secondary text, the desktop's secondary label under native.
-    [[nodiscard]] static Tone secondary();
-    /// The palette's primary text.
-    [[nodiscard]] static Tone primary();
-    /// Warnings: the palette's destructive colour, red under native.
-    [[nodiscard]] static Tone destructive();
 
 protected:
     void changeEvent(QEvent *event) override;

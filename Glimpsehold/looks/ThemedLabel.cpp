@@ -1,7 +1,6 @@
-#include "settings/ThemedLabel.h"
+#include "looks/ThemedLabel.h"
 
 #include "looks/Symbols.h"
-#include "models/SystemColors.h"
 
 #include <QEvent>
 
@@ -35,21 +34,6 @@ void ThemedLabel::setTone(Tone tone)
 {
     m_tone = std::move(tone);
     applyTone();
-}
-
-ThemedLabel::Tone ThemedLabel::secondary()
-{
-    return [](const ThemeLook &look) { return look.color(&ThemePalette::secondary, SystemColors::secondaryLabel()); };
-}
-
-ThemedLabel::Tone ThemedLabel::primary()
-{
-    return [](const ThemeLook &look) { return look.color(&ThemePalette::text, SystemColors::label()); };
-}
-
-ThemedLabel::Tone ThemedLabel::destructive()
-{
-    return [](const ThemeLook &look) { return look.color(&ThemePalette::destructive, SystemColors::red()); };
 }
 
 void ThemedLabel::changeEvent(QEvent *event)
