@@ -20,6 +20,7 @@
 #include "services/library/ExportWriter.h"
 #include "services/text/TesseractTextRecognizer.h"
 
+#include "BenchRuns.h"
 #include "LibraryOfRecords.h"
 #include "UiScreen.h"
 #include "VirtualScreen.h"
@@ -47,12 +48,6 @@ using namespace glimpsehold;
 namespace {
 
 constexpr int tenThousand = 10000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QString appPath()
 {
@@ -308,7 +303,7 @@ void measureMemory(const QString &folder);
 int measure(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const int runs = bench::runsArgument(argc, argv, 7, 2);
     const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir folder;
     if (part != "memory")
@@ -341,9 +336,9 @@ void measureLaunch(const QString &folder, int runs)
         std::printf("%4d %10.1f %10.1f\n", run, emptyTimes.back(), fullTimes.back());
         std::fflush(stdout);
     }
-    std::printf("figure: launch_empty_ms %.1f\n", median(emptyTimes));
-    std::printf("figure: launch_10k_ms %.1f\n", median(fullTimes));
-    std::printf("figure: launch_10k_ratio_x %.2f\n", median(fullTimes) / median(emptyTimes));
+    std::printf("figure: launch_empty_ms %.1f\n", bench::median(emptyTimes));
+    std::printf("figure: launch_10k_ms %.1f\n", bench::median(fullTimes));
+    std::printf("figure: launch_10k_ratio_x %.2f\n", bench::median(fullTimes) / bench::median(emptyTimes));
     std::fflush(stdout);
 }
 

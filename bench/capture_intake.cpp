@@ -17,6 +17,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/images/PNGWriter.h"
 
+#include "BenchRuns.h"
 #include "LibraryOfRecords.h"
 #include "UiScreen.h"
 
@@ -97,16 +98,9 @@ struct Measure {
 
 Measure measure(int runs, const std::function<qint64()> &once)
 {
-    std::vector<double> times;
     qint64 bytes = 0;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        bytes = once();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], bytes};
+    const double ms = bench::medianMs(runs, [&] { bytes = once(); });
+    return {ms, bytes};
 }
 
 struct Comparison {
@@ -183,10 +177,9 @@ double intakeTotalMs(const QImage &image, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = bench::runsArgument(argc, argv, 5);
     QTemporaryDir folder;
     if (!folder.isValid())
         qFatal("no temporary folder");

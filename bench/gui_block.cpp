@@ -17,6 +17,7 @@
 #include "services/library/DraftSaver.h"
 #include "services/library/LibraryModel.h"
 
+#include "BenchRuns.h"
 #include "LibraryOfRecords.h"
 #include "UiScreen.h"
 
@@ -40,12 +41,6 @@ namespace {
 constexpr int fileCount = 100;
 constexpr int earlierRecords = 1000;
 constexpr auto keystrokeGap = 8ms;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 /// The longest gap between two ticks of a 1 ms timer, per phase.
 class BlockWatch {
@@ -184,10 +179,9 @@ std::map<std::string, double> oneRun(const QImage &screen)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = bench::runsArgument(argc, argv, 5);
 
     const QImage screen = bench::uiScreen();
     std::map<std::string, std::vector<double>> phases;
@@ -207,7 +201,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     for (const auto &[phase, values] : phases)
-        std::printf("figure: gui_block_%s_ms %.1f\n", phase.c_str(), median(values));
-    std::printf("figure: gui_block_max_ms %.1f\n", median(whole));
+        std::printf("figure: gui_block_%s_ms %.1f\n", phase.c_str(), bench::median(values));
+    std::printf("figure: gui_block_max_ms %.1f\n", bench::median(whole));
     return 0;
 }

@@ -28,6 +28,7 @@
 #include "services/text/TextRecognitionCoordinator.h"
 #include "shell/AppContext.h"
 
+#include "BenchRuns.h"
 #include "UiScreen.h"
 
 #include <QApplication>
@@ -203,12 +204,6 @@ private:
     QProcess m_xdotool;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 [[noreturn]] void runInsideXvfb(char **argv)
 {
     setenv(insideXvfb, "1", 1);
@@ -236,7 +231,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     configureApplication();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int runs = bench::runsArgument(argc, argv, 7);
     paintTheDesktop();
 
     // The app as start-up builds it; only its screen reader is timed, and
@@ -301,11 +296,11 @@ int main(int argc, char **argv)
         QThread::msleep(150);
     }
     std::printf("target: the 200 ms pause + at most 120 ms\n");
-    std::printf("figure: hotkey_to_record_ms %.1f\n", median(totals));
+    std::printf("figure: hotkey_to_record_ms %.1f\n", bench::median(totals));
     if (totals.size() > 1) {
         // The first capture after launch against the later ones.
         std::printf("figure: first_capture_ratio_x %.2f\n",
-                    totals.front() / median(std::vector<double>(totals.begin() + 1, totals.end())));
+                    totals.front() / bench::median(std::vector<double>(totals.begin() + 1, totals.end())));
     }
     return 0;
 }

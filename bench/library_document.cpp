@@ -3,6 +3,8 @@
 #include "persistence/LibraryMigrator.h"
 #include "persistence/LibraryStore.h"
 
+#include "BenchRuns.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -55,12 +57,6 @@ QList<ScreenshotRecord> realisticRecords()
     return records;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,9 +94,9 @@ int main(int argc, char **argv)
         decodes.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("document of %d records: %.1f MB\n", recordCount, bytes.size() / 1e6);
-    std::printf("encode only: %.1f ms, decode only: %.1f ms (medians of %d runs)\n", median(encodes),
-                median(decodes), runs);
-    std::printf("figure: document_write_10k_ms %.1f\n", median(writes));
-    std::printf("figure: document_read_10k_ms %.1f\n", median(reads));
+    std::printf("encode only: %.1f ms, decode only: %.1f ms (medians of %d runs)\n", bench::median(encodes),
+                bench::median(decodes), runs);
+    std::printf("figure: document_write_10k_ms %.1f\n", bench::median(writes));
+    std::printf("figure: document_read_10k_ms %.1f\n", bench::median(reads));
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
+#include "BenchRuns.h"
 #include "LibraryOfRecords.h"
 
 #include <QApplication>
@@ -48,17 +49,6 @@ public:
     int revision() const override { return 1; }
     QCoro::Task<QString> recognizeText(QString) override { co_return QString(); }
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // `count` Inbox records, each with a small PNG of its own in "Originals".
 void seed(const QString &root, int count)
@@ -125,7 +115,7 @@ Figures measure(const QString &root)
     view.show();
     QCoreApplication::processEvents();
     view.grid()->viewport()->repaint();
-    figures.open = msSince(timer);
+    figures.open = bench::msSince(timer);
 
     ScreenshotGrid &grid = *view.grid();
     QScrollBar *bar = grid.verticalScrollBar();
@@ -134,9 +124,9 @@ Figures measure(const QString &root)
         bar->setValue(bar->value() + bar->singleStep());
         timer.restart();
         grid.viewport()->repaint();
-        frames.push_back(msSince(timer));
+        frames.push_back(bench::msSince(timer));
     }
-    figures.scrollFrame = median(frames);
+    figures.scrollFrame = bench::median(frames);
 
     bar->setValue(bar->maximum() / 2);
     timer.restart();
@@ -151,7 +141,7 @@ Figures measure(const QString &root)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     grid.viewport()->repaint();
-    figures.thumbnails = msSince(timer);
+    figures.thumbnails = bench::msSince(timer);
     return figures;
 }
 
@@ -159,10 +149,9 @@ Figures measure(const QString &root)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const int runs = bench::runsArgument(argc, argv, 5);
     for (const int count : {1000, 10000}) {
         QTemporaryDir folder;
         seed(folder.path() + u"/library"_qs, count);
@@ -174,9 +163,9 @@ int main(int argc, char **argv)
             thumbnails.push_back(figures.thumbnails);
         }
         const QByteArray suffix = count == 10000 ? "10k" : "1k";
-        std::printf("figure: grid_open_%s_ms %.1f\n", suffix.constData(), median(open));
-        std::printf("figure: grid_scroll_frame_%s_ms %.2f\n", suffix.constData(), median(scroll));
-        std::printf("figure: thumbnails_visible_%s_ms %.1f\n", suffix.constData(), median(thumbnails));
+        std::printf("figure: grid_open_%s_ms %.1f\n", suffix.constData(), bench::median(open));
+        std::printf("figure: grid_scroll_frame_%s_ms %.2f\n", suffix.constData(), bench::median(scroll));
+        std::printf("figure: thumbnails_visible_%s_ms %.1f\n", suffix.constData(), bench::median(thumbnails));
     }
     return 0;
 }

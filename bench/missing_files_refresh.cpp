@@ -13,6 +13,8 @@
 #include "services/library/ExportLocator.h"
 #include "services/library/LibraryModel.h"
 
+#include "BenchRuns.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,26 +45,12 @@ void touch(const QString &path)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-template <typename Work>
-double medianMs(int runs, Work work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = bench::runsArgument(argc, argv, 9);
     QTemporaryDir folder;
     const QString pictures = folder.path() + u"/Pictures"_qs;
     const QString shots = pictures + u"/Shots"_qs;
@@ -105,8 +93,8 @@ int main(int argc, char **argv)
     if (model.missingExports().size() != missingCount)
         qFatal("the missing files were not found missing");
 
-    const double remembered = medianMs(runs, [&] { model.refreshFileStatus(); });
-    const double afresh = medianMs(runs, [&] {
+    const double remembered = bench::medianMs(runs, [&] { model.refreshFileStatus(); });
+    const double afresh = bench::medianMs(runs, [&] {
         for (const ScreenshotRecord &record : records) {
             if (ExportLocator::resolve(*record.exportInfo))
                 qFatal("a deleted file was found");

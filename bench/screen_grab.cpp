@@ -7,6 +7,7 @@
 #include "platform/DisplayIdentity.h"
 #include "platform/X11ScreenCaptureService.h"
 
+#include "BenchRuns.h"
 #include "VirtualScreen.h"
 
 #include <QElapsedTimer>
@@ -26,17 +27,9 @@ template <typename Grab>
 double medianMilliseconds(int runs, Grab grab)
 {
     grab(); // warm-up: connections, the shared segment, Qt's first grab
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const QImage image = grab();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-        if (image.isNull())
-            return -1;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    bool grabbed = true;
+    const double ms = bench::medianMs(runs, [&] { grabbed = !grab().isNull() && grabbed; });
+    return grabbed ? ms : -1;
 }
 
 int measure(int argc, char **argv)

@@ -32,6 +32,7 @@
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
+#include "BenchRuns.h"
 #include "BrowserPage.h"
 #include "PlainTesseract.h"
 #include "../tests/support/WordRecall.h"
@@ -109,12 +110,6 @@ double threadCpuMs()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 TextIndexEntry entry(const QUuid &id, int index, qint64 size, const QDateTime &modifiedAt, const QString &sha256)
@@ -319,8 +314,7 @@ public:
 int main(int argc, char **argv)
 {
     MemoryArenas::useOneArena(); // as the app does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessNamed();
     QGuiApplication app(argc, argv);
     int runs = 7;
     QString only;

@@ -45,7 +45,7 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
     GlimpseholdApp app(ShellParts::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &app, &GlimpseholdApp::reopened);
     app.showMenuBarItem();
-    QMetaObject::invokeMethod(&app, &GlimpseholdApp::launched, Qt::QueuedConnection);
+    app.launched(); // what it starts waits for the event loop
     if (started)
         started(app);
     return QApplication::exec();

@@ -57,9 +57,13 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     context.tray = m_parts.makeTray(context);
 
     context.textRecognition = m_parts.makeTextRecognition(context);
-    // Starting prunes the index to the records: a library that was not opened has none.
-    // Reading the index of a large library can wait until the launch has shown itself.
-    AfterFirstPaint::run(this, [textRecognition = context.textRecognition, library = context.library] {
+    // Following the saved files (a look at each, a watch on each folder) and
+    // reading the text index of a large library can wait until the launch has
+    // shown itself: one wait for both. Starting prunes the index to the
+    // records: a library that was not opened has none.
+    AfterFirstPaint::run(this, [library = context.library, textRecognition = context.textRecognition] {
+        library->reconcileWithFinder();
+        library->startWatchingFinder();
         if (library->canWrite())
             textRecognition->start();
     });
@@ -137,11 +141,6 @@ void GlimpseholdApp::buildLibrary()
     // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
     m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
     m_importProgress = std::make_unique<ImportProgressView>(*library);
-    // Following the saved files (a look at each, a watch on each folder) can wait too.
-    AfterFirstPaint::run(this, [library] {
-        library->reconcileWithFinder();
-        library->startWatchingFinder();
-    });
     // Quitting ends the undo window, so staged copies reach the Trash.
     library->finalizePendingRemovalOnQuit(*qApp);
     // The first to hear of a removal, before any view that shows the selection.

@@ -6,7 +6,7 @@ class QSocketNotifier;
 
 namespace glimpsehold {
 
-/// Turns SIGTERM, SIGINT and SIGHUP into QCoreApplication::quit() on the GUI
+/// Turns SIGTERM, SIGINT and SIGHUP into QCoreApplication::exit() on the GUI
 /// thread, so the work that runs at quit (finishing a pending removal) runs
 /// when the session ends or the user presses Ctrl+C too.
 class QuitOnSignals : public QObject {
