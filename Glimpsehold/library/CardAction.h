@@ -17,6 +17,8 @@ struct CardAction {
     QString title; // shown as it stands
     Role role = Role::normal;
     std::function<void()> perform;
+    /// Offered but not to be run now (a restore of the same file is running).
+    bool isEnabled = true;
 
     /// The first destructive action, none when the list has none.
     [[nodiscard]] static const CardAction *firstDestructive(const QList<CardAction> &actions)

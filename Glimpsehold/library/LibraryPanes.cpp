@@ -2,6 +2,7 @@
 
 #include "library/InboxView.h"
 #include "library/LibraryWindowRules.h"
+#include "library/SavedView.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
@@ -48,9 +49,9 @@ LibraryPanes LibraryPanes::standard(const AppContext &context)
 {
     LibraryPanes panes = placeholders();
     panes.makeSection = [&context](LibrarySection section, LibraryWindowSettings &settings) -> QWidget * {
-        if (section == LibrarySection::saved)
-            return new PanePlaceholder(LibraryWindowRules::navigationTitle(section));
         const ScreenshotGrid::Models models{*context.library, *context.router, *context.textRecognition, settings};
+        if (section == LibrarySection::saved)
+            return new SavedView(models, context.preferences(), SavedView::Desktop::system());
         // The naming window joins here once start-up has one to open.
         return new InboxView(models, {});
     };

@@ -98,6 +98,7 @@ QMenu *ScreenshotGrid::makeContextMenu(const QModelIndex &index)
     auto *menu = new QMenu(this);
     for (const CardAction &action : actionsFor(index)) {
         QAction *item = menu->addAction(action.title);
+        item->setEnabled(action.isEnabled);
         connect(item, &QAction::triggered, menu, action.perform);
     }
     return menu;
@@ -113,7 +114,8 @@ void ScreenshotGrid::applyLayout()
         setSpacing(ScreenshotGridRules::listRowSpacing / 2);
         setWrapping(false);
         setFlow(QListView::TopToBottom);
-        const int margin = ScreenshotGridRules::gridPadding - ScreenshotGridRules::listRowSpacing / 2;
+        const int margin =
+            m_fitsContent ? 0 : ScreenshotGridRules::gridPadding - ScreenshotGridRules::listRowSpacing / 2;
         setViewportMargins(margin, margin, margin, margin);
     } else {
         setViewMode(QListView::IconMode);
@@ -121,11 +123,53 @@ void ScreenshotGrid::applyLayout()
         setFlow(QListView::LeftToRight);
         setWrapping(true);
         // Each cell holds half the spacing around its card.
-        const int margin = ScreenshotGridRules::gridPadding - ScreenshotGridRules::columnSpacing / 2;
+        const int margin =
+            m_fitsContent ? 0 : ScreenshotGridRules::gridPadding - ScreenshotGridRules::columnSpacing / 2;
         setViewportMargins(margin, margin, margin, margin);
     }
     setMovement(QListView::Static);
     fitItems();
+    if (m_fitsContent)
+        updateGeometry();
+}
+
+void ScreenshotGrid::setFitsContent(bool fits)
+{
+    if (fits == m_fitsContent)
+        return;
+    m_fitsContent = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(fits);
+    policy.setVerticalPolicy(fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    setSizePolicy(policy);
+    // A fitted grid grows and shrinks with its rows.
+    if (fits) {
+        connect(m_items, &QAbstractItemModel::rowsInserted, this, &QWidget::updateGeometry, Qt::UniqueConnection);
+        connect(m_items, &QAbstractItemModel::rowsRemoved, this, &QWidget::updateGeometry, Qt::UniqueConnection);
+        connect(m_items, &QAbstractItemModel::modelReset, this, &QWidget::updateGeometry, Qt::UniqueConnection);
+    }
+    applyLayout();
+    updateGeometry();
+}
+
+int ScreenshotGrid::heightForWidth(int width) const
+{
+    const int count = m_items->rowCount();
+    if (count == 0)
+        return 0;
+    if (fileLayout() == FileLayout::list)
+        return count * (ScreenshotItemDelegate::rowHeight + ScreenshotGridRules::listRowSpacing);
+    const int columns = ScreenshotGridRules::columnCount(width - ScreenshotGridRules::columnSpacing);
+    const int rows = (count + columns - 1) / columns;
+    return rows * (ScreenshotItemDelegate::cardHeight() + ScreenshotGridRules::rowSpacing);
+}
+
+QSize ScreenshotGrid::sizeHint() const
+{
+    if (!m_fitsContent)
+        return QListView::sizeHint();
+    return {width(), heightForWidth(width())};
 }
 
 void ScreenshotGrid::fitItems()

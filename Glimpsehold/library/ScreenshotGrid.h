@@ -60,6 +60,14 @@ public:
     /// The context menu of one item, built now; the caller owns it.
     [[nodiscard]] QMenu *makeContextMenu(const QModelIndex &index);
 
+    /// For a grid inside a scrolling column (a saved folder's group): no
+    /// padding and no scrolling of its own, as tall as its items at its width.
+    void setFitsContent(bool fits);
+    [[nodiscard]] bool fitsContent() const { return m_fitsContent; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return m_fitsContent; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -83,6 +91,7 @@ private:
     LibraryItemModel *m_items = nullptr;
     ThumbnailRequests *m_thumbnails = nullptr;
     ScreenshotItemDelegate *m_delegate = nullptr;
+    bool m_fitsContent = false;
 };
 
 } // namespace glimpsehold

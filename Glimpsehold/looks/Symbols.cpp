@@ -21,8 +21,11 @@ struct Entry {
 constexpr Entry entries[] = {
     {u"app.dashed", u""},
     {u"arrow.triangle.2.circlepath", u"view-refresh-symbolic"},
+    {u"arrow.up.forward.square", u""},
     {u"camera.viewfinder", u"applets-screenshooter-symbolic"},
     {u"checkmark.circle.fill", u"emblem-ok-symbolic"},
+    // Ours: themes draw "go-next" as anything from a chevron to a filled triangle.
+    {u"chevron.right", u""},
     {u"circle.lefthalf.filled", u"preferences-desktop-appearance-symbolic"},
     {u"doc.on.doc", u"edit-copy-symbolic"},
     {u"exclamationmark.triangle.fill", u"dialog-warning-symbolic"},

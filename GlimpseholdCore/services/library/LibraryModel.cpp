@@ -89,6 +89,7 @@ void LibraryModel::setRecords(QList<ScreenshotRecord> next)
         return;
     const RecordChanges changes = RecordChanges::between(m_records, next);
     m_records = std::move(next);
+    m_savedGroups.reset();
     m_positions.clear();
     m_positions.reserve(m_records.size());
     // Backwards, so the first of two equal ids (never written, but read) wins.
@@ -206,9 +207,11 @@ qsizetype LibraryModel::inboxCount() const
                          [](const ScreenshotRecord &record) { return record.isInInbox(); });
 }
 
-QList<SavedFolderGroup> LibraryModel::savedGroups() const
+const QList<SavedFolderGroup> &LibraryModel::savedGroups() const
 {
-    return SavedFolderGroup::groups(m_records);
+    if (!m_savedGroups)
+        m_savedGroups = SavedFolderGroup::groups(m_records);
+    return *m_savedGroups;
 }
 
 std::optional<ScreenshotRecord> LibraryModel::record(const QUuid &id) const

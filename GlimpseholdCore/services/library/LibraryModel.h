@@ -69,6 +69,7 @@ class LibraryModel final : public QObject {
     Q_PROPERTY(glimpsehold::FolderPreferences folderPreferences READ folderPreferences NOTIFY folderPreferencesChanged)
     Q_PROPERTY(QSet<QUuid> missingOriginals READ missingOriginals NOTIFY missingOriginalsChanged)
     Q_PROPERTY(QSet<QUuid> missingExports READ missingExports NOTIFY missingExportsChanged)
+    Q_PROPERTY(QSet<QUuid> restoringIDs READ restoringIDs NOTIFY restoringIDsChanged)
     Q_PROPERTY(bool syncsDeletionsWithFinder READ syncsDeletionsWithFinder WRITE setSyncsDeletionsWithFinder
                    NOTIFY syncsDeletionsWithFinderChanged)
     Q_PROPERTY(std::optional<glimpsehold::LibraryModel::RemovalBatch> lastRemoval READ lastRemoval
@@ -155,8 +156,9 @@ public:
     [[nodiscard]] QList<ScreenshotRecord> inboxRecords() const;
     /// How many records are in the Inbox, without copying or sorting them.
     [[nodiscard]] qsizetype inboxCount() const;
-    /// Saved records grouped by folder.
-    [[nodiscard]] QList<SavedFolderGroup> savedGroups() const;
+    /// Saved records grouped by folder; grouped once after each change of
+    /// the records, when first asked for, and shared by every reader.
+    [[nodiscard]] const QList<SavedFolderGroup> &savedGroups() const;
     /// The first record with that id.
     [[nodiscard]] std::optional<ScreenshotRecord> record(const QUuid &id) const;
     [[nodiscard]] bool isInInbox(const QUuid &id) const;
@@ -176,6 +178,10 @@ public:
     [[nodiscard]] const FolderPreferences &folderPreferences() const { return m_folderPreferences; }
     [[nodiscard]] const QSet<QUuid> &missingOriginals() const { return m_missingOriginals; }
     [[nodiscard]] const QSet<QUuid> &missingExports() const { return m_missingExports; }
+    /// The records whose saved file is being written again (a restore, or an
+    /// undo putting a trashed file back); a restore of one of them does nothing.
+    [[nodiscard]] const QSet<QUuid> &restoringIDs() const { return m_restoringIDs; }
+    [[nodiscard]] bool isRestoring(const QUuid &id) const { return m_restoringIDs.contains(id); }
     [[nodiscard]] const std::optional<RemovalBatch> &lastRemoval() const { return m_lastRemoval; }
 
     // --- settings and callbacks
@@ -252,9 +258,12 @@ public:
     void updateWatchedFolders();
     /// Makes a saved record point at a file the user picked.
     void locateExport(const QUuid &id, const QString &path);
-    /// Writes a missing saved file again from the library copy; returns its path.
+    /// Writes a missing saved file again from the library copy; returns its
+    /// path. While the record's file is already being written (isRestoring),
+    /// writes nothing and returns an empty path: two writes would leave two files.
     QCoro::Task<QString> restoreExport(QUuid id);
-    /// restoreExport() for every missing saved file, one after the other.
+    /// restoreExport() for every missing saved file, one after the other;
+    /// those being written already count neither way.
     QCoro::Task<RestoreOutcome> restoreMissingExports();
     /// The saved file of a record, followed when it moved. Throws
     /// recordUnavailable or exportMissing.
@@ -288,6 +297,7 @@ signals:
     void folderPreferencesChanged();
     void missingOriginalsChanged();
     void missingExportsChanged();
+    void restoringIDsChanged();
     void syncsDeletionsWithFinderChanged();
     void lastRemovalChanged();
     void importProgressChanged();
@@ -393,7 +403,12 @@ private:
 
     /// restoreExport() without taking a file found at the saved path for the
     /// record's own: the file is written anew, under a free name if need be.
+    /// One write per record at a time: while one runs, returns an empty path.
     QCoro::Task<QString> writeSavedFileAgain(QUuid id);
+    /// writeSavedFileAgain() once the record is claimed and checked.
+    QCoro::Task<QString> writeSavedFileAgainUnguarded(QUuid id, ExportInfo missing, QString original);
+    /// Adds or removes a record of restoringIDs and tells.
+    void setRestoring(const QUuid &id, bool restoring);
 
     QList<ScreenshotRecord> m_records;
     QHash<QUuid, qsizetype> m_positions; // of each id in m_records, for look-ups in a large library
@@ -402,6 +417,8 @@ private:
     FolderPreferences m_folderPreferences;
     QSet<QUuid> m_missingOriginals;
     QSet<QUuid> m_missingExports;
+    QSet<QUuid> m_restoringIDs;
+    mutable std::optional<QList<SavedFolderGroup>> m_savedGroups; // none: group again when asked
     bool m_syncsDeletionsWithFinder;
     std::optional<RemovalBatch> m_lastRemoval;
     std::optional<ImportProgress> m_importProgress;

@@ -98,6 +98,10 @@ QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
 QCoro::Task<QString> LibraryModel::writeSavedFileAgain(QUuid id)
 {
     requireWritable();
+    // The file a running write makes is not yet recorded: a second write would find
+    // the name taken and leave a copy beside it.
+    if (isRestoring(id))
+        co_return QString();
     const std::optional<ScreenshotRecord> found = record(id);
     if (!found || !found->exportInfo)
         throw GlimpseholdError::recordUnavailable();
@@ -109,6 +113,31 @@ QCoro::Task<QString> LibraryModel::writeSavedFileAgain(QUuid id)
     if (!volumeIsConnected(missing.folderPath))
         throw GlimpseholdError::destinationMissing(missing.folderPath);
 
+    setRestoring(id, true);
+    try {
+        QCoro::Task<QString> write = writeSavedFileAgainUnguarded(id, missing, original);
+        const QString written = co_await std::move(write);
+        setRestoring(id, false);
+        co_return written;
+    } catch (...) {
+        setRestoring(id, false);
+        throw;
+    }
+}
+
+void LibraryModel::setRestoring(const QUuid &id, bool restoring)
+{
+    if (restoring == isRestoring(id))
+        return;
+    if (restoring)
+        m_restoringIDs.insert(id);
+    else
+        m_restoringIDs.remove(id);
+    emit restoringIDsChanged();
+}
+
+QCoro::Task<QString> LibraryModel::writeSavedFileAgainUnguarded(QUuid id, ExportInfo missing, QString original)
+{
     const IDClaim busy(m_busyIDs, id);
     const QString stem = PathNames::baseName(missing.filePath);
     // Noted first, so the next launch clears the hidden file a crash would leave.
@@ -148,7 +177,10 @@ QCoro::Task<LibraryModel::RestoreOutcome> LibraryModel::restoreMissingExports()
     RestoreOutcome outcome;
     for (const QUuid &id : ids) {
         try {
-            co_await restoreExport(id);
+            QCoro::Task<QString> restore = restoreExport(id);
+            const QString written = co_await std::move(restore);
+            if (written.isEmpty())
+                continue; // a restore already running writes it
             ++outcome.restored;
         } catch (const std::exception &error) {
             outcome.failures << describe(error);

@@ -97,6 +97,7 @@ private slots:
     void restoreFailuresLeaveTheRecordAsItWas();
     void restoreNeverWritesUnderAnEmptyMountPoint();
     void restoringAllGoesInIdOrderAndCollectsFailures();
+    void oneRestorePerRecordAtATime();
     void existingExportFollowsAMoveOrNamesTheMissingFile();
 };
 
@@ -239,6 +240,37 @@ void tst_MissingFiles::restoreNeverWritesUnderAnEmptyMountPoint()
     QVERIFY(QDir().mkpath(share));
     saved.mounts->mount(share, u"nfs4"_qs);
     QCOMPARE(saved.restore(1), saved.at(u"Backup/Shots/One.png"_qs));
+}
+
+void tst_MissingFiles::oneRestorePerRecordAtATime()
+{
+    SavedLibrary saved({u"missing:Shots/One.png"_qs, u"missing:Shots/Two.png"_qs});
+    LibraryModel &model = saved.model();
+    QSignalSpy restoring(&model, &LibraryModel::restoringIDsChanged);
+    const QUuid one = LibraryFixture::uuid(1);
+
+    // The first write runs off the GUI thread; until it is recorded, the name it takes looks free.
+    QCoro::Task<QString> first = model.restoreExport(one);
+    QVERIFY(model.isRestoring(one));
+    QVERIFY(!model.isRestoring(LibraryFixture::uuid(2)));
+    QCOMPARE(restoring.count(), 1);
+    QCOMPARE(saved.restore(1), QString());
+    // Restoring all leaves it to the running write and counts it neither way.
+    const LibraryModel::RestoreOutcome all = test::run(model.restoreMissingExports());
+    QCOMPARE(all, (LibraryModel::RestoreOutcome{1, {}}));
+
+    QCOMPARE(test::run(std::move(first)), saved.at(u"Shots/One.png"_qs));
+    QVERIFY(!model.isRestoring(one));
+    QCOMPARE(restoring.count(), 4);
+    QCOMPARE(filesIn(saved.at(u"Shots"_qs)), (QStringList{u"One.png"_qs, u"Two.png"_qs}));
+    QVERIFY(model.missingExports().isEmpty());
+
+    // A restore that fails lets go of the record too.
+    QVERIFY(QFile::remove(saved.at(u"Shots/One.png"_qs)));
+    model.refreshFileStatus();
+    saved.library.blockDocument();
+    QCOMPARE(saved.restoreFailure(1)->kind(), GlimpseholdError::Kind::exportNotRecorded);
+    QVERIFY(!model.isRestoring(one));
 }
 
 void tst_MissingFiles::restoringAllGoesInIdOrderAndCollectsFailures()

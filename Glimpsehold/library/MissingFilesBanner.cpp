@@ -1,0 +1,185 @@
+#include "library/MissingFilesBanner.h"
+
+#include "library/MiniSpinner.h"
+#include "looks/Symbols.h"
+#include "looks/TextStyles.h"
+#include "looks/ThemeLook.h"
+#include "models/SystemColors.h"
+#include "models/UserFacingError.h"
+#include "shell/FileDialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace glimpsehold {
+
+namespace {
+constexpr int bannerInset = 14;
+constexpr qreal bannerRadius = 12;
+constexpr int warningSide = 18;
+} // namespace
+
+MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) : QWidget(parent), m_library(library)
+{
+    setAccessibleName(u"Missing files"_qs);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(bannerInset, bannerInset, bannerInset, bannerInset);
+    row->setSpacing(12);
+    row->addSpacing(warningSide); // the symbol is painted here
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_title = new QLabel(this);
+    QFont titleFont = TextStyles::font(TextStyle::body);
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    m_explanation = new QLabel(this);
+    m_explanation->setFont(TextStyles::font(TextStyle::caption));
+    m_explanation->setWordWrap(true);
+    QPalette secondary = m_explanation->palette();
+    secondary.setColor(QPalette::WindowText, ThemeLook(this).secondaryText());
+    m_explanation->setPalette(secondary);
+    texts->addWidget(m_title);
+    texts->addWidget(m_explanation);
+    row->addLayout(texts, 1);
+    row->addSpacing(8 - row->spacing());
+
+    m_restore = new QPushButton(u"Restore Files"_qs, this);
+    m_restore->setToolTip(u"Re-create the missing PNGs from Glimpsehold’s copies (never overwrites)"_qs);
+    m_remove = new QPushButton(u"Remove from Library…"_qs, this);
+    m_remove->setToolTip(u"Move Glimpsehold’s copies to the Trash and remove these from the library"_qs);
+    m_spinner = new MiniSpinner(this);
+    m_spinner->hide();
+    for (QWidget *control : {static_cast<QWidget *>(m_restore), static_cast<QWidget *>(m_remove),
+                             static_cast<QWidget *>(m_spinner)})
+        row->addWidget(control, 0, Qt::AlignTop);
+
+    connect(m_restore, &QPushButton::clicked, this, &MissingFilesBanner::restoreAll);
+    connect(m_remove, &QPushButton::clicked, this,
+            [this] { removeAll(m_library.missingExports().size()); });
+    connect(&m_library, &LibraryModel::missingExportsChanged, this, &MissingFilesBanner::refresh);
+    refresh();
+}
+
+QString MissingFilesBanner::title(qsizetype count)
+{
+    return u"%1 saved screenshot%2 can’t be found"_qs.arg(count).arg(count == 1 ? QString() : u"s"_qs);
+}
+
+QString MissingFilesBanner::explanation()
+{
+    return u"Their files were deleted or moved outside Glimpsehold. Glimpsehold still has its own copies, so you "
+           u"can restore them or remove them from the library."_qs;
+}
+
+QString MissingFilesBanner::removalQuestion(qsizetype count)
+{
+    return u"Remove %1 missing screenshot%2 from the library?"_qs.arg(count).arg(count == 1 ? QString() : u"s"_qs);
+}
+
+QString MissingFilesBanner::removalMessage()
+{
+    return u"Glimpsehold’s copies go to the Trash, where you can still recover them."_qs;
+}
+
+std::optional<QString> MissingFilesBanner::restoreSummary(const LibraryModel::RestoreOutcome &outcome)
+{
+    if (outcome.failures.isEmpty())
+        return std::nullopt;
+    return u"Restored %1. Couldn’t restore %2: %3"_qs.arg(outcome.restored)
+        .arg(outcome.failures.size())
+        .arg(outcome.failures.constFirst());
+}
+
+QString MissingFilesBanner::titleText() const
+{
+    return m_title->text();
+}
+
+QString MissingFilesBanner::explanationText() const
+{
+    return m_explanation->text();
+}
+
+void MissingFilesBanner::refresh()
+{
+    m_title->setText(title(m_library.missingExports().size()));
+    m_explanation->setText(m_result.value_or(explanation()));
+}
+
+void MissingFilesBanner::setWorking(bool working)
+{
+    m_isWorking = working;
+    m_restore->setVisible(!working);
+    m_remove->setVisible(!working);
+    m_spinner->setVisible(working);
+}
+
+void MissingFilesBanner::setResult(const QString &text)
+{
+    m_result = text;
+    refresh();
+}
+
+void MissingFilesBanner::restoreAll()
+{
+    setWorking(true);
+    QCoro::connect(m_library.restoreMissingExports(), this, [this](const LibraryModel::RestoreOutcome &outcome) {
+        setWorking(false);
+        if (std::optional<QString> summary = restoreSummary(outcome))
+            setResult(*summary);
+    });
+}
+
+void MissingFilesBanner::removeAll(qsizetype count)
+{
+    const AlertRequest question{removalQuestion(count), removalMessage(), {u"Remove"_qs, u"Cancel"_qs}};
+    if (FileDialogs::runAlert(question) != 0)
+        return;
+    // Every record missing now, not only those counted when the banner was drawn.
+    runRemoval(m_library.missingExports().values());
+}
+
+QCoro::Task<> MissingFilesBanner::runRemoval(QList<QUuid> ids)
+{
+    const QPointer<MissingFilesBanner> alive(this);
+    QString failure;
+    try {
+        const LibraryModel::TrashOutcome outcome =
+            co_await m_library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
+        if (!outcome.failures.isEmpty())
+            failure = outcome.failures.constFirst();
+    } catch (const UserFacingError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (alive && !failure.isEmpty())
+        setResult(failure);
+}
+
+void MissingFilesBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemeLook look(this);
+    const QColor orange = look(SystemColors::orange());
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), bannerRadius, bannerRadius);
+    QColor fill = orange;
+    fill.setAlphaF(0.1);
+    painter.fillPath(shape, fill);
+    QColor border = orange;
+    border.setAlphaF(0.35);
+    painter.strokePath(shape, QPen(border, 1));
+    const QRectF symbol(bannerInset, bannerInset, warningSide, warningSide);
+    Symbols::paint(painter, symbol, u"exclamationmark.triangle.fill", look.destructive());
+}
+
+} // namespace glimpsehold
