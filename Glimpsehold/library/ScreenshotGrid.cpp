@@ -160,7 +160,7 @@ int ScreenshotGrid::heightForWidth(int width) const
         return 0;
     if (fileLayout() == FileLayout::list)
         return count * (ScreenshotItemDelegate::rowHeight + ScreenshotGridRules::listRowSpacing);
-    const int columns = ScreenshotGridRules::columnCount(width - ScreenshotGridRules::columnSpacing);
+    const int columns = ScreenshotGridRules::columnCount(cardsWidth(width) - ScreenshotGridRules::columnSpacing);
     const int rows = (count + columns - 1) / columns;
     return rows * (ScreenshotItemDelegate::cardHeight() + ScreenshotGridRules::rowSpacing);
 }
@@ -172,9 +172,16 @@ QSize ScreenshotGrid::sizeHint() const
     return {width(), heightForWidth(width())};
 }
 
+int ScreenshotGrid::cardsWidth(int viewportWidth) const
+{
+    // Without a scroll bar to leave room for, QListView wraps a card that
+    // would end exactly on the right edge.
+    return m_fitsContent ? viewportWidth - 1 : viewportWidth;
+}
+
 void ScreenshotGrid::fitItems()
 {
-    const int available = viewport()->width();
+    const int available = cardsWidth(viewport()->width());
     if (fileLayout() == FileLayout::list) {
         m_delegate->setItemWidth(std::max(0, available - ScreenshotGridRules::listRowSpacing));
     } else {

@@ -80,6 +80,8 @@ protected:
 
 private:
     void applyLayout();
+    /// The width the cards share in a viewport this wide.
+    [[nodiscard]] int cardsWidth(int viewportWidth) const;
     void fitItems();
     void deselect();
     void selectionChangedElsewhere();

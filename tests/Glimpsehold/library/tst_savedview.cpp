@@ -7,6 +7,7 @@
 #include "library/SavedGroupCard.h"
 #include "library/SavedGroupHeader.h"
 #include "library/SavedView.h"
+#include "library/ScreenshotGridRules.h"
 #include "library/ShellIconButton.h"
 #include "looks/ThumbnailView.h"
 
@@ -213,10 +214,15 @@ void tst_SavedView::filmstripCounts()
     QCOMPARE(header->badgeText(), badge);
     // The newest saves come first.
     QCOMPARE(header->filmstripThumbnails().first()->path(), fixture.window.library().originalURL(records.last()));
-    // Expanded: no filmstrip.
+    // Expanded: no filmstrip, and the grid is as tall as its cards, every one in view.
     view.toggle(fixture.alpha());
     QVERIFY(header->filmstripThumbnails().isEmpty());
     QCOMPARE(header->badgeText(), QString());
+    ScreenshotGrid *grid = view.card(fixture.alpha())->grid();
+    QTRY_COMPARE(grid->height(), grid->heightForWidth(grid->width()));
+    QCOMPARE(ScreenshotGridRules::columnCount(grid->width() - 1 - ScreenshotGridRules::columnSpacing), 4);
+    for (int row = 0; row < count; ++row)
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->itemModel()->index(row))));
 }
 
 void tst_SavedView::actionsPerState_data()
