@@ -11,6 +11,7 @@
 #include "services/text/TextRecognitionCoordinator.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -198,6 +199,9 @@ void ScreenshotGrid::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     fitItems();
+    // Another width may need another number of rows.
+    if (m_fitsContent && event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 void ScreenshotGrid::scrollContentsBy(int dx, int dy)
