@@ -30,7 +30,8 @@ MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) :
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(bannerInset, bannerInset, bannerInset, bannerInset);
     row->setSpacing(12);
-    row->addSpacing(warningSide); // the symbol is painted here
+    // The symbol is painted here; a box layout adds no spacing beside a spacer.
+    row->addSpacing(warningSide + row->spacing());
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -48,7 +49,7 @@ MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) :
     texts->addWidget(m_title);
     texts->addWidget(m_explanation);
     row->addLayout(texts, 1);
-    row->addSpacing(8 - row->spacing());
+    row->addSpacing(8);
 
     m_restore = new QPushButton(u"Restore Files"_qs, this);
     m_restore->setToolTip(u"Re-create the missing PNGs from Glimpsehold’s copies (never overwrites)"_qs);
