@@ -1,6 +1,7 @@
 #include "library/MissingFilesBanner.h"
 
 #include "library/MiniSpinner.h"
+#include "library/SavedActions.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -70,7 +71,7 @@ MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) :
 
 QString MissingFilesBanner::title(qsizetype count)
 {
-    return u"%1 saved screenshot%2 can’t be found"_qs.arg(count).arg(count == 1 ? QString() : u"s"_qs);
+    return SavedActions::screenshotCount(count, u"saved"_qs) + u" can’t be found"_qs;
 }
 
 QString MissingFilesBanner::explanation()
@@ -81,7 +82,7 @@ QString MissingFilesBanner::explanation()
 
 QString MissingFilesBanner::removalQuestion(qsizetype count)
 {
-    return u"Remove %1 missing screenshot%2 from the library?"_qs.arg(count).arg(count == 1 ? QString() : u"s"_qs);
+    return u"Remove "_qs + SavedActions::screenshotCount(count, u"missing"_qs) + u" from the library?"_qs;
 }
 
 QString MissingFilesBanner::removalMessage()

@@ -70,9 +70,15 @@ QString emptyDescription()
     return u"Screenshots saved to a folder are grouped here by that folder."_qs;
 }
 
+QString screenshotCount(qsizetype count, const QString &kind)
+{
+    return QString::number(count) + u' ' + (kind.isEmpty() ? QString() : kind + u' ')
+        + (count == 1 ? u"screenshot"_qs : u"screenshots"_qs);
+}
+
 QString groupAccessibleName(const QString &folderName, qsizetype count)
 {
-    return u"%1, %2 screenshot%3"_qs.arg(folderName).arg(count).arg(count == 1 ? QString() : u"s"_qs);
+    return folderName + u", "_qs + screenshotCount(count);
 }
 
 QString groupState(bool isExpanded)

@@ -60,6 +60,8 @@ struct RemovalQuestion {
 [[nodiscard]] QString emptyTitle();
 [[nodiscard]] QString emptyDescription();
 
+/// "1 screenshot", "3 saved screenshots" (`kind` "saved"): the count in plain digits.
+[[nodiscard]] QString screenshotCount(qsizetype count, const QString &kind = {});
 /// A group header: "Alpha, 1 screenshot", "Beta, 12 screenshots".
 [[nodiscard]] QString groupAccessibleName(const QString &folderName, qsizetype count);
 [[nodiscard]] QString groupState(bool isExpanded);

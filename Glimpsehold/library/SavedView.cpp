@@ -186,7 +186,7 @@ QList<SavedGroupCard *> SavedView::cards() const
 
 void SavedView::follow()
 {
-    const QList<SavedFolderGroup> &groups = m_models.library.savedGroups();
+    const QList<SavedFolderGroup> groups = m_models.library.savedGroups(); // shared, not copied
     QStringList paths;
     paths.reserve(groups.size());
     for (const SavedFolderGroup &group : groups)

@@ -151,7 +151,6 @@ void ScreenshotGrid::setFitsContent(bool fits)
         connect(m_items, &QAbstractItemModel::modelReset, this, &QWidget::updateGeometry, Qt::UniqueConnection);
     }
     applyLayout();
-    updateGeometry();
 }
 
 int ScreenshotGrid::heightForWidth(int width) const
