@@ -34,6 +34,7 @@ constexpr int rowSpacing = 10;
 constexpr int rowLabelWidth = 64;
 constexpr int emptySymbolSide = 28;
 constexpr int detailSymbolSide = 14;
+constexpr int smallIconSide = 12;
 
 /// The words of a failure: ours as the user reads them, anything else logged too.
 QString failureText(const std::exception &error)
@@ -89,6 +90,15 @@ QPushButton *plainButton(const QString &title, const QString &symbol, QWidget *p
 {
     auto *button = new QPushButton(Symbols::icon(symbol), title, parent);
     button->setAccessibleName(title);
+    return button;
+}
+
+/// The secondary row's buttons are small, so both fit the narrowest pane.
+QPushButton *smallButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    QPushButton *button = plainButton(title, symbol, parent);
+    button->setFont(TextStyles::font(TextStyle::subheadline));
+    button->setIconSize(QSize(smallIconSide, smallIconSide));
     return button;
 }
 
@@ -208,6 +218,7 @@ void InspectorView::build(const ScreenshotRecord &record, const InspectorContent
         layout->addWidget(noteSection(*content.note));
     layout->addWidget(secondaryActions(content));
     m_column->insertWidget(0, part);
+    part->show(); // at once: a layout would show it only on the next turn of the event loop
     m_recordPart = part;
     updateRestoreButton();
 }
@@ -283,7 +294,7 @@ QWidget *InspectorView::details(const ScreenshotRecord &record, const InspectorC
         const InspectorRow &row = content.details.at(index);
         auto *label = new ThemedLabel(row.label, TextStyle::callout, &ThemeLook::secondaryText, box);
         label->setFixedWidth(rowLabelWidth);
-        rows->addWidget(label, index, 0, Qt::AlignLeft | Qt::AlignTop);
+        rows->addWidget(label, index, 0, Qt::AlignLeft | Qt::AlignVCenter); // every value is one line
         rows->addWidget(detailContent(record, row), index, 1);
     }
     layout->addLayout(rows);
@@ -358,11 +369,11 @@ QWidget *InspectorView::secondaryActions(const InspectorContent &content)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *copy = plainButton(InspectorRules::copyImageTitle(), u"photo.on.rectangle"_qs, row);
+    auto *copy = smallButton(InspectorRules::copyImageTitle(), u"photo.on.rectangle"_qs, row);
     connect(copy, &QAbstractButton::clicked, this, &InspectorView::copyImage);
     layout->addWidget(copy);
     layout->addStretch(1);
-    auto *trash = plainButton(content.trashTitle, u"trash"_qs, row);
+    auto *trash = smallButton(content.trashTitle, u"trash"_qs, row);
     trash->setToolTip(content.trashToolTip);
     QPalette palette = trash->palette();
     palette.setColor(QPalette::ButtonText, ThemeLook(this).destructive());
