@@ -2,9 +2,9 @@
 
 #include "library/InboxView.h"
 #include "library/InspectorView.h"
+#include "library/LibraryWindowRules.h"
 #include "library/LibraryWindowSettings.h"
 #include "library/PanelResizeHandle.h"
-#include "library/LibraryWindowRules.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"

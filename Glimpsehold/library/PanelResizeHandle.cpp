@@ -92,6 +92,8 @@ double PanelResizeHandle::shownWidth() const
 void PanelResizeHandle::step(bool increment)
 {
     m_width.set(PanelResizeRules::steppedWidth(shownWidth(), increment));
+    QAccessibleValueChangeEvent changed(this, std::trunc(shownWidth()));
+    QAccessible::updateAccessibility(&changed);
 }
 
 void PanelResizeHandle::enterEvent(QEnterEvent *event)
