@@ -1,6 +1,7 @@
 #include "library/InboxView.h"
 
 #include "library/InboxActions.h"
+#include "library/TrashFailureAlert.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -161,7 +162,7 @@ QCoro::Task<> InboxView::trash(QUuid id)
 
 void InboxView::reportTrashFailure(const QString &failure)
 {
-    FileDialogs::runAlert({InboxActions::trashFailedTitle(), failure, {u"OK"_qs}});
+    TrashFailureAlert::show({failure});
 }
 
 } // namespace glimpsehold

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Animation.h"
+#include "models/PanelResizeRules.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -21,8 +22,8 @@ class LibraryBody final : public QWidget {
 public:
     static constexpr int railPadding = 6;     // after the rail
     static constexpr int trailingPadding = 6; // after the last panel
-    static constexpr int handleGap = 6;       // the handle's share of the row
-    static constexpr int handleOverlap = 2;   // its strip reaches this far into each panel
+    static constexpr int handleGap = PanelResizeRules::layoutWidth;   // the handle's share of the row
+    static constexpr int handleOverlap = PanelResizeRules::overlap;   // its strip reaches this far into each panel
 
     /// Takes `rail` and the two panels as children; `handle` may be null.
     LibraryBody(QWidget *rail, LibraryPanel *section, QWidget *handle, LibraryPanel *inspector,

@@ -1,12 +1,19 @@
 #include "library/LibraryPanes.h"
 
 #include "library/InboxView.h"
+#include "library/InspectorView.h"
 #include "library/LibraryWindowRules.h"
+#include "library/LibraryWindowSettings.h"
+#include "library/PanelResizeHandle.h"
 #include "library/SavedView.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
+#include "platform/FileManager.h"
+#include "services/naming/NamingCoordinator.h"
 #include "shell/AppContext.h"
+
+#include <QDir>
 
 namespace glimpsehold {
 
@@ -54,6 +61,23 @@ LibraryPanes LibraryPanes::standard(const AppContext &context)
             return new SavedView(models, context.preferences(), SavedView::Desktop::system());
         // The naming window joins here once start-up has one to open.
         return new InboxView(models, {});
+    };
+    panes.makeInspector = [&context]() -> QWidget * {
+        InspectorView::Surroundings surroundings;
+        if (context.naming) {
+            surroundings.openNaming = [naming = std::weak_ptr(context.naming)](const QUuid &id) {
+                if (const auto shared = naming.lock())
+                    shared->open(id);
+            };
+        }
+        surroundings.showInFileManager = &FileManager::reveal;
+        surroundings.home = QDir::homePath();
+        return new InspectorView(*context.library, *context.router, std::move(surroundings));
+    };
+    panes.makeResizeHandle = [](LibraryWindowSettings &settings, std::function<void()> collapse) -> QWidget * {
+        PanelResizeHandle::WidthBinding width{[&settings] { return settings.inspectorWidth(); },
+                                              [&settings](double value) { settings.setInspectorWidth(value); }};
+        return new PanelResizeHandle(std::move(width), true, std::move(collapse));
     };
     return panes;
 }

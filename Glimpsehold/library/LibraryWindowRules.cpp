@@ -2,8 +2,6 @@
 
 #include "models/KeyMapping.h"
 
-#include <cmath>
-
 namespace glimpsehold::LibraryWindowRules {
 
 bool isInspectorShown(bool wanted, bool selectedRecordExists)
@@ -13,9 +11,7 @@ bool isInspectorShown(bool wanted, bool selectedRecordExists)
 
 double shownInspectorWidth(double stored)
 {
-    if (!std::isfinite(stored))
-        return defaultInspectorWidth;
-    return std::clamp(stored, minimumInspectorWidth, maximumInspectorWidth);
+    return PanelResizeRules::shownWidth(stored);
 }
 
 FileLayout fileLayout(const QString &stored)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/PanelResizeRules.h"
 #include "services/app/AppRouter.h"
 
 #include <QKeyCombination>
@@ -17,9 +18,9 @@ enum class FileLayout { cards, list };
 /// words of the frame's controls.
 namespace LibraryWindowRules {
 
-inline constexpr double minimumInspectorWidth = 240;
-inline constexpr double maximumInspectorWidth = 480;
-inline constexpr double defaultInspectorWidth = 300;
+inline constexpr double minimumInspectorWidth = PanelResizeRules::minimumWidth;
+inline constexpr double maximumInspectorWidth = PanelResizeRules::maximumWidth;
+inline constexpr double defaultInspectorWidth = PanelResizeRules::defaultWidth;
 
 inline constexpr QKeyCombination toggleInspectorKey{Qt::ControlModifier, Qt::Key_B};
 inline constexpr QKeyCombination undoRemovalKey{Qt::ControlModifier, Qt::Key_Z};

@@ -1,0 +1,13 @@
+#include "library/TrashFailureAlert.h"
+
+#include "library/InboxActions.h"
+#include "shell/FileDialogs.h"
+
+namespace glimpsehold::TrashFailureAlert {
+
+void show(const QStringList &failures)
+{
+    FileDialogs::runAlert({InboxActions::trashFailedTitle(), InboxActions::trashFailedMessage(failures), {u"OK"_qs}});
+}
+
+} // namespace glimpsehold::TrashFailureAlert

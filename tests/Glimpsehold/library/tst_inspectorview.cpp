@@ -1,0 +1,376 @@
+#include "LibraryWindowFixture.h"
+
+#include "library/InspectorView.h"
+#include "library/PanelResizeHandle.h"
+#include "shell/FileDialogs.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QTest>
+
+using namespace glimpsehold;
+using namespace glimpsehold::test;
+
+namespace {
+
+/// The inspector over the fixture's library, with a clock of the test's own.
+struct InspectorFixture {
+    LibraryWindowFixture window;
+    VirtualClock clock;
+    QList<QUuid> opened;
+    QStringList revealed;
+    std::unique_ptr<InspectorView> view;
+
+    InspectorView &open(const QList<ScreenshotRecord> &records)
+    {
+        window.open(records);
+        InspectorView::Surroundings surroundings;
+        surroundings.openNaming = [this](const QUuid &id) { opened << id; };
+        surroundings.showInFileManager = [this](const QString &path) { revealed << path; };
+        surroundings.home = window.files.library.dir.path();
+        surroundings.clock = &clock;
+        view = std::make_unique<InspectorView>(window.library(), window.router(), std::move(surroundings));
+        view->resize(300, 700);
+        view->show();
+        return *view;
+    }
+    LibraryModel &library() const { return window.library(); }
+    void select(int n) const { window.router().setSelectedRecordID(LibraryFixture::uuid(n)); }
+    /// Record `n` saved into "Shots", its saved file gone and noticed.
+    ScreenshotRecord savedWithoutFile(int n) const
+    {
+        const ScreenshotRecord record = window.files.savedRecord(n, u"Gone %1"_qs.arg(n), {}, false);
+        QFile::remove(record.exportInfo->filePath);
+        return record;
+    }
+};
+
+void clickButton(const InspectorView &view, const QString &title)
+{
+    QAbstractButton *button = view.button(title);
+    QVERIFY2(button, qPrintable(title));
+    QVERIFY2(button->isEnabled(), qPrintable(title));
+    button->click();
+}
+
+/// A mouse event at `x` across the handle, its middle in height.
+void sendMouse(QWidget *widget, QEvent::Type type, double x, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    const QPointF local(x, widget->height() / 2.0);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class tst_InspectorView : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void followsTheSelectionAndOpensNaming();
+    void missingFileIsRestoredOnceAtATime();
+    void locateCancelledChangesNothingAndAFailureFlashes();
+    void feedbackLinesKeepTheirOwnTime();
+    void folderRowRevealsTheFolderInSaved();
+    void trashAsksWithTheSavedFilesAndAlertsEveryFailure();
+    void trashThatThrowsFlashesAndKeepsTheRecord();
+
+    void handleDragsClampsAndCollapsesOnTheUnclampedWidth();
+    void handleResetsOnDoubleClickAndStepsForAssistiveTechnologies();
+    void handleShowsItsLineAfterRestingOnItOrWhileDragging();
+
+private:
+    QList<AlertRequest> m_alerts;
+    QList<OpenPanelRequest> m_openPanels;
+    QStringList m_chosen;
+    int m_answer = 0;
+};
+
+void tst_InspectorView::init()
+{
+    m_alerts.clear();
+    m_openPanels.clear();
+    m_chosen.clear();
+    m_answer = 0;
+    FileDialogs::runAlert = [this](const AlertRequest &request) {
+        m_alerts << request;
+        return request.buttons.size() > 1 ? m_answer : 0;
+    };
+    FileDialogs::runOpenPanel = [this](const OpenPanelRequest &request) {
+        m_openPanels << request;
+        return m_chosen;
+    };
+}
+
+void tst_InspectorView::cleanup()
+{
+    FileDialogs::restore();
+}
+
+void tst_InspectorView::followsTheSelectionAndOpensNaming()
+{
+    InspectorFixture fixture;
+    InspectorView &view = fixture.open(LibraryWindowFixture::captures(2));
+    QCOMPARE(view.content(), std::nullopt); // nothing selected: the empty state
+
+    fixture.select(1);
+    QVERIFY(view.content());
+    QCOMPARE(view.content()->title, u"Capture 01"_qs);
+    QCOMPARE(view.content()->primaryAction, InspectorPrimaryAction::nameAndSave);
+    QCOMPARE(view.button(u"Move to Trash…"_qs)->toolTip(), u"Move to Trash"_qs);
+    clickButton(view, u"Name & Save…"_qs);
+    QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
+
+    // a change of the record shows at once
+    fixture.library().updateDraft(LibraryFixture::uuid(1), u"Receipt"_qs, u"for taxes"_qs,
+                                  LibraryModel::DraftDestination::unchanged());
+    QCOMPARE(view.content()->title, u"Receipt"_qs);
+    QCOMPARE(view.content()->note, u"for taxes"_qs);
+
+    fixture.select(2);
+    QCOMPARE(view.content()->title, u"Capture 02"_qs);
+    fixture.window.router().setSelectedRecordID(std::nullopt);
+    QCOMPARE(view.content(), std::nullopt);
+}
+
+void tst_InspectorView::missingFileIsRestoredOnceAtATime()
+{
+    InspectorFixture fixture;
+    const ScreenshotRecord record = fixture.window.files.savedRecord(1, u"Report"_qs, {}, false);
+    InspectorView &view = fixture.open({record});
+    fixture.library().setSyncsDeletionsWithFinder(false);
+    QFile::remove(record.exportInfo->filePath);
+    fixture.library().refreshFileStatus();
+    fixture.select(1);
+    QCOMPARE(view.content()->primaryAction, InspectorPrimaryAction::restoreOrLocate);
+    QVERIFY(view.content()->details.at(1).isWarning);
+    QCOMPARE(view.content()->trashTitle, u"Remove…"_qs);
+
+    clickButton(view, u"Restore File"_qs);
+    // the write runs off the GUI thread; meanwhile the pane starts no second one
+    QVERIFY(!view.button(u"Restore File"_qs)->isEnabled());
+    QTRY_COMPARE(view.message(), u"File restored"_qs);
+    QVERIFY(QFileInfo::exists(record.exportInfo->filePath));
+    QCOMPARE(view.content()->primaryAction, InspectorPrimaryAction::showInFileManager);
+    clickButton(view, u"Show in File Manager"_qs);
+    QCOMPARE(fixture.revealed, QStringList{record.exportInfo->filePath});
+
+    fixture.clock.advance(std::chrono::milliseconds(2499));
+    QVERIFY(view.message());
+    fixture.clock.advance(std::chrono::milliseconds(1));
+    QCOMPARE(view.message(), std::nullopt);
+}
+
+void tst_InspectorView::locateCancelledChangesNothingAndAFailureFlashes()
+{
+    InspectorFixture fixture;
+    const ScreenshotRecord record = fixture.savedWithoutFile(1);
+    InspectorView &view = fixture.open({record});
+    fixture.library().refreshFileStatus();
+    fixture.select(1);
+
+    clickButton(view, u"Locate…"_qs);
+    QCOMPARE(m_openPanels.size(), 1);
+    QCOMPARE(m_openPanels.first().title, u"Locate Screenshot"_qs);
+    QCOMPARE(m_openPanels.first().folder, record.exportInfo->folderPath); // where it was saved
+    QCOMPARE(view.message(), std::nullopt);
+    QCOMPARE(fixture.library().record(record.id), record);
+
+    const QString notAnImage = fixture.window.files.folder(u"notes.png"_qs);
+    LibraryFixture::writeFile(notAnImage);
+    m_chosen = {notAnImage};
+    clickButton(view, u"Locate…"_qs);
+    QVERIFY(view.message());
+    QCOMPARE(fixture.library().record(record.id), record);
+    QCOMPARE(view.content()->primaryAction, InspectorPrimaryAction::restoreOrLocate);
+}
+
+void tst_InspectorView::feedbackLinesKeepTheirOwnTime()
+{
+    InspectorFixture fixture;
+    InspectorView &view = fixture.open(LibraryWindowFixture::captures(1));
+    fixture.select(1);
+
+    // the same text twice goes 2.5 s after the first
+    clickButton(view, u"Copy Image"_qs);
+    QCOMPARE(view.message(), u"Image copied"_qs);
+    fixture.clock.advance(std::chrono::milliseconds(1000));
+    clickButton(view, u"Copy Image"_qs);
+    fixture.clock.advance(std::chrono::milliseconds(1500));
+    QCOMPARE(view.message(), std::nullopt);
+
+    // another text replaces it and keeps its full 2.5 s; it outlives a change of selection
+    clickButton(view, u"Copy Image"_qs);
+    fixture.clock.advance(std::chrono::milliseconds(1000));
+    QFile::remove(fixture.window.files.original(*fixture.library().record(LibraryFixture::uuid(1))));
+    clickButton(view, u"Copy Image"_qs);
+    const std::optional<QString> failure = view.message();
+    QVERIFY(failure && *failure != u"Image copied"_qs);
+    fixture.window.router().setSelectedRecordID(std::nullopt);
+    fixture.clock.advance(std::chrono::milliseconds(2000));
+    QCOMPARE(view.message(), failure);
+    fixture.clock.advance(std::chrono::milliseconds(500));
+    QCOMPARE(view.message(), std::nullopt);
+}
+
+void tst_InspectorView::folderRowRevealsTheFolderInSaved()
+{
+    InspectorFixture fixture;
+    const ScreenshotRecord record = fixture.window.files.savedRecord(1, u"Report"_qs);
+    InspectorView &view = fixture.open({record});
+    fixture.select(1);
+    QAbstractButton *folder = view.button(u"Shots"_qs);
+    QVERIFY(folder);
+    QCOMPARE(folder->toolTip(), u"~/Shots"_qs);
+    folder->click();
+    QCOMPARE(fixture.window.router().revealFolderPath(), record.exportInfo->folderPath);
+    QCOMPARE(fixture.window.router().librarySection(), LibrarySection::saved);
+}
+
+void tst_InspectorView::trashAsksWithTheSavedFilesAndAlertsEveryFailure()
+{
+    InspectorFixture fixture;
+    const ScreenshotRecord present = fixture.window.files.savedRecord(1, u"Report"_qs);
+    const ScreenshotRecord missing = fixture.savedWithoutFile(2);
+    InspectorView &view = fixture.open({present, missing});
+    fixture.library().refreshFileStatus();
+
+    // cancelled: nothing happens; the dialog mentions the saved PNG only while it exists
+    m_answer = 1;
+    fixture.select(1);
+    clickButton(view, u"Move to Trash…"_qs);
+    QVERIFY(m_alerts.last().informativeText.contains(u"saved PNG"_qs));
+    fixture.select(2);
+    clickButton(view, u"Move to Trash…"_qs);
+    QVERIFY(!m_alerts.last().informativeText.contains(u"saved PNG"_qs));
+    QCOMPARE(m_alerts.size(), 2);
+
+    // the Trash refuses the saved file: an alert lists the failure, the record stays
+    m_answer = 0;
+    fixture.window.files.trash->refusals.insert(present.exportInfo->filePath, u"Read-only file system"_qs);
+    fixture.select(1);
+    clickButton(view, u"Move to Trash…"_qs);
+    QTRY_COMPARE(m_alerts.size(), 4);
+    QCOMPARE(m_alerts.last().message, u"Couldn’t Move to Trash"_qs);
+    QVERIFY2(m_alerts.last().informativeText.contains(u"Read-only file system"_qs),
+             qPrintable(m_alerts.last().informativeText));
+    QVERIFY(fixture.library().record(present.id));
+    QCOMPARE(view.message(), std::nullopt);
+}
+
+void tst_InspectorView::trashThatThrowsFlashesAndKeepsTheRecord()
+{
+    InspectorFixture fixture;
+    InspectorView &view = fixture.open(LibraryWindowFixture::captures(1));
+    fixture.select(1);
+    fixture.window.files.library.blockDocument(); // the removal cannot be saved
+    clickButton(view, u"Move to Trash…"_qs);
+    QTRY_VERIFY(view.message());
+    QCOMPARE(m_alerts.size(), 1); // only the question
+    QVERIFY(fixture.library().record(LibraryFixture::uuid(1)));
+    fixture.window.files.library.unblockDocument();
+
+    clickButton(view, u"Move to Trash…"_qs);
+    QTRY_VERIFY(!fixture.library().record(LibraryFixture::uuid(1)));
+}
+
+void tst_InspectorView::handleDragsClampsAndCollapsesOnTheUnclampedWidth()
+{
+    double width = 300;
+    QList<double> written;
+    int collapses = 0;
+    PanelResizeHandle handle({[&] { return width; },
+                              [&](double value) {
+                                  width = value;
+                                  written << value;
+                              }},
+                             true, [&] { ++collapses; });
+    handle.resize(10, 400);
+
+    // a click without movement is no drag
+    sendMouse(&handle, QEvent::MouseButtonPress, 5);
+    sendMouse(&handle, QEvent::MouseButtonRelease, 5, Qt::NoButton);
+    QVERIFY(written.isEmpty());
+
+    sendMouse(&handle, QEvent::MouseButtonPress, 5);
+    sendMouse(&handle, QEvent::MouseMove, 5 - 100);
+    QVERIFY(handle.isDragging());
+    QCOMPARE(width, 400.0);
+    sendMouse(&handle, QEvent::MouseMove, 5 - 250);
+    QCOMPARE(width, 480.0);
+    sendMouse(&handle, QEvent::MouseButtonRelease, 5 - 250, Qt::NoButton);
+    QVERIFY(!handle.isDragging());
+    QCOMPARE(collapses, 0);
+
+    // 280 to the right of 480: shown at 240, released at 200, kept open
+    sendMouse(&handle, QEvent::MouseButtonPress, 5);
+    sendMouse(&handle, QEvent::MouseMove, 5 + 280);
+    QCOMPARE(width, 240.0);
+    sendMouse(&handle, QEvent::MouseButtonRelease, 5 + 280, Qt::NoButton);
+    QCOMPARE(collapses, 0);
+
+    // from 240, 81 to the right ends at 159: collapsed, the width stays at 240
+    sendMouse(&handle, QEvent::MouseButtonPress, 5);
+    sendMouse(&handle, QEvent::MouseMove, 5 + 81);
+    sendMouse(&handle, QEvent::MouseButtonRelease, 5 + 81, Qt::NoButton);
+    QCOMPARE(collapses, 1);
+    QCOMPARE(width, 240.0);
+}
+
+void tst_InspectorView::handleResetsOnDoubleClickAndStepsForAssistiveTechnologies()
+{
+    double width = 1000; // written by hand, outside the bounds
+    PanelResizeHandle handle({[&] { return width; }, [&](double value) { width = value; }}, true, [] {});
+    handle.resize(10, 400);
+    handle.show();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&handle);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Inspector width"_qs);
+    QCOMPARE(accessible->text(QAccessible::Value), u"480 points"_qs);
+
+    QTest::mouseDClick(&handle, Qt::LeftButton, {}, QPoint(5, 200));
+    QCOMPARE(width, 300.0);
+
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(width, 320.0);
+    width = 250;
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    QCOMPARE(width, 240.0);
+}
+
+void tst_InspectorView::handleShowsItsLineAfterRestingOnItOrWhileDragging()
+{
+    VirtualClock clock;
+    double width = 300;
+    PanelResizeHandle handle({[&] { return width; }, [&](double value) { width = value; }}, true, [] {}, clock);
+    handle.resize(10, 400);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+
+    // left before 0.25 s: never shown
+    QCoreApplication::sendEvent(&handle, &enter);
+    clock.advance(std::chrono::milliseconds(200));
+    QCoreApplication::sendEvent(&handle, &leave);
+    clock.advance(std::chrono::milliseconds(100));
+    QVERIFY(!handle.isLineShown());
+
+    QCoreApplication::sendEvent(&handle, &enter);
+    clock.advance(std::chrono::milliseconds(250));
+    QVERIFY(handle.isLineShown());
+
+    // dragging keeps it, also off the handle, until the release
+    sendMouse(&handle, QEvent::MouseButtonPress, 5);
+    sendMouse(&handle, QEvent::MouseMove, 50);
+    QCoreApplication::sendEvent(&handle, &leave);
+    QVERIFY(handle.isLineShown());
+    sendMouse(&handle, QEvent::MouseButtonRelease, 50, Qt::NoButton);
+    QVERIFY(!handle.isLineShown());
+}
+
+QTEST_MAIN(tst_InspectorView)
+#include "tst_inspectorview.moc"
