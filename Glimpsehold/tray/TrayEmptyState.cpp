@@ -1,0 +1,82 @@
+#include "tray/TrayEmptyState.h"
+
+#include "looks/Symbols.h"
+#include "models/TrayColors.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace glimpsehold {
+
+namespace {
+
+constexpr qreal badgeSide = 40;
+constexpr qreal badgeRadius = 18;
+constexpr qreal symbolSide = 26;
+constexpr qreal itemSpacing = 8;
+constexpr qreal messageLineSpacing = 3;
+
+QFont emptyStateFont(int pixels, QFont::Weight weight)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+TrayEmptyState::TrayEmptyState(QWidget *parent) : QWidget(parent)
+{
+    setAccessibleName(title());
+    setAccessibleDescription(message());
+}
+
+QString TrayEmptyState::title()
+{
+    return u"A little space for your captures"_qs;
+}
+
+QString TrayEmptyState::message()
+{
+    return u"Take a screenshot or drop images here.\nThey stay safe in your Inbox."_qs;
+}
+
+void TrayEmptyState::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont titleFont = emptyStateFont(13, QFont::Medium);
+    const QFont messageFont = emptyStateFont(12, QFont::Normal);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF messageMetrics(messageFont);
+    const QStringList lines = message().split(u'\n');
+    const qreal messageHeight = lines.size() * messageMetrics.height() + (lines.size() - 1) * messageLineSpacing;
+    const qreal total = badgeSide + itemSpacing + titleMetrics.height() + itemSpacing + messageHeight;
+
+    qreal y = (height() - total) / 2;
+    const QRectF badge((width() - badgeSide) / 2, y, badgeSide, badgeSide);
+    QPainterPath square;
+    square.addRoundedRect(badge, badgeRadius, badgeRadius);
+    painter.fillPath(square, TrayColors::hover());
+    QRectF symbol(0, 0, symbolSide * 0.8, symbolSide * 0.8);
+    symbol.moveCenter(badge.center());
+    Symbols::paint(painter, symbol, u"square.and.arrow.down", TrayColors::secondaryText());
+    y += badgeSide + itemSpacing;
+
+    painter.setFont(titleFont);
+    painter.setPen(TrayColors::text());
+    painter.drawText(QRectF(0, y, width(), titleMetrics.height()), Qt::AlignHCenter, title());
+    y += titleMetrics.height() + itemSpacing;
+
+    painter.setFont(messageFont);
+    painter.setPen(TrayColors::secondaryText());
+    for (const QString &line : lines) {
+        painter.drawText(QRectF(0, y, width(), messageMetrics.height()), Qt::AlignHCenter, line);
+        y += messageMetrics.height() + messageLineSpacing;
+    }
+}
+
+} // namespace glimpsehold
