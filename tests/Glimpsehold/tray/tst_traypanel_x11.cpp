@@ -3,6 +3,8 @@
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/RootTrayPlace.h"
 #include "tray/TrayDisplayPanelController.h"
+#include "tray/TrayIslandHandle.h"
+#include "tray/TrayPanelWindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,7 +29,7 @@ namespace {
 
 void sendMouse(QWidget *window, QEvent::Type type, const QPointF &global, Qt::MouseButtons buttons)
 {
-    const QPointF local = global - QPointF(window->geometry().topLeft());
+    const QPointF local = global - QPointF(window->mapToGlobal(QPoint(0, 0)));
     QMouseEvent event(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(window, &event);
@@ -136,15 +138,17 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     QWidget *window = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).window();
     const QRect island = window->geometry();
     QCOMPARE(island.size(), QSize(44, 44));
+    QWidget *handle = static_cast<TrayPanelWindow *>(window)->islandHandle();
+    QCOMPARE(handle->geometry(), window->rect()); // the whole island is its handle
 
     // Dragged 300 right and 200 down: it follows, and the open tray will hang from there.
     const QPointF start = QRectF(island).center();
-    sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    sendMouse(window, QEvent::MouseMove, start + QPointF(3, 0), Qt::LeftButton);
-    QCOMPARE(window->geometry(), island); // within the threshold: no drag yet
-    sendMouse(window, QEvent::MouseMove, start + QPointF(300, 200), Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseMove, start + QPointF(3, 0), Qt::LeftButton);
+    QCOMPARE(window->geometry(), island); // 3 points or less: no move yet
+    sendMouse(handle, QEvent::MouseMove, start + QPointF(300, 200), Qt::LeftButton);
     QCOMPARE(tray->interactionCount(), 1);
-    sendMouse(window, QEvent::MouseButtonRelease, start + QPointF(300, 200), Qt::NoButton);
+    sendMouse(handle, QEvent::MouseButtonRelease, start + QPointF(300, 200), Qt::NoButton);
     QCOMPARE(tray->interactionCount(), 0);
     QCOMPARE(window->geometry(), island.translated(300, 200));
     const std::optional<QRectF> stored = fixture.store().trayPreferences().frame;
@@ -154,8 +158,8 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
 
     // A click on the island opens it, hanging from where it was left.
     const QPointF onIsland = QRectF(window->geometry()).center();
-    sendMouse(window, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
-    sendMouse(window, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
+    sendMouse(handle, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
     QVERIFY(!tray->isCollapsed());
     QTRY_VERIFY(window->width() > 300);
     const qreal drift = topCenter(QRectF(window->geometry())).x() - topCenter(QRectF(island.translated(300, 200))).x();
