@@ -33,10 +33,9 @@ TrayContentView::TrayContentView(TrayController &tray, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setAutoFillBackground(false);
-    m_grid->setAutoFillBackground(false);
     m_scroll->setWidget(m_grid);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_grid->setAutoFillBackground(false); // after setWidget(), which turns it on
 
     auto *hint = m_hint = new QLabel(hintText(), m_grid);
     QFont font = QGuiApplication::font();

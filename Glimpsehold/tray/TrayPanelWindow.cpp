@@ -87,14 +87,15 @@ void TrayPanelWindow::placeChildren()
 {
     const int notch = int(m_notchSize.height() > 0 ? m_notchSize.height() + TrayStyle::notchGap : 0);
     const int top = notch + headerHeight;
-    m_content->setGeometry(0, top, width(), std::max(0, height() - top - footerHeight));
+    // Below a notch the outline is narrower by its ears.
+    const int inset = int(m_notchSize.height() > 0 ? TraySilhouette::earRadius(height()) : 0);
+    m_content->setGeometry(inset, top, width() - 2 * inset, std::max(0, height() - top - footerHeight));
     // Compact, the whole island is its handle; open, the header band is.
     m_islandHandle->setGeometry(m_collapsed ? rect() : QRect(0, 0, std::max(0, width() - headerTrailingRoom), top));
     m_islandHandle->raise();
     // The grips run along the sides below the notch, where the outline is straight.
     const int gripTop = notch + headerHeight / 2;
     const int gripHeight = std::max(0, height() - gripTop - footerHeight);
-    const int inset = int(m_notchSize.height() > 0 ? TraySilhouette::earRadius(height()) : 0);
     m_leftGrip->setGeometry(inset, gripTop, TrayEdgeGrip::thickness, gripHeight);
     m_rightGrip->setGeometry(width() - inset - TrayEdgeGrip::thickness, gripTop, TrayEdgeGrip::thickness, gripHeight);
     m_leftGrip->raise();

@@ -1,5 +1,6 @@
 #include "tray/TrayTile.h"
 
+#include "library/ScreenshotItemTexts.h"
 #include "looks/ThemeLook.h"
 #include "looks/ThumbnailView.h"
 #include "models/ThemeContrast.h"
@@ -16,7 +17,6 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -105,8 +105,7 @@ bool TrayTile::isSelected() const
 
 QString TrayTile::detailText() const
 {
-    const QString time = QLocale::system().toString(m_record.createdAt.toLocalTime().time(), QLocale::ShortFormat);
-    return m_record.captureTypeLabel() + u" · "_qs + time;
+    return ScreenshotItemTexts::cardMetaLine(m_record.captureTypeLabel(), m_record.createdAt, QLocale::system());
 }
 
 // --- hover
