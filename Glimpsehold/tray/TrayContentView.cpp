@@ -1,5 +1,6 @@
 #include "tray/TrayContentView.h"
 
+#include "looks/TextStyles.h"
 #include "models/TrayColors.h"
 #include "platform/ReduceMotion.h"
 #include "services/library/LibraryModel.h"
@@ -7,7 +8,6 @@
 #include "tray/TrayEmptyState.h"
 #include "tray/TrayTile.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -38,9 +38,7 @@ TrayContentView::TrayContentView(TrayController &tray, QWidget *parent)
     m_grid->setAutoFillBackground(false); // after setWidget(), which turns it on
 
     auto *hint = m_hint = new QLabel(hintText(), m_grid);
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(hintPixels);
-    hint->setFont(font);
+    hint->setFont(TextStyles::font(hintPixels, QFont::Normal));
     QPalette colours = hint->palette();
     colours.setColor(QPalette::WindowText, TrayColors::secondaryText());
     hint->setPalette(colours);

@@ -1,10 +1,10 @@
 #include "tray/TrayDragPreview.h"
 
+#include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
 #include "services/images/ThumbnailLoader.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,14 +22,6 @@ constexpr int previewPixels = 400; // thumbnails read uncached, at most three
 constexpr qreal badgeHeight = 25;
 constexpr qreal badgePadding = 10;
 constexpr qreal badgeBottomMargin = 8;
-
-QFont badgeFont()
-{
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(11);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 // A soft drop shadow under a card: a few widening layers, faint each.
 void paintShadow(QPainter &painter, const QPainterPath &card)
@@ -90,7 +82,7 @@ QImage image(const QStringList &files, const ThemeLook &look, qreal devicePixelR
     }
 
     if (const QString text = badgeText(files.size()); !text.isEmpty()) {
-        const QFont font = badgeFont();
+        const QFont font = TextStyles::font(11, QFont::DemiBold);
         const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
         const qreal width = textSize.width() + 2 * badgePadding;
         const qreal frontRight = cardRect(0).right();

@@ -1,10 +1,10 @@
 #include "tray/TrayEmptyState.h"
 
 #include "looks/Symbols.h"
+#include "looks/TextStyles.h"
 #include "models/TrayColors.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,14 +17,6 @@ constexpr qreal badgeRadius = 18;
 constexpr qreal symbolSide = 26;
 constexpr qreal itemSpacing = 8;
 constexpr qreal messageLineSpacing = 3;
-
-QFont emptyStateFont(int pixels, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 
@@ -48,8 +40,8 @@ void TrayEmptyState::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont titleFont = emptyStateFont(13, QFont::Medium);
-    const QFont messageFont = emptyStateFont(12, QFont::Normal);
+    const QFont titleFont = TextStyles::font(13, QFont::Medium);
+    const QFont messageFont = TextStyles::font(12, QFont::Normal);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF messageMetrics(messageFont);
     const QStringList lines = message().split(u'\n');

@@ -1,6 +1,7 @@
 #include "tray/TrayTile.h"
 
 #include "library/ScreenshotItemTexts.h"
+#include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "looks/ThumbnailView.h"
 #include "models/ThemeContrast.h"
@@ -42,14 +43,6 @@ constexpr qreal checkSize = 18;
 constexpr qreal checkPadding = 7;
 constexpr qreal hoverScale = 1.015;
 
-QFont tileFont(int pixels, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QPainterPath roundedRect(const QRectF &rect, qreal radius)
 {
     QPainterPath path;
@@ -65,7 +58,6 @@ TrayTile::TrayTile(TrayController &tray, const ScreenshotRecord &record, QWidget
       m_runMenu([](QMenu &menu, const QPoint &at) { menu.exec(at); })
 {
     setAttribute(Qt::WA_Hover);
-    setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     updateTexts();
     // Selection and collapse are drawn from the tray; a closed tray leaves no tile hovered.
@@ -220,13 +212,12 @@ void TrayTile::startDrag()
     // tile go: everything needed afterwards is held apart from it.
     const QPointer<TrayTile> alive(this);
     const QPointer<TrayController> tray(&m_tray);
-    if (tray->draggingCount() != int(files.size()))
-        tray->setDraggingCount(int(files.size()));
+    tray->setDraggingCount(int(files.size()));
     tray->interactionChanged(true);
-    m_runDrag(*drag, Qt::CopyAction); // copies only: no key turns it into a move
+    const DragRunner run = m_runDrag; // the tile, and its members, may be gone when it returns
+    run(*drag, Qt::CopyAction);        // copies only: no key turns it into a move
     if (tray) {
-        if (tray->draggingCount() != 0)
-            tray->setDraggingCount(0);
+        tray->setDraggingCount(0);
         tray->interactionChanged(false);
     }
     if (alive)
@@ -268,7 +259,8 @@ void TrayTile::contextMenuEvent(QContextMenuEvent *event)
     });
 
     m_tray.interactionChanged(true);
-    m_runMenu(menu, event->globalPos()); // a chosen action runs from inside
+    const MenuRunner run = m_runMenu; // the tile may be gone when it returns
+    run(menu, event->globalPos());     // a chosen action runs from inside
     if (tray)
         tray->interactionChanged(false);
 }
@@ -336,8 +328,8 @@ void TrayTile::paintEvent(QPaintEvent *)
     if (selected)
         paintCheckBadge(painter, thumbnail);
 
-    const QFont nameFont = tileFont(11, QFont::Medium);
-    const QFont detailFont = tileFont(10, QFont::Normal);
+    const QFont nameFont = TextStyles::font(11, QFont::Medium);
+    const QFont detailFont = TextStyles::font(10, QFont::Normal);
     const QFontMetricsF nameMetrics(nameFont);
     const QRectF text = content.adjusted(textInset, thumbnailHeight + stackSpacing, -textInset, 0);
     painter.setFont(nameFont);
