@@ -30,10 +30,6 @@ QEasingCurve trayCurve(bool collapsing)
     return curve;
 }
 
-} // namespace
-
-namespace {
-
 // Whether a full-screen window covers the X screen standing at `frame`.
 bool x11FullScreenCovers(const QRectF &frame)
 {

@@ -14,17 +14,17 @@ namespace glimpsehold::TrayDragPreview {
 
 namespace {
 
-constexpr qreal cardRadius = 12;
-constexpr QSizeF cardSize{152, 104};
-constexpr qreal cardStep = 7;
-constexpr QPointF frontCardOrigin{12, 30};
+constexpr qreal previewCardRadius = 12;
+constexpr QSizeF previewCardSize{152, 104};
+constexpr qreal previewCardStep = 7;
+constexpr QPointF previewFrontCardOrigin{12, 30};
 constexpr int previewPixels = 400; // thumbnails read uncached, at most three
-constexpr qreal badgeHeight = 25;
-constexpr qreal badgePadding = 10;
-constexpr qreal badgeBottomMargin = 8;
+constexpr qreal previewBadgeHeight = 25;
+constexpr qreal previewBadgePadding = 10;
+constexpr qreal previewBadgeBottomMargin = 8;
 
 // A soft drop shadow under a card: a few widening layers, faint each.
-void paintShadow(QPainter &painter, const QPainterPath &card)
+void paintCardShadow(QPainter &painter, const QPainterPath &card)
 {
     painter.save();
     painter.translate(0, 3);
@@ -44,7 +44,7 @@ int cardCount(qsizetype fileCount)
 
 QRectF cardRect(int index)
 {
-    return {frontCardOrigin + QPointF(cardStep * index, -cardStep * index), cardSize};
+    return {previewFrontCardOrigin + QPointF(previewCardStep * index, -previewCardStep * index), previewCardSize};
 }
 
 QString badgeText(qsizetype fileCount)
@@ -64,8 +64,8 @@ QImage image(const QStringList &files, const ThemeLook &look, qreal devicePixelR
     for (int index = cardCount(files.size()) - 1; index >= 0; --index) {
         const QRectF card = cardRect(index);
         QPainterPath shape;
-        shape.addRoundedRect(card, cardRadius, cardRadius);
-        paintShadow(painter, shape);
+        shape.addRoundedRect(card, previewCardRadius, previewCardRadius);
+        paintCardShadow(painter, shape);
         painter.fillPath(shape, look(Theme::Shell::panel));
         if (const auto thumbnail = ThumbnailLoader::quickThumbnail(files.at(index), previewPixels);
             thumbnail && !thumbnail->isNull()) {
@@ -84,15 +84,15 @@ QImage image(const QStringList &files, const ThemeLook &look, qreal devicePixelR
     if (const QString text = badgeText(files.size()); !text.isEmpty()) {
         const QFont font = TextStyles::font(11, QFont::DemiBold);
         const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
-        const qreal width = textSize.width() + 2 * badgePadding;
+        const qreal width = textSize.width() + 2 * previewBadgePadding;
         const qreal frontRight = cardRect(0).right();
-        const QRectF badge(frontRight - width, imageSize.height() - badgeBottomMargin - badgeHeight, width, badgeHeight);
+        const QRectF badge(frontRight - width, imageSize.height() - previewBadgeBottomMargin - previewBadgeHeight, width, previewBadgeHeight);
         QPainterPath pill;
-        pill.addRoundedRect(badge, badgeHeight / 2, badgeHeight / 2);
+        pill.addRoundedRect(badge, previewBadgeHeight / 2, previewBadgeHeight / 2);
         painter.fillPath(pill, look.accent());
         painter.setFont(font);
         painter.setPen(look(Theme::onAccent));
-        painter.drawText(QRectF(badge.left() + badgePadding, badge.center().y() - textSize.height() / 2,
+        painter.drawText(QRectF(badge.left() + previewBadgePadding, badge.center().y() - textSize.height() / 2,
                                 textSize.width(), textSize.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
     }

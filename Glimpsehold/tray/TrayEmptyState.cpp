@@ -12,11 +12,11 @@ namespace glimpsehold {
 
 namespace {
 
-constexpr qreal badgeSide = 40;
-constexpr qreal badgeRadius = 18;
-constexpr qreal symbolSide = 26;
-constexpr qreal itemSpacing = 8;
-constexpr qreal messageLineSpacing = 3;
+constexpr qreal emptyBadgeSide = 40;
+constexpr qreal emptyBadgeRadius = 18;
+constexpr qreal emptySymbolSide = 26;
+constexpr qreal emptyItemSpacing = 8;
+constexpr qreal emptyMessageLineSpacing = 3;
 
 } // namespace
 
@@ -45,29 +45,29 @@ void TrayEmptyState::paintEvent(QPaintEvent *)
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF messageMetrics(messageFont);
     const QStringList lines = message().split(u'\n');
-    const qreal messageHeight = lines.size() * messageMetrics.height() + (lines.size() - 1) * messageLineSpacing;
-    const qreal total = badgeSide + itemSpacing + titleMetrics.height() + itemSpacing + messageHeight;
+    const qreal messageHeight = lines.size() * messageMetrics.height() + (lines.size() - 1) * emptyMessageLineSpacing;
+    const qreal total = emptyBadgeSide + emptyItemSpacing + titleMetrics.height() + emptyItemSpacing + messageHeight;
 
     qreal y = (height() - total) / 2;
-    const QRectF badge((width() - badgeSide) / 2, y, badgeSide, badgeSide);
+    const QRectF badge((width() - emptyBadgeSide) / 2, y, emptyBadgeSide, emptyBadgeSide);
     QPainterPath square;
-    square.addRoundedRect(badge, badgeRadius, badgeRadius);
+    square.addRoundedRect(badge, emptyBadgeRadius, emptyBadgeRadius);
     painter.fillPath(square, TrayColors::hover());
-    QRectF symbol(0, 0, symbolSide * 0.8, symbolSide * 0.8);
+    QRectF symbol(0, 0, emptySymbolSide * 0.8, emptySymbolSide * 0.8);
     symbol.moveCenter(badge.center());
     Symbols::paint(painter, symbol, u"square.and.arrow.down", TrayColors::secondaryText());
-    y += badgeSide + itemSpacing;
+    y += emptyBadgeSide + emptyItemSpacing;
 
     painter.setFont(titleFont);
     painter.setPen(TrayColors::text());
     painter.drawText(QRectF(0, y, width(), titleMetrics.height()), Qt::AlignHCenter, title());
-    y += titleMetrics.height() + itemSpacing;
+    y += titleMetrics.height() + emptyItemSpacing;
 
     painter.setFont(messageFont);
     painter.setPen(TrayColors::secondaryText());
     for (const QString &line : lines) {
         painter.drawText(QRectF(0, y, width(), messageMetrics.height()), Qt::AlignHCenter, line);
-        y += messageMetrics.height() + messageLineSpacing;
+        y += messageMetrics.height() + emptyMessageLineSpacing;
     }
 }
 

@@ -21,10 +21,10 @@ namespace glimpsehold {
 namespace {
 
 // Room kept above and below the captures for the header and the footer.
-constexpr int headerHeight = 44;
-constexpr int footerHeight = 52;
+constexpr int reservedHeaderHeight = 44;
+constexpr int reservedFooterHeight = 52;
 // The open floating tray is moved by its header, short of the pin at its trailing edge.
-constexpr int headerTrailingRoom = 50;
+constexpr int islandHeaderTrailingRoom = 50;
 
 } // namespace
 
@@ -86,16 +86,16 @@ void TrayPanelWindow::setCollapsed(bool collapsed)
 void TrayPanelWindow::placeChildren()
 {
     const int notch = int(m_notchSize.height() > 0 ? m_notchSize.height() + TrayStyle::notchGap : 0);
-    const int top = notch + headerHeight;
+    const int top = notch + reservedHeaderHeight;
     // Below a notch the outline is narrower by its ears.
     const int inset = int(m_notchSize.height() > 0 ? TraySilhouette::earRadius(height()) : 0);
-    m_content->setGeometry(inset, top, width() - 2 * inset, std::max(0, height() - top - footerHeight));
+    m_content->setGeometry(inset, top, width() - 2 * inset, std::max(0, height() - top - reservedFooterHeight));
     // Compact, the whole island is its handle; open, the header band is.
-    m_islandHandle->setGeometry(m_collapsed ? rect() : QRect(0, 0, std::max(0, width() - headerTrailingRoom), top));
+    m_islandHandle->setGeometry(m_collapsed ? rect() : QRect(0, 0, std::max(0, width() - islandHeaderTrailingRoom), top));
     m_islandHandle->raise();
     // The grips run along the sides below the notch, where the outline is straight.
-    const int gripTop = notch + headerHeight / 2;
-    const int gripHeight = std::max(0, height() - gripTop - footerHeight);
+    const int gripTop = notch + reservedHeaderHeight / 2;
+    const int gripHeight = std::max(0, height() - gripTop - reservedFooterHeight);
     m_leftGrip->setGeometry(inset, gripTop, TrayEdgeGrip::thickness, gripHeight);
     m_rightGrip->setGeometry(width() - inset - TrayEdgeGrip::thickness, gripTop, TrayEdgeGrip::thickness, gripHeight);
     m_leftGrip->raise();

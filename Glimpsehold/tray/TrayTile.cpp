@@ -34,16 +34,16 @@ namespace {
 // The tile's measures.
 constexpr qreal tilePadding = 6;
 constexpr qreal tileRadius = 11;
-constexpr qreal thumbnailHeight = 84;
-constexpr qreal thumbnailRadius = 9;
-constexpr qreal textInset = 2;
-constexpr qreal stackSpacing = 6;
-constexpr qreal lineSpacing = 2;
-constexpr qreal checkSize = 18;
-constexpr qreal checkPadding = 7;
-constexpr qreal hoverScale = 1.015;
+constexpr qreal tileThumbnailHeight = 84;
+constexpr qreal tileThumbnailRadius = 9;
+constexpr qreal tileTextInset = 2;
+constexpr qreal tileStackSpacing = 6;
+constexpr qreal tileLineSpacing = 2;
+constexpr qreal tileCheckSize = 18;
+constexpr qreal tileCheckPadding = 7;
+constexpr qreal tileHoverScale = 1.015;
 
-QPainterPath roundedRect(const QRectF &rect, qreal radius)
+QPainterPath tileShape(const QRectF &rect, qreal radius)
 {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
@@ -284,8 +284,8 @@ void TrayTile::requestThumbnail()
 void TrayTile::paintCheckBadge(QPainter &painter, const QRectF &thumbnail) const
 {
     const QColor accent = TrayAccent::current();
-    const QRectF disc(thumbnail.right() - checkPadding - checkSize, thumbnail.top() + checkPadding, checkSize,
-                      checkSize);
+    const QRectF disc(thumbnail.right() - tileCheckPadding - tileCheckSize, thumbnail.top() + tileCheckPadding, tileCheckSize,
+                      tileCheckSize);
     painter.setPen(Qt::NoPen);
     painter.setBrush(accent);
     painter.drawEllipse(disc);
@@ -308,20 +308,20 @@ void TrayTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3); // room for the shadow
-    const QPainterPath shape = roundedRect(card, tileRadius);
+    const QPainterPath shape = tileShape(card, tileRadius);
     painter.fillPath(shape.translated(0, 2), QColor::fromRgbF(0, 0, 0, 0.06f));
     painter.fillPath(shape, selected ? TrayColors::selection() : m_isHovered ? TrayColors::hover() : TrayColors::card());
 
     painter.save();
     if (m_isHovered && !selected && !m_reduceMotion) {
         painter.translate(card.center());
-        painter.scale(hoverScale, hoverScale);
+        painter.scale(tileHoverScale, tileHoverScale);
         painter.translate(-card.center());
     }
     const QRectF content = card.adjusted(tilePadding, tilePadding, -tilePadding, -tilePadding);
-    const QRectF thumbnail(content.topLeft(), QSizeF(content.width(), thumbnailHeight));
+    const QRectF thumbnail(content.topLeft(), QSizeF(content.width(), tileThumbnailHeight));
     painter.save();
-    painter.setClipPath(roundedRect(thumbnail, thumbnailRadius));
+    painter.setClipPath(tileShape(thumbnail, tileThumbnailRadius));
     ThumbnailView::paint(painter, thumbnail, m_thumbnail, false, m_thumbnailFailed,
                          ThemeLook(ThemeRuntime::shared().selected(), ColorScheme::dark));
     painter.restore();
@@ -331,7 +331,7 @@ void TrayTile::paintEvent(QPaintEvent *)
     const QFont nameFont = TextStyles::font(11, QFont::Medium);
     const QFont detailFont = TextStyles::font(10, QFont::Normal);
     const QFontMetricsF nameMetrics(nameFont);
-    const QRectF text = content.adjusted(textInset, thumbnailHeight + stackSpacing, -textInset, 0);
+    const QRectF text = content.adjusted(tileTextInset, tileThumbnailHeight + tileStackSpacing, -tileTextInset, 0);
     painter.setFont(nameFont);
     painter.setPen(TrayColors::text());
     painter.drawText(QRectF(text.topLeft(), QSizeF(text.width(), nameMetrics.height())), Qt::AlignLeft,
@@ -339,7 +339,7 @@ void TrayTile::paintEvent(QPaintEvent *)
     painter.setFont(detailFont);
     painter.setPen(TrayColors::secondaryText());
     const QFontMetricsF detailMetrics(detailFont);
-    painter.drawText(QRectF(text.left(), text.top() + nameMetrics.height() + lineSpacing, text.width(),
+    painter.drawText(QRectF(text.left(), text.top() + nameMetrics.height() + tileLineSpacing, text.width(),
                             detailMetrics.height()),
                      Qt::AlignLeft, detailMetrics.elidedText(detailText(), Qt::ElideRight, text.width()));
     painter.restore();
@@ -348,9 +348,9 @@ void TrayTile::paintEvent(QPaintEvent *)
     if (selected) {
         QColor accent = TrayAccent::current();
         accent.setAlphaF(0.8f);
-        painter.strokePath(roundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), tileRadius), QPen(accent, 1.5));
+        painter.strokePath(tileShape(card.adjusted(0.75, 0.75, -0.75, -0.75), tileRadius), QPen(accent, 1.5));
     } else {
-        painter.strokePath(roundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), tileRadius),
+        painter.strokePath(tileShape(card.adjusted(0.25, 0.25, -0.25, -0.25), tileRadius),
                            QPen(TrayColors::border(), 0.5));
     }
 }
