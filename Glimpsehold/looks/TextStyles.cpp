@@ -36,4 +36,12 @@ QFont font(TextStyle style, const QFont &base)
     return styled;
 }
 
+QFont font(int pixels, QFont::Weight weight)
+{
+    QFont sized = QGuiApplication::font();
+    sized.setPixelSize(pixels);
+    sized.setWeight(weight);
+    return sized;
+}
+
 } // namespace glimpsehold::TextStyles

@@ -17,6 +17,9 @@ namespace TextStyles {
 /// pixels: a point size would grow text by a third at 96 dpi.
 [[nodiscard]] QFont font(TextStyle style);
 [[nodiscard]] QFont font(TextStyle style, const QFont &base);
+/// The application font at `pixels` and `weight`, for the fixed sizes the
+/// tray's surfaces draw in.
+[[nodiscard]] QFont font(int pixels, QFont::Weight weight);
 
 } // namespace TextStyles
 } // namespace glimpsehold

@@ -7,6 +7,7 @@
 #include "models/TrayColors.h"
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeSymbols.h"
+#include "tray/TrayAccent.h"
 #include "tray/TrayGlassBackground.h"
 #include "tray/TrayHoverButton.h"
 #include "tray/TraySilhouette.h"
@@ -48,14 +49,6 @@ QString symbolFor(Kind kind)
         return NotchNoticeSymbols::exclamation;
     }
     return NotchNoticeSymbols::exclamation;
-}
-
-// Read on every paint, so a theme change shows at the next repaint.
-QColor accent()
-{
-    if (const auto themePalette = palette(ThemeRuntime::shared().selected()))
-        return TrayColors::accent(QColor(themePalette->accent.toString()), themePalette->isDark);
-    return TrayColors::accent(TrayColors::systemAccent(), std::nullopt);
 }
 
 // The startup card's measures.
@@ -394,7 +387,7 @@ void NotchNoticeView::paintWings(QPainter &painter, const NotchNotice &notice)
     NotchNoticeSymbols::paint(painter, symbolFor(notice.kind),
                               QRectF(left.center() - QPointF(wingSymbolSize / 2, wingSymbolSize / 2),
                                      QSizeF(wingSymbolSize, wingSymbolSize)),
-                              accent());
+                              TrayAccent::current());
     painter.setPen(TrayColors::text());
     if (!(notch.height() > 0)) {
         painter.setFont(titleFont);
@@ -433,7 +426,7 @@ void NotchNoticeView::paintReadyCard(QPainter &painter, const NotchNotice &notic
     const qreal shift = (1 - reveal) * (brandSpacing + titleWidth) * 0.5;
     const QRectF brand(rowLeft + shift, rowTop + (rowHeight - brandSize) / 2, brandSize, brandSize);
     if (!GlimpseholdBrandIcon::paint(painter, brand))
-        NotchNoticeSymbols::paint(painter, NotchNoticeSymbols::viewfinder, brand, accent());
+        NotchNoticeSymbols::paint(painter, NotchNoticeSymbols::viewfinder, brand, TrayAccent::current());
 
     const QRectF title(rowLeft + brandSize + brandSpacing, rowTop, titleWidth, rowHeight);
     painter.save();
@@ -449,7 +442,7 @@ void NotchNoticeView::paintReadyCard(QPainter &painter, const NotchNotice &notic
 void NotchNoticeView::paintStartupCard(QPainter &painter, const NotchNotice &notice)
 {
     const CardLayout layout = cardLayout();
-    NotchNoticeSymbols::paint(painter, symbolFor(notice.kind), layout.symbol, accent());
+    NotchNoticeSymbols::paint(painter, symbolFor(notice.kind), layout.symbol, TrayAccent::current());
 
     const QFont titleFont = noticeFont(13, QFont::DemiBold);
     painter.setFont(titleFont);

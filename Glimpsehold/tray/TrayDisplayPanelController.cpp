@@ -1,131 +1,21 @@
 #include "tray/TrayDisplayPanelController.h"
 
-#include "models/TrayColors.h"
 #include "platform/DisplayIdentity.h"
+#include "platform/ReduceMotion.h"
+#include "platform/X11Coordinates.h"
+#include "platform/X11FullScreen.h"
 #include "platform/X11PointerButtons.h"
 #include "services/tray/TrayController.h"
-#include "tray/TrayGlassBackground.h"
 #include "tray/TrayHoverRegion.h"
-#include "tray/TraySilhouette.h"
+#include "tray/TrayPanelWindow.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QWidget>
-
-#include <cmath>
+#include <QWindow>
 
 namespace glimpsehold {
-
-/// The tray's window: above everything, never taking focus, placed by us
-/// rather than the window manager, shaped to the tray's outline. Closing it
-/// hides the tray.
-class TrayPanelWindow final : public QWidget {
-public:
-    /// A press moving further than this drags the floating island.
-    static constexpr qreal dragThreshold = 4;
-
-    TrayPanelWindow(TrayController &tray, TrayDisplayPanelController &controller)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
-          m_tray(tray), m_controller(controller), m_translucent(TrayGlassBackground::isTranslucent())
-    {
-        setWindowTitle(u"Glimpsehold Tray"_qs);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFocusPolicy(Qt::NoFocus);
-        if (m_translucent)
-            setAttribute(Qt::WA_TranslucentBackground);
-        resize(480, 280);
-        create();
-    }
-
-    /// The notch the outline is cut around (zero floating).
-    void setNotchSize(const QSizeF &size)
-    {
-        if (size == m_notchSize)
-            return;
-        m_notchSize = size;
-        updateShape();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(TraySilhouette{m_notchSize}.path(QRectF(rect())));
-        TrayGlassBackground::paint(painter, QRectF(rect()), m_translucent);
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        updateShape();
-    }
-    // The floating island moves with a drag; a click on it opens it.
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && m_tray.mode() == TrayMode::floating)
-            m_press = std::pair(event->globalPosition(), pos());
-        QWidget::mousePressEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (!m_press)
-            return;
-        const QPointF moved = event->globalPosition() - m_press->first;
-        if (!m_isDragging && std::hypot(moved.x(), moved.y()) > dragThreshold) {
-            m_isDragging = true;
-            m_tray.islandMoveChanged(true);
-        }
-        if (m_isDragging) {
-            move(m_press->second + moved.toPoint());
-            m_controller.windowMoved();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (!m_press)
-            return;
-        m_press.reset();
-        if (std::exchange(m_isDragging, false))
-            m_tray.islandMoveChanged(false);
-        else if (m_tray.isCollapsed() && event->button() == Qt::LeftButton)
-            m_tray.revealFromMenu();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape && m_tray.escape())
-            return;
-        QWidget::keyPressEvent(event);
-    }
-    void closeEvent(QCloseEvent *event) override
-    {
-        event->ignore(); // the panel never closes itself
-        m_tray.hide();
-    }
-
-private:
-    // Clicks outside the outline go to what lies below.
-    void updateShape()
-    {
-        const QPainterPath outline = TraySilhouette{m_notchSize}.path(QRectF(rect()));
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    }
-
-    TrayController &m_tray;
-    TrayDisplayPanelController &m_controller;
-    bool m_translucent;
-    QSizeF m_notchSize{0, 0};
-    /// Where the press began, on the desktop, and where the window stood.
-    std::optional<std::pair<QPointF, QPoint>> m_press;
-    bool m_isDragging = false;
-};
 
 namespace {
 
@@ -140,12 +30,24 @@ QEasingCurve trayCurve(bool collapsing)
     return curve;
 }
 
+// Whether a full-screen window covers the X screen standing at `frame`.
+bool x11FullScreenCovers(const QRectF &frame)
+{
+    if (QGuiApplication::platformName() != u"xcb"_qs)
+        return false;
+    for (const ScreenScale &screen : X11Coordinates::screens())
+        if (QRectF(screen.logical) == frame)
+            return X11FullScreen::coversScreen(screen.native());
+    return false;
+}
+
 } // namespace
 
 TrayDisplayPanelController::TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                                                       ButtonSource pressedButtons)
+                                                       ButtonSource pressedButtons, FullScreenTest coveredByFullScreen)
     : m_tray(tray), m_displayID(displayID),
-      m_pressedButtons(pressedButtons ? std::move(pressedButtons) : &X11PointerButtons::pressed)
+      m_pressedButtons(pressedButtons ? std::move(pressedButtons) : &X11PointerButtons::pressed),
+      m_coveredByFullScreen(coveredByFullScreen ? std::move(coveredByFullScreen) : &x11FullScreenCovers)
 {
     m_hoverTimer.setInterval(1000 / pointerSamplesPerSecond);
     m_hoverTimer.setTimerType(Qt::PreciseTimer);
@@ -166,12 +68,20 @@ void TrayDisplayPanelController::show()
 {
     if (!m_panel)
         m_panel = std::make_unique<TrayPanelWindow>(m_tray, *this);
+    ++m_visibilityGeneration; // a fade-out still running finishes nothing
+    const bool wasVisible = m_panel->isVisible();
     applyFrame(targetFrame(), false);
+    if (m_fade)
+        m_fade->stop();
+    const bool fadesIn = !wasVisible && fades();
+    m_panel->setWindowOpacity(fadesIn || m_hiddenByFullScreen ? 0 : 1);
     m_panel->show();
     m_panel->raise();
     if (!m_hoverTimer.isActive())
         m_hoverTimer.start();
     samplePointer();
+    if (fadesIn && !m_hiddenByFullScreen)
+        fade(1, fadeInMilliseconds, {});
 }
 
 void TrayDisplayPanelController::hide()
@@ -179,15 +89,49 @@ void TrayDisplayPanelController::hide()
     if (m_folderPicker)
         m_folderPicker->reject(); // its completion reports no folder
     m_hoverTimer.stop();
-    if (m_panel)
+    if (!m_panel)
+        return;
+    const int generation = ++m_visibilityGeneration;
+    if (m_fade)
+        m_fade->stop();
+    const auto putAway = [this] {
         m_panel->hide();
+        m_panel->setWindowOpacity(1);
+    };
+    if (!m_panel->isVisible() || !fades()) {
+        putAway();
+        return;
+    }
+    fade(0, fadeOutMilliseconds, [this, generation, putAway] {
+        // A show, hide or disposal since then decides instead.
+        if (generation == m_visibilityGeneration && m_panel)
+            putAway();
+    });
+}
+
+bool TrayDisplayPanelController::fades() const
+{
+    return m_panel && m_panel->isTranslucent() && !ReduceMotion::isOn();
+}
+
+void TrayDisplayPanelController::fade(qreal opacity, int milliseconds, std::function<void()> finished)
+{
+    auto *animation = new QPropertyAnimation(m_panel.get(), "windowOpacity", m_panel.get());
+    animation->setDuration(milliseconds);
+    animation->setEndValue(opacity);
+    if (finished)
+        connect(animation, &QPropertyAnimation::finished, this, std::move(finished));
+    m_fade = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TrayDisplayPanelController::dispose()
 {
     hide();
+    ++m_visibilityGeneration;
     ++m_frameGeneration; // no pending animation acts any more
     m_panel.reset();
+    m_hiddenByFullScreen = false;
 }
 
 void TrayDisplayPanelController::setCollapsed(bool collapsed)
@@ -195,6 +139,7 @@ void TrayDisplayPanelController::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed && m_panel)
         return;
     m_collapsed = collapsed;
+    m_samplesUntilFullScreenCheck = 0;
     if (m_panel)
         applyFrame(targetFrame(), m_panel->isVisible());
 }
@@ -237,6 +182,34 @@ void TrayDisplayPanelController::windowMoved()
     rememberFrame();
     if (m_isMovingIsland)
         m_hoverFrame = m_panel->geometry();
+}
+
+void TrayDisplayPanelController::liveResizeStarted()
+{
+    if (!m_panel || m_collapsed || m_resizeStart)
+        return;
+    m_resizeStart = QRectF(m_panel->geometry());
+    m_tray.interactionChanged(true); // holds the tray open while the pointer is out at the edge
+}
+
+void TrayDisplayPanelController::liveResized(qreal dx, bool rightEdge)
+{
+    if (!m_resizeStart || !m_panel)
+        return;
+    const QRectF frame = TrayPanelFrames::liveResized(*m_resizeStart, dx, rightEdge);
+    m_panel->setGeometry(frame.toAlignedRect());
+    m_hoverFrame = frame;
+}
+
+void TrayDisplayPanelController::liveResizeEnded()
+{
+    if (!m_resizeStart)
+        return;
+    m_resizeStart.reset();
+    rememberFrame(); // the width the user chose; the content gives the height
+    if (m_panel)
+        applyFrame(targetFrame(), false);
+    m_tray.interactionChanged(false);
 }
 
 void TrayDisplayPanelController::rememberFrame()
@@ -316,7 +289,43 @@ void TrayDisplayPanelController::samplePointer()
     // While it moves, the panel counts as where it is going.
     if (pressed && !holds(frame, pointer) && m_panel->isVisible())
         m_tray.clickedOutside();
+
+    const bool hidden = m_tray.mode() == TrayMode::topCenter && m_collapsed && screenCoveredByFullScreen();
+    if (!m_isApplyingFrame)
+        setHiddenByFullScreen(hidden);
+    if (hidden) {
+        // Out of sight, only the screen's top edge opens it.
+        const QRectF edge(frame.left(), frame.top(), frame.width(), 2);
+        m_tray.hoverChanged(TrayHoverRegion::contains(pointer, edge, edge));
+        return;
+    }
     m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
+}
+
+bool TrayDisplayPanelController::screenCoveredByFullScreen()
+{
+    if (m_samplesUntilFullScreenCheck > 0) {
+        --m_samplesUntilFullScreenCheck;
+        return m_screenCovered;
+    }
+    m_samplesUntilFullScreenCheck = fullScreenCheckInterval - 1;
+    const TrayScreens now = screens();
+    m_screenCovered = now.target && m_coveredByFullScreen(now.target->frame);
+    return m_screenCovered;
+}
+
+void TrayDisplayPanelController::setHiddenByFullScreen(bool hidden)
+{
+    if (hidden == m_hiddenByFullScreen || !m_panel)
+        return;
+    m_hiddenByFullScreen = hidden;
+    if (QWindow *window = m_panel->windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, hidden);
+    // Without a compositor nothing can be made see-through: the window goes instead.
+    if (m_panel->isTranslucent())
+        m_panel->setWindowOpacity(hidden ? 0 : 1);
+    else if (m_tray.isVisible())
+        m_panel->setVisible(!hidden);
 }
 
 TrayScreens TrayDisplayPanelController::screens() const
@@ -356,6 +365,7 @@ void TrayDisplayPanelController::applyFrame(const QRectF &frame, bool animated)
     m_hoverFrame = frame;
     m_notchHoverFrame = layout ? std::optional(layout->notch) : std::nullopt;
     m_panel->setNotchSize(layout ? layout->notch.size() : QSizeF(0, 0));
+    m_panel->setCollapsed(m_collapsed);
     if (!m_collapsed)
         m_frames.expandedFrame = frame;
 

@@ -28,14 +28,21 @@ public:
     static constexpr int collapseMilliseconds = 260;
     static constexpr int expandMilliseconds = 360;
     static constexpr int pointerSamplesPerSecond = 30;
+    static constexpr int fadeInMilliseconds = 180;
+    static constexpr int fadeOutMilliseconds = 140;
+    /// How often, in samples, the closed top-centre tray asks whether a
+    /// full-screen window covers its screen (twice a second).
+    static constexpr int fullScreenCheckInterval = pointerSamplesPerSecond / 2;
 
     /// The buttons held down anywhere on the desktop.
     using ButtonSource = std::function<Qt::MouseButtons()>;
+    /// Whether a full-screen window covers the screen with this frame.
+    using FullScreenTest = std::function<bool(const QRectF &screenFrame)>;
 
     /// For `tray`, standing on `displayID` (none: a floating island). The
-    /// buttons come from the X server unless given.
+    /// buttons and the full-screen windows come from the X server unless given.
     TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                               ButtonSource pressedButtons = {});
+                               ButtonSource pressedButtons = {}, FullScreenTest coveredByFullScreen = {});
     ~TrayDisplayPanelController() override;
 
     void show() override;
@@ -61,6 +68,15 @@ public:
     [[nodiscard]] QWidget *window() const;
     /// The user moved the window (an island drag).
     void windowMoved();
+    /// The user drags a side edge of the open tray: its width follows, about
+    /// its top centre; at the end its height follows the content again.
+    void liveResizeStarted();
+    void liveResized(qreal dx, bool rightEdge);
+    void liveResizeEnded();
+    /// The closed top-centre tray is out of sight and lets clicks through
+    /// while a full-screen window covers its screen; the pointer at the
+    /// screen's top edge still opens it.
+    [[nodiscard]] bool isHiddenByFullScreen() const { return m_hiddenByFullScreen; }
     /// Tells the tray whether the pointer is over it, and of a press that
     /// began outside its window since the last sample (Qt sees no presses in
     /// other programs' windows).
@@ -76,6 +92,12 @@ private:
     /// Moves the window to `frame`; with `animated`, along the tray's curve,
     /// and only the latest frame's animation finishes anything.
     void applyFrame(const QRectF &frame, bool animated);
+    /// Fades only where a compositor runs and motion is welcome.
+    [[nodiscard]] bool fades() const;
+    void fade(qreal opacity, int milliseconds, std::function<void()> finished);
+    /// Throttled: the window list is read at most twice a second.
+    [[nodiscard]] bool screenCoveredByFullScreen();
+    void setHiddenByFullScreen(bool hidden);
 
     TrayController &m_tray;
     std::optional<std::uint32_t> m_displayID;
@@ -90,8 +112,16 @@ private:
     QTimer m_hoverTimer;
     ButtonSource m_pressedButtons;
     Qt::MouseButtons m_lastButtons;
+    FullScreenTest m_coveredByFullScreen;
+    int m_samplesUntilFullScreenCheck = 0;
+    bool m_screenCovered = false;
+    bool m_hiddenByFullScreen = false;
+    int m_visibilityGeneration = 0;
+    /// The frame at the start of an edge drag, while one runs.
+    std::optional<QRectF> m_resizeStart;
     QPointer<QFileDialog> m_folderPicker;
     QPointer<QPropertyAnimation> m_animation;
+    QPointer<QPropertyAnimation> m_fade;
 };
 
 } // namespace glimpsehold

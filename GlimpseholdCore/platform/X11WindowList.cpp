@@ -92,6 +92,7 @@ QList<WindowFacts> X11WindowList::facts(const QList<std::uint32_t> &windows)
     const xcb_atom_t dialog = m_x.atom("_NET_WM_WINDOW_TYPE_DIALOG");
     const xcb_atom_t hidden = m_x.atom("_NET_WM_STATE_HIDDEN");
     const xcb_atom_t skipTaskbar = m_x.atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t fullScreen = m_x.atom("_NET_WM_STATE_FULLSCREEN");
     // EWMH names every type it knows; an atom outside this list is skipped
     // so the next one in the window's list decides.
     QList<xcb_atom_t> otherTypes;
@@ -165,6 +166,7 @@ QList<WindowFacts> X11WindowList::facts(const QList<std::uint32_t> &windows)
         const QList<std::uint32_t> states = state ? X11Property::cardinals(*state) : QList<std::uint32_t>();
         facts.isHidden = states.contains(hidden);
         facts.skipsTaskbar = states.contains(skipTaskbar);
+        facts.isFullScreen = states.contains(fullScreen);
         facts.isOnCurrentDesktop = !desktop || !currentDesktop || *desktop == allDesktops || *desktop == *currentDesktop;
         const int border = geometry->border_width;
         const QRect client(position->dst_x - border, position->dst_y - border, geometry->width + 2 * border,

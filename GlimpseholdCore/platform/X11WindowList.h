@@ -25,6 +25,7 @@ struct WindowFacts {
     bool isHidden = false;                  // _NET_WM_STATE_HIDDEN (minimized)
     bool isOnCurrentDesktop = true;
     bool skipsTaskbar = false;              // _NET_WM_STATE_SKIP_TASKBAR
+    bool isFullScreen = false;              // _NET_WM_STATE_FULLSCREEN
     /// The window with its frame, in root coordinates (native pixels):
     /// _NET_FRAME_EXTENTS added, _GTK_FRAME_EXTENTS (a client-drawn shadow) removed.
     QRect nativeFrame;

@@ -118,6 +118,14 @@ QRectF TrayPanelFrames::target(TrayMode mode, bool collapsed, const TrayContent 
     return collapsed ? floatingCompactFrame(content, screens, storedFloatingFrame) : open;
 }
 
+QRectF TrayPanelFrames::liveResized(const QRectF &start, qreal dx, bool rightEdge)
+{
+    // Both edges move, so the tray stays centred under its notch or anchor.
+    const qreal width =
+        std::clamp(start.width() + 2 * (rightEdge ? dx : -dx), TrayStyle::minimumWidth, TrayStyle::maximumWidth);
+    return hangingFrom(topCenter(start), QSizeF(width, start.height()));
+}
+
 void TrayPanelFrames::remember(const QRectF &frame, bool collapsed, TrayMode mode, const TrayContent &content,
                                 const TrayScreens &screens, const std::optional<QRectF> &storedFloatingFrame)
 {

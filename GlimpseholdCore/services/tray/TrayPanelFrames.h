@@ -85,6 +85,11 @@ public:
     /// The point a floating tray hangs from: the middle of its top edge.
     std::optional<QPointF> floatingAnchor;
 
+    /// The open frame while the user drags its right (or left) edge `dx`
+    /// across: wider or narrower about its top centre, held to 380…720. The
+    /// height stays until the drag ends; then the content sets it.
+    [[nodiscard]] static QRectF liveResized(const QRectF &start, qreal dx, bool rightEdge);
+
     /// A mode change: the next frames come from the content and the stored frame again.
     void forget()
     {

@@ -3,6 +3,10 @@
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/RootTrayPlace.h"
 #include "tray/TrayDisplayPanelController.h"
+#include "tray/TrayIslandHandle.h"
+#include "tray/TrayContentView.h"
+#include "tray/TrayPanelWindow.h"
+#include "tray/TrayTile.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -21,13 +25,16 @@ private slots:
     void trayStandsAtTheTopCentreAndOpensUnderThePointer();
     void pressOutsideClosesTheTray();
     void islandIsDraggedAndRemembered();
+    void openTrayShowsItsCapturesAndClicksBesideThemClearTheSelection();
+    void fullScreenWindowHidesTheClosedTrayButItsTopEdgeOpensIt();
+    void sideEdgesSetTheWidthAndTheContentTheHeight();
 };
 
 namespace {
 
 void sendMouse(QWidget *window, QEvent::Type type, const QPointF &global, Qt::MouseButtons buttons)
 {
-    const QPointF local = global - QPointF(window->geometry().topLeft());
+    const QPointF local = global - QPointF(window->mapToGlobal(QPoint(0, 0)));
     QMouseEvent event(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(window, &event);
@@ -136,15 +143,17 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     QWidget *window = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).window();
     const QRect island = window->geometry();
     QCOMPARE(island.size(), QSize(44, 44));
+    QWidget *handle = static_cast<TrayPanelWindow *>(window)->islandHandle();
+    QCOMPARE(handle->geometry(), window->rect()); // the whole island is its handle
 
     // Dragged 300 right and 200 down: it follows, and the open tray will hang from there.
     const QPointF start = QRectF(island).center();
-    sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    sendMouse(window, QEvent::MouseMove, start + QPointF(3, 0), Qt::LeftButton);
-    QCOMPARE(window->geometry(), island); // within the threshold: no drag yet
-    sendMouse(window, QEvent::MouseMove, start + QPointF(300, 200), Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseMove, start + QPointF(3, 0), Qt::LeftButton);
+    QCOMPARE(window->geometry(), island); // 3 points or less: no move yet
+    sendMouse(handle, QEvent::MouseMove, start + QPointF(300, 200), Qt::LeftButton);
     QCOMPARE(tray->interactionCount(), 1);
-    sendMouse(window, QEvent::MouseButtonRelease, start + QPointF(300, 200), Qt::NoButton);
+    sendMouse(handle, QEvent::MouseButtonRelease, start + QPointF(300, 200), Qt::NoButton);
     QCOMPARE(tray->interactionCount(), 0);
     QCOMPARE(window->geometry(), island.translated(300, 200));
     const std::optional<QRectF> stored = fixture.store().trayPreferences().frame;
@@ -154,13 +163,125 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
 
     // A click on the island opens it, hanging from where it was left.
     const QPointF onIsland = QRectF(window->geometry()).center();
-    sendMouse(window, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
-    sendMouse(window, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
+    sendMouse(handle, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
     QVERIFY(!tray->isCollapsed());
     QTRY_VERIFY(window->width() > 300);
     const qreal drift = topCenter(QRectF(window->geometry())).x() - topCenter(QRectF(island.translated(300, 200))).x();
     QVERIFY2(qAbs(drift) <= 1, qPrintable(QString::number(drift))); // whole pixels
     QCOMPARE(window->geometry().top(), island.top() + 200);
+}
+
+namespace {
+
+/// A top-centre tray on the first screen, with the pointer and the
+/// full-screen test in the test's hands.
+struct TopCentreTray {
+    TrayFixture fixture;
+    QPointF pointer{100, 900};
+    bool fullScreen = false;
+    std::unique_ptr<TrayController> tray;
+
+    TopCentreTray()
+    {
+        TrayServices services = fixture.services();
+        services.connectedDisplays = &TrayDisplayInfo::connected;
+        services.pointerLocation = [this] { return pointer; };
+        fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+        tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [this](TrayController &displayTray) {
+            return std::make_unique<TrayDisplayPanelController>(
+                displayTray, TrayDisplayInfo::connected().first().id, [] { return Qt::MouseButtons(); },
+                [this](const QRectF &) { return fullScreen; });
+        });
+        tray->show();
+    }
+    TrayDisplayPanelController &panel() { return dynamic_cast<TrayDisplayPanelController &>(tray->panel()); }
+    TrayPanelWindow &window() { return *static_cast<TrayPanelWindow *>(panel().window()); }
+    void open()
+    {
+        pointer = QPointF(QGuiApplication::primaryScreen()->geometry().center().x(), 5);
+        panel().samplePointer();
+    }
+};
+
+void clickAt(QWidget &window, const QPoint &local)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, local);
+}
+
+} // namespace
+
+void tst_TrayPanel::openTrayShowsItsCapturesAndClicksBesideThemClearTheSelection()
+{
+    TopCentreTray top;
+    TrayPanelWindow &window = top.window();
+    QVERIFY(!window.content()->isVisible()); // closed: only the notch
+    top.open();
+    QVERIFY(!top.tray->isCollapsed());
+    QTRY_VERIFY(window.content()->isVisible());
+    QTRY_VERIFY(window.height() >= 300); // opened all the way
+    const QList<TrayTile *> tiles = window.content()->tiles();
+    QCOMPARE(tiles.size(), 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint onTile = tiles.first()->mapTo(&window, QPoint(30, 30));
+    clickAt(window, onTile);
+    QCOMPARE(top.tray->selection().selected, QSet{TrayFixture::id(3)});
+    // A click on the tray's background beside the tiles clears it.
+    const QPoint beside = window.content()->mapTo(&window, QPoint(window.content()->width() / 2, window.content()->height() - 4));
+    QVERIFY(!qobject_cast<TrayTile *>(window.childAt(beside)));
+    clickAt(window, beside);
+    QVERIFY(top.tray->selection().selected.isEmpty());
+}
+
+void tst_TrayPanel::fullScreenWindowHidesTheClosedTrayButItsTopEdgeOpensIt()
+{
+    TopCentreTray top;
+    top.panel().samplePointer();
+    QVERIFY(!top.panel().isHiddenByFullScreen());
+    QVERIFY(top.window().isVisible());
+
+    top.fullScreen = true;
+    for (int sample = 0; sample < TrayDisplayPanelController::fullScreenCheckInterval; ++sample)
+        top.panel().samplePointer();
+    QVERIFY(top.panel().isHiddenByFullScreen());
+    QVERIFY(top.window().windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(!top.window().isVisible() || top.window().windowOpacity() == 0.0);
+
+    // Inside the notch but below the top edge: nothing; at the top edge: it opens.
+    const qreal middle = QGuiApplication::primaryScreen()->geometry().center().x();
+    top.pointer = QPointF(middle, 10);
+    top.panel().samplePointer();
+    QVERIFY(top.tray->isCollapsed());
+    top.pointer = QPointF(middle, 1);
+    top.panel().samplePointer();
+    QVERIFY(!top.tray->isCollapsed());
+    top.panel().samplePointer();
+    QVERIFY(!top.panel().isHiddenByFullScreen()); // open, it is seen over the full-screen window
+    QVERIFY(top.window().isVisible());
+}
+
+void tst_TrayPanel::sideEdgesSetTheWidthAndTheContentTheHeight()
+{
+    TopCentreTray top;
+    top.open();
+    QTRY_COMPARE(top.window().width(), 480);
+    const QRect before = top.window().geometry();
+    top.panel().liveResizeStarted();
+    QCOMPARE(top.tray->interactionCount(), 1);
+    top.panel().liveResized(60, true);
+    QCOMPARE(top.window().width(), 600);
+    QCOMPARE(top.window().geometry().center().x(), before.center().x());
+    top.pointer = {100, 900}; // out past the edge: still held open
+    top.panel().samplePointer();
+    QVERIFY(!top.tray->isCollapsed());
+    top.panel().liveResizeEnded();
+    QCOMPARE(top.tray->interactionCount(), 0);
+    // Closed and opened again, it keeps the width the user chose.
+    QTRY_VERIFY(top.tray->isCollapsed());
+    top.open();
+    QTRY_COMPARE(top.window().width(), 600);
+    QCOMPARE(top.window().height(), before.height());
 }
 
 QTEST_MAIN(tst_TrayPanel)

@@ -34,6 +34,8 @@ private slots:
     void menuBarHeightIsTheTopPanels_data();
     void menuBarHeightIsTheTopPanels();
     void topCentreTrayHangsFromTheDrawnNotch();
+    void edgeDragsResizeAboutTheTopCentre_data();
+    void edgeDragsResizeAboutTheTopCentre();
 };
 
 void tst_TrayPanelFrames::floatingTrayOpensWhereItWasLeft()
@@ -152,6 +154,30 @@ void tst_TrayPanelFrames::topCentreTrayHangsFromTheDrawnNotch()
     QCOMPARE(open.center().x(), 960.0);
     QCOMPARE(frames.notchLayout(TrayMode::floating, threeCaptures, oneScreen()), std::nullopt);
     QCOMPARE(frames.notchLayout(TrayMode::topCenter, threeCaptures, TrayScreens{}), std::nullopt);
+}
+
+void tst_TrayPanelFrames::edgeDragsResizeAboutTheTopCentre_data()
+{
+    QTest::addColumn<qreal>("dx");
+    QTest::addColumn<bool>("rightEdge");
+    QTest::addColumn<qreal>("width");
+    QTest::newRow("right edge out") << 20.0 << true << 520.0;
+    QTest::newRow("left edge out") << -20.0 << false << 520.0;
+    QTest::newRow("left edge in") << 20.0 << false << 440.0;
+    QTest::newRow("no narrower than 380") << -200.0 << true << 380.0;
+    QTest::newRow("no wider than 720") << 400.0 << true << 720.0;
+}
+
+void tst_TrayPanelFrames::edgeDragsResizeAboutTheTopCentre()
+{
+    QFETCH(qreal, dx);
+    QFETCH(bool, rightEdge);
+    QFETCH(qreal, width);
+    const QRectF start(720, 0, 480, 300);
+    const QRectF resized = TrayPanelFrames::liveResized(start, dx, rightEdge);
+    QCOMPARE(resized.width(), width);
+    QCOMPARE(topCenter(resized), topCenter(start));
+    QCOMPARE(resized.height(), 300.0);
 }
 
 QTEST_GUILESS_MAIN(tst_TrayPanelFrames)

@@ -1,0 +1,157 @@
+#include "tray/TrayContentView.h"
+
+#include "looks/TextStyles.h"
+#include "models/TrayColors.h"
+#include "platform/ReduceMotion.h"
+#include "services/library/LibraryModel.h"
+#include "services/tray/TrayController.h"
+#include "tray/TrayEmptyState.h"
+#include "tray/TrayTile.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace glimpsehold {
+
+namespace {
+
+constexpr qreal hintBottomPadding = 14;
+constexpr int hintPixels = 10;
+
+} // namespace
+
+TrayContentView::TrayContentView(TrayController &tray, QWidget *parent)
+    : QWidget(parent), m_tray(tray), m_scroll(new QScrollArea(this)), m_grid(new QWidget),
+      m_empty(new TrayEmptyState(this)), m_reduceMotion(ReduceMotion::isOn())
+{
+    // The tray is clear around its content: the panel paints the background.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidget(m_grid);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_grid->setAutoFillBackground(false); // after setWidget(), which turns it on
+
+    auto *hint = m_hint = new QLabel(hintText(), m_grid);
+    hint->setFont(TextStyles::font(hintPixels, QFont::Normal));
+    QPalette colours = hint->palette();
+    colours.setColor(QPalette::WindowText, TrayColors::secondaryText());
+    hint->setPalette(colours);
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    auto *layout = new QStackedLayout(this);
+    layout->setStackingMode(QStackedLayout::StackOne);
+    layout->addWidget(m_empty);
+    layout->addWidget(m_scroll);
+
+    connect(&m_tray.library(), &LibraryModel::recordsChanged, this, &TrayContentView::refresh);
+    refresh();
+}
+
+TrayContentView::~TrayContentView() = default;
+
+QString TrayContentView::hintText()
+{
+    return u"Double-click to save · Drag to share"_qs;
+}
+
+int TrayContentView::columns(qreal width)
+{
+    const qreal step = minimumTileWidth + spacing;
+    return std::max(1, int(std::floor((width - 2 * sidePadding + spacing) / step)));
+}
+
+QRectF TrayContentView::tileFrame(int index, qreal width)
+{
+    const int count = columns(width);
+    const qreal tileWidth = std::max(0.0, (width - 2 * sidePadding - spacing * (count - 1)) / count);
+    const int row = index / count;
+    const int column = index % count;
+    return {sidePadding + column * (tileWidth + spacing), row * (TrayTile::tileHeight + spacing), tileWidth,
+            qreal(TrayTile::tileHeight)};
+}
+
+qreal TrayContentView::gridHeight(int count, qreal width)
+{
+    if (count <= 0)
+        return 0;
+    const int rows = (count + columns(width) - 1) / columns(width);
+    return rows * TrayTile::tileHeight + (rows - 1) * spacing + bottomPadding;
+}
+
+TrayContentView::State TrayContentView::state() const
+{
+    return m_order.isEmpty() ? State::empty : State::grid;
+}
+
+QList<TrayTile *> TrayContentView::tiles() const
+{
+    QList<TrayTile *> ordered;
+    for (const QUuid &id : m_order)
+        if (TrayTile *tile = m_tiles.value(id))
+            ordered.append(tile);
+    return ordered;
+}
+
+void TrayContentView::setReduceMotion(bool on)
+{
+    m_reduceMotion = on;
+    for (TrayTile *tile : tiles())
+        tile->setReduceMotion(on);
+}
+
+void TrayContentView::refresh()
+{
+    const QList<ScreenshotRecord> inbox = m_tray.library().inboxRecords();
+    QList<QUuid> order;
+    QHash<QUuid, QPointer<TrayTile>> kept;
+    for (const ScreenshotRecord &record : inbox) {
+        order.append(record.id);
+        QPointer<TrayTile> tile = m_tiles.take(record.id);
+        if (tile) {
+            tile->setRecord(record);
+        } else {
+            tile = new TrayTile(m_tray, record, m_grid);
+            tile->setReduceMotion(m_reduceMotion);
+            tile->show();
+        }
+        kept.insert(record.id, tile);
+    }
+    // A tile may be running a drag or a menu: it goes once control is back in the event loop.
+    for (const QPointer<TrayTile> &gone : std::as_const(m_tiles))
+        if (gone)
+            gone->deleteLater();
+    m_tiles = std::move(kept);
+    m_order = std::move(order);
+    static_cast<QStackedLayout *>(layout())->setCurrentWidget(m_order.isEmpty() ? static_cast<QWidget *>(m_empty)
+                                                                                : m_scroll);
+    layoutGrid();
+}
+
+void TrayContentView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutGrid();
+}
+
+void TrayContentView::layoutGrid()
+{
+    // The scroll area fills the view without a frame or scroll bars; its own
+    // size lags until it is shown.
+    const qreal width = this->width();
+    const QList<TrayTile *> ordered = tiles();
+    for (int index = 0; index < ordered.size(); ++index)
+        ordered[index]->setGeometry(tileFrame(index, width).toAlignedRect());
+    const qreal gridBottom = gridHeight(int(ordered.size()), width);
+    const int hintHeight = m_hint->sizeHint().height();
+    m_hint->setGeometry(0, int(gridBottom), int(width), hintHeight);
+    const int total = int(std::ceil(gridBottom + hintHeight + hintBottomPadding));
+    m_grid->resize(int(width), std::max(total, height()));
+}
+
+} // namespace glimpsehold

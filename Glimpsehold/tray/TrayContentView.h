@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QUuid>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+
+namespace glimpsehold {
+
+class TrayController;
+class TrayEmptyState;
+class TrayTile;
+
+/// The tray's Inbox: a scrolling grid of capture tiles, newest first, with a
+/// hint under it, or a short welcome while the Inbox is empty. It follows the
+/// library and keeps one tile per Inbox capture; the tray's root view places
+/// it between its header and footer.
+class TrayContentView final : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { empty, grid };
+
+    // The grid's measures; the tray's size rule counts with the same.
+    static constexpr qreal minimumTileWidth = 132;
+    static constexpr qreal spacing = 8;
+    static constexpr qreal sidePadding = 12;
+    static constexpr qreal bottomPadding = 12;
+
+    explicit TrayContentView(TrayController &tray, QWidget *parent = nullptr);
+    ~TrayContentView() override;
+
+    /// Columns in a grid `width` wide: max(1, ⌊(width − 16) / 140⌋).
+    [[nodiscard]] static int columns(qreal width);
+    /// Where tile `index` stands in a grid `width` wide.
+    [[nodiscard]] static QRectF tileFrame(int index, qreal width);
+    /// The height of `count` tiles in a grid `width` wide, its bottom padding included.
+    [[nodiscard]] static qreal gridHeight(int count, qreal width);
+
+    [[nodiscard]] State state() const;
+    /// The tiles, in Inbox order.
+    [[nodiscard]] QList<TrayTile *> tiles() const;
+    [[nodiscard]] static QString hintText();
+
+    void setReduceMotion(bool on);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    /// Brings the tiles in line with the Inbox.
+    void refresh();
+    void layoutGrid();
+
+    TrayController &m_tray;
+    QScrollArea *m_scroll;
+    QWidget *m_grid;
+    QLabel *m_hint = nullptr;
+    TrayEmptyState *m_empty;
+    QHash<QUuid, QPointer<TrayTile>> m_tiles;
+    QList<QUuid> m_order;
+    bool m_reduceMotion = false;
+};
+
+} // namespace glimpsehold

@@ -1,0 +1,150 @@
+#include "tray/TrayPanelWindow.h"
+
+#include "models/TrayStyle.h"
+#include "services/tray/TrayController.h"
+#include "tray/TrayContentView.h"
+#include "tray/TrayDisplayPanelController.h"
+#include "tray/TrayEdgeGrip.h"
+#include "tray/TrayGlassBackground.h"
+#include "tray/TrayHitTesting.h"
+#include "tray/TrayIslandHandle.h"
+#include "tray/TraySilhouette.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace glimpsehold {
+
+namespace {
+
+// Room kept above and below the captures for the header and the footer.
+constexpr int reservedHeaderHeight = 44;
+constexpr int reservedFooterHeight = 52;
+// The open floating tray is moved by its header, short of the pin at its trailing edge.
+constexpr int islandHeaderTrailingRoom = 50;
+
+} // namespace
+
+TrayPanelWindow::TrayPanelWindow(TrayController &tray, TrayDisplayPanelController &controller)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                           | Qt::X11BypassWindowManagerHint),
+      m_tray(tray), m_controller(controller), m_translucent(TrayGlassBackground::isTranslucent()),
+      m_content(new TrayContentView(tray, this)), m_islandHandle(new TrayIslandHandle(this)),
+      m_leftGrip(makeGrip(false)), m_rightGrip(makeGrip(true))
+{
+    setWindowTitle(u"Glimpsehold Tray"_qs);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
+    m_islandHandle->setToolTip(u"Drag the header to move the island"_qs);
+    m_islandHandle->onInteraction = [this](bool started) { m_tray.islandMoveChanged(started); };
+    m_islandHandle->onMoved = [this] { m_controller.windowMoved(); };
+    m_islandHandle->onClick = [this] {
+        if (m_tray.isCollapsed())
+            m_tray.revealFromMenu();
+    };
+    resize(480, 280);
+    create();
+    windowHandle()->installEventFilter(this);
+    setCollapsed(true);
+}
+
+TrayEdgeGrip *TrayPanelWindow::makeGrip(bool rightEdge)
+{
+    auto *grip = new TrayEdgeGrip(this);
+    grip->onStarted = [this] { m_controller.liveResizeStarted(); };
+    grip->onDragged = [this, rightEdge](qreal dx) { m_controller.liveResized(dx, rightEdge); };
+    grip->onEnded = [this] { m_controller.liveResizeEnded(); };
+    return grip;
+}
+
+void TrayPanelWindow::setNotchSize(const QSizeF &size)
+{
+    if (size == m_notchSize)
+        return;
+    m_notchSize = size;
+    updateShape();
+    placeChildren();
+    update();
+}
+
+void TrayPanelWindow::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    const bool floating = m_tray.mode() == TrayMode::floating;
+    m_content->setVisible(!collapsed);
+    m_islandHandle->setVisible(floating);
+    m_leftGrip->setVisible(!collapsed);
+    m_rightGrip->setVisible(!collapsed);
+    placeChildren();
+}
+
+void TrayPanelWindow::placeChildren()
+{
+    const int notch = int(m_notchSize.height() > 0 ? m_notchSize.height() + TrayStyle::notchGap : 0);
+    const int top = notch + reservedHeaderHeight;
+    // Below a notch the outline is narrower by its ears.
+    const int inset = int(m_notchSize.height() > 0 ? TraySilhouette::earRadius(height()) : 0);
+    m_content->setGeometry(inset, top, width() - 2 * inset, std::max(0, height() - top - reservedFooterHeight));
+    // Compact, the whole island is its handle; open, the header band is.
+    m_islandHandle->setGeometry(m_collapsed ? rect() : QRect(0, 0, std::max(0, width() - islandHeaderTrailingRoom), top));
+    m_islandHandle->raise();
+    // The grips run along the sides below the notch, where the outline is straight.
+    const int gripTop = notch + reservedHeaderHeight / 2;
+    const int gripHeight = std::max(0, height() - gripTop - reservedFooterHeight);
+    m_leftGrip->setGeometry(inset, gripTop, TrayEdgeGrip::thickness, gripHeight);
+    m_rightGrip->setGeometry(width() - inset - TrayEdgeGrip::thickness, gripTop, TrayEdgeGrip::thickness, gripHeight);
+    m_leftGrip->raise();
+    m_rightGrip->raise();
+}
+
+void TrayPanelWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(TraySilhouette{m_notchSize}.path(QRectF(rect())));
+    TrayGlassBackground::paint(painter, QRectF(rect()), m_translucent);
+}
+
+void TrayPanelWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateShape();
+    placeChildren();
+}
+
+void TrayPanelWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_tray.escape())
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void TrayPanelWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore(); // the panel never closes itself
+    m_tray.hide();
+}
+
+bool TrayPanelWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        // The press still reaches what it lands on.
+        if (press->button() == Qt::LeftButton && !TrayHitTesting::preservesSelection(childAt(press->position().toPoint())))
+            m_tray.clearSelection();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrayPanelWindow::updateShape()
+{
+    const QPainterPath outline = TraySilhouette{m_notchSize}.path(QRectF(rect()));
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+} // namespace glimpsehold
