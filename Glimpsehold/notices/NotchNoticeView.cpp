@@ -9,6 +9,7 @@
 #include "notices/NotchNoticeSymbols.h"
 #include "tray/TrayGlassBackground.h"
 #include "tray/TrayHoverButton.h"
+#include "tray/TrayLook.h"
 #include "tray/TraySilhouette.h"
 
 #include <QFontMetricsF>
@@ -27,14 +28,6 @@ using Kind = NotchNotice::Kind;
 
 namespace {
 
-QFont noticeFont(int pixels, QFont::Weight weight)
-{
-    QFont f = QGuiApplication::font();
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
-
 QString symbolFor(Kind kind)
 {
     switch (kind) {
@@ -50,13 +43,6 @@ QString symbolFor(Kind kind)
     return NotchNoticeSymbols::exclamation;
 }
 
-// Read on every paint, so a theme change shows at the next repaint.
-QColor accent()
-{
-    if (const auto themePalette = palette(ThemeRuntime::shared().selected()))
-        return TrayColors::accent(QColor(themePalette->accent.toString()), themePalette->isDark);
-    return TrayColors::accent(TrayColors::systemAccent(), std::nullopt);
-}
 
 // The startup card's measures.
 constexpr qreal cardSidePadding = 20;
@@ -101,8 +87,8 @@ NotchNoticeView::NotchNoticeView(NotchNoticePresentation &presentation, std::fun
     setAttribute(Qt::WA_TranslucentBackground);
     m_enableCapture->setAccessibleName(enableCaptureText);
     m_enableCapture->setFocusPolicy(Qt::NoFocus);
-    m_enableCapture->setFont(noticeFont(11, QFont::Medium));
-    m_openLibrary->setFont(noticeFont(11, QFont::Medium));
+    m_enableCapture->setFont(TrayLook::font(11, QFont::Medium));
+    m_openLibrary->setFont(TrayLook::font(11, QFont::Medium));
     m_openLibrary->setFocusPolicy(Qt::NoFocus);
     m_enableCapture->setGraphicsEffect(m_enableCaptureOpacity);
     m_openLibrary->setGraphicsEffect(m_openLibraryOpacity);
@@ -276,8 +262,8 @@ NotchNoticeView::CardLayout NotchNoticeView::cardLayout() const
     const qreal notchHeight = m_presentation.notchSize().height();
     const qreal width = size.width() - 2 * cardSidePadding;
 
-    const QFontMetricsF titleMetrics(noticeFont(13, QFont::DemiBold));
-    const QFont detailFont = noticeFont(11, QFont::Normal);
+    const QFontMetricsF titleMetrics(TrayLook::font(13, QFont::DemiBold));
+    const QFont detailFont = TrayLook::font(11, QFont::Normal);
     const QFontMetricsF detailMetrics(detailFont);
     const int maxLines = notice.needsPermission || notice.kind == Kind::welcome ? 3 : 2;
     layout.detailLines = wrappedLines(notice.detail, detailFont, width, maxLines);
@@ -288,7 +274,7 @@ NotchNoticeView::CardLayout NotchNoticeView::cardLayout() const
     const QSize buttonSize = notice.needsPermission ? m_enableCapture->sizeHint()
                              : notice.kind == Kind::failure ? m_openLibrary->sizeHint()
                                                             : QSize();
-    const QFont badgeFont = noticeFont(11, QFont::DemiBold);
+    const QFont badgeFont = TrayLook::font(11, QFont::DemiBold);
     const qreal badgeHeight = QFontMetricsF(badgeFont).height() + 2 * badgeVerticalPadding;
     const qreal actionRow = std::max<qreal>(buttonSize.height(), badgeHeight);
     const qreal column = notchHeight + titleRow + cardSpacing + detailHeight + cardSpacing + actionRow +
@@ -309,7 +295,7 @@ NotchNoticeView::CardLayout NotchNoticeView::cardLayout() const
             QFontMetricsF(badgeFont).horizontalAdvance(*notice.shortcut) + 2 * badgeHorizontalPadding;
         layout.badge = QRectF(left, y + (actionRow - badgeHeight) / 2, std::ceil(badgeWidth), badgeHeight);
     } else if (notice.kind != Kind::failure) {
-        const QFontMetricsF hintMetrics(noticeFont(10, QFont::Normal));
+        const QFontMetricsF hintMetrics(TrayLook::font(10, QFont::Normal));
         layout.hint = QRectF(left, y, hintMetrics.horizontalAdvance(menuBarHint) + 1, actionRow);
     }
     if (buttonSize.isValid())
@@ -383,7 +369,7 @@ void NotchNoticeView::paintWings(QPainter &painter, const NotchNotice &notice)
 {
     const QSizeF size = m_presentation.size();
     const QSizeF notch = m_presentation.notchSize();
-    const QFont titleFont = noticeFont(12, QFont::Medium);
+    const QFont titleFont = TrayLook::font(12, QFont::Medium);
     const qreal middle =
         notch.height() > 0 ? notch.width() : std::ceil(QFontMetricsF(titleFont).horizontalAdvance(notice.title));
     const qreal wing = std::max(0.0, (size.width() - 2 * wingPadding - middle) / 2);
@@ -394,13 +380,13 @@ void NotchNoticeView::paintWings(QPainter &painter, const NotchNotice &notice)
     NotchNoticeSymbols::paint(painter, symbolFor(notice.kind),
                               QRectF(left.center() - QPointF(wingSymbolSize / 2, wingSymbolSize / 2),
                                      QSizeF(wingSymbolSize, wingSymbolSize)),
-                              accent());
+                              TrayLook::accent());
     painter.setPen(TrayColors::text());
     if (!(notch.height() > 0)) {
         painter.setFont(titleFont);
         painter.drawText(centre, Qt::AlignCenter, notice.title);
     }
-    painter.setFont(noticeFont(12, QFont::DemiBold));
+    painter.setFont(TrayLook::font(12, QFont::DemiBold));
     if (m_countProgress >= 1) {
         painter.drawText(right, Qt::AlignCenter, QString::number(notice.count));
         return;
@@ -433,7 +419,7 @@ void NotchNoticeView::paintReadyCard(QPainter &painter, const NotchNotice &notic
     const qreal shift = (1 - reveal) * (brandSpacing + titleWidth) * 0.5;
     const QRectF brand(rowLeft + shift, rowTop + (rowHeight - brandSize) / 2, brandSize, brandSize);
     if (!GlimpseholdBrandIcon::paint(painter, brand))
-        NotchNoticeSymbols::paint(painter, NotchNoticeSymbols::viewfinder, brand, accent());
+        NotchNoticeSymbols::paint(painter, NotchNoticeSymbols::viewfinder, brand, TrayLook::accent());
 
     const QRectF title(rowLeft + brandSize + brandSpacing, rowTop, titleWidth, rowHeight);
     painter.save();
@@ -449,15 +435,15 @@ void NotchNoticeView::paintReadyCard(QPainter &painter, const NotchNotice &notic
 void NotchNoticeView::paintStartupCard(QPainter &painter, const NotchNotice &notice)
 {
     const CardLayout layout = cardLayout();
-    NotchNoticeSymbols::paint(painter, symbolFor(notice.kind), layout.symbol, accent());
+    NotchNoticeSymbols::paint(painter, symbolFor(notice.kind), layout.symbol, TrayLook::accent());
 
-    const QFont titleFont = noticeFont(13, QFont::DemiBold);
+    const QFont titleFont = TrayLook::font(13, QFont::DemiBold);
     painter.setFont(titleFont);
     painter.setPen(TrayColors::text());
     painter.drawText(layout.title, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetricsF(titleFont).elidedText(notice.title, Qt::ElideRight, layout.title.width()));
 
-    painter.setFont(noticeFont(11, QFont::Normal));
+    painter.setFont(TrayLook::font(11, QFont::Normal));
     painter.setPen(TrayColors::secondaryText());
     const qreal ascent = QFontMetricsF(painter.font()).ascent();
     for (qsizetype i = 0; i < layout.detailLines.size(); ++i)
@@ -467,11 +453,11 @@ void NotchNoticeView::paintStartupCard(QPainter &painter, const NotchNotice &not
         QPainterPath capsule;
         capsule.addRoundedRect(*layout.badge, layout.badge->height() / 2, layout.badge->height() / 2);
         painter.fillPath(capsule, TrayColors::hover());
-        painter.setFont(noticeFont(11, QFont::DemiBold));
+        painter.setFont(TrayLook::font(11, QFont::DemiBold));
         painter.setPen(TrayColors::text());
         painter.drawText(*layout.badge, Qt::AlignCenter, *notice.shortcut);
     } else if (layout.hint) {
-        painter.setFont(noticeFont(10, QFont::Normal));
+        painter.setFont(TrayLook::font(10, QFont::Normal));
         painter.setPen(TrayColors::secondaryText());
         painter.drawText(*layout.hint, Qt::AlignVCenter | Qt::AlignLeft, menuBarHint);
     }

@@ -2,10 +2,12 @@
 
 #include "models/TrayColors.h"
 #include "platform/DisplayIdentity.h"
+#include "platform/ReduceMotion.h"
 #include "platform/X11PointerButtons.h"
 #include "services/tray/TrayController.h"
 #include "tray/TrayGlassBackground.h"
 #include "tray/TrayHoverRegion.h"
+#include "tray/TrayRootView.h"
 #include "tray/TraySilhouette.h"
 
 #include <QCloseEvent>
@@ -44,6 +46,14 @@ public:
         create();
     }
 
+    /// The root view, filling the window.
+    void setView(QWidget *view)
+    {
+        m_view = view;
+        m_view->setParent(this);
+        m_view->setGeometry(rect());
+    }
+
     /// The notch the outline is cut around (zero floating).
     void setNotchSize(const QSizeF &size)
     {
@@ -65,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
+        if (m_view)
+            m_view->setGeometry(rect());
         updateShape();
     }
     // The floating island moves with a drag; a click on it opens it.
@@ -121,6 +133,7 @@ private:
     TrayController &m_tray;
     TrayDisplayPanelController &m_controller;
     bool m_translucent;
+    QWidget *m_view = nullptr;
     QSizeF m_notchSize{0, 0};
     /// Where the press began, on the desktop, and where the window stood.
     std::optional<std::pair<QPointF, QPoint>> m_press;
@@ -164,8 +177,12 @@ QWidget *TrayDisplayPanelController::window() const
 
 void TrayDisplayPanelController::show()
 {
-    if (!m_panel)
+    if (!m_panel) {
         m_panel = std::make_unique<TrayPanelWindow>(m_tray, *this);
+        auto *content = new QWidget; // the captures' grid takes this place
+        m_panel->setView(new TrayView(m_tray, m_presentation, content,
+                                      {TrayGlassBackground::isTranslucent(), ReduceMotion::isOn()}));
+    }
     applyFrame(targetFrame(), false);
     m_panel->show();
     m_panel->raise();
@@ -319,6 +336,26 @@ void TrayDisplayPanelController::samplePointer()
     m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
 }
 
+TrayPresentation::Values TrayDisplayPanelController::presentationFor(const QRectF &frame,
+                                                                     const std::optional<NotchTrayLayout> &layout) const
+{
+    const TrayMode mode = m_tray.mode();
+    TrayPresentation::Values values;
+    if (!m_collapsed) {
+        values.expandedSize = frame.size();
+    } else if (layout) {
+        values.expandedSize = layout->expandedFrame.size();
+    } else {
+        auto frames = m_frames; // asking must not move the remembered anchor
+        values.expandedSize = frames.expanded(mode, TrayContent::of(m_tray), screens(), storedFloatingFrame()).size();
+    }
+    values.notchSize = layout ? layout->notch.size() : QSizeF(0, 0);
+    values.collapsedSize = layout ? layout->collapsedFrame.size() : TrayPanelFrames::islandSize;
+    values.isMovable = mode == TrayMode::floating;
+    values.isArtificialNotch = mode == TrayMode::topCenter;
+    return values;
+}
+
 TrayScreens TrayDisplayPanelController::screens() const
 {
     TrayScreens screens;
@@ -358,6 +395,7 @@ void TrayDisplayPanelController::applyFrame(const QRectF &frame, bool animated)
     m_panel->setNotchSize(layout ? layout->notch.size() : QSizeF(0, 0));
     if (!m_collapsed)
         m_frames.expandedFrame = frame;
+    m_presentation.setValues(presentationFor(frame, layout));
 
     const QRect geometry = frame.toAlignedRect();
     if (m_animation)

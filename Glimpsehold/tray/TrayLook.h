@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QStringView>
+
+class QPainter;
+
+namespace glimpsehold {
+
+/// What the dark tray surfaces (tray views and notices) paint with besides
+/// the fixed TrayColors.
+namespace TrayLook {
+
+/// The selected theme's accent as it reads on the dark tray; read on every
+/// paint, so a theme change shows at the next repaint.
+[[nodiscard]] QColor accent();
+/// Black or white, whichever reads better on the accent.
+[[nodiscard]] QColor onAccent();
+/// The application font at `pixels` (one per point) and `weight`.
+[[nodiscard]] QFont font(int pixels, QFont::Weight weight = QFont::Normal);
+/// A symbol of the shared look-up, `side` pixels square, centred on `center`.
+void paintSymbol(QPainter &painter, QPointF center, qreal side, QStringView symbol, const QColor &color);
+
+} // namespace TrayLook
+
+} // namespace glimpsehold
