@@ -3,7 +3,6 @@
 #include "looks/GlimpseholdBrandIcon.h"
 #include "looks/ThemePrimaryButton.h"
 #include "looks/ThemeRuntime.h"
-#include "models/AppTheme.h"
 #include "models/TrayColors.h"
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeSymbols.h"
@@ -14,7 +13,6 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -42,7 +40,6 @@ QString symbolFor(Kind kind)
     }
     return NotchNoticeSymbols::exclamation;
 }
-
 
 // The startup card's measures.
 constexpr qreal cardSidePadding = 20;

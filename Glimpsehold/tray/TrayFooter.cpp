@@ -20,16 +20,6 @@ namespace glimpsehold {
 
 namespace {
 
-QLabel *footerLabel(const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(font);
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color);
-    label->setPalette(colors);
-    return label;
-}
-
 TrayHoverButton *standingButton(const QString &title, QStringView symbol, const QString &help, QWidget *parent)
 {
     auto *button = new TrayHoverButton(title, parent);
@@ -52,7 +42,8 @@ TrayFooterView::TrayFooterView(TrayController &tray, QWidget *parent) : QWidget(
     auto *messageRow = new QHBoxLayout(m_messageRow);
     messageRow->setContentsMargins(0, 0, 0, 0);
     messageRow->setSpacing(8);
-    m_message = footerLabel(TextStyles::font(TextStyle::caption), TrayColors::secondaryText(), m_messageRow);
+    m_message = TrayLook::label(QString(), TextStyles::font(TextStyle::caption), TrayColors::secondaryText(), m_messageRow);
+    m_message->setContentsMargins(0, TrayHoverButton::verticalInset, 0, 0); // level with Undo's title
     m_message->setWordWrap(true);
     messageRow->addWidget(m_message, 1, Qt::AlignTop);
     m_undo = new TrayHoverButton(u"Undo"_qs, m_messageRow);
@@ -82,12 +73,11 @@ TrayFooterView::TrayFooterView(TrayController &tray, QWidget *parent) : QWidget(
     auto *confirmation = new QVBoxLayout(m_confirmation);
     confirmation->setContentsMargins(0, 0, 0, 0);
     confirmation->setSpacing(8);
-    m_question = footerLabel(TrayLook::font(12, QFont::DemiBold), TrayColors::text(), m_confirmation);
+    m_question = TrayLook::label(QString(), TrayLook::font(12, QFont::DemiBold), TrayColors::text(), m_confirmation);
     confirmation->addWidget(m_question);
     auto *answers = new QHBoxLayout;
-    QLabel *note = footerLabel(TrayLook::font(10), TrayColors::secondaryText(), m_confirmation);
-    note->setText(u"Also clears Inbox. Undo is available."_qs);
-    answers->addWidget(note);
+    answers->addWidget(TrayLook::label(u"Also clears Inbox. Undo is available."_qs, TrayLook::font(10),
+                                       TrayColors::secondaryText(), m_confirmation));
     answers->addStretch(1);
     m_cancel = new TrayHoverButton(u"Cancel"_qs, m_confirmation);
     m_cancel->setFont(TrayLook::font(11, QFont::Medium));

@@ -33,12 +33,7 @@ constexpr QSize previewSize{52, 36};
 
 QLabel *formLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(TrayLook::font(pixels, weight));
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color);
-    label->setPalette(colors);
-    return label;
+    return TrayLook::label(text, TrayLook::font(pixels, weight), color, parent);
 }
 
 // The name field's ground: the card fill and a hairline that turns accent

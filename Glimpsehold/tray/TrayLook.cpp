@@ -7,6 +7,7 @@
 #include "models/TrayColors.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 
 namespace glimpsehold::TrayLook {
 
@@ -28,6 +29,16 @@ QFont font(int pixels, QFont::Weight weight)
     f.setPixelSize(pixels);
     f.setWeight(weight);
     return f;
+}
+
+QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *line = new QLabel(text, parent);
+    line->setFont(font);
+    QPalette colors = line->palette();
+    colors.setColor(QPalette::WindowText, color);
+    line->setPalette(colors);
+    return line;
 }
 
 void paintSymbol(QPainter &painter, QPointF center, qreal side, QStringView symbol, const QColor &color)

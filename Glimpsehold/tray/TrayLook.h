@@ -5,7 +5,9 @@
 #include <QRectF>
 #include <QStringView>
 
+class QLabel;
 class QPainter;
+class QWidget;
 
 namespace glimpsehold {
 
@@ -20,6 +22,8 @@ namespace TrayLook {
 [[nodiscard]] QColor onAccent();
 /// The application font at `pixels` (one per point) and `weight`.
 [[nodiscard]] QFont font(int pixels, QFont::Weight weight = QFont::Normal);
+/// A line of text in `font` and `color`, for the tray's forms.
+[[nodiscard]] QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
 /// A symbol of the shared look-up, `side` pixels square, centred on `center`.
 void paintSymbol(QPainter &painter, QPointF center, qreal side, QStringView symbol, const QColor &color);
 

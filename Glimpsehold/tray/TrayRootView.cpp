@@ -131,8 +131,12 @@ TrayView::TrayView(TrayController &tray, const TrayPresentation &presentation, Q
     connect(&tray, &TrayController::draggingCountChanged, m_chrome, qOverload<>(&QWidget::update));
     connect(&tray.library(), &LibraryModel::recordsChanged, this, &TrayView::inboxChanged);
     // What else sizes the tray: the trash confirmation, the message row.
-    connect(&tray, &TrayController::pendingTrashIDsChanged, &tray, &TrayController::refreshContentLayout);
-    connect(&tray, &TrayController::messageChanged, &tray, &TrayController::refreshContentLayout);
+    connect(&tray, &TrayController::pendingTrashIDsChanged, this, [this] {
+        const qsizetype count = m_tray.pendingTrashIDs().size();
+        if (std::exchange(m_pendingTrashCount, count) != count)
+            m_tray.refreshContentLayout();
+    });
+    connect(&tray, &TrayController::messageChanged, this, [this] { m_tray.refreshContentLayout(); });
     connect(&tray.library(), &LibraryModel::lastRemovalChanged, this, [this] {
         const bool hasRemoval = m_tray.library().lastRemoval().has_value();
         if (std::exchange(m_hadRemoval, hasRemoval) != hasRemoval)
@@ -141,6 +145,7 @@ TrayView::TrayView(TrayController &tray, const TrayPresentation &presentation, Q
 
     m_inboxIDs = inboxIDs(tray.library());
     m_hadRemoval = tray.library().lastRemoval().has_value();
+    m_pendingTrashCount = tray.pendingTrashIDs().size();
     rebuildBands();
     saveSessionChanged();
     // The first state shows at once.

@@ -96,6 +96,7 @@ private:
     /// Keeps what decides the tray's size, to refit only on a change.
     std::optional<qreal> m_formHeight;
     bool m_hadRemoval = false;
+    qsizetype m_pendingTrashCount = 0;
 };
 
 } // namespace glimpsehold

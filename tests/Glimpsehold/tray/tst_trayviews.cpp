@@ -91,6 +91,7 @@ private slots:
     void formNamesOneOrSeveral();
     void nameFieldIsBoundBothWaysWithoutMovingTheCaret();
     void returnSavesAndEscapeGoesBack();
+    void formSavesSeveralUnderOneNumberedName();
     void editorTakesNoInputWhileAFolderIsChosen();
     void folderListGrowsToThreeRowsAndChecksTheDestination();
 
@@ -211,6 +212,26 @@ void tst_TrayViews::returnSavesAndEscapeGoesBack()
     QTest::keyClick(form->nameField(), Qt::Key_Escape);
     QVERIFY(!tray.saveSession());
     QVERIFY(!root.view->saveForm());
+}
+
+void tst_TrayViews::formSavesSeveralUnderOneNumberedName()
+{
+    RootView root;
+    TrayController &tray = root.tray();
+    tray.nameAndSave(QList{TrayFixture::id(2), TrayFixture::id(1)});
+    TraySaveView *form = root.view->saveForm();
+    QTest::keyClicks(form->nameField(), u"Receipt"_qs);
+    QTest::keyClick(form->nameField(), Qt::Key_Return);
+    root.fixture.panel->answerChooser(root.fixture.shots()); // then it saves
+
+    const QString shots = root.fixture.shots();
+    QTRY_VERIFY(form->showsSuccess());
+    QVERIFY(QFile::exists(shots + u"/Receipt 01.png"_qs));
+    QVERIFY(QFile::exists(shots + u"/Receipt 02.png"_qs));
+    QCOMPARE(root.fixture.model().inboxRecords().size(), 1);
+    root.fixture.library.clock.advance(TrayController::savedFormDuration);
+    QVERIFY(!root.view->saveForm());
+    QVERIFY(root.view->content()->isVisible());
 }
 
 void tst_TrayViews::editorTakesNoInputWhileAFolderIsChosen()
