@@ -124,7 +124,7 @@ QCoro::Task<> workThrough(LibraryModel &model, const QStringList &files, const Q
         if (outcome.removed.size() != 1)
             qFatal("a removal failed: %s", qPrintable(outcome.failures.join(u' ')));
     }
-    QCoro::Task<> undo = model.undoLastRemoval();
+    QCoro::Task<bool> undo = model.undoLastRemoval();
     co_await std::move(undo);
     QCoro::Task<LibraryModel::TrashOutcome> last = model.moveToTrash({saved.last()}, LibraryModel::RemovalReason::user);
     co_await std::move(last);

@@ -61,7 +61,7 @@ protected:
 QCoro::Task<> undoReportingFailure(QPointer<LibraryModel> library)
 {
     try {
-        QCoro::Task<> undoing = library->undoLastRemoval();
+        QCoro::Task<bool> undoing = library->undoLastRemoval();
         co_await std::move(undoing);
     } catch (const UserFacingError &error) {
         if (library)

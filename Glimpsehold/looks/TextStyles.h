@@ -19,7 +19,7 @@ namespace TextStyles {
 [[nodiscard]] QFont font(TextStyle style, const QFont &base);
 /// The application font at `pixels` and `weight`, for the fixed sizes the
 /// tray's surfaces draw in.
-[[nodiscard]] QFont font(int pixels, QFont::Weight weight);
+[[nodiscard]] QFont font(int pixels, QFont::Weight weight = QFont::Normal);
 
 } // namespace TextStyles
 } // namespace glimpsehold

@@ -1,20 +1,19 @@
 #include "notices/NotchNoticeView.h"
 
 #include "looks/GlimpseholdBrandIcon.h"
+#include "looks/TextStyles.h"
 #include "looks/ThemePrimaryButton.h"
 #include "looks/ThemeRuntime.h"
-#include "models/AppTheme.h"
 #include "models/TrayColors.h"
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeSymbols.h"
-#include "tray/TrayAccent.h"
 #include "tray/TrayGlassBackground.h"
 #include "tray/TrayHoverButton.h"
+#include "tray/TrayLook.h"
 #include "tray/TraySilhouette.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -27,14 +26,6 @@ using namespace std::chrono_literals;
 using Kind = NotchNotice::Kind;
 
 namespace {
-
-QFont noticeFont(int pixels, QFont::Weight weight)
-{
-    QFont f = QGuiApplication::font();
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
 
 QString symbolFor(Kind kind)
 {
@@ -94,8 +85,8 @@ NotchNoticeView::NotchNoticeView(NotchNoticePresentation &presentation, std::fun
     setAttribute(Qt::WA_TranslucentBackground);
     m_enableCapture->setAccessibleName(enableCaptureText);
     m_enableCapture->setFocusPolicy(Qt::NoFocus);
-    m_enableCapture->setFont(noticeFont(11, QFont::Medium));
-    m_openLibrary->setFont(noticeFont(11, QFont::Medium));
+    m_enableCapture->setFont(TextStyles::font(11, QFont::Medium));
+    m_openLibrary->setFont(TextStyles::font(11, QFont::Medium));
     m_openLibrary->setFocusPolicy(Qt::NoFocus);
     m_enableCapture->setGraphicsEffect(m_enableCaptureOpacity);
     m_openLibrary->setGraphicsEffect(m_openLibraryOpacity);
@@ -269,8 +260,8 @@ NotchNoticeView::CardLayout NotchNoticeView::cardLayout() const
     const qreal notchHeight = m_presentation.notchSize().height();
     const qreal width = size.width() - 2 * cardSidePadding;
 
-    const QFontMetricsF titleMetrics(noticeFont(13, QFont::DemiBold));
-    const QFont detailFont = noticeFont(11, QFont::Normal);
+    const QFontMetricsF titleMetrics(TextStyles::font(13, QFont::DemiBold));
+    const QFont detailFont = TextStyles::font(11, QFont::Normal);
     const QFontMetricsF detailMetrics(detailFont);
     const int maxLines = notice.needsPermission || notice.kind == Kind::welcome ? 3 : 2;
     layout.detailLines = wrappedLines(notice.detail, detailFont, width, maxLines);
@@ -281,7 +272,7 @@ NotchNoticeView::CardLayout NotchNoticeView::cardLayout() const
     const QSize buttonSize = notice.needsPermission ? m_enableCapture->sizeHint()
                              : notice.kind == Kind::failure ? m_openLibrary->sizeHint()
                                                             : QSize();
-    const QFont badgeFont = noticeFont(11, QFont::DemiBold);
+    const QFont badgeFont = TextStyles::font(11, QFont::DemiBold);
     const qreal badgeHeight = QFontMetricsF(badgeFont).height() + 2 * badgeVerticalPadding;
     const qreal actionRow = std::max<qreal>(buttonSize.height(), badgeHeight);
     const qreal column = notchHeight + titleRow + cardSpacing + detailHeight + cardSpacing + actionRow +
@@ -302,7 +293,7 @@ NotchNoticeView::CardLayout NotchNoticeView::cardLayout() const
             QFontMetricsF(badgeFont).horizontalAdvance(*notice.shortcut) + 2 * badgeHorizontalPadding;
         layout.badge = QRectF(left, y + (actionRow - badgeHeight) / 2, std::ceil(badgeWidth), badgeHeight);
     } else if (notice.kind != Kind::failure) {
-        const QFontMetricsF hintMetrics(noticeFont(10, QFont::Normal));
+        const QFontMetricsF hintMetrics(TextStyles::font(10, QFont::Normal));
         layout.hint = QRectF(left, y, hintMetrics.horizontalAdvance(menuBarHint) + 1, actionRow);
     }
     if (buttonSize.isValid())
@@ -376,7 +367,7 @@ void NotchNoticeView::paintWings(QPainter &painter, const NotchNotice &notice)
 {
     const QSizeF size = m_presentation.size();
     const QSizeF notch = m_presentation.notchSize();
-    const QFont titleFont = noticeFont(12, QFont::Medium);
+    const QFont titleFont = TextStyles::font(12, QFont::Medium);
     const qreal middle =
         notch.height() > 0 ? notch.width() : std::ceil(QFontMetricsF(titleFont).horizontalAdvance(notice.title));
     const qreal wing = std::max(0.0, (size.width() - 2 * wingPadding - middle) / 2);
@@ -387,13 +378,13 @@ void NotchNoticeView::paintWings(QPainter &painter, const NotchNotice &notice)
     NotchNoticeSymbols::paint(painter, symbolFor(notice.kind),
                               QRectF(left.center() - QPointF(wingSymbolSize / 2, wingSymbolSize / 2),
                                      QSizeF(wingSymbolSize, wingSymbolSize)),
-                              TrayAccent::current());
+                              TrayLook::accent());
     painter.setPen(TrayColors::text());
     if (!(notch.height() > 0)) {
         painter.setFont(titleFont);
         painter.drawText(centre, Qt::AlignCenter, notice.title);
     }
-    painter.setFont(noticeFont(12, QFont::DemiBold));
+    painter.setFont(TextStyles::font(12, QFont::DemiBold));
     if (m_countProgress >= 1) {
         painter.drawText(right, Qt::AlignCenter, QString::number(notice.count));
         return;
@@ -426,7 +417,7 @@ void NotchNoticeView::paintReadyCard(QPainter &painter, const NotchNotice &notic
     const qreal shift = (1 - reveal) * (brandSpacing + titleWidth) * 0.5;
     const QRectF brand(rowLeft + shift, rowTop + (rowHeight - brandSize) / 2, brandSize, brandSize);
     if (!GlimpseholdBrandIcon::paint(painter, brand))
-        NotchNoticeSymbols::paint(painter, NotchNoticeSymbols::viewfinder, brand, TrayAccent::current());
+        NotchNoticeSymbols::paint(painter, NotchNoticeSymbols::viewfinder, brand, TrayLook::accent());
 
     const QRectF title(rowLeft + brandSize + brandSpacing, rowTop, titleWidth, rowHeight);
     painter.save();
@@ -442,15 +433,15 @@ void NotchNoticeView::paintReadyCard(QPainter &painter, const NotchNotice &notic
 void NotchNoticeView::paintStartupCard(QPainter &painter, const NotchNotice &notice)
 {
     const CardLayout layout = cardLayout();
-    NotchNoticeSymbols::paint(painter, symbolFor(notice.kind), layout.symbol, TrayAccent::current());
+    NotchNoticeSymbols::paint(painter, symbolFor(notice.kind), layout.symbol, TrayLook::accent());
 
-    const QFont titleFont = noticeFont(13, QFont::DemiBold);
+    const QFont titleFont = TextStyles::font(13, QFont::DemiBold);
     painter.setFont(titleFont);
     painter.setPen(TrayColors::text());
     painter.drawText(layout.title, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetricsF(titleFont).elidedText(notice.title, Qt::ElideRight, layout.title.width()));
 
-    painter.setFont(noticeFont(11, QFont::Normal));
+    painter.setFont(TextStyles::font(11, QFont::Normal));
     painter.setPen(TrayColors::secondaryText());
     const qreal ascent = QFontMetricsF(painter.font()).ascent();
     for (qsizetype i = 0; i < layout.detailLines.size(); ++i)
@@ -460,11 +451,11 @@ void NotchNoticeView::paintStartupCard(QPainter &painter, const NotchNotice &not
         QPainterPath capsule;
         capsule.addRoundedRect(*layout.badge, layout.badge->height() / 2, layout.badge->height() / 2);
         painter.fillPath(capsule, TrayColors::hover());
-        painter.setFont(noticeFont(11, QFont::DemiBold));
+        painter.setFont(TextStyles::font(11, QFont::DemiBold));
         painter.setPen(TrayColors::text());
         painter.drawText(*layout.badge, Qt::AlignCenter, *notice.shortcut);
     } else if (layout.hint) {
-        painter.setFont(noticeFont(10, QFont::Normal));
+        painter.setFont(TextStyles::font(10, QFont::Normal));
         painter.setPen(TrayColors::secondaryText());
         painter.drawText(*layout.hint, Qt::AlignVCenter | Qt::AlignLeft, menuBarHint);
     }

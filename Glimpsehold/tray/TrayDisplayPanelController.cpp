@@ -8,6 +8,7 @@
 #include "services/tray/TrayController.h"
 #include "tray/TrayHoverRegion.h"
 #include "tray/TrayPanelWindow.h"
+#include "tray/TrayRootView.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -66,8 +67,11 @@ QWidget *TrayDisplayPanelController::window() const
 
 void TrayDisplayPanelController::show()
 {
-    if (!m_panel)
+    if (!m_panel) {
         m_panel = std::make_unique<TrayPanelWindow>(m_tray, *this);
+        m_panel->setRootView(new TrayView(m_tray, m_presentation, m_panel->content(),
+                                          {m_panel->isTranslucent(), ReduceMotion::isOn()}));
+    }
     ++m_visibilityGeneration; // a fade-out still running finishes nothing
     const bool wasVisible = m_panel->isVisible();
     applyFrame(targetFrame(), false);
@@ -328,6 +332,26 @@ void TrayDisplayPanelController::setHiddenByFullScreen(bool hidden)
         m_panel->setVisible(!hidden);
 }
 
+TrayPresentation::Values TrayDisplayPanelController::presentationFor(const QRectF &frame,
+                                                                     const std::optional<NotchTrayLayout> &layout) const
+{
+    const TrayMode mode = m_tray.mode();
+    TrayPresentation::Values values;
+    if (!m_collapsed) {
+        values.expandedSize = frame.size();
+    } else if (layout) {
+        values.expandedSize = layout->expandedFrame.size();
+    } else {
+        auto frames = m_frames; // asking must not move the remembered anchor
+        values.expandedSize = frames.expanded(mode, TrayContent::of(m_tray), screens(), storedFloatingFrame()).size();
+    }
+    values.notchSize = layout ? layout->notch.size() : QSizeF(0, 0);
+    values.collapsedSize = layout ? layout->collapsedFrame.size() : TrayPanelFrames::islandSize;
+    values.isMovable = mode == TrayMode::floating;
+    values.isArtificialNotch = mode == TrayMode::topCenter;
+    return values;
+}
+
 TrayScreens TrayDisplayPanelController::screens() const
 {
     TrayScreens screens;
@@ -368,6 +392,7 @@ void TrayDisplayPanelController::applyFrame(const QRectF &frame, bool animated)
     m_panel->setCollapsed(m_collapsed);
     if (!m_collapsed)
         m_frames.expandedFrame = frame;
+    m_presentation.setValues(presentationFor(frame, layout));
 
     const QRect geometry = frame.toAlignedRect();
     if (m_animation)

@@ -2,6 +2,7 @@
 
 #include "services/tray/TrayPanelFrames.h"
 #include "services/tray/TrayPanelPresenting.h"
+#include "services/tray/TrayPresentation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -84,6 +85,9 @@ public:
 
 private:
     [[nodiscard]] TrayScreens screens() const;
+    /// What the root view draws for `frame`, laid out as `layout`.
+    [[nodiscard]] TrayPresentation::Values presentationFor(const QRectF &frame,
+                                                           const std::optional<NotchTrayLayout> &layout) const;
     [[nodiscard]] std::optional<QRectF> storedFloatingFrame() const;
     [[nodiscard]] QRectF targetFrame();
     /// Records where the user left the floating tray (its anchor, and the
@@ -103,6 +107,8 @@ private:
     std::optional<std::uint32_t> m_displayID;
     std::unique_ptr<TrayPanelWindow> m_panel;
     TrayPanelFrames m_frames;
+    /// What the root view draws: sizes and flags of the frame last applied.
+    TrayPresentation m_presentation;
     bool m_collapsed = false;
     QRectF m_hoverFrame;
     std::optional<QRectF> m_notchHoverFrame;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace glimpsehold {
 
 TrayHoverButton::TrayHoverButton(const QString &text, QWidget *parent) : QAbstractButton(parent)
@@ -24,7 +26,11 @@ TrayHoverButton::TrayHoverButton(const QString &text, QWidget *parent) : QAbstra
 
 QSize TrayHoverButton::sizeHint() const
 {
-    const QSize label = icon().isNull() ? fontMetrics().size(Qt::TextSingleLine, text()) : iconSize();
+    QSize label = icon().isNull() ? fontMetrics().size(Qt::TextSingleLine, text()) : iconSize();
+    if (!icon().isNull() && !text().isEmpty()) {
+        const QSize title = fontMetrics().size(Qt::TextSingleLine, text());
+        label = QSize(iconSize().width() + iconSpacing + title.width(), std::max(iconSize().height(), title.height()));
+    }
     return label + QSize(2 * horizontalInset, 2 * verticalInset);
 }
 
@@ -73,13 +79,21 @@ void TrayHoverButton::paintEvent(QPaintEvent *)
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         painter.fillPath(shape, hover);
     }
-    const QRect label = rect().adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset);
+    QRect label = rect().adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset);
     if (!icon().isNull()) {
-        icon().paint(&painter, label);
-        return;
+        if (text().isEmpty()) {
+            icon().paint(&painter, label);
+            return;
+        }
+        // A symbol before the title, both at the leading edge.
+        const QRect symbol(label.left(), label.center().y() - iconSize().height() / 2, iconSize().width(),
+                           iconSize().height());
+        icon().paint(&painter, symbol);
+        label.setLeft(symbol.right() + 1 + iconSpacing);
     }
-    painter.setPen(enabled && m_hovered ? TrayColors::text() : TrayColors::secondaryText());
-    painter.drawText(label, Qt::AlignCenter, text());
+    const QColor idle = m_tint.isValid() ? m_tint : TrayColors::secondaryText();
+    painter.setPen(m_tint.isValid() ? m_tint : enabled && m_hovered ? TrayColors::text() : idle);
+    painter.drawText(label, Qt::AlignVCenter | (icon().isNull() ? Qt::AlignHCenter : Qt::AlignLeft), text());
 }
 
 } // namespace glimpsehold

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QVariantAnimation>
 
 namespace glimpsehold {
@@ -14,6 +15,12 @@ public:
 
     /// Without motion the hover fill switches at once.
     void setReduceMotion(bool on) { m_reduceMotion = on; }
+    /// A label in this colour whatever the pointer does (Undo's accent).
+    void setTint(const QColor &tint)
+    {
+        m_tint = tint;
+        update();
+    }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool isHovered() const { return m_hovered; }
@@ -21,6 +28,8 @@ public:
     // The fill reaches this far beyond the label.
     static constexpr int horizontalInset = 5;
     static constexpr int verticalInset = 3;
+    /// Between the symbol and the title of a button that shows both.
+    static constexpr int iconSpacing = 5;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,6 +42,7 @@ private:
     bool m_hovered = false;
     bool m_reduceMotion = false;
     qreal m_fill = 0;
+    QColor m_tint;
     QVariantAnimation m_fillAnimation;
 };
 

@@ -20,9 +20,10 @@ namespace glimpsehold {
 
 namespace {
 
-// Room kept above and below the captures for the header and the footer.
-constexpr int reservedHeaderHeight = 44;
-constexpr int reservedFooterHeight = 52;
+// About the header's and the footer's height: the open island is moved by its
+// header band, and the side grips keep clear of both.
+constexpr int headerBandHeight = 44;
+constexpr int footerBandHeight = 52;
 // The open floating tray is moved by its header, short of the pin at its trailing edge.
 constexpr int islandHeaderTrailingRoom = 50;
 
@@ -62,6 +63,17 @@ TrayEdgeGrip *TrayPanelWindow::makeGrip(bool rightEdge)
     return grip;
 }
 
+void TrayPanelWindow::setRootView(QWidget *view)
+{
+    m_rootView = view;
+    view->setParent(this);
+    for (QWidget *overlay : {static_cast<QWidget *>(m_islandHandle), static_cast<QWidget *>(m_leftGrip),
+                             static_cast<QWidget *>(m_rightGrip)})
+        overlay->setParent(view);
+    view->show();
+    setCollapsed(m_collapsed);
+}
+
 void TrayPanelWindow::setNotchSize(const QSizeF &size)
 {
     if (size == m_notchSize)
@@ -76,7 +88,6 @@ void TrayPanelWindow::setCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
     const bool floating = m_tray.mode() == TrayMode::floating;
-    m_content->setVisible(!collapsed);
     m_islandHandle->setVisible(floating);
     m_leftGrip->setVisible(!collapsed);
     m_rightGrip->setVisible(!collapsed);
@@ -86,16 +97,17 @@ void TrayPanelWindow::setCollapsed(bool collapsed)
 void TrayPanelWindow::placeChildren()
 {
     const int notch = int(m_notchSize.height() > 0 ? m_notchSize.height() + TrayStyle::notchGap : 0);
-    const int top = notch + reservedHeaderHeight;
+    const int top = notch + headerBandHeight;
     // Below a notch the outline is narrower by its ears.
     const int inset = int(m_notchSize.height() > 0 ? TraySilhouette::earRadius(height()) : 0);
-    m_content->setGeometry(inset, top, width() - 2 * inset, std::max(0, height() - top - reservedFooterHeight));
+    if (m_rootView)
+        m_rootView->setGeometry(rect());
     // Compact, the whole island is its handle; open, the header band is.
     m_islandHandle->setGeometry(m_collapsed ? rect() : QRect(0, 0, std::max(0, width() - islandHeaderTrailingRoom), top));
     m_islandHandle->raise();
     // The grips run along the sides below the notch, where the outline is straight.
-    const int gripTop = notch + reservedHeaderHeight / 2;
-    const int gripHeight = std::max(0, height() - gripTop - reservedFooterHeight);
+    const int gripTop = notch + headerBandHeight / 2;
+    const int gripHeight = std::max(0, height() - gripTop - footerBandHeight);
     m_leftGrip->setGeometry(inset, gripTop, TrayEdgeGrip::thickness, gripHeight);
     m_rightGrip->setGeometry(width() - inset - TrayEdgeGrip::thickness, gripTop, TrayEdgeGrip::thickness, gripHeight);
     m_leftGrip->raise();

@@ -28,6 +28,12 @@ public:
     /// Whether a compositor lets the desktop show through (and fades show).
     [[nodiscard]] bool isTranslucent() const { return m_translucent; }
 
+    /// The root view (header, content, footer, closed form), filling the
+    /// window; it takes the content view in. The island handle and the grips
+    /// stay above it and are its children, so a file dragged over them still
+    /// reaches its drop target.
+    void setRootView(QWidget *view);
+
     [[nodiscard]] TrayContentView *content() const { return m_content; }
     [[nodiscard]] TrayIslandHandle *islandHandle() const { return m_islandHandle; }
 
@@ -51,6 +57,7 @@ private:
     bool m_collapsed = true;
     QSizeF m_notchSize{0, 0};
     TrayContentView *m_content;
+    QWidget *m_rootView = nullptr;
     TrayIslandHandle *m_islandHandle;
     TrayEdgeGrip *m_leftGrip;
     TrayEdgeGrip *m_rightGrip;

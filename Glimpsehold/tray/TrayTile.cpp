@@ -11,7 +11,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayLog.h"
-#include "tray/TrayAccent.h"
+#include "tray/TrayLook.h"
 #include "tray/TrayDragPreview.h"
 
 #include <QClipboard>
@@ -283,7 +283,7 @@ void TrayTile::requestThumbnail()
 
 void TrayTile::paintCheckBadge(QPainter &painter, const QRectF &thumbnail) const
 {
-    const QColor accent = TrayAccent::current();
+    const QColor accent = TrayLook::accent();
     const QRectF disc(thumbnail.right() - tileCheckPadding - tileCheckSize, thumbnail.top() + tileCheckPadding, tileCheckSize,
                       tileCheckSize);
     painter.setPen(Qt::NoPen);
@@ -346,7 +346,7 @@ void TrayTile::paintEvent(QPaintEvent *)
 
     // The border lies inside the card's edge.
     if (selected) {
-        QColor accent = TrayAccent::current();
+        QColor accent = TrayLook::accent();
         accent.setAlphaF(0.8f);
         painter.strokePath(tileShape(card.adjusted(0.75, 0.75, -0.75, -0.75), tileRadius), QPen(accent, 1.5));
     } else {

@@ -232,8 +232,9 @@ public:
     /// libraryReadOnly or the document write's error.
     QCoro::Task<TrashOutcome> moveToTrash(QList<QUuid> ids, RemovalReason reason);
     /// Puts the last removal back, if it can still be undone: the batch
-    /// pending when it is called, not one a removal makes meanwhile.
-    QCoro::Task<> undoLastRemoval();
+    /// pending when it is called, not one a removal makes meanwhile. False
+    /// when there was none left to put back (its window had just ended).
+    QCoro::Task<bool> undoLastRemoval();
     /// Ends the undo window of the pending removal, if any, at once; its
     /// copies reach the Trash off the GUI thread.
     void finalizePendingRemoval();

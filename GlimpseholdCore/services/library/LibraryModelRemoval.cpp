@@ -333,16 +333,16 @@ void LibraryModel::waitForFileWork()
     m_fileWork.waitForDone();
 }
 
-QCoro::Task<> LibraryModel::undoLastRemoval()
+QCoro::Task<bool> LibraryModel::undoLastRemoval()
 {
     // The batch the caller saw: one that a removal waiting for its turn
     // makes meanwhile is not undone by this call.
     if (!m_pendingRemoval)
-        co_return;
+        co_return false;
     const QUuid batchID = m_pendingRemoval->batch.id;
     TurnEnd turn = co_await takeRemovalTurn();
     if (!m_pendingRemoval || m_pendingRemoval->batch.id != batchID)
-        co_return;
+        co_return false;
     // Taken at once, so the window ending during the write finds nothing to finalize.
     PendingRemoval pending = std::move(*m_pendingRemoval);
     m_pendingRemoval.reset();
@@ -383,6 +383,7 @@ QCoro::Task<> LibraryModel::undoLastRemoval()
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
     co_await std::move(rewrite);
     refreshFileStatus();
+    co_return true;
 }
 
 QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy)

@@ -212,6 +212,9 @@ public:
     void cancelPendingTrash();
     /// Shows `text` for 3 s.
     void flash(const QString &text);
+    /// The footer's Undo: puts the last removal back and says so, or says
+    /// why it could not. Never throws.
+    QCoro::Task<> undoLastRemoval();
     /// Escape in the tray's panel: closes the inline form, else cancels the
     /// pending trash, else clears a selection of Inbox captures. False when
     /// there was nothing to undo, so the key goes on.

@@ -130,6 +130,24 @@ void TrayController::flash(const QString &text)
     m_messageTask.startAfter(messageDuration, [this] { setMessage(std::nullopt); });
 }
 
+QCoro::Task<> TrayController::undoLastRemoval()
+{
+    const QPointer<TrayController> alive(this);
+    std::optional<QString> said;
+    try {
+        // A click as the undo window ends finds nothing left to restore: nothing to announce.
+        if (co_await library().undoLastRemoval())
+            said = u"Screenshots restored."_qs;
+    } catch (const UserFacingError &error) {
+        said = error.message();
+    } catch (const std::exception &bug) {
+        qCCritical(trayLog) << "undoing a removal failed unexpectedly:" << bug.what();
+        said = QString::fromUtf8(bug.what());
+    }
+    if (alive && said)
+        flash(*said);
+}
+
 QStringList TrayController::dragURLs(const QUuid &id)
 {
     QStringList copies;

@@ -2,6 +2,7 @@
 
 #include "models/FilenameRules.h"
 #include "models/PathNames.h"
+#include "models/TraySaveFormRules.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayLog.h"
 
@@ -11,10 +12,8 @@ namespace glimpsehold {
 
 namespace {
 
-// The folder list grows by one row per folder up to three rows.
-constexpr qreal formHeightWithFolders = 196;
-constexpr qreal folderRowHeight = 36;
-constexpr qreal folderListMaximum = 88;
+// The form without its folder list.
+constexpr qreal formHeightWithoutList = 196;
 
 } // namespace
 
@@ -140,10 +139,7 @@ qreal TraySaveSession::contentHeight() const
 {
     if (m_didSave)
         return successHeight;
-    const auto folders = qreal(m_folderChoices.size());
-    const qreal form = folders == 0
-        ? heightWithoutFolders
-        : formHeightWithFolders + std::min(folderRowHeight * folders - 2, folderListMaximum);
+    const qreal form = formHeightWithoutList + TraySaveFormRules::folderListHeight(m_folderChoices.size());
     return visibleError() ? form + errorLineHeight : form;
 }
 

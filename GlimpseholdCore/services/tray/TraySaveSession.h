@@ -36,7 +36,6 @@ class TraySaveSession final : public QObject {
 public:
     /// Heights of the form, in points.
     static constexpr qreal successHeight = 140;
-    static constexpr qreal heightWithoutFolders = 234;
     static constexpr qreal errorLineHeight = 32;
 
     /// For the captures among `ids` that are in the Inbox now, each once, in

@@ -382,7 +382,7 @@ void tst_LibraryRemoval::changesMadeWhileARemovalIsWrittenAreKept()
     QCOMPARE(model.record(named.id)->name, u"Draft"_qs);
 
     files.holdNext = true;
-    QCoro::Task<> undoing = model.undoLastRemoval();
+    QCoro::Task<bool> undoing = model.undoLastRemoval();
     QVERIFY(writeIsHeld());
     nameWhileHeld(u"Later"_qs);
     test::run(std::move(undoing));
@@ -403,7 +403,7 @@ void tst_LibraryRemoval::undoAfterTheWindowDoesNothing()
     test::run(model.moveToTrash({record.id}, Reason::user));
     removal.library.clock.advance(LibraryModel::undoWindow);
 
-    test::run(model.undoLastRemoval());
+    QVERIFY(!test::run(model.undoLastRemoval()));
     QVERIFY(model.records().isEmpty());
     QVERIFY(!QFile::exists(removal.original(record)));
 }

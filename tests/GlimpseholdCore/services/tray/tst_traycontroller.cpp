@@ -74,6 +74,7 @@ private slots:
     // actions
     void trashWaitsForConfirmation();
     void pruningDropsWhatLeftTheInbox();
+    void undoSaysRestoredOnlyWhenABatchCameBack();
     void dropsReportWhatTheyAdded_data();
     void dropsReportWhatTheyAdded();
     void dragsCarryCopiesNamedForTheUser();
@@ -495,6 +496,28 @@ void tst_TrayController::trashWaitsForConfirmation()
 
     tray.moveAllToTrash(); // an empty Inbox
     QVERIFY(tray.pendingTrashIDs().isEmpty());
+}
+
+void tst_TrayController::undoSaysRestoredOnlyWhenABatchCameBack()
+{
+    TrayFixture fixture;
+    TrayController &tray = fixture.open();
+    LibraryModel &library = fixture.model();
+    (void)test::run(library.moveToTrash({TrayFixture::id(1)}, LibraryModel::RemovalReason::user));
+    QVERIFY(library.lastRemoval());
+
+    test::run(tray.undoLastRemoval());
+    QCOMPARE(tray.message(), u"Screenshots restored."_qs);
+    QCOMPARE(library.inboxRecords().size(), 3);
+    fixture.library.clock.advance(TrayController::messageDuration);
+
+    // A click that lands as the 10-second window ends restores nothing, and
+    // says nothing.
+    (void)test::run(library.moveToTrash({TrayFixture::id(2)}, LibraryModel::RemovalReason::user));
+    fixture.library.clock.advance(LibraryModel::undoWindow);
+    test::run(tray.undoLastRemoval());
+    QCOMPARE(tray.message(), std::nullopt);
+    QCOMPARE(library.inboxRecords().size(), 2);
 }
 
 void tst_TrayController::pruningDropsWhatLeftTheInbox()
