@@ -160,6 +160,7 @@ InspectorView::InspectorView(LibraryModel &library, AppRouter &router, Surroundi
     connect(&m_library, &LibraryModel::recordsChanged, this, &InspectorView::refresh);
     connect(&m_library, &LibraryModel::missingExportsChanged, this, &InspectorView::refresh);
     connect(&m_library, &LibraryModel::syncsDeletionsWithFinderChanged, this, &InspectorView::refresh);
+    connect(&m_library, &LibraryModel::restoringIDsChanged, this, &InspectorView::updateRestoreButton);
     refresh();
 }
 
@@ -393,14 +394,14 @@ void InspectorView::restore()
 {
     if (!m_shownID || isRestoring(*m_shownID))
         return;
-    const QUuid id = *m_shownID;
-    m_restoring.insert(id);
-    updateRestoreButton();
-    QCoro::connect(guardedRestore(m_library, id), this, [this, id](std::optional<QString> failure) {
-        m_restoring.remove(id);
-        updateRestoreButton();
+    QCoro::connect(guardedRestore(m_library, *m_shownID), this, [this](std::optional<QString> failure) {
         flash(failure.value_or(InspectorRules::fileRestored()));
     });
+}
+
+bool InspectorView::isRestoring(const QUuid &id) const
+{
+    return m_library.isRestoring(id);
 }
 
 void InspectorView::updateRestoreButton()

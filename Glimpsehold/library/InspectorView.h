@@ -72,8 +72,8 @@ private:
     void flash(const QString &text);
     void showMessage();
 
-    /// Whether a restore of this record runs that this pane started.
-    [[nodiscard]] bool isRestoring(const QUuid &id) const { return m_restoring.contains(id); }
+    /// Whether the record's file is being written again, from here or elsewhere.
+    [[nodiscard]] bool isRestoring(const QUuid &id) const;
     void updateRestoreButton();
 
     LibraryModel &m_library;
@@ -82,7 +82,6 @@ private:
     std::optional<QUuid> m_shownID;
     std::optional<InspectorContent> m_content;
     std::optional<QString> m_message;
-    QSet<QUuid> m_restoring;
 
     QWidget *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;

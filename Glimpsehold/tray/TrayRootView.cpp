@@ -7,6 +7,7 @@
 #include "services/tray/TrayPresentation.h"
 #include "tray/TrayFooter.h"
 #include "tray/TrayHeader.h"
+#include "tray/TrayHitTesting.h"
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayLook.h"
 #include "tray/TraySilhouette.h"
@@ -113,6 +114,8 @@ TrayView::TrayView(TrayController &tray, const TrayPresentation &presentation, Q
     m_content->setParent(m_body);
     m_bodyLayout->addWidget(m_content);
     m_expandedLayout->addWidget(m_body, 1);
+    // The footer's answers act on the selection: pressing them must not clear it first.
+    TrayHitTesting::keepSelection(m_footer);
     m_expandedLayout->addWidget(m_footer);
     m_compactLayout->setContentsMargins(0, 0, 0, 0);
     m_compactLayout->setSpacing(0);
@@ -252,6 +255,7 @@ void TrayView::saveSessionChanged()
             [this] { m_tray.chooseInlineSaveFolder(false); },
         };
         m_form = new TraySaveView(session, m_tray.library(), std::move(actions), m_body);
+        TrayHitTesting::keepSelection(m_form);
         m_bodyLayout->addWidget(m_form);
         // Its height sizes the tray.
         auto heightMayChange = [this] {
