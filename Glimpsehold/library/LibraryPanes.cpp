@@ -5,6 +5,7 @@
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
+#include "services/naming/NamingCoordinator.h"
 #include "shell/AppContext.h"
 
 namespace glimpsehold {
@@ -32,6 +33,17 @@ private:
     QString m_name;
 };
 
+// "Name & Save…": the record in the naming window, when start-up made one.
+std::function<void(const QUuid &)> openInNamingWindow(const AppContext &context)
+{
+    if (!context.naming)
+        return {};
+    return [naming = std::weak_ptr(context.naming)](const QUuid &id) {
+        if (const auto coordinator = naming.lock())
+            coordinator->open(id);
+    };
+}
+
 } // namespace
 
 LibraryPanes LibraryPanes::placeholders()
@@ -51,8 +63,7 @@ LibraryPanes LibraryPanes::standard(const AppContext &context)
         if (section == LibrarySection::saved)
             return new PanePlaceholder(LibraryWindowRules::navigationTitle(section));
         const ScreenshotGrid::Models models{*context.library, *context.router, *context.textRecognition, settings};
-        // The naming window joins here once start-up has one to open.
-        return new InboxView(models, {});
+        return new InboxView(models, openInNamingWindow(context));
     };
     return panes;
 }

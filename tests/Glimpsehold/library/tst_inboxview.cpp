@@ -1,6 +1,8 @@
 #include "LibraryWindowFixture.h"
+#include "NamingDoubles.h"
 
 #include "library/InboxView.h"
+#include "library/LibraryPanes.h"
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
 #include "shell/FileDialogs.h"
@@ -101,6 +103,7 @@ private slots:
     void keysRunTheActionsOrPassOn();
     void keysPassOnWithoutActions();
     void contextMenuOffersTheItemsActions();
+    void nameAndSaveOpensTheNamingWindowOfTheApp();
     void trashAsksWithTheDisplayNameAndReportsAFailure();
     void listLayoutShowsRows();
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
@@ -239,6 +242,43 @@ void tst_InboxView::contextMenuOffersTheItemsActions()
     QCOMPARE(titles(menu.get()), (QStringList{u"Name & Save…"_qs, u"Copy Image"_qs, u"Move to Trash…"_qs}));
     menu->actions().first()->trigger();
     QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
+}
+
+void tst_InboxView::nameAndSaveOpensTheNamingWindowOfTheApp()
+{
+    LibraryWindowFixture window;
+    window.open(LibraryWindowFixture::captures(2));
+    FakeNamingPanel panel;
+    window.context.naming = std::make_shared<NamingCoordinator>(window.library(), panel.factory());
+    LibraryWindowSettings settings(window.context.preferences());
+    const std::unique_ptr<QWidget> section(
+        LibraryPanes::standard(window.context).makeSection(LibrarySection::inbox, settings));
+    auto *view = qobject_cast<InboxView *>(section.get());
+    QVERIFY(view);
+    view->resize(800, 600);
+    view->show();
+    ScreenshotGrid &grid = *view->grid();
+
+    // From the menu.
+    std::unique_ptr<QMenu> menu(grid.makeContextMenu(grid.itemModel()->index(1)));
+    QCOMPARE(menu->actions().first()->text(), u"Name & Save…"_qs);
+    menu->actions().first()->trigger();
+    QCOMPARE(panel.shows, 1);
+    QCOMPARE(window.context.naming->currentRecord()->id, LibraryFixture::uuid(1));
+
+    // Return on the focused card.
+    grid.setCurrentIndex(grid.itemModel()->index(0));
+    QVERIFY(keyTaken(&grid, Qt::Key_Return));
+    QCOMPARE(window.context.naming->currentRecord()->id, LibraryFixture::uuid(2));
+    QCOMPARE(panel.shows, 2);
+
+    // Without a naming window the command is absent and Return passes on.
+    window.context.naming.reset();
+    const std::unique_ptr<QWidget> bare(
+        LibraryPanes::standard(window.context).makeSection(LibrarySection::inbox, settings));
+    ScreenshotGrid &bareGrid = *qobject_cast<InboxView *>(bare.get())->grid();
+    bareGrid.setCurrentIndex(bareGrid.itemModel()->index(0));
+    QVERIFY(!keyTaken(&bareGrid, Qt::Key_Return));
 }
 
 void tst_InboxView::trashAsksWithTheDisplayNameAndReportsAFailure()
