@@ -2,6 +2,7 @@
 
 #include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemTexts.h"
+#include "library/PictureCache.h"
 #include "library/SoftShadow.h"
 #include "library/ThumbnailRequests.h"
 #include "looks/Symbols.h"
@@ -75,10 +76,62 @@ QColor cardColorAt(QColor color, double opacity)
     return color;
 }
 
+
 // `blur` is the shadow's full width, as designers give it; half of it lies outside the frame.
 void paintCardShadow(QPainter &painter, const QRectF &frame, qreal radius, const QColor &color, int blur, int offsetY)
 {
     SoftShadow::paint(painter, frame.translated(0, offsetY), radius, color, blur / 2.0, 4);
+}
+
+QString colorKey(const QColor &color)
+{
+    return QString::number(color.rgba(), 16) + u',';
+}
+
+// The colours a card's frame is drawn in; they name its picture too.
+struct CardFrameColors {
+    QColor background;
+    QColor border;
+    QColor shadow;
+    QColor accent;
+
+    [[nodiscard]] QString key() const
+    {
+        return colorKey(background) + colorKey(border) + colorKey(shadow) + colorKey(accent);
+    }
+};
+
+// The selection ring with its glow, the shadow, the surface and its border.
+void paintCardFrame(QPainter &painter, const QRectF &card, bool selected, bool hovered, const CardFrameColors &colors)
+{
+    if (selected) {
+        const QRectF ring = card.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
+        paintCardShadow(painter, ring, ringRadius, cardColorAt(colors.accent, 0.35), 6, 0);
+        painter.strokePath(roundedFrame(ring.adjusted(1, 1, -1, -1), ringRadius - 1), QPen(colors.accent, 2));
+    }
+    if (hovered)
+        paintCardShadow(painter, card, cardRadius, colors.shadow, 14, 6);
+    else
+        paintCardShadow(painter, card, cardRadius, colors.shadow, 5, 2);
+    painter.fillPath(roundedFrame(card, cardRadius), colors.background);
+    const QColor border = selected ? cardColorAt(colors.accent, 0.45) : colors.border;
+    painter.strokePath(roundedFrame(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5), QPen(border, 1));
+}
+
+// The thumbnail filled into its rounded frame, edge smoothed (a clip path has
+// hard edges), with its border.
+void paintRoundedThumbnail(QPainter &painter, const QRectF &frame, qreal ratio, const QImage &image, bool failed,
+                           const ThemeLook &look)
+{
+    QImage content((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(ratio);
+    {
+        QPainter contentPainter(&content);
+        ThumbnailView::paint(contentPainter, frame, image, true, failed, look);
+    }
+    painter.fillPath(roundedFrame(frame, thumbnailRadius), QBrush(content));
+    painter.strokePath(roundedFrame(frame.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5),
+                       QPen(look(Theme::Card::border), 1));
 }
 
 void paintCardBadges(QPainter &painter, const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges,
@@ -110,9 +163,11 @@ ScreenshotItemDelegate::ScreenshotItemDelegate(LibraryModel &library, TextRecogn
                                                ThumbnailRequests &thumbnails,
                                                std::function<bool(const QUuid &)> isSelected, QObject *parent)
     : QStyledItemDelegate(parent), m_library(library), m_textRecognition(textRecognition), m_thumbnails(thumbnails),
-      m_isSelected(std::move(isSelected))
+      m_isSelected(std::move(isSelected)), m_pictures(std::make_unique<PictureCache>(pictureByteLimit))
 {
 }
+
+ScreenshotItemDelegate::~ScreenshotItemDelegate() = default;
 
 int ScreenshotItemDelegate::cardHeight()
 {
@@ -155,38 +210,44 @@ void ScreenshotItemDelegate::paintCard(QPainter &painter, const QStyleOptionView
     const ThemeLook look(option.widget);
     const bool selected = m_isSelected(record.id);
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const QRect cell = option.rect;
     const QRectF card = cardFrame(option.rect);
-    const QColor accent = look.color(&ThemePalette::accent, SystemColors::accent());
+    const qreal ratio = painter.device()->devicePixelRatioF();
 
     if (hovered && !m_reduceMotion) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(card.center());
         painter.scale(hoverScale, hoverScale);
         painter.translate(-card.center());
     }
-    if (selected) {
-        const QRectF ring = card.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
-        paintCardShadow(painter, ring, ringRadius, cardColorAt(accent, 0.35), 6, 0);
-        painter.strokePath(roundedFrame(ring.adjusted(1, 1, -1, -1), ringRadius - 1), QPen(accent, 2));
-    }
-    if (hovered)
-        paintCardShadow(painter, card, cardRadius, look(Theme::Card::hoverShadow), 14, 6);
-    else
-        paintCardShadow(painter, card, cardRadius, look(Theme::Card::shadow), 5, 2);
-    painter.fillPath(roundedFrame(card, cardRadius), look(Theme::Card::background));
-    const QColor border = selected ? cardColorAt(accent, 0.45) : look(Theme::Card::border);
-    painter.strokePath(roundedFrame(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5), QPen(border, 1));
+    // Shadows, ring and surface look alike on every card of one size and state.
+    const CardFrameColors colors{look(Theme::Card::background), look(Theme::Card::border),
+                                 look(hovered ? Theme::Card::hoverShadow : Theme::Card::shadow),
+                                 look.color(&ThemePalette::accent, SystemColors::accent())};
+    const QString frameKey = u"frame|"_qs + QString::number(selected) + QString::number(hovered) + u'|' +
+                             colors.key();
+    painter.drawPixmap(cell.topLeft(),
+                       m_pictures->picture(frameKey, cell.size(), ratio, [&](QPainter &picture) {
+                           paintCardFrame(picture, cardFrame(QRect(QPoint(), cell.size())), selected, hovered,
+                                          colors);
+                       }));
 
-    // The thumbnail, clipped to its own rounded frame.
-    const QRectF thumbnail(card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding,
-                           thumbnailHeight);
+    // The thumbnail, rounded and scaled once for each image and size.
+    const QRect thumbnail(cell.left() + ScreenshotGridRules::columnSpacing / 2 + cardPadding,
+                          cell.top() + ScreenshotGridRules::columnSpacing / 2 + cardPadding,
+                          int(card.width()) - 2 * cardPadding, thumbnailHeight);
     const QString path = index.data(LibraryItemModel::OriginalPathRole).toString();
     const ThumbnailRequests::Answer answer = m_thumbnails.thumbnail(path);
-    painter.save();
-    painter.setClipPath(roundedFrame(thumbnail, thumbnailRadius));
-    ThumbnailView::paint(painter, thumbnail, answer.image.value_or(QImage()), true, answer.failed, look);
-    painter.restore();
-    painter.strokePath(roundedFrame(thumbnail.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5),
-                       QPen(look(Theme::Card::border), 1));
+    const QString content = answer.image  ? QString::number(answer.image->cacheKey())
+                            : answer.failed ? u"failed|"_qs + colorKey(look.secondaryText())
+                                            : u"waiting"_qs;
+    const QString thumbnailKey = u"thumbnail|"_qs + content + u'|' + colorKey(look(Theme::Card::thumbnailBackdrop())) +
+                                 colorKey(look(Theme::Card::border));
+    painter.drawPixmap(thumbnail.topLeft(),
+                       m_pictures->picture(thumbnailKey, thumbnail.size(), ratio, [&](QPainter &picture) {
+                           paintRoundedThumbnail(picture, QRectF(QPointF(), thumbnail.size()), ratio,
+                                                 answer.image.value_or(QImage()), answer.failed, look);
+                       }));
     paintCardBadges(painter, thumbnail,
                 ScreenshotItemTexts::cardBadges(m_library.missingExports().contains(record.id),
                                                 m_library.missingOriginals().contains(record.id),
@@ -197,7 +258,7 @@ void ScreenshotItemDelegate::paintCard(QPainter &painter, const QStyleOptionView
     const QFont titleFont = cardTitleFont();
     const QFont metaFont = TextStyles::font(TextStyle::caption);
     const int titleHeight = QFontMetrics(titleFont).height();
-    const QRectF text(thumbnail.left() + cardTextInset, thumbnail.bottom() + cardPadding,
+    const QRectF text(thumbnail.left() + cardTextInset, thumbnail.top() + thumbnailHeight + cardPadding,
                       thumbnail.width() - 2 * cardTextInset, titleHeight);
     painter.setFont(titleFont);
     painter.setPen(look.color(&ThemePalette::text, SystemColors::label()));

@@ -5,10 +5,12 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 
 namespace glimpsehold {
 
 class LibraryModel;
+class PictureCache;
 class TextRecognitionCoordinator;
 class ThumbnailRequests;
 
@@ -23,11 +25,14 @@ public:
     static constexpr int thumbnailHeight = 108;
     static constexpr int thumbnailPixelSize = 700;
     static constexpr int rowHeight = 46;
+    /// Card frames and rounded thumbnails kept for repainting: a few screens of cards.
+    static constexpr qint64 pictureByteLimit = qint64(24) * 1024 * 1024;
 
     /// `isSelected` tells whether a record is the window's selection.
     ScreenshotItemDelegate(LibraryModel &library, TextRecognitionCoordinator &textRecognition,
                            ThumbnailRequests &thumbnails, std::function<bool(const QUuid &)> isSelected,
                            QObject *parent = nullptr);
+    ~ScreenshotItemDelegate() override;
 
     void setLayout(FileLayout layout) { m_layout = layout; }
     [[nodiscard]] FileLayout layout() const { return m_layout; }
@@ -56,6 +61,7 @@ private:
     FileLayout m_layout = FileLayout::cards;
     int m_itemWidth = 180;
     bool m_reduceMotion = false;
+    std::unique_ptr<PictureCache> m_pictures; // filled while painting
 };
 
 } // namespace glimpsehold
