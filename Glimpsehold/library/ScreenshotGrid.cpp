@@ -1,6 +1,8 @@
 #include "library/ScreenshotGrid.h"
 
+#include "library/CardActionMenu.h"
 #include "library/LibraryWindowSettings.h"
+#include "library/ScreenshotGridAccessible.h"
 #include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
@@ -10,6 +12,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -47,9 +50,13 @@ ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel::Rows rows, Behav
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
-    // Items are read by their names (the model's accessible text); the hint says what Return does.
-    setAccessibleDescription(ScreenshotGridRules::accessibilityHint(
-        m_behaviour.primaryAction ? m_behaviour.primaryActionName : std::nullopt));
+    // Items are read by their names, with the hint and their actions (ScreenshotGridAccessible).
+    static const bool accessibleItems = [] {
+        QAccessible::installFactory(&ScreenshotGridAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessibleItems);
+    setAccessibleDescription(itemHint());
 
     connect(&models.settings, &LibraryWindowSettings::fileLayoutChanged, this, &ScreenshotGrid::applyLayout);
     connect(&models.router, &AppRouter::selectedRecordIDChanged, this, &ScreenshotGrid::selectionChangedElsewhere);
@@ -93,14 +100,27 @@ QList<CardAction> ScreenshotGrid::actionsFor(const QModelIndex &index) const
     return m_behaviour.actions(recordAt(index));
 }
 
+bool ScreenshotGrid::runPrimaryAction(const QModelIndex &index)
+{
+    if (!index.isValid() || !m_behaviour.primaryAction)
+        return false;
+    m_behaviour.primaryAction(recordAt(index));
+    return true;
+}
+
+QString ScreenshotGrid::itemHint() const
+{
+    return ScreenshotGridRules::accessibilityHint(hasPrimaryAction() ? m_behaviour.primaryActionName : std::nullopt);
+}
+
+bool ScreenshotGrid::isSelected(const QModelIndex &index) const
+{
+    return index.isValid() && m_models.router.selectedRecordID() == m_items->id(index.row());
+}
+
 QMenu *ScreenshotGrid::makeContextMenu(const QModelIndex &index)
 {
-    auto *menu = new QMenu(this);
-    for (const CardAction &action : actionsFor(index)) {
-        QAction *item = menu->addAction(action.title);
-        connect(item, &QAction::triggered, menu, action.perform);
-    }
-    return menu;
+    return new CardActionMenu(actionsFor(index), this);
 }
 
 void ScreenshotGrid::applyLayout()
@@ -212,7 +232,7 @@ void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     case ScreenshotGridRules::KeyOutcome::runPrimary:
-        m_behaviour.primaryAction(recordAt(current));
+        runPrimaryAction(current);
         event->accept();
         return;
     case ScreenshotGridRules::KeyOutcome::runDestructive:
@@ -258,8 +278,7 @@ void ScreenshotGrid::mousePressEvent(QMouseEvent *event)
 void ScreenshotGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && m_behaviour.primaryAction) {
-        m_behaviour.primaryAction(recordAt(index));
+    if (event->button() == Qt::LeftButton && runPrimaryAction(index)) {
         event->accept();
         return;
     }

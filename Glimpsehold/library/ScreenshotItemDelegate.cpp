@@ -15,7 +15,10 @@
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 
 namespace glimpsehold {
@@ -134,26 +137,38 @@ void paintRoundedThumbnail(QPainter &painter, const QRectF &frame, qreal ratio, 
                        QPen(look(Theme::Card::border), 1));
 }
 
-void paintCardBadges(QPainter &painter, const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges,
-                 const ThemeLook &look)
+// Where each badge sits: down the thumbnail's top-trailing corner.
+QList<QRectF> cardBadgeFrames(const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges)
 {
-    const QFont font = cardBadgeFont();
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
+    const QFontMetricsF metrics(cardBadgeFont());
+    const qreal side = metrics.height();
+    const qreal height = side + 6;
+    QList<QRectF> frames;
     qreal y = thumbnail.top() + badgeInset;
     for (const ScreenshotItemTexts::CardBadge &badge : badges) {
+        const qreal width = 7 + side + 3 + metrics.horizontalAdvance(badge.title) + 7;
+        frames << QRectF(thumbnail.left() + thumbnail.width() - badgeInset - width, y, width, height);
+        y += height + badgeSpacing;
+    }
+    return frames;
+}
+
+void paintCardBadges(QPainter &painter, const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges,
+                     const ThemeLook &look)
+{
+    painter.setFont(cardBadgeFont());
+    const QList<QRectF> frames = cardBadgeFrames(thumbnail, badges);
+    for (qsizetype i = 0; i < badges.size(); ++i) {
+        const ScreenshotItemTexts::CardBadge &badge = badges.at(i);
+        const QRectF &frame = frames.at(i);
         const QColor tint = badge.tint == ScreenshotItemTexts::CardBadge::Tint::destructive
                                 ? look.color(&ThemePalette::destructive, SystemColors::red())
                                 : look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
-        const qreal side = metrics.height();
-        const qreal width = 7 + side + 3 + metrics.horizontalAdvance(badge.title) + 7;
-        const qreal height = side + 6;
-        const QRectF frame(thumbnail.right() - badgeInset - width, y, width, height);
-        painter.fillPath(roundedFrame(frame, height / 2), look(Theme::Shell::panel));
+        const qreal side = frame.height() - 6;
+        painter.fillPath(roundedFrame(frame, frame.height() / 2), look(Theme::Shell::panel));
         Symbols::paint(painter, QRectF(frame.left() + 7, frame.top() + 3, side, side), badge.symbol, tint);
         painter.setPen(tint);
         painter.drawText(frame.adjusted(7 + side + 3, 0, -7, 0), Qt::AlignLeft | Qt::AlignVCenter, badge.title);
-        y += height + badgeSpacing;
     }
 }
 
@@ -180,6 +195,44 @@ QRect ScreenshotItemDelegate::cardFrame(const QRect &cell)
 {
     const int half = ScreenshotGridRules::columnSpacing / 2;
     return cell.adjusted(half, half, -half, -half);
+}
+
+QRect ScreenshotItemDelegate::thumbnailFrame(const QRect &cell)
+{
+    const QRect card = cardFrame(cell);
+    return {card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding, thumbnailHeight};
+}
+
+QList<ScreenshotItemTexts::CardBadge> ScreenshotItemDelegate::badges(const QUuid &id) const
+{
+    return ScreenshotItemTexts::cardBadges(m_library.missingExports().contains(id),
+                                           m_library.missingOriginals().contains(id), m_textRecognition.status(id));
+}
+
+QString ScreenshotItemDelegate::toolTip(const QModelIndex &index, const QRect &cell, const QPoint &pointer) const
+{
+    const auto record = index.data(LibraryItemModel::RecordRole).value<ScreenshotRecord>();
+    const QString name = m_library.displayName(record);
+    if (m_layout == FileLayout::list)
+        return name;
+    // A badge with help of its own ("No text" says why) tells it where it sits.
+    const QList<ScreenshotItemTexts::CardBadge> shown = badges(record.id);
+    const QList<QRectF> frames = cardBadgeFrames(thumbnailFrame(cell), shown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (!shown.at(i).help.isEmpty() && frames.at(i).contains(pointer))
+            return shown.at(i).help;
+    }
+    return ScreenshotItemTexts::cardTooltip(name, record.note, record.pixelWidth, record.pixelHeight);
+}
+
+bool ScreenshotItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), toolTip(index, option.rect, event->pos()), view->viewport(),
+                       option.rect);
+    return true;
 }
 
 QSize ScreenshotItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -233,9 +286,7 @@ void ScreenshotItemDelegate::paintCard(QPainter &painter, const QStyleOptionView
                        }));
 
     // The thumbnail, rounded and scaled once for each image and size.
-    const QRect thumbnail(cell.left() + ScreenshotGridRules::columnSpacing / 2 + cardPadding,
-                          cell.top() + ScreenshotGridRules::columnSpacing / 2 + cardPadding,
-                          int(card.width()) - 2 * cardPadding, thumbnailHeight);
+    const QRect thumbnail = thumbnailFrame(cell);
     const QString path = index.data(LibraryItemModel::OriginalPathRole).toString();
     const ThumbnailRequests::Answer answer = m_thumbnails.thumbnail(path);
     const QString content = answer.image  ? QString::number(answer.image->cacheKey())
@@ -248,11 +299,7 @@ void ScreenshotItemDelegate::paintCard(QPainter &painter, const QStyleOptionView
                            paintRoundedThumbnail(picture, QRectF(QPointF(), thumbnail.size()), ratio,
                                                  answer.image.value_or(QImage()), answer.failed, look);
                        }));
-    paintCardBadges(painter, thumbnail,
-                ScreenshotItemTexts::cardBadges(m_library.missingExports().contains(record.id),
-                                                m_library.missingOriginals().contains(record.id),
-                                                m_textRecognition.status(record.id)),
-                look);
+    paintCardBadges(painter, thumbnail, badges(record.id), look);
 
     // Name, then capture type and time.
     const QFont titleFont = cardTitleFont();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryWindowRules.h"
+#include "library/ScreenshotItemTexts.h"
 
 #include <QStyledItemDelegate>
 
@@ -49,8 +50,18 @@ public:
     /// The card's frame inside its grid cell, which holds half the spacing on
     /// every side.
     [[nodiscard]] static QRect cardFrame(const QRect &cell);
+    /// The thumbnail's frame inside a card's grid cell.
+    [[nodiscard]] static QRect thumbnailFrame(const QRect &cell);
+
+    /// What the pointer at `pointer` over the item in `cell` shows: a row's
+    /// name; a card's name with its note or its size, or the help of the
+    /// badge under the pointer.
+    [[nodiscard]] QString toolTip(const QModelIndex &index, const QRect &cell, const QPoint &pointer) const;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
+    [[nodiscard]] QList<ScreenshotItemTexts::CardBadge> badges(const QUuid &id) const;
     void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintRow(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 

@@ -1,6 +1,7 @@
 #include "LibraryWindowFixture.h"
 #include "NamingDoubles.h"
 
+#include "library/CardActionMenu.h"
 #include "library/InboxView.h"
 #include "library/LibraryPanes.h"
 #include "library/ScreenshotItemDelegate.h"
@@ -8,6 +9,7 @@
 #include "shell/FileDialogs.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoro/QCoroFuture>
 #include <QFuture>
 #include <QMenu>
@@ -104,6 +106,8 @@ private slots:
     void keysPassOnWithoutActions();
     void contextMenuOffersTheItemsActions();
     void nameAndSaveOpensTheNamingWindowOfTheApp();
+    void itemsAreButtonsWithTheirActionsForAssistiveTechnology();
+    void tooltipsNameTheScreenshot();
     void trashAsksWithTheDisplayNameAndReportsAFailure();
     void listLayoutShowsRows();
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
@@ -240,6 +244,9 @@ void tst_InboxView::contextMenuOffersTheItemsActions()
     const QModelIndex first = grid.itemModel()->index(0);
     std::unique_ptr<QMenu> menu(grid.makeContextMenu(first));
     QCOMPARE(titles(menu.get()), (QStringList{u"Name & Save…"_qs, u"Copy Image"_qs, u"Move to Trash…"_qs}));
+    // Only the removal wears the destructive style.
+    QCOMPARE(CardActionMenu::isDestructive(menu->actions().last()), true);
+    QCOMPARE(CardActionMenu::isDestructive(menu->actions().first()), false);
     menu->actions().first()->trigger();
     QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
 }
@@ -279,6 +286,67 @@ void tst_InboxView::nameAndSaveOpensTheNamingWindowOfTheApp()
     ScreenshotGrid &bareGrid = *qobject_cast<InboxView *>(bare.get())->grid();
     bareGrid.setCurrentIndex(bareGrid.itemModel()->index(0));
     QVERIFY(!keyTaken(&bareGrid, Qt::Key_Return));
+}
+
+void tst_InboxView::itemsAreButtonsWithTheirActionsForAssistiveTechnology()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(2));
+    ScreenshotGrid &grid = fixture.grid();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 2);
+    QAccessibleInterface *item = list->child(1);
+    QCOMPARE(item->role(), QAccessible::Button);
+    const ScreenshotRecord record = *fixture.window.library().record(LibraryFixture::uuid(1));
+    QCOMPARE(item->text(QAccessible::Name), fixture.window.library().displayName(record));
+    QCOMPARE(item->text(QAccessible::Description), u"Press Return to name and save"_qs);
+    QCOMPARE(list->indexOfChild(item), 1);
+    QCOMPARE(list->child(1), item); // one interface per item
+
+    QAccessibleActionInterface *actions = item->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(), u"Name & Save…"_qs,
+                                                  u"Copy Image"_qs, u"Move to Trash…"_qs}));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
+    m_answer = 1; // cancelled
+    actions->doAction(u"Move to Trash…"_qs);
+    QCOMPARE(m_alerts.size(), 1);
+
+    // Selection shows in the item's state; a record that leaves leaves an invalid item.
+    fixture.window.router().setSelectedRecordID(LibraryFixture::uuid(1));
+    QVERIFY(item->state().selected);
+    QVERIFY(!list->child(0)->state().selected);
+    m_answer = 0;
+    actions->doAction(u"Move to Trash…"_qs);
+    QTRY_COMPARE(list->childCount(), 1);
+    QVERIFY(!item->isValid());
+    QVERIFY(actions->actionNames().isEmpty());
+}
+
+void tst_InboxView::tooltipsNameTheScreenshot()
+{
+    InboxFixture fixture;
+    QList<ScreenshotRecord> records = LibraryWindowFixture::captures(2);
+    records[0].note = u"For the review"_qs;
+    records[1].pixelWidth = 12000;
+    records[1].pixelHeight = 800;
+    fixture.open(records);
+    ScreenshotGrid &grid = fixture.grid();
+    auto *delegate = qobject_cast<ScreenshotItemDelegate *>(grid.itemDelegate());
+    LibraryModel &library = fixture.window.library();
+    const auto tip = [&](int row) {
+        const QModelIndex index = grid.itemModel()->index(row);
+        return delegate->toolTip(index, grid.visualRect(index), fixture.centreOf(row));
+    };
+    const QString withNote = library.displayName(*library.record(LibraryFixture::uuid(1)));
+    const QString plain = library.displayName(*library.record(LibraryFixture::uuid(2)));
+    QCOMPARE(tip(1), withNote + u"\nFor the review"_qs);
+    QCOMPARE(tip(0), plain + u" — 12000 × 800"_qs);
+    fixture.settings->setFileLayout(FileLayout::list);
+    QCOMPARE(tip(0), plain);
 }
 
 void tst_InboxView::trashAsksWithTheDisplayNameAndReportsAFailure()
