@@ -154,7 +154,9 @@ void ScreenshotGrid::fitItems()
     if (fileLayout() == FileLayout::list) {
         m_delegate->setItemWidth(std::max(0, available - ScreenshotGridRules::listRowSpacing));
     } else {
-        const int width = ScreenshotGridRules::cardWidth(available - ScreenshotGridRules::columnSpacing);
+        // Icon mode wraps as if the scroll bar showed whenever it may: the columns share what is left.
+        const int wrapWidth = available - verticalScrollBar()->sizeHint().width();
+        const int width = ScreenshotGridRules::cardWidth(wrapWidth - ScreenshotGridRules::columnSpacing);
         m_delegate->setItemWidth(width);
         setGridSize({width + ScreenshotGridRules::columnSpacing,
                      ScreenshotItemDelegate::cardHeight() + ScreenshotGridRules::rowSpacing});

@@ -375,13 +375,17 @@ void tst_InboxView::trashAsksWithTheDisplayNameAndReportsAFailure()
 void tst_InboxView::listLayoutShowsRows()
 {
     InboxFixture fixture;
-    fixture.open(LibraryWindowFixture::captures(3));
+    fixture.open(LibraryWindowFixture::captures(6));
     ScreenshotGrid &grid = fixture.grid();
     QCOMPARE(grid.viewMode(), QListView::IconMode);
     const QRect card = grid.visualRect(grid.itemModel()->index(0));
     QCOMPARE(card.height(), ScreenshotItemDelegate::cardHeight() + 14);
-    // four columns side by side
-    QCOMPARE(grid.visualRect(grid.itemModel()->index(1)).top(), card.top());
+    // The cards share the row's width: less than one more card's room is left at its end.
+    int inFirstRow = 0;
+    while (inFirstRow < 6 && grid.visualRect(grid.itemModel()->index(inFirstRow)).top() == card.top())
+        ++inFirstRow;
+    QVERIFY(inFirstRow > 1);
+    QVERIFY2(grid.viewport()->width() - inFirstRow * card.width() < card.width(), "a column is left empty");
 
     fixture.settings->setFileLayout(FileLayout::list);
     QCOMPARE(grid.viewMode(), QListView::ListMode);
