@@ -13,7 +13,8 @@ const char *const destructiveProperty = "glimpsehold.destructive";
 CardActionMenu::CardActionMenu(const QList<CardAction> &actions, QWidget *parent) : QMenu(parent)
 {
     for (const CardAction &action : actions) {
-        QAction *item = addAction(action.title);
+        // Shown as it stands: "Name & Save…" has no mnemonic.
+        QAction *item = addAction(QString(action.title).replace(u'&', u"&&"_qs));
         item->setProperty(destructiveProperty, action.role == CardAction::Role::destructive);
         connect(item, &QAction::triggered, this, action.perform);
     }

@@ -59,11 +59,12 @@ bool keyTaken(QWidget *widget, int key)
     return press.isAccepted();
 }
 
+/// The titles as the menu shows them ("&&" is a plain "&").
 QStringList titles(const QMenu *menu)
 {
     QStringList list;
     for (const QAction *action : menu->actions())
-        list << action->text();
+        list << QString(action->text()).replace(u"&&"_qs, u"&"_qs);
     return list;
 }
 
@@ -268,7 +269,7 @@ void tst_InboxView::nameAndSaveOpensTheNamingWindowOfTheApp()
 
     // From the menu.
     std::unique_ptr<QMenu> menu(grid.makeContextMenu(grid.itemModel()->index(1)));
-    QCOMPARE(menu->actions().first()->text(), u"Name & Save…"_qs);
+    QCOMPARE(menu->actions().first()->text(), u"Name && Save…"_qs); // no mnemonic on "S"
     menu->actions().first()->trigger();
     QCOMPARE(panel.shows, 1);
     QCOMPARE(window.context.naming->currentRecord()->id, LibraryFixture::uuid(1));
