@@ -109,7 +109,14 @@ void paintCardFrame(QPainter &painter, const QRectF &card, bool selected, bool h
 {
     if (selected) {
         const QRectF ring = card.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
+        // The glow comes from the ring's line: it must not tint the card's own surface,
+        // which is translucent in some looks.
+        QPainterPath outside;
+        outside.addRect(QRectF(painter.window()));
+        painter.save();
+        painter.setClipPath(outside.subtracted(roundedFrame(card, cardRadius)));
         paintCardShadow(painter, ring, ringRadius, cardColorAt(colors.accent, 0.35), 6, 0);
+        painter.restore();
         painter.strokePath(roundedFrame(ring.adjusted(1, 1, -1, -1), ringRadius - 1), QPen(colors.accent, 2));
     }
     if (hovered)
