@@ -1,8 +1,8 @@
 #include "library/ScreenshotItemDelegate.h"
 
+#include "library/PictureCache.h"
 #include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemTexts.h"
-#include "library/PictureCache.h"
 #include "library/SoftShadow.h"
 #include "library/ThumbnailRequests.h"
 #include "looks/Symbols.h"
@@ -18,8 +18,8 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace glimpsehold {
 
@@ -79,7 +79,6 @@ QColor cardColorAt(QColor color, double opacity)
     return color;
 }
 
-
 // `blur` is the shadow's full width, as designers give it; half of it lies outside the frame.
 void paintCardShadow(QPainter &painter, const QRectF &frame, qreal radius, const QColor &color, int blur, int offsetY)
 {
@@ -128,18 +127,11 @@ void paintCardFrame(QPainter &painter, const QRectF &card, bool selected, bool h
     painter.strokePath(roundedFrame(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5), QPen(border, 1));
 }
 
-// The thumbnail filled into its rounded frame, edge smoothed (a clip path has
-// hard edges), with its border.
+// The thumbnail in its rounded frame, with its border.
 void paintRoundedThumbnail(QPainter &painter, const QRectF &frame, qreal ratio, const QImage &image, bool failed,
                            const ThemeLook &look)
 {
-    QImage content((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    content.setDevicePixelRatio(ratio);
-    {
-        QPainter contentPainter(&content);
-        ThumbnailView::paint(contentPainter, frame, image, true, failed, look);
-    }
-    painter.fillPath(roundedFrame(frame, thumbnailRadius), QBrush(content));
+    ThumbnailView::paintRounded(painter, frame, thumbnailRadius, ratio, image, true, failed, look);
     painter.strokePath(roundedFrame(frame.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5),
                        QPen(look(Theme::Card::border), 1));
 }
