@@ -1,6 +1,6 @@
 // The Inbox of the library window over a library of small real PNGs, on the
 // offscreen platform (or the display given by QT_QPA_PLATFORM):
-//   - grid_open_ms: from showing the Inbox to its first screen of cards
+//   - grid_open_10k_ms (grid_open_1k_ms): from showing the Inbox to its first screen of cards
 //     painted, thumbnails excluded (they arrive later);
 //   - grid_scroll_frame_ms: the median paint of one scroll step;
 //   - thumbnails_visible_ms: a jump to the middle until every visible card
@@ -162,10 +162,13 @@ int main(int argc, char **argv)
             scroll.push_back(figures.scrollFrame);
             thumbnails.push_back(figures.thumbnails);
         }
-        const QByteArray suffix = count == 10000 ? "10k" : "1k";
-        std::printf("figure: grid_open_%s_ms %.1f\n", suffix.constData(), bench::median(open));
-        std::printf("figure: grid_scroll_frame_%s_ms %.2f\n", suffix.constData(), bench::median(scroll));
-        std::printf("figure: thumbnails_visible_%s_ms %.1f\n", suffix.constData(), bench::median(thumbnails));
+        // The figures of 10,000 records are the ones held to their targets;
+        // those of 1,000 carry a suffix.
+        const char *suffix = count == 10000 ? "" : "_1k";
+        std::printf("figure: grid_open_%s_ms %.1f\n", count == 10000 ? "10k" : "1k", bench::median(open));
+        std::printf("figure: grid_scroll_frame%s_ms %.2f\n", suffix, bench::median(scroll));
+        std::printf("figure: thumbnails_visible%s_ms %.1f\n", suffix, bench::median(thumbnails));
+        std::fflush(stdout);
     }
     return 0;
 }

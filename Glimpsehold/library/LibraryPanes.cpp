@@ -40,6 +40,17 @@ private:
     QString m_name;
 };
 
+// "Name & Save…": the record in the naming window, when start-up made one.
+std::function<void(const QUuid &)> openInNamingWindow(const AppContext &context)
+{
+    if (!context.naming)
+        return {};
+    return [naming = std::weak_ptr(context.naming)](const QUuid &id) {
+        if (const auto coordinator = naming.lock())
+            coordinator->open(id);
+    };
+}
+
 } // namespace
 
 LibraryPanes LibraryPanes::placeholders()
@@ -59,17 +70,11 @@ LibraryPanes LibraryPanes::standard(const AppContext &context)
         const ScreenshotGrid::Models models{*context.library, *context.router, *context.textRecognition, settings};
         if (section == LibrarySection::saved)
             return new SavedView(models, context.preferences(), SavedView::Desktop::system());
-        // The naming window joins here once start-up has one to open.
-        return new InboxView(models, {});
+        return new InboxView(models, openInNamingWindow(context));
     };
     panes.makeInspector = [&context]() -> QWidget * {
         InspectorView::Surroundings surroundings;
-        if (context.naming) {
-            surroundings.openNaming = [naming = std::weak_ptr(context.naming)](const QUuid &id) {
-                if (const auto shared = naming.lock())
-                    shared->open(id);
-            };
-        }
+        surroundings.openNaming = openInNamingWindow(context);
         surroundings.showInFileManager = &FileManager::reveal;
         surroundings.home = QDir::homePath();
         return new InspectorView(*context.library, *context.router, std::move(surroundings));

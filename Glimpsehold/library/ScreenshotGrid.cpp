@@ -1,6 +1,8 @@
 #include "library/ScreenshotGrid.h"
 
+#include "library/CardActionMenu.h"
 #include "library/LibraryWindowSettings.h"
+#include "library/ScreenshotGridAccessible.h"
 #include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
@@ -10,6 +12,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QMenu>
@@ -48,9 +51,13 @@ ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel::Rows rows, Behav
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
-    // Items are read by their names (the model's accessible text); the hint says what Return does.
-    setAccessibleDescription(ScreenshotGridRules::accessibilityHint(
-        m_behaviour.primaryAction ? m_behaviour.primaryActionName : std::nullopt));
+    // Items are read by their names, with the hint and their actions (ScreenshotGridAccessible).
+    static const bool accessibleItems = [] {
+        QAccessible::installFactory(&ScreenshotGridAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessibleItems);
+    setAccessibleDescription(itemHint());
 
     connect(&models.settings, &LibraryWindowSettings::fileLayoutChanged, this, &ScreenshotGrid::applyLayout);
     connect(&models.router, &AppRouter::selectedRecordIDChanged, this, &ScreenshotGrid::selectionChangedElsewhere);
@@ -94,15 +101,27 @@ QList<CardAction> ScreenshotGrid::actionsFor(const QModelIndex &index) const
     return m_behaviour.actions(recordAt(index));
 }
 
+bool ScreenshotGrid::runPrimaryAction(const QModelIndex &index)
+{
+    if (!index.isValid() || !m_behaviour.primaryAction)
+        return false;
+    m_behaviour.primaryAction(recordAt(index));
+    return true;
+}
+
+QString ScreenshotGrid::itemHint() const
+{
+    return ScreenshotGridRules::accessibilityHint(hasPrimaryAction() ? m_behaviour.primaryActionName : std::nullopt);
+}
+
+bool ScreenshotGrid::isSelected(const QModelIndex &index) const
+{
+    return index.isValid() && m_models.router.selectedRecordID() == m_items->id(index.row());
+}
+
 QMenu *ScreenshotGrid::makeContextMenu(const QModelIndex &index)
 {
-    auto *menu = new QMenu(this);
-    for (const CardAction &action : actionsFor(index)) {
-        QAction *item = menu->addAction(action.title);
-        item->setEnabled(action.isEnabled);
-        connect(item, &QAction::triggered, menu, action.perform);
-    }
-    return menu;
+    return new CardActionMenu(actionsFor(index), this);
 }
 
 void ScreenshotGrid::applyLayout()
@@ -185,7 +204,9 @@ void ScreenshotGrid::fitItems()
     if (fileLayout() == FileLayout::list) {
         m_delegate->setItemWidth(std::max(0, available - ScreenshotGridRules::listRowSpacing));
     } else {
-        const int width = ScreenshotGridRules::cardWidth(available - ScreenshotGridRules::columnSpacing);
+        // Icon mode wraps as if the scroll bar showed whenever it may: the columns share what is left.
+        const int wrapWidth = available - verticalScrollBar()->sizeHint().width();
+        const int width = ScreenshotGridRules::cardWidth(wrapWidth - ScreenshotGridRules::columnSpacing);
         m_delegate->setItemWidth(width);
         setGridSize({width + ScreenshotGridRules::columnSpacing,
                      ScreenshotItemDelegate::cardHeight() + ScreenshotGridRules::rowSpacing});
@@ -266,7 +287,7 @@ void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     case ScreenshotGridRules::KeyOutcome::runPrimary:
-        m_behaviour.primaryAction(recordAt(current));
+        runPrimaryAction(current);
         event->accept();
         return;
     case ScreenshotGridRules::KeyOutcome::runDestructive:
@@ -312,8 +333,7 @@ void ScreenshotGrid::mousePressEvent(QMouseEvent *event)
 void ScreenshotGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && m_behaviour.primaryAction) {
-        m_behaviour.primaryAction(recordAt(index));
+    if (event->button() == Qt::LeftButton && runPrimaryAction(index)) {
         event->accept();
         return;
     }

@@ -57,6 +57,13 @@ public:
     [[nodiscard]] std::optional<QUuid> focusedID() const;
     /// The actions of one item, built now.
     [[nodiscard]] QList<CardAction> actionsFor(const QModelIndex &index) const;
+    /// Runs the primary action on the item; false when the grid has none.
+    bool runPrimaryAction(const QModelIndex &index);
+    [[nodiscard]] bool hasPrimaryAction() const { return bool(m_behaviour.primaryAction); }
+    /// "Press Return to name and save", for assistive technology; empty without a primary action.
+    [[nodiscard]] QString itemHint() const;
+    /// Whether the item's record is the window's selection.
+    [[nodiscard]] bool isSelected(const QModelIndex &index) const;
     /// The context menu of one item, built now; the caller owns it.
     [[nodiscard]] QMenu *makeContextMenu(const QModelIndex &index);
 

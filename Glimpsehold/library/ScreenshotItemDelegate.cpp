@@ -1,5 +1,6 @@
 #include "library/ScreenshotItemDelegate.h"
 
+#include "library/PictureCache.h"
 #include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemTexts.h"
 #include "library/SoftShadow.h"
@@ -14,8 +15,11 @@
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace glimpsehold {
 
@@ -81,26 +85,89 @@ void paintCardShadow(QPainter &painter, const QRectF &frame, qreal radius, const
     SoftShadow::paint(painter, frame.translated(0, offsetY), radius, color, blur / 2.0, 4);
 }
 
-void paintCardBadges(QPainter &painter, const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges,
-                 const ThemeLook &look)
+QString colorKey(const QColor &color)
 {
-    const QFont font = cardBadgeFont();
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
+    return QString::number(color.rgba(), 16) + u',';
+}
+
+// The colours a card's frame is drawn in; they name its picture too.
+struct CardFrameColors {
+    QColor background;
+    QColor border;
+    QColor shadow;
+    QColor accent;
+
+    [[nodiscard]] QString key() const
+    {
+        return colorKey(background) + colorKey(border) + colorKey(shadow) + colorKey(accent);
+    }
+};
+
+// The selection ring with its glow, the shadow, the surface and its border.
+void paintCardFrame(QPainter &painter, const QRectF &card, bool selected, bool hovered, const CardFrameColors &colors)
+{
+    if (selected) {
+        const QRectF ring = card.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
+        // The glow comes from the ring's line: it must not tint the card's own surface,
+        // which is translucent in some looks.
+        QPainterPath outside;
+        outside.addRect(QRectF(painter.window()));
+        painter.save();
+        painter.setClipPath(outside.subtracted(roundedFrame(card, cardRadius)));
+        paintCardShadow(painter, ring, ringRadius, cardColorAt(colors.accent, 0.35), 6, 0);
+        painter.restore();
+        painter.strokePath(roundedFrame(ring.adjusted(1, 1, -1, -1), ringRadius - 1), QPen(colors.accent, 2));
+    }
+    if (hovered)
+        paintCardShadow(painter, card, cardRadius, colors.shadow, 14, 6);
+    else
+        paintCardShadow(painter, card, cardRadius, colors.shadow, 5, 2);
+    painter.fillPath(roundedFrame(card, cardRadius), colors.background);
+    const QColor border = selected ? cardColorAt(colors.accent, 0.45) : colors.border;
+    painter.strokePath(roundedFrame(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5), QPen(border, 1));
+}
+
+// The thumbnail in its rounded frame, with its border.
+void paintRoundedThumbnail(QPainter &painter, const QRectF &frame, qreal ratio, const QImage &image, bool failed,
+                           const ThemeLook &look)
+{
+    ThumbnailView::paintRounded(painter, frame, thumbnailRadius, ratio, image, true, failed, look);
+    painter.strokePath(roundedFrame(frame.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5),
+                       QPen(look(Theme::Card::border), 1));
+}
+
+// Where each badge sits: down the thumbnail's top-trailing corner.
+QList<QRectF> cardBadgeFrames(const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges)
+{
+    const QFontMetricsF metrics(cardBadgeFont());
+    const qreal side = metrics.height();
+    const qreal height = side + 6;
+    QList<QRectF> frames;
     qreal y = thumbnail.top() + badgeInset;
     for (const ScreenshotItemTexts::CardBadge &badge : badges) {
+        const qreal width = 7 + side + 3 + metrics.horizontalAdvance(badge.title) + 7;
+        frames << QRectF(thumbnail.left() + thumbnail.width() - badgeInset - width, y, width, height);
+        y += height + badgeSpacing;
+    }
+    return frames;
+}
+
+void paintCardBadges(QPainter &painter, const QRectF &thumbnail, const QList<ScreenshotItemTexts::CardBadge> &badges,
+                     const ThemeLook &look)
+{
+    painter.setFont(cardBadgeFont());
+    const QList<QRectF> frames = cardBadgeFrames(thumbnail, badges);
+    for (qsizetype i = 0; i < badges.size(); ++i) {
+        const ScreenshotItemTexts::CardBadge &badge = badges.at(i);
+        const QRectF &frame = frames.at(i);
         const QColor tint = badge.tint == ScreenshotItemTexts::CardBadge::Tint::destructive
                                 ? look.color(&ThemePalette::destructive, SystemColors::red())
                                 : look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
-        const qreal side = metrics.height();
-        const qreal width = 7 + side + 3 + metrics.horizontalAdvance(badge.title) + 7;
-        const qreal height = side + 6;
-        const QRectF frame(thumbnail.right() - badgeInset - width, y, width, height);
-        painter.fillPath(roundedFrame(frame, height / 2), look(Theme::Shell::panel));
+        const qreal side = frame.height() - 6;
+        painter.fillPath(roundedFrame(frame, frame.height() / 2), look(Theme::Shell::panel));
         Symbols::paint(painter, QRectF(frame.left() + 7, frame.top() + 3, side, side), badge.symbol, tint);
         painter.setPen(tint);
         painter.drawText(frame.adjusted(7 + side + 3, 0, -7, 0), Qt::AlignLeft | Qt::AlignVCenter, badge.title);
-        y += height + badgeSpacing;
     }
 }
 
@@ -110,9 +177,11 @@ ScreenshotItemDelegate::ScreenshotItemDelegate(LibraryModel &library, TextRecogn
                                                ThumbnailRequests &thumbnails,
                                                std::function<bool(const QUuid &)> isSelected, QObject *parent)
     : QStyledItemDelegate(parent), m_library(library), m_textRecognition(textRecognition), m_thumbnails(thumbnails),
-      m_isSelected(std::move(isSelected))
+      m_isSelected(std::move(isSelected)), m_pictures(std::make_unique<PictureCache>(pictureByteLimit))
 {
 }
+
+ScreenshotItemDelegate::~ScreenshotItemDelegate() = default;
 
 int ScreenshotItemDelegate::cardHeight()
 {
@@ -125,6 +194,44 @@ QRect ScreenshotItemDelegate::cardFrame(const QRect &cell)
 {
     const int half = ScreenshotGridRules::columnSpacing / 2;
     return cell.adjusted(half, half, -half, -half);
+}
+
+QRect ScreenshotItemDelegate::thumbnailFrame(const QRect &cell)
+{
+    const QRect card = cardFrame(cell);
+    return {card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding, thumbnailHeight};
+}
+
+QList<ScreenshotItemTexts::CardBadge> ScreenshotItemDelegate::badges(const QUuid &id) const
+{
+    return ScreenshotItemTexts::cardBadges(m_library.missingExports().contains(id),
+                                           m_library.missingOriginals().contains(id), m_textRecognition.status(id));
+}
+
+QString ScreenshotItemDelegate::toolTip(const QModelIndex &index, const QRect &cell, const QPoint &pointer) const
+{
+    const auto record = index.data(LibraryItemModel::RecordRole).value<ScreenshotRecord>();
+    const QString name = m_library.displayName(record);
+    if (m_layout == FileLayout::list)
+        return name;
+    // A badge with help of its own ("No text" says why) tells it where it sits.
+    const QList<ScreenshotItemTexts::CardBadge> shown = badges(record.id);
+    const QList<QRectF> frames = cardBadgeFrames(thumbnailFrame(cell), shown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (!shown.at(i).help.isEmpty() && frames.at(i).contains(pointer))
+            return shown.at(i).help;
+    }
+    return ScreenshotItemTexts::cardTooltip(name, record.note, record.pixelWidth, record.pixelHeight);
+}
+
+bool ScreenshotItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), toolTip(index, option.rect, event->pos()), view->viewport(),
+                       option.rect);
+    return true;
 }
 
 QSize ScreenshotItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -155,49 +262,49 @@ void ScreenshotItemDelegate::paintCard(QPainter &painter, const QStyleOptionView
     const ThemeLook look(option.widget);
     const bool selected = m_isSelected(record.id);
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const QRect cell = option.rect;
     const QRectF card = cardFrame(option.rect);
-    const QColor accent = look.color(&ThemePalette::accent, SystemColors::accent());
+    const qreal ratio = painter.device()->devicePixelRatioF();
 
     if (hovered && !m_reduceMotion) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(card.center());
         painter.scale(hoverScale, hoverScale);
         painter.translate(-card.center());
     }
-    if (selected) {
-        const QRectF ring = card.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
-        paintCardShadow(painter, ring, ringRadius, cardColorAt(accent, 0.35), 6, 0);
-        painter.strokePath(roundedFrame(ring.adjusted(1, 1, -1, -1), ringRadius - 1), QPen(accent, 2));
-    }
-    if (hovered)
-        paintCardShadow(painter, card, cardRadius, look(Theme::Card::hoverShadow), 14, 6);
-    else
-        paintCardShadow(painter, card, cardRadius, look(Theme::Card::shadow), 5, 2);
-    painter.fillPath(roundedFrame(card, cardRadius), look(Theme::Card::background));
-    const QColor border = selected ? cardColorAt(accent, 0.45) : look(Theme::Card::border);
-    painter.strokePath(roundedFrame(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5), QPen(border, 1));
+    // Shadows, ring and surface look alike on every card of one size and state.
+    const CardFrameColors colors{look(Theme::Card::background), look(Theme::Card::border),
+                                 look(hovered ? Theme::Card::hoverShadow : Theme::Card::shadow),
+                                 look.color(&ThemePalette::accent, SystemColors::accent())};
+    const QString frameKey = u"frame|"_qs + QString::number(selected) + QString::number(hovered) + u'|' +
+                             colors.key();
+    painter.drawPixmap(cell.topLeft(),
+                       m_pictures->picture(frameKey, cell.size(), ratio, [&](QPainter &picture) {
+                           paintCardFrame(picture, cardFrame(QRect(QPoint(), cell.size())), selected, hovered,
+                                          colors);
+                       }));
 
-    // The thumbnail, clipped to its own rounded frame.
-    const QRectF thumbnail(card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding,
-                           thumbnailHeight);
+    // The thumbnail, rounded and scaled once for each image and size.
+    const QRect thumbnail = thumbnailFrame(cell);
     const QString path = index.data(LibraryItemModel::OriginalPathRole).toString();
     const ThumbnailRequests::Answer answer = m_thumbnails.thumbnail(path);
-    painter.save();
-    painter.setClipPath(roundedFrame(thumbnail, thumbnailRadius));
-    ThumbnailView::paint(painter, thumbnail, answer.image.value_or(QImage()), true, answer.failed, look);
-    painter.restore();
-    painter.strokePath(roundedFrame(thumbnail.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5),
-                       QPen(look(Theme::Card::border), 1));
-    paintCardBadges(painter, thumbnail,
-                ScreenshotItemTexts::cardBadges(m_library.missingExports().contains(record.id),
-                                                m_library.missingOriginals().contains(record.id),
-                                                m_textRecognition.status(record.id)),
-                look);
+    const QString content = answer.image  ? QString::number(answer.image->cacheKey())
+                            : answer.failed ? u"failed|"_qs + colorKey(look.secondaryText())
+                                            : u"waiting"_qs;
+    const QString thumbnailKey = u"thumbnail|"_qs + content + u'|' + colorKey(look(Theme::Card::thumbnailBackdrop())) +
+                                 colorKey(look(Theme::Card::border));
+    painter.drawPixmap(thumbnail.topLeft(),
+                       m_pictures->picture(thumbnailKey, thumbnail.size(), ratio, [&](QPainter &picture) {
+                           paintRoundedThumbnail(picture, QRectF(QPointF(), thumbnail.size()), ratio,
+                                                 answer.image.value_or(QImage()), answer.failed, look);
+                       }));
+    paintCardBadges(painter, thumbnail, badges(record.id), look);
 
     // Name, then capture type and time.
     const QFont titleFont = cardTitleFont();
     const QFont metaFont = TextStyles::font(TextStyle::caption);
     const int titleHeight = QFontMetrics(titleFont).height();
-    const QRectF text(thumbnail.left() + cardTextInset, thumbnail.bottom() + cardPadding,
+    const QRectF text(thumbnail.left() + cardTextInset, thumbnail.top() + thumbnailHeight + cardPadding,
                       thumbnail.width() - 2 * cardTextInset, titleHeight);
     painter.setFont(titleFont);
     painter.setPen(look.color(&ThemePalette::text, SystemColors::label()));

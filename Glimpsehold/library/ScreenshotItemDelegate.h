@@ -1,14 +1,17 @@
 #pragma once
 
 #include "library/LibraryWindowRules.h"
+#include "library/ScreenshotItemTexts.h"
 
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 
 namespace glimpsehold {
 
 class LibraryModel;
+class PictureCache;
 class TextRecognitionCoordinator;
 class ThumbnailRequests;
 
@@ -23,11 +26,14 @@ public:
     static constexpr int thumbnailHeight = 108;
     static constexpr int thumbnailPixelSize = 700;
     static constexpr int rowHeight = 46;
+    /// Card frames and rounded thumbnails kept for repainting: a few screens of cards.
+    static constexpr qint64 pictureByteLimit = qint64(24) * 1024 * 1024;
 
     /// `isSelected` tells whether a record is the window's selection.
     ScreenshotItemDelegate(LibraryModel &library, TextRecognitionCoordinator &textRecognition,
                            ThumbnailRequests &thumbnails, std::function<bool(const QUuid &)> isSelected,
                            QObject *parent = nullptr);
+    ~ScreenshotItemDelegate() override;
 
     void setLayout(FileLayout layout) { m_layout = layout; }
     [[nodiscard]] FileLayout layout() const { return m_layout; }
@@ -44,8 +50,18 @@ public:
     /// The card's frame inside its grid cell, which holds half the spacing on
     /// every side.
     [[nodiscard]] static QRect cardFrame(const QRect &cell);
+    /// The thumbnail's frame inside a card's grid cell.
+    [[nodiscard]] static QRect thumbnailFrame(const QRect &cell);
+
+    /// What the pointer at `pointer` over the item in `cell` shows: a row's
+    /// name; a card's name with its note or its size, or the help of the
+    /// badge under the pointer.
+    [[nodiscard]] QString toolTip(const QModelIndex &index, const QRect &cell, const QPoint &pointer) const;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
+    [[nodiscard]] QList<ScreenshotItemTexts::CardBadge> badges(const QUuid &id) const;
     void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintRow(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
@@ -56,6 +72,7 @@ private:
     FileLayout m_layout = FileLayout::cards;
     int m_itemWidth = 180;
     bool m_reduceMotion = false;
+    std::unique_ptr<PictureCache> m_pictures; // filled while painting
 };
 
 } // namespace glimpsehold

@@ -142,20 +142,29 @@ void ThumbnailView::paintEvent(QPaintEvent *)
         paintContent(painter);
         return;
     }
+    QPainter painter(this);
+    paintRounded(painter, QRectF(rect()), m_cornerRadius, devicePixelRatioF(), m_image, m_fill, m_failed,
+                 ThemeLook(this));
+}
+
+void ThumbnailView::paintRounded(QPainter &painter, const QRectF &frame, qreal radius, qreal ratio,
+                                 const QImage &image, bool fill, bool failed, const ThemeLook &look)
+{
     // A clip path has hard edges: the content is drawn apart and filled into
     // the rounded shape, whose edge is smoothed.
-    const qreal ratio = devicePixelRatioF();
-    QImage content((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage content((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     content.setDevicePixelRatio(ratio);
     {
         QPainter contentPainter(&content);
-        paintContent(contentPainter);
+        paint(contentPainter, QRectF(QPointF(), frame.size()), image, fill, failed, look);
     }
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrushOrigin(frame.topLeft());
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    shape.addRoundedRect(frame, radius, radius);
     painter.fillPath(shape, QBrush(content));
+    painter.restore();
 }
 
 void ThumbnailView::paintContent(QPainter &painter) const

@@ -61,6 +61,10 @@ public:
     /// paint their items themselves.
     static void paint(QPainter &painter, const QRectF &frame, const QImage &image, bool fill, bool failed,
                       const ThemeLook &look);
+    /// The same inside a rounded frame with a smooth edge, drawn at `ratio`
+    /// device pixels per pixel.
+    static void paintRounded(QPainter &painter, const QRectF &frame, qreal radius, qreal ratio, const QImage &image,
+                             bool fill, bool failed, const ThemeLook &look);
 
 protected:
     void showEvent(QShowEvent *event) override;

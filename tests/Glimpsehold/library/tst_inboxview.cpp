@@ -1,11 +1,15 @@
 #include "LibraryWindowFixture.h"
+#include "NamingDoubles.h"
 
+#include "library/CardActionMenu.h"
 #include "library/InboxView.h"
+#include "library/LibraryPanes.h"
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
 #include "shell/FileDialogs.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoro/QCoroFuture>
 #include <QFuture>
 #include <QMenu>
@@ -55,11 +59,12 @@ bool keyTaken(QWidget *widget, int key)
     return press.isAccepted();
 }
 
+/// The titles as the menu shows them ("&&" is a plain "&").
 QStringList titles(const QMenu *menu)
 {
     QStringList list;
     for (const QAction *action : menu->actions())
-        list << action->text();
+        list << QString(action->text()).replace(u"&&"_qs, u"&"_qs);
     return list;
 }
 
@@ -101,6 +106,9 @@ private slots:
     void keysRunTheActionsOrPassOn();
     void keysPassOnWithoutActions();
     void contextMenuOffersTheItemsActions();
+    void nameAndSaveOpensTheNamingWindowOfTheApp();
+    void itemsAreButtonsWithTheirActionsForAssistiveTechnology();
+    void tooltipsNameTheScreenshot();
     void trashAsksWithTheDisplayNameAndReportsAFailure();
     void listLayoutShowsRows();
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
@@ -237,8 +245,109 @@ void tst_InboxView::contextMenuOffersTheItemsActions()
     const QModelIndex first = grid.itemModel()->index(0);
     std::unique_ptr<QMenu> menu(grid.makeContextMenu(first));
     QCOMPARE(titles(menu.get()), (QStringList{u"Name & Save…"_qs, u"Copy Image"_qs, u"Move to Trash…"_qs}));
+    // Only the removal wears the destructive style.
+    QCOMPARE(CardActionMenu::isDestructive(menu->actions().last()), true);
+    QCOMPARE(CardActionMenu::isDestructive(menu->actions().first()), false);
     menu->actions().first()->trigger();
     QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
+}
+
+void tst_InboxView::nameAndSaveOpensTheNamingWindowOfTheApp()
+{
+    LibraryWindowFixture window;
+    window.open(LibraryWindowFixture::captures(2));
+    FakeNamingPanel panel;
+    window.context.naming = std::make_shared<NamingCoordinator>(window.library(), panel.factory());
+    LibraryWindowSettings settings(window.context.preferences());
+    const std::unique_ptr<QWidget> section(
+        LibraryPanes::standard(window.context).makeSection(LibrarySection::inbox, settings));
+    auto *view = qobject_cast<InboxView *>(section.get());
+    QVERIFY(view);
+    view->resize(800, 600);
+    view->show();
+    ScreenshotGrid &grid = *view->grid();
+
+    // From the menu.
+    std::unique_ptr<QMenu> menu(grid.makeContextMenu(grid.itemModel()->index(1)));
+    QCOMPARE(menu->actions().first()->text(), u"Name && Save…"_qs); // no mnemonic on "S"
+    menu->actions().first()->trigger();
+    QCOMPARE(panel.shows, 1);
+    QCOMPARE(window.context.naming->currentRecord()->id, LibraryFixture::uuid(1));
+
+    // Return on the focused card.
+    grid.setCurrentIndex(grid.itemModel()->index(0));
+    QVERIFY(keyTaken(&grid, Qt::Key_Return));
+    QCOMPARE(window.context.naming->currentRecord()->id, LibraryFixture::uuid(2));
+    QCOMPARE(panel.shows, 2);
+
+    // Without a naming window the command is absent and Return passes on.
+    window.context.naming.reset();
+    const std::unique_ptr<QWidget> bare(
+        LibraryPanes::standard(window.context).makeSection(LibrarySection::inbox, settings));
+    ScreenshotGrid &bareGrid = *qobject_cast<InboxView *>(bare.get())->grid();
+    bareGrid.setCurrentIndex(bareGrid.itemModel()->index(0));
+    QVERIFY(!keyTaken(&bareGrid, Qt::Key_Return));
+}
+
+void tst_InboxView::itemsAreButtonsWithTheirActionsForAssistiveTechnology()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(2));
+    ScreenshotGrid &grid = fixture.grid();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 2);
+    QAccessibleInterface *item = list->child(1);
+    QCOMPARE(item->role(), QAccessible::Button);
+    const ScreenshotRecord record = *fixture.window.library().record(LibraryFixture::uuid(1));
+    QCOMPARE(item->text(QAccessible::Name), fixture.window.library().displayName(record));
+    QCOMPARE(item->text(QAccessible::Description), u"Press Return to name and save"_qs);
+    QCOMPARE(list->indexOfChild(item), 1);
+    QCOMPARE(list->child(1), item); // one interface per item
+
+    QAccessibleActionInterface *actions = item->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(), u"Name & Save…"_qs,
+                                                  u"Copy Image"_qs, u"Move to Trash…"_qs}));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
+    m_answer = 1; // cancelled
+    actions->doAction(u"Move to Trash…"_qs);
+    QCOMPARE(m_alerts.size(), 1);
+
+    // Selection shows in the item's state; a record that leaves leaves an invalid item.
+    fixture.window.router().setSelectedRecordID(LibraryFixture::uuid(1));
+    QVERIFY(item->state().selected);
+    QVERIFY(!list->child(0)->state().selected);
+    m_answer = 0;
+    actions->doAction(u"Move to Trash…"_qs);
+    QTRY_COMPARE(list->childCount(), 1);
+    QVERIFY(!item->isValid());
+    QVERIFY(actions->actionNames().isEmpty());
+}
+
+void tst_InboxView::tooltipsNameTheScreenshot()
+{
+    InboxFixture fixture;
+    QList<ScreenshotRecord> records = LibraryWindowFixture::captures(2);
+    records[0].note = u"For the review"_qs;
+    records[1].pixelWidth = 12000;
+    records[1].pixelHeight = 800;
+    fixture.open(records);
+    ScreenshotGrid &grid = fixture.grid();
+    auto *delegate = qobject_cast<ScreenshotItemDelegate *>(grid.itemDelegate());
+    LibraryModel &library = fixture.window.library();
+    const auto tip = [&](int row) {
+        const QModelIndex index = grid.itemModel()->index(row);
+        return delegate->toolTip(index, grid.visualRect(index), fixture.centreOf(row));
+    };
+    const QString withNote = library.displayName(*library.record(LibraryFixture::uuid(1)));
+    const QString plain = library.displayName(*library.record(LibraryFixture::uuid(2)));
+    QCOMPARE(tip(1), withNote + u"\nFor the review"_qs);
+    QCOMPARE(tip(0), plain + u" — 12000 × 800"_qs);
+    fixture.settings->setFileLayout(FileLayout::list);
+    QCOMPARE(tip(0), plain);
 }
 
 void tst_InboxView::trashAsksWithTheDisplayNameAndReportsAFailure()
@@ -267,13 +376,17 @@ void tst_InboxView::trashAsksWithTheDisplayNameAndReportsAFailure()
 void tst_InboxView::listLayoutShowsRows()
 {
     InboxFixture fixture;
-    fixture.open(LibraryWindowFixture::captures(3));
+    fixture.open(LibraryWindowFixture::captures(6));
     ScreenshotGrid &grid = fixture.grid();
     QCOMPARE(grid.viewMode(), QListView::IconMode);
     const QRect card = grid.visualRect(grid.itemModel()->index(0));
     QCOMPARE(card.height(), ScreenshotItemDelegate::cardHeight() + 14);
-    // four columns side by side
-    QCOMPARE(grid.visualRect(grid.itemModel()->index(1)).top(), card.top());
+    // The cards share the row's width: less than one more card's room is left at its end.
+    int inFirstRow = 0;
+    while (inFirstRow < 6 && grid.visualRect(grid.itemModel()->index(inFirstRow)).top() == card.top())
+        ++inFirstRow;
+    QVERIFY(inFirstRow > 1);
+    QVERIFY2(grid.viewport()->width() - inFirstRow * card.width() < card.width(), "a column is left empty");
 
     fixture.settings->setFileLayout(FileLayout::list);
     QCOMPARE(grid.viewMode(), QListView::ListMode);
