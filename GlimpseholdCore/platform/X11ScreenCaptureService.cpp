@@ -1,7 +1,6 @@
 #include "platform/X11ScreenCaptureService.h"
 
 #include "platform/DisplayIdentity.h"
-#include "platform/MemoryArenas.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11WindowList.h"
 #include "services/app/Detached.h"
@@ -32,11 +31,9 @@ X11ScreenCaptureService::~X11ScreenCaptureService()
 
 void X11ScreenCaptureService::prepare()
 {
-    // The encoder's threads end after a while without work, so it is warmed each time too.
-    WorkPools::userInitiated()->start([grabber = m_grabber] {
-        grabber->prepare();
-        PNGEncoder::prepare();
-    });
+    // Side by side: the capture waits for the later of the two.
+    WorkPools::userInitiated()->start([grabber = m_grabber] { grabber->prepare(); });
+    WorkPools::userInitiated()->start([] { PNGEncoder::prepare(); });
     keepForAWhile();
 }
 
@@ -47,7 +44,7 @@ void X11ScreenCaptureService::keepForAWhile()
     m_release = m_clock->schedule(keepAfterGrab, [this] {
         m_release.reset();
         m_grabber->releaseKept();
-        WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
+        WorkPools::userInitiated()->start([] { PNGEncoder::release(); });
     });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/X11ScreenCaptureService.h"
 #include "platform/X11WindowList.h"
 #include "services/capture/WindowCandidates.h"
+#include "services/images/PNGEncoder.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -208,6 +209,7 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
     QVERIFY(!grabber->keepsMemory()); // not while the app starts
     clock.advance(X11ScreenCaptureService::prepareAfterStart);
     QTRY_VERIFY(grabber->keepsMemory()); // made ready off the GUI thread
+    QTRY_VERIFY(PNGEncoder::keepsMemory());
     const CaptureTarget display = CaptureTarget::display(primaryDisplay());
 
     QImage held = runCapture(service, display);
@@ -216,8 +218,10 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
     QTRY_VERIFY(grabber->keepsMemory()); // once the worker's copy of the result is gone too
     clock.advance(X11ScreenCaptureService::keepAfterGrab - 1s);
     QVERIFY(grabber->keepsMemory());
+    QVERIFY(PNGEncoder::keepsMemory());
     clock.advance(1s);
     QVERIFY(!grabber->keepsMemory());
+    QTRY_VERIFY(!PNGEncoder::keepsMemory()); // given back off the GUI thread
 
     // Memory still in use when the time is up is given back when its image goes.
     held = grabber->grab(grabber->rootGeometry());
