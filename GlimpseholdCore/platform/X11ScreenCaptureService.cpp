@@ -15,10 +15,7 @@ X11ScreenCaptureService::X11ScreenCaptureService(Options options)
       m_exclusion(X11Connection::shared(), *options.clock, settlePause),
       m_clock(options.clock)
 {
-    m_firstPreparation = m_clock->schedule(prepareAfterStart, [this] {
-        m_firstPreparation.reset();
-        prepare();
-    });
+    m_firstPreparation = m_clock->schedule(prepareAfterStart, [this] { prepare(); });
 }
 
 X11ScreenCaptureService::~X11ScreenCaptureService()
@@ -31,6 +28,10 @@ X11ScreenCaptureService::~X11ScreenCaptureService()
 
 void X11ScreenCaptureService::prepare()
 {
+    // Once a capture is coming, the start-up's preparation would only make a
+    // second segment beside the one the capture uses.
+    if (m_firstPreparation)
+        m_clock->cancel(*std::exchange(m_firstPreparation, std::nullopt));
     // Side by side: the capture waits for the later of the two.
     WorkPools::userInitiated()->start([grabber = m_grabber] { grabber->prepare(); });
     WorkPools::userInitiated()->start([] { PNGEncoder::prepare(); });

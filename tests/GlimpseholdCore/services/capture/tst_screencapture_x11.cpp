@@ -6,6 +6,7 @@
 #include "platform/X11Coordinates.h"
 #include "platform/X11ScreenCaptureService.h"
 #include "platform/X11WindowList.h"
+#include "services/app/Detached.h"
 #include "services/capture/WindowCandidates.h"
 #include "services/images/PNGEncoder.h"
 
@@ -95,6 +96,7 @@ private slots:
     void stripsReadWhatSharedMemoryReads();
     void aHeldImageKeepsItsPixels();
     void grabMemoryIsReadyThenKeptForAWhile();
+    void aComingCaptureTakesOverTheStartUpPreparation();
     void missingTargetsAreUnavailable();
     void windowsWithoutAWindowManager();
     void aWindowThatDoesNotNameItsProcessIsPickedByItsClient();
@@ -231,6 +233,20 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
 
     service.prepare(); // a capture is coming
     QTRY_VERIFY(grabber->keepsMemory());
+}
+
+void tst_ScreenCapture::aComingCaptureTakesOverTheStartUpPreparation()
+{
+    VirtualClock clock;
+    const auto grabber = std::make_shared<X11ScreenGrabber>();
+    X11ScreenCaptureService service({.clock = &clock, .grabber = grabber});
+    service.prepare(); // the chooser opened right after start-up
+    QTRY_VERIFY(grabber->keepsMemory());
+    const QImage held = runCapture(service, CaptureTarget::display(primaryDisplay()));
+    // The start-up's own preparation would make a second segment beside the one in use.
+    clock.advance(X11ScreenCaptureService::prepareAfterStart);
+    QVERIFY(WorkPools::userInitiated()->waitForDone(5000));
+    QVERIFY(!grabber->keepsMemory());
 }
 
 void tst_ScreenCapture::expectUnavailable(const CaptureTarget &target)
