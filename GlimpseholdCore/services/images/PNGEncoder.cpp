@@ -317,7 +317,7 @@ public:
 
     void clear()
     {
-        std::vector<std::unique_ptr<StripWorker>> idle;
+        std::vector<std::unique_ptr<StripWorker>> idle; // freed after the lock is let go
         const QMutexLocker locker(&m_lock);
         idle.swap(m_idle);
     }
