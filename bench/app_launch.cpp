@@ -5,7 +5,8 @@
 //     and each kind's time is the median of its runs;
 //   - memory: the app's resident memory once it has settled after start-up,
 //     and after ten captures of a 4K screen of UI through the shortcut, once
-//     their text has been read and the app has settled again.
+//     their text has been read and the app has settled again: past the time
+//     the grab's memory is kept for the next capture of a burst.
 //
 // Run a Release build: build/release/bench/app_launch [runs] [launch|memory]
 // (both parts unless one is named).
@@ -17,6 +18,7 @@
 #include "persistence/TextIndexStore.h"
 #include "platform/FileBookmark.h"
 #include "platform/X11Connection.h"
+#include "platform/X11ScreenCaptureService.h"
 #include "services/library/ExportWriter.h"
 #include "services/text/TesseractTextRecognizer.h"
 
@@ -287,11 +289,17 @@ Memory memoryAfterCaptures(const QString &library, const QString &home)
             qFatal("capture %d was not recorded", capture);
         QThread::msleep(500);
     }
+    QElapsedTimer sinceLastCapture;
+    sinceLastCapture.start();
     const QString index = library + u"/text-index.json"_qs;
     // At idle priority, on a busy machine, reading ten screens' text takes minutes.
     if (!waitUntil([&] { return occurrences(index, "\"recordID\"") >= captures; }, 900))
         std::printf("(the captures' text was not all read after 15 minutes)\n");
     QThread::msleep(2000);
+    app.printResidentParts("once their text is read");
+    // Between bursts: the grab's memory is kept a while for the next capture of a burst.
+    const qint64 keep = std::chrono::duration_cast<std::chrono::milliseconds>(X11ScreenCaptureService::keepAfterGrab).count();
+    QThread::msleep(std::max<qint64>(0, keep + 2000 - sinceLastCapture.elapsed()));
     memory.afterCaptures = app.residentMegabytes();
     app.printResidentParts("after the captures");
     return memory;

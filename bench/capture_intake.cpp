@@ -155,20 +155,27 @@ double intakeTotalMs(const QImage &image, int runs)
 {
     QTemporaryDir folder;
     const LibraryDirectory directory(folder.path());
-    LibraryStore seeded(directory);
-    seeded.load();
-    seeded.save(bench::libraryOfRecords(1000, u"/home/ann/Pictures/Shots"_qs));
+    {
+        // Closed before the model opens the library: one store at a time holds it.
+        LibraryStore seeded(directory);
+        seeded.load();
+        seeded.save(bench::libraryOfRecords(1000, u"/home/ann/Pictures/Shots"_qs));
+    }
 
     const auto defaults = std::make_shared<MemoryUserDefaults>();
     LibraryModel model(std::make_shared<NoTrash>(), directory, PreferenceStore(defaults));
     model.load();
     if (model.records().size() != 1000)
-        qFatal("the library was not seeded");
+        qFatal("the library was not seeded: %s",
+               model.presentedError() ? qPrintable(model.presentedError()->message) : "records are missing");
     const Measure intake = measure(runs, [&] {
         QCoro::waitFor(model.addCapture(image, CaptureMode::entireScreen, std::nullopt, QDateTime::currentDateTimeUtc()));
         return qint64(0);
     });
-    if (model.records().size() != 1000 + runs || LibraryStore(directory).load().records != model.records())
+    // The model holds the library: the document is read as a file.
+    QFile document(directory.libraryFile());
+    if (model.records().size() != 1000 + runs || !document.open(QIODevice::ReadOnly)
+        || document.readAll().count("\"storedFilename\"") != 1000 + runs)
         qFatal("a capture was not recorded");
     return intake.medianMs;
 }

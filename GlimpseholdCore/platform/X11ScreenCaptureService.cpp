@@ -1,7 +1,6 @@
 #include "platform/X11ScreenCaptureService.h"
 
 #include "platform/DisplayIdentity.h"
-#include "platform/MemoryArenas.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11WindowList.h"
 #include "services/app/Detached.h"
@@ -16,10 +15,7 @@ X11ScreenCaptureService::X11ScreenCaptureService(Options options)
       m_exclusion(X11Connection::shared(), *options.clock, settlePause),
       m_clock(options.clock)
 {
-    m_firstPreparation = m_clock->schedule(prepareAfterStart, [this] {
-        m_firstPreparation.reset();
-        prepare();
-    });
+    m_firstPreparation = m_clock->schedule(prepareAfterStart, [this] { prepare(); });
 }
 
 X11ScreenCaptureService::~X11ScreenCaptureService()
@@ -32,11 +28,13 @@ X11ScreenCaptureService::~X11ScreenCaptureService()
 
 void X11ScreenCaptureService::prepare()
 {
-    // The encoder's threads end after a while without work, so it is warmed each time too.
-    WorkPools::userInitiated()->start([grabber = m_grabber] {
-        grabber->prepare();
-        PNGEncoder::prepare();
-    });
+    // Once a capture is coming, the start-up's preparation would only make a
+    // second segment beside the one the capture uses.
+    if (m_firstPreparation)
+        m_clock->cancel(*std::exchange(m_firstPreparation, std::nullopt));
+    // Side by side: the capture waits for the later of the two.
+    WorkPools::userInitiated()->start([grabber = m_grabber] { grabber->prepare(); });
+    WorkPools::userInitiated()->start([] { PNGEncoder::prepare(); });
     keepForAWhile();
 }
 
@@ -47,7 +45,7 @@ void X11ScreenCaptureService::keepForAWhile()
     m_release = m_clock->schedule(keepAfterGrab, [this] {
         m_release.reset();
         m_grabber->releaseKept();
-        WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
+        WorkPools::userInitiated()->start([] { PNGEncoder::release(); });
     });
 }
 

@@ -33,15 +33,18 @@ public:
     X11ScreenCaptureService(const X11ScreenCaptureService &) = delete;
     X11ScreenCaptureService &operator=(const X11ScreenCaptureService &) = delete;
 
-    /// How long the grab's shared memory is kept after a grab: captures come
-    /// in bursts, and between them the memory is better given back.
-    static constexpr Duration keepAfterGrab = std::chrono::seconds(60);
+    /// How long the grab's shared memory and the encoder's state are kept
+    /// after a grab: captures come in bursts, and between them the memory
+    /// (about 55 MB at 4K) is better given back. Every capture makes them
+    /// ready again while the chooser is open or the pause runs, so a later
+    /// capture pays little for a short keep.
+    static constexpr Duration keepAfterGrab = std::chrono::seconds(15);
     /// When the memory for the first capture is made ready after start-up:
     /// late enough not to slow the launch, early enough for a first shortcut.
     static constexpr Duration prepareAfterStart = std::chrono::seconds(1);
 
     [[nodiscard]] QCoro::Task<QImage> capture(CaptureTarget target) override;
-    /// Makes the grab's shared memory and the PNG encoder ready on a worker thread.
+    /// Makes the grab's shared memory and the PNG encoder ready on worker threads.
     void prepare() override;
     /// The whole root window, read the same way.
     [[nodiscard]] QCoro::Task<ScreenSnapshot> snapshot() override;

@@ -5,6 +5,7 @@
 #include <xcb/shm.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -35,6 +36,18 @@ void copyRows(QImage &image, int firstRow, const std::uint8_t *data, qsizetype b
 }
 
 } // namespace
+
+// Makes the pages of a new segment in one call where the kernel can (5.14 on):
+// a fault for each of a 4K screen's 8,000 pages costs many times more, above
+// all in a virtual machine.
+void X11ScreenGrabber::populate(const Segment &segment)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(segment.memory, segment.size, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    std::memset(segment.memory, 0, segment.size);
+}
 
 // Shared segments attached to the grabber's connection: the idle ones wait
 // for the next grab, the others are images somebody holds.
@@ -227,16 +240,17 @@ void X11ScreenGrabber::prepare()
     const std::optional<Segment> segment = segmentOf(size);
     if (!segment)
         return;
-    // One grab now, its pixels thrown away: the server's first writes into a
-    // segment fault its pages in, and so do our first reads.
+    // The pages are made here, on this thread: made by the server's first
+    // writes, they would hold up its one thread, and with it the chooser that
+    // is showing meanwhile, for as long (most of a second at 4K on a busy
+    // machine). Then one grab, its pixels thrown away, so the server has
+    // them mapped too.
+    populate(*segment);
     X11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         m_x.get(),
         xcb_shm_get_image(m_x.get(), m_x.root(), 0, 0, std::uint16_t(root.width()), std::uint16_t(root.height()), ~0u,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
         X11Error()));
-    const long page = sysconf(_SC_PAGESIZE);
-    for (std::size_t at = 0; at < segment->size; at += std::size_t(page))
-        static_cast<void>(static_cast<const volatile char *>(segment->memory)[at]);
     m_segments->giveBack(*segment);
 }
 

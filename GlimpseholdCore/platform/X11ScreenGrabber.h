@@ -53,6 +53,8 @@ private:
         std::size_t size;
     };
 
+    /// Makes every page of a new segment on this side.
+    static void populate(const Segment &segment);
     QImage grabShared(const QRect &rect, QImage::Format format);
     /// An idle segment of at least `size` bytes, or a new one; none when the
     /// server cannot attach one.

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
+#include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -255,9 +256,10 @@ struct Strip {
 constexpr int chunkHead = 8;
 constexpr int chunkTail = 4;
 
-// What each thread keeps between strips and between images: a fresh deflate
-// state and fresh megabyte buffers for every strip cost more in page faults
-// than the filtering. Freed when the pool lets the thread go.
+// A worker's deflate state and buffers, kept between strips and between
+// images: a fresh deflate state and fresh megabyte buffers for every strip
+// cost more in page faults than the filtering. Kept by the encoder, not by
+// a thread, so release() gives them all back at once.
 class StripWorker {
 public:
     StripWorker() = default;
@@ -267,17 +269,6 @@ public:
     {
         if (m_hasStream)
             deflateEnd(&m_stream);
-        for (std::vector<uchar> *buffer : {&m_rowA, &m_rowB, &m_zeros, &m_filtered, &m_deflated})
-            std::vector<uchar>().swap(*buffer);
-        // The pool lets its threads go after a while without work: so much the
-        // more is given back between captures.
-        MemoryArenas::releaseFreeMemory();
-    }
-
-    static StripWorker &current()
-    {
-        thread_local StripWorker worker;
-        return worker;
     }
 
     void encode(const Plan &plan, int rowLength, Strip &strip, bool first, bool last);
@@ -293,6 +284,66 @@ private:
     z_stream m_stream{};
     bool m_hasStream = false;
     std::vector<uchar> m_rowA, m_rowB, m_zeros, m_filtered, m_deflated;
+};
+
+// The workers not in use right now. A strip takes one (or makes one) and
+// puts it back when done.
+class IdleWorkers {
+public:
+    static IdleWorkers &shared()
+    {
+        static IdleWorkers *workers = new IdleWorkers; // used by pool threads until the process ends
+        return *workers;
+    }
+
+    std::unique_ptr<StripWorker> take()
+    {
+        {
+            const QMutexLocker locker(&m_lock);
+            if (!m_idle.empty()) {
+                std::unique_ptr<StripWorker> worker = std::move(m_idle.back());
+                m_idle.pop_back();
+                return worker;
+            }
+        }
+        return std::make_unique<StripWorker>();
+    }
+
+    void putBack(std::unique_ptr<StripWorker> worker)
+    {
+        const QMutexLocker locker(&m_lock);
+        m_idle.push_back(std::move(worker));
+    }
+
+    void clear()
+    {
+        std::vector<std::unique_ptr<StripWorker>> idle; // freed after the lock is let go
+        const QMutexLocker locker(&m_lock);
+        idle.swap(m_idle);
+    }
+
+    [[nodiscard]] bool isEmpty()
+    {
+        const QMutexLocker locker(&m_lock);
+        return m_idle.empty();
+    }
+
+private:
+    QMutex m_lock;
+    std::vector<std::unique_ptr<StripWorker>> m_idle;
+};
+
+// A worker for as long as it lives, then back among the idle ones.
+class BorrowedWorker {
+public:
+    BorrowedWorker() : m_worker(IdleWorkers::shared().take()) {}
+    ~BorrowedWorker() { IdleWorkers::shared().putBack(std::move(m_worker)); }
+    BorrowedWorker(const BorrowedWorker &) = delete;
+    BorrowedWorker &operator=(const BorrowedWorker &) = delete;
+    StripWorker *operator->() const { return m_worker.get(); }
+
+private:
+    std::unique_ptr<StripWorker> m_worker;
 };
 
 void StripWorker::filterRows(const Plan &plan, int rowLength, int from, int to)
@@ -490,7 +541,7 @@ std::optional<QList<QByteArray>> encodeRows(const QImage &image)
     const int count = int(strips.size());
     forEachIndex(count, [&](int i) {
         try {
-            StripWorker::current().encode(plan, rowLength, strips[size_t(i)], i == 0, i + 1 == count);
+            BorrowedWorker()->encode(plan, rowLength, strips[size_t(i)], i == 0, i + 1 == count);
         } catch (const std::bad_alloc &) {
             strips[size_t(i)].ok = false;
         }
@@ -535,12 +586,26 @@ std::optional<QList<QByteArray>> encodeRows(const QImage &image)
 
 void prepare()
 {
-    // The calling thread takes part in every encode too. The pool's threads
-    // start with a task each; one that finishes early may take another's, and
-    // never blocks an encode that comes meanwhile.
-    StripWorker::current().prepare();
-    for (int t = 0; t < stripPool()->maxThreadCount(); ++t)
-        stripPool()->start([] { StripWorker::current().prepare(); });
+    // As many workers as strips run at once: the pool's threads and the
+    // calling thread. Made on the pool, which starts its threads too.
+    std::vector<std::unique_ptr<StripWorker>> workers(size_t(stripPool()->maxThreadCount() + 1));
+    for (std::unique_ptr<StripWorker> &worker : workers)
+        worker = IdleWorkers::shared().take();
+    forEachIndex(int(workers.size()), [&workers](int i) { workers[size_t(i)]->prepare(); });
+    for (std::unique_ptr<StripWorker> &worker : workers)
+        IdleWorkers::shared().putBack(std::move(worker));
+}
+
+void release()
+{
+    // Encodes running now keep theirs until they finish.
+    IdleWorkers::shared().clear();
+    MemoryArenas::releaseFreeMemory();
+}
+
+bool keepsMemory()
+{
+    return !IdleWorkers::shared().isEmpty();
 }
 
 std::optional<QList<QByteArray>> encodePieces(const QImage &image)

@@ -21,9 +21,17 @@ namespace glimpsehold::PNGEncoder {
 /// end), for a writer that need not join them first.
 [[nodiscard]] std::optional<QList<QByteArray>> encodePieces(const QImage &image);
 
-/// Starts the encoder's threads and makes their state, so the first image
-/// after a while waits for little of it. Takes a moment: call it off the GUI
-/// thread.
+/// Starts the encoder's threads and makes their state (a deflate state and
+/// buffers for each), so the first image after a while waits for little of
+/// it. The state is kept between images until release(). Takes a moment:
+/// call it off the GUI thread.
 void prepare();
+
+/// Gives back the state kept for the next image (a few megabytes a core),
+/// for when no capture is likely soon. The next image makes it again.
+void release();
+
+/// Whether state is kept for the next image.
+[[nodiscard]] bool keepsMemory();
 
 } // namespace glimpsehold::PNGEncoder

@@ -6,7 +6,9 @@
 #include "platform/X11Coordinates.h"
 #include "platform/X11ScreenCaptureService.h"
 #include "platform/X11WindowList.h"
+#include "services/app/Detached.h"
 #include "services/capture/WindowCandidates.h"
+#include "services/images/PNGEncoder.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -94,6 +96,7 @@ private slots:
     void stripsReadWhatSharedMemoryReads();
     void aHeldImageKeepsItsPixels();
     void grabMemoryIsReadyThenKeptForAWhile();
+    void aComingCaptureTakesOverTheStartUpPreparation();
     void missingTargetsAreUnavailable();
     void windowsWithoutAWindowManager();
     void aWindowThatDoesNotNameItsProcessIsPickedByItsClient();
@@ -208,6 +211,7 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
     QVERIFY(!grabber->keepsMemory()); // not while the app starts
     clock.advance(X11ScreenCaptureService::prepareAfterStart);
     QTRY_VERIFY(grabber->keepsMemory()); // made ready off the GUI thread
+    QTRY_VERIFY(PNGEncoder::keepsMemory());
     const CaptureTarget display = CaptureTarget::display(primaryDisplay());
 
     QImage held = runCapture(service, display);
@@ -216,8 +220,10 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
     QTRY_VERIFY(grabber->keepsMemory()); // once the worker's copy of the result is gone too
     clock.advance(X11ScreenCaptureService::keepAfterGrab - 1s);
     QVERIFY(grabber->keepsMemory());
+    QVERIFY(PNGEncoder::keepsMemory());
     clock.advance(1s);
     QVERIFY(!grabber->keepsMemory());
+    QTRY_VERIFY(!PNGEncoder::keepsMemory()); // given back off the GUI thread
 
     // Memory still in use when the time is up is given back when its image goes.
     held = grabber->grab(grabber->rootGeometry());
@@ -227,6 +233,20 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
 
     service.prepare(); // a capture is coming
     QTRY_VERIFY(grabber->keepsMemory());
+}
+
+void tst_ScreenCapture::aComingCaptureTakesOverTheStartUpPreparation()
+{
+    VirtualClock clock;
+    const auto grabber = std::make_shared<X11ScreenGrabber>();
+    X11ScreenCaptureService service({.clock = &clock, .grabber = grabber});
+    service.prepare(); // the chooser opened right after start-up
+    QTRY_VERIFY(grabber->keepsMemory());
+    const QImage held = runCapture(service, CaptureTarget::display(primaryDisplay()));
+    // The start-up's own preparation would make a second segment beside the one in use.
+    clock.advance(X11ScreenCaptureService::prepareAfterStart);
+    QVERIFY(WorkPools::userInitiated()->waitForDone(5000));
+    QVERIFY(!grabber->keepsMemory());
 }
 
 void tst_ScreenCapture::expectUnavailable(const CaptureTarget &target)

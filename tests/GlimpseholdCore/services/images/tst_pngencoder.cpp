@@ -169,6 +169,7 @@ private slots:
     void keepsTheColourProfile();
     void deepImagesKeepTheirDepth();
     void nullImageIsNoPng();
+    void keptStateIsGivenBackAndMadeAgain();
 };
 
 void tst_PngEncoder::decodesToTheSamePixels_data()
@@ -246,6 +247,18 @@ void tst_PngEncoder::deepImagesKeepTheirDepth()
 void tst_PngEncoder::nullImageIsNoPng()
 {
     QVERIFY(!PNGEncoder::encode(QImage()));
+}
+
+void tst_PngEncoder::keptStateIsGivenBackAndMadeAgain()
+{
+    PNGEncoder::prepare();
+    QVERIFY(PNGEncoder::keepsMemory());
+    PNGEncoder::release();
+    QVERIFY(!PNGEncoder::keepsMemory());
+    // Made again by the next image, which comes out the same.
+    const QImage image = noise(700, 1600, QImage::Format_ARGB32, 6);
+    QCOMPARE(decode(*PNGEncoder::encode(image)).convertToFormat(image.format()), image);
+    QVERIFY(PNGEncoder::keepsMemory());
 }
 
 QTEST_MAIN(tst_PngEncoder)
