@@ -151,10 +151,8 @@ QCoro::Task<> InboxView::trash(QUuid id)
         const LibraryModel::TrashOutcome outcome =
             co_await m_models.library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
         failure = InboxActions::trashFailedMessage(outcome.failures);
-    } catch (const UserFacingError &error) {
-        failure = error.message();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = userFacingText(error);
     }
     if (alive && !failure.isEmpty())
         reportTrashFailure(failure);

@@ -39,10 +39,9 @@ constexpr int smallIconSide = 12;
 /// The words of a failure: ours as the user reads them, anything else logged too.
 QString failureText(const std::exception &error)
 {
-    if (const auto *ours = dynamic_cast<const UserFacingError *>(&error))
-        return ours->message();
-    qCWarning(lcInspector) << "unexpected failure:" << error.what();
-    return QString::fromUtf8(error.what());
+    if (!isUserFacing(error))
+        qCWarning(lcInspector) << "unexpected failure:" << error.what();
+    return userFacingText(error);
 }
 
 /// The failure of a restore, none when the file was written again.

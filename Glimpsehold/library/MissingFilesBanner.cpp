@@ -157,10 +157,8 @@ QCoro::Task<> MissingFilesBanner::runRemoval(QList<QUuid> ids)
             co_await m_library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
         if (!outcome.failures.isEmpty())
             failure = outcome.failures.constFirst();
-    } catch (const UserFacingError &error) {
-        failure = error.message();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = userFacingText(error);
     }
     if (alive && !failure.isEmpty())
         setResult(failure);

@@ -92,13 +92,6 @@ private:
     AppRouter &m_router;
 };
 
-QString describedFailure(const std::exception &error)
-{
-    if (const auto *ours = dynamic_cast<const UserFacingError *>(&error))
-        return ours->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 SavedView::Desktop SavedView::Desktop::system()
@@ -377,7 +370,7 @@ std::optional<QString> SavedView::existingFile(const QUuid &id)
     try {
         return m_models.library.existingExportURL(id);
     } catch (const std::exception &error) {
-        showError(describedFailure(error));
+        showError(userFacingText(error));
         return std::nullopt;
     }
 }
@@ -413,7 +406,7 @@ void SavedView::locate(const ScreenshotRecord &record)
     try {
         m_models.library.locateExport(record.id, *chosen);
     } catch (const std::exception &error) {
-        showError(describedFailure(error));
+        showError(userFacingText(error));
     }
 }
 
@@ -425,7 +418,7 @@ QCoro::Task<> SavedView::restore(QUuid id)
     try {
         co_await library.restoreExport(id);
     } catch (const std::exception &error) {
-        failure = describedFailure(error);
+        failure = userFacingText(error);
     }
     if (alive && !failure.isEmpty())
         showError(failure);
@@ -455,7 +448,7 @@ QCoro::Task<> SavedView::remove(QUuid id)
             co_await library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
         failure = SavedActions::removalFailures(outcome.failures);
     } catch (const std::exception &error) {
-        failure = describedFailure(error);
+        failure = userFacingText(error);
     }
     if (alive && !failure.isEmpty())
         showError(failure);

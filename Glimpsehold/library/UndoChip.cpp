@@ -63,13 +63,9 @@ QCoro::Task<> undoReportingFailure(QPointer<LibraryModel> library)
     try {
         QCoro::Task<bool> undoing = library->undoLastRemoval();
         co_await std::move(undoing);
-    } catch (const UserFacingError &error) {
-        if (library)
-            library->setPresentedError(PresentableError(StatusBarTexts::undoFailedTitle(), error.message()));
     } catch (const std::exception &error) {
         if (library)
-            library->setPresentedError(
-                PresentableError(StatusBarTexts::undoFailedTitle(), QString::fromUtf8(error.what())));
+            library->setPresentedError(PresentableError(StatusBarTexts::undoFailedTitle(), userFacingText(error)));
     }
 }
 

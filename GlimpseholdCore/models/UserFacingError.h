@@ -15,4 +15,10 @@ public:
     [[nodiscard]] virtual QString message() const = 0;
 };
 
+/// Whether `error` is one of ours, whose message is meant for the user.
+[[nodiscard]] bool isUserFacing(const std::exception &error);
+/// What the user reads of `error`: our message, or the text of a failure
+/// that is not ours (which the caller also logs).
+[[nodiscard]] QString userFacingText(const std::exception &error);
+
 } // namespace glimpsehold

@@ -18,10 +18,9 @@ Q_LOGGING_CATEGORY(namingLog, "local.glimpsehold.native.naming")
 // What the user reads of a failure; one that is not ours is logged as well.
 QString namingFailureText(const std::exception &error)
 {
-    if (const auto *ours = dynamic_cast<const UserFacingError *>(&error))
-        return ours->message();
-    qCCritical(namingLog) << "The naming window met an unexpected failure:" << error.what();
-    return QString::fromUtf8(error.what());
+    if (!isUserFacing(error))
+        qCCritical(namingLog) << "The naming window met an unexpected failure:" << error.what();
+    return userFacingText(error);
 }
 
 } // namespace
