@@ -13,6 +13,7 @@
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "shell/AppContext.h"
+#include "shell/FileDialogs.h"
 
 #include <QLabel>
 
@@ -23,6 +24,25 @@ class NoTextRecognizer final : public TextRecognizer {
 public:
     int revision() const override { return 1; }
     QCoro::Task<QString> recognizeText(QString) override { co_return QString(); }
+};
+
+/// Answers the app's alerts in place of a person, keeping each one asked, and
+/// cancels its open panels; the real dialogs come back when it goes.
+struct ScriptedDialogs {
+    QList<AlertRequest> alerts;
+    int answer = 0; // the button chosen where an alert offers a choice
+
+    ScriptedDialogs()
+    {
+        FileDialogs::runAlert = [this](const AlertRequest &request) {
+            alerts << request;
+            return request.buttons.size() > 1 ? answer : 0;
+        };
+        FileDialogs::runOpenPanel = [](const OpenPanelRequest &) { return QStringList(); };
+    }
+    ~ScriptedDialogs() { FileDialogs::restore(); }
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
 };
 
 /// The library window's content over a library in a temporary folder, with

@@ -114,24 +114,17 @@ private slots:
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
 
 private:
-    QList<AlertRequest> m_alerts;
-    int m_answer = 0;
+    std::optional<ScriptedDialogs> m_dialogs;
 };
 
 void tst_InboxView::init()
 {
-    m_alerts.clear();
-    m_answer = 0;
-    FileDialogs::runAlert = [this](const AlertRequest &request) {
-        m_alerts << request;
-        return request.buttons.size() > 1 ? m_answer : 0;
-    };
-    FileDialogs::runOpenPanel = [](const OpenPanelRequest &) { return QStringList(); };
+    m_dialogs.emplace();
 }
 
 void tst_InboxView::cleanup()
 {
-    FileDialogs::restore();
+    m_dialogs.reset();
 }
 
 void tst_InboxView::emptyInboxOffersImportUnlessReadOnly()
@@ -210,9 +203,9 @@ void tst_InboxView::keysRunTheActionsOrPassOn()
     QCOMPARE(router.selectedRecordID(), LibraryFixture::uuid(1));
 
     // Delete asks first; cancelling keeps the record.
-    m_answer = 1;
+    m_dialogs->answer = 1;
     QVERIFY(keyTaken(&grid, Qt::Key_Delete));
-    QCOMPARE(m_alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.size(), 1);
     QVERIFY(fixture.window.library().record(LibraryFixture::uuid(1)));
 
     QVERIFY(keyTaken(&grid, Qt::Key_Escape));
@@ -312,15 +305,15 @@ void tst_InboxView::itemsAreButtonsWithTheirActionsForAssistiveTechnology()
                                                   u"Copy Image"_qs, u"Move to Trash…"_qs}));
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(1)});
-    m_answer = 1; // cancelled
+    m_dialogs->answer = 1; // cancelled
     actions->doAction(u"Move to Trash…"_qs);
-    QCOMPARE(m_alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.size(), 1);
 
     // Selection shows in the item's state; a record that leaves leaves an invalid item.
     fixture.window.router().setSelectedRecordID(LibraryFixture::uuid(1));
     QVERIFY(item->state().selected);
     QVERIFY(!list->child(0)->state().selected);
-    m_answer = 0;
+    m_dialogs->answer = 0;
     actions->doAction(u"Move to Trash…"_qs);
     QTRY_COMPARE(list->childCount(), 1);
     QVERIFY(!item->isValid());
@@ -360,17 +353,17 @@ void tst_InboxView::trashAsksWithTheDisplayNameAndReportsAFailure()
 
     fixture.window.files.library.blockDocument(); // the removal cannot be saved
     view.confirmTrash(unnamed); // the files move off the GUI thread
-    QTRY_COMPARE(m_alerts.size(), 2);
-    QCOMPARE(m_alerts.at(0).message, u"Move “"_qs + library.displayName(unnamed) + u"” to the Trash?"_qs);
-    QCOMPARE(m_alerts.at(0).buttons.first(), u"Move to Trash"_qs);
-    QCOMPARE(m_alerts.at(1).message, u"Couldn’t Move to Trash"_qs);
-    QVERIFY(!m_alerts.at(1).informativeText.isEmpty());
+    QTRY_COMPARE(m_dialogs->alerts.size(), 2);
+    QCOMPARE(m_dialogs->alerts.at(0).message, u"Move “"_qs + library.displayName(unnamed) + u"” to the Trash?"_qs);
+    QCOMPARE(m_dialogs->alerts.at(0).buttons.first(), u"Move to Trash"_qs);
+    QCOMPARE(m_dialogs->alerts.at(1).message, u"Couldn’t Move to Trash"_qs);
+    QVERIFY(!m_dialogs->alerts.at(1).informativeText.isEmpty());
     QVERIFY(library.record(unnamed.id)); // nothing changed
     fixture.window.files.library.unblockDocument();
 
     view.confirmTrash(unnamed);
     QTRY_VERIFY(!library.record(unnamed.id));
-    QCOMPARE(m_alerts.size(), 3); // asked, no failure
+    QCOMPARE(m_dialogs->alerts.size(), 3); // asked, no failure
 }
 
 void tst_InboxView::listLayoutShowsRows()

@@ -97,24 +97,17 @@ private slots:
     void bannerCountsAndDealsWithAllMissingFiles();
 
 private:
-    QList<AlertRequest> m_alerts;
-    int m_answer = 0;
+    std::optional<ScriptedDialogs> m_dialogs;
 };
 
 void tst_SavedView::init()
 {
-    m_alerts.clear();
-    m_answer = 0;
-    FileDialogs::runAlert = [this](const AlertRequest &request) {
-        m_alerts << request;
-        return request.buttons.size() > 1 ? m_answer : 0;
-    };
-    FileDialogs::runOpenPanel = [](const OpenPanelRequest &) { return QStringList(); };
+    m_dialogs.emplace();
 }
 
 void tst_SavedView::cleanup()
 {
-    FileDialogs::restore();
+    m_dialogs.reset();
 }
 
 void tst_SavedView::groupsInTheLibrarysOrderWithBarOnlyForTwo()
@@ -287,21 +280,21 @@ void tst_SavedView::removalAsksInTheWordsOfTheSync()
     SavedView &view = fixture.make();
     const ScreenshotRecord one = *library.record(LibraryFixture::uuid(1));
 
-    m_answer = 1; // Cancel
+    m_dialogs->answer = 1; // Cancel
     CardAction::firstDestructive(view.actions(one))->perform();
-    QCOMPARE(m_alerts.last().message, u"Move “One” to the Trash?"_qs);
-    QCOMPARE(m_alerts.last().buttons, (QStringList{u"Move to Trash"_qs, u"Cancel"_qs}));
-    QVERIFY(m_alerts.last().informativeText.endsWith(u"(File manager sync is on in Settings.)"_qs));
+    QCOMPARE(m_dialogs->alerts.last().message, u"Move “One” to the Trash?"_qs);
+    QCOMPARE(m_dialogs->alerts.last().buttons, (QStringList{u"Move to Trash"_qs, u"Cancel"_qs}));
+    QVERIFY(m_dialogs->alerts.last().informativeText.endsWith(u"(File manager sync is on in Settings.)"_qs));
     QVERIFY(library.record(one.id));
 
     library.setSyncsDeletionsWithFinder(false);
-    m_answer = 0;
+    m_dialogs->answer = 0;
     const QList<CardAction> actions = view.actions(one);
     QCOMPARE(actions.last().title, u"Remove from Library…"_qs);
     actions.last().perform();
-    QCOMPARE(m_alerts.last().message, u"Remove “One” from the library?"_qs);
-    QCOMPARE(m_alerts.last().buttons.first(), u"Remove from Library"_qs);
-    QCOMPARE(m_alerts.last().informativeText,
+    QCOMPARE(m_dialogs->alerts.last().message, u"Remove “One” from the library?"_qs);
+    QCOMPARE(m_dialogs->alerts.last().buttons.first(), u"Remove from Library"_qs);
+    QCOMPARE(m_dialogs->alerts.last().informativeText,
              u"Glimpsehold’s copy goes to the Trash. The saved PNG in its folder is not touched."_qs);
     QTRY_VERIFY(!library.record(one.id));
     QVERIFY(QFileInfo::exists(one.exportInfo->filePath)); // the saved PNG stays
@@ -405,7 +398,7 @@ void tst_SavedView::restoreIsOfferedOnceWhileItRuns()
     restore.perform(); // a second click from a menu built before: nothing
     QTRY_VERIFY(!library.isRestoring(three.id));
     QCOMPARE(filesIn(fixture.beta()), QStringList{u"Three.png"_qs});
-    QVERIFY(m_alerts.isEmpty());
+    QVERIFY(m_dialogs->alerts.isEmpty());
     QTRY_VERIFY(!view.banner());
 }
 
@@ -420,24 +413,24 @@ void tst_SavedView::failuresEndInOneAlert()
     view.actions(one).at(1).perform();
     QCOMPARE(fixture.opened, QStringList{one.exportInfo->filePath});
     QCOMPARE(fixture.shown, QStringList{one.exportInfo->filePath});
-    QVERIFY(m_alerts.isEmpty());
+    QVERIFY(m_dialogs->alerts.isEmpty());
 
     // The saved file is gone: the library's own message, under the app's name.
     QVERIFY(QFile::remove(one.exportInfo->filePath));
     view.actions(one).at(0).perform();
-    QCOMPARE(m_alerts.size(), 1);
-    QCOMPARE(m_alerts.last().message, u"Glimpsehold"_qs);
-    QCOMPARE(m_alerts.last().informativeText, GlimpseholdError::exportMissing(u"One.png"_qs).message());
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.last().message, u"Glimpsehold"_qs);
+    QCOMPARE(m_dialogs->alerts.last().informativeText, GlimpseholdError::exportMissing(u"One.png"_qs).message());
     // Locate… cancelled: nothing.
     view.actions(one).at(4).perform();
-    QCOMPARE(m_alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.size(), 1);
 
     // The folder button opens the folder itself, or says it is gone.
     view.card(fixture.beta())->folderButton()->click();
     QCOMPARE(fixture.foldersOpened, QStringList{fixture.beta()});
     QVERIFY(QDir(fixture.beta()).removeRecursively());
     view.card(fixture.beta())->folderButton()->click();
-    QCOMPARE(m_alerts.last().informativeText,
+    QCOMPARE(m_dialogs->alerts.last().informativeText,
              u"This folder is no longer available. It may have been moved or its drive disconnected."_qs);
 }
 
@@ -462,9 +455,9 @@ void tst_SavedView::bannerCountsAndDealsWithAllMissingFiles()
     QCOMPARE(banner->titleText(), u"2 saved screenshots can’t be found"_qs);
 
     // Cancel changes nothing; Remove takes every record missing now.
-    m_answer = 1;
+    m_dialogs->answer = 1;
     banner->removeButton()->click();
-    QCOMPARE(m_alerts.last().message, u"Remove 2 missing screenshots from the library?"_qs);
+    QCOMPARE(m_dialogs->alerts.last().message, u"Remove 2 missing screenshots from the library?"_qs);
     QCOMPARE(library.missingExports().size(), 2);
 
     // One of them cannot be written again: the summary stays in place of the explanation.
@@ -475,7 +468,7 @@ void tst_SavedView::bannerCountsAndDealsWithAllMissingFiles()
     QCOMPARE(banner->titleText(), u"1 saved screenshot can’t be found"_qs);
     QVERIFY(banner->explanationText().startsWith(u"Restored 1. Couldn’t restore 1: "_qs));
 
-    m_answer = 0;
+    m_dialogs->answer = 0;
     banner->removeButton()->click();
     QTRY_VERIFY(!view.banner());
     QVERIFY(!library.record(LibraryFixture::uuid(3)));
