@@ -271,6 +271,9 @@ public:
             deflateEnd(&m_stream);
     }
 
+    /// The release() that had last run when this worker was taken out.
+    quint64 takenAfterRelease = 0;
+
     void encode(const Plan &plan, int rowLength, Strip &strip, bool first, bool last);
     /// The deflate state and the buffers of a strip of a screen, made and touched now.
     void prepare();
@@ -298,27 +301,39 @@ public:
 
     std::unique_ptr<StripWorker> take()
     {
+        std::unique_ptr<StripWorker> worker;
+        quint64 releases = 0;
         {
             const QMutexLocker locker(&m_lock);
+            releases = m_releases;
             if (!m_idle.empty()) {
-                std::unique_ptr<StripWorker> worker = std::move(m_idle.back());
+                worker = std::move(m_idle.back());
                 m_idle.pop_back();
-                return worker;
             }
         }
-        return std::make_unique<StripWorker>();
+        if (!worker)
+            worker = std::make_unique<StripWorker>();
+        worker->takenAfterRelease = releases;
+        return worker;
     }
 
+    // A worker out while clear() ran is freed here rather than kept: the
+    // release also covers preparations and encodes still running.
     void putBack(std::unique_ptr<StripWorker> worker)
     {
+        std::unique_ptr<StripWorker> stale; // freed after the lock is let go
         const QMutexLocker locker(&m_lock);
-        m_idle.push_back(std::move(worker));
+        if (worker->takenAfterRelease == m_releases)
+            m_idle.push_back(std::move(worker));
+        else
+            stale = std::move(worker);
     }
 
     void clear()
     {
         std::vector<std::unique_ptr<StripWorker>> idle; // freed after the lock is let go
         const QMutexLocker locker(&m_lock);
+        ++m_releases;
         idle.swap(m_idle);
     }
 
@@ -331,6 +346,7 @@ public:
 private:
     QMutex m_lock;
     std::vector<std::unique_ptr<StripWorker>> m_idle;
+    quint64 m_releases = 0;
 };
 
 // A worker for as long as it lives, then back among the idle ones.
