@@ -235,6 +235,10 @@ void TrayDisplayPanelController::inlineEditingChanged(bool editing)
     if (!m_panel)
         return;
     m_panel->setAttribute(Qt::WA_ShowWithoutActivating, !editing);
+    // Qt refuses to activate a window that accepts no focus, so the form's
+    // field could never take the keyboard.
+    if (QWindow *window = m_panel->windowHandle())
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !editing);
     if (editing) {
         m_panel->raise();
         m_panel->activateWindow();

@@ -214,7 +214,9 @@ TraySaveView::TraySaveView(QSharedPointer<TraySaveSession> session, LibraryModel
 {
     const qsizetype captures = m_session->recordIDs().size();
     m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(14, 10, 14, 10);
+    // A stacked layout gives its pages the whole widget, its own margins
+    // aside: the sides are kept clear on the widget instead.
+    setContentsMargins(14, 0, 14, 0);
 
     // The editor.
     m_editor = new QWidget(this);

@@ -232,7 +232,7 @@ void TrayTile::contextMenuEvent(QContextMenuEvent *event)
     const std::optional<QList<QUuid>> targets = TrayGestures::menuTargets(m_tray.selection(), id);
 
     QMenu menu;
-    connect(menu.addAction(u"Name & Save…"_qs), &QAction::triggered, &m_tray, [tray, targets] {
+    connect(menu.addAction(u"Name && Save…"_qs), &QAction::triggered, &m_tray, [tray, targets] {
         if (tray)
             tray->nameAndSave(targets);
     });

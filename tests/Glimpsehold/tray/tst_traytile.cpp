@@ -152,8 +152,9 @@ void tst_TrayTile::menuOnASelectedTileActsOnTheWholeSelection()
             titles.clear();
             interactionsDuring = tray.interactionCount();
             for (QAction *action : menu.actions()) {
-                titles << action->text();
-                if (action->text() == title)
+                const QString shown = QString(action->text()).replace(u"&&"_qs, u"&"_qs); // no mnemonics
+                titles << shown;
+                if (shown == title)
                     action->trigger();
             }
         });
