@@ -260,6 +260,11 @@ void TrayDisplayPanelController::chooseSaveFolder(const std::optional<QString> &
     picker->setWindowModality(Qt::WindowModal);
     picker->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_folderPicker = picker;
+    picker->adjustSize();
+    if (const QScreen *screen = m_panel->screen())
+        picker->move(TrayPanelFrames::chooserOrigin(QRectF(m_panel->frameGeometry()), QSizeF(picker->size()),
+                                                    QRectF(screen->availableGeometry()))
+                         .toPoint());
     // finished() comes once, whether chosen, cancelled or rejected by hide().
     connect(picker, &QFileDialog::finished, picker, [picker, completion = std::move(completion)](int result) {
         const QStringList chosen = picker->selectedFiles();

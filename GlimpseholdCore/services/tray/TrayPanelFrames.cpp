@@ -126,6 +126,15 @@ QRectF TrayPanelFrames::liveResized(const QRectF &start, qreal dx, bool rightEdg
     return hangingFrom(topCenter(start), QSizeF(width, start.height()));
 }
 
+QPointF TrayPanelFrames::chooserOrigin(const QRectF &panel, const QSizeF &chooser, const QRectF &available)
+{
+    const qreal x = std::clamp(panel.center().x() - chooser.width() / 2, available.left(),
+                               std::max(available.left(), available.right() - chooser.width()));
+    const qreal y = std::clamp(panel.bottom() + 12, available.top(),
+                               std::max(available.top(), available.bottom() - chooser.height()));
+    return {x, y};
+}
+
 void TrayPanelFrames::remember(const QRectF &frame, bool collapsed, TrayMode mode, const TrayContent &content,
                                 const TrayScreens &screens, const std::optional<QRectF> &storedFloatingFrame)
 {

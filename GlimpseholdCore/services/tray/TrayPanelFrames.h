@@ -90,6 +90,11 @@ public:
     /// height stays until the drag ends; then the content sets it.
     [[nodiscard]] static QRectF liveResized(const QRectF &start, qreal dx, bool rightEdge);
 
+    /// Where the tray's folder chooser opens: centred 12 below the open
+    /// panel, which stands above every managed window and would hide it,
+    /// and kept on the screen's available area.
+    [[nodiscard]] static QPointF chooserOrigin(const QRectF &panel, const QSizeF &chooser, const QRectF &available);
+
     /// A mode change: the next frames come from the content and the stored frame again.
     void forget()
     {

@@ -36,6 +36,8 @@ private slots:
     void topCentreTrayHangsFromTheDrawnNotch();
     void edgeDragsResizeAboutTheTopCentre_data();
     void edgeDragsResizeAboutTheTopCentre();
+    void folderChooserOpensBelowThePanelOnScreen_data();
+    void folderChooserOpensBelowThePanelOnScreen();
 };
 
 void tst_TrayPanelFrames::floatingTrayOpensWhereItWasLeft()
@@ -178,6 +180,25 @@ void tst_TrayPanelFrames::edgeDragsResizeAboutTheTopCentre()
     QCOMPARE(resized.width(), width);
     QCOMPARE(topCenter(resized), topCenter(start));
     QCOMPARE(resized.height(), 300.0);
+}
+
+void tst_TrayPanelFrames::folderChooserOpensBelowThePanelOnScreen_data()
+{
+    QTest::addColumn<QRectF>("panel");
+    QTest::addColumn<QPointF>("origin");
+    // A 1600 × 900 screen; the chooser is 600 × 400.
+    QTest::newRow("centred below") << QRectF(570, 0, 460, 320) << QPointF(500, 332);
+    QTest::newRow("kept off the right edge") << QRectF(1300, 40, 300, 200) << QPointF(1000, 252);
+    QTest::newRow("kept off the left edge") << QRectF(0, 40, 300, 200) << QPointF(0, 252);
+    // No room below a tall panel: on screen beats clear of the panel.
+    QTest::newRow("tall panel") << QRectF(570, 0, 460, 700) << QPointF(500, 500);
+}
+
+void tst_TrayPanelFrames::folderChooserOpensBelowThePanelOnScreen()
+{
+    QFETCH(QRectF, panel);
+    QFETCH(QPointF, origin);
+    QCOMPARE(TrayPanelFrames::chooserOrigin(panel, QSizeF(600, 400), QRectF(0, 0, 1600, 900)), origin);
 }
 
 QTEST_GUILESS_MAIN(tst_TrayPanelFrames)
