@@ -52,12 +52,7 @@ QFont font(Text text)
         return font;
     }
     case Text::caption: return TextStyles::font(TextStyle::caption);
-    case Text::sizeLabel: {
-        QFont font = TextStyles::font(TextStyle::body);
-        font.setPixelSize(11);
-        font.setWeight(QFont::Medium);
-        return font;
-    }
+    case Text::sizeLabel: return TextStyles::font(11, QFont::Medium);
     }
     return {};
 }

@@ -37,10 +37,7 @@ MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) :
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_title = new QLabel(this);
-    QFont titleFont = TextStyles::font(TextStyle::body);
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
+    m_title->setFont(TextStyles::font(13, QFont::DemiBold));
     m_explanation = new QLabel(this);
     m_explanation->setFont(TextStyles::font(TextStyle::caption));
     m_explanation->setWordWrap(true);

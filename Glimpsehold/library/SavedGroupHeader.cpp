@@ -28,10 +28,7 @@ constexpr int stripPixelSize = 200;
 
 QFont nameFont()
 {
-    QFont font = TextStyles::font(TextStyle::body);
-    font.setPixelSize(15);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return TextStyles::font(15, QFont::DemiBold);
 }
 } // namespace
 

@@ -45,18 +45,7 @@ constexpr int rowSpacerMinimum = 8;
 
 QFont cardTitleFont()
 {
-    QFont font = TextStyles::font(TextStyle::body);
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-QFont listRowFont(int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = TextStyles::font(TextStyle::body);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
+    return TextStyles::font(13, QFont::DemiBold);
 }
 
 QFont cardBadgeFont()
@@ -348,7 +337,7 @@ void ScreenshotItemDelegate::paintRow(QPainter &painter, const QStyleOptionViewI
     Symbols::paint(painter, symbol, u"photo"_qs, secondary);
 
     // From the trailing end: the date, the size, then what is left for the name.
-    const QFont small = listRowFont(10);
+    const QFont small = TextStyles::font(10);
     const QFontMetricsF smallMetrics(small);
     painter.setFont(small);
     painter.setPen(secondary);
@@ -361,7 +350,7 @@ void ScreenshotItemDelegate::paintRow(QPainter &painter, const QStyleOptionViewI
 
     const qreal textLeft = inner.left() + rowSymbolFrame + rowSpacing;
     const qreal textWidth = std::max<qreal>(0, sizeFrame.left() - rowSpacerMinimum - rowSpacing - textLeft);
-    const QFont nameFont = listRowFont(12, QFont::Medium);
+    const QFont nameFont = TextStyles::font(12, QFont::Medium);
     const qreal nameHeight = QFontMetricsF(nameFont).height();
     const qreal detailHeight = smallMetrics.height();
     const qreal top = inner.center().y() - (nameHeight + 2 + detailHeight) / 2;

@@ -1,10 +1,10 @@
 #include "notices/NotchNoticePlacement.h"
 
+#include "looks/TextStyles.h"
 #include "services/notices/NotchTrayLayout.h"
 #include "services/notices/TrayPlacement.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +18,7 @@ const QSizeF expandedSize(480, 280);
 
 QFont readyTitleFont()
 {
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(17);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return TextStyles::font(17, QFont::DemiBold);
 }
 
 qreal readyTitleWidth(const QString &title)

@@ -1,11 +1,11 @@
 #include "settings/ThemeCard.h"
 
 #include "looks/Symbols.h"
+#include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
 #include "models/ThemePickerRules.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,17 +20,12 @@ constexpr int checkMarkSide = 14;
 
 QFont cardTitleFont()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    return font;
+    return TextStyles::font(12, QFont::Medium);
 }
 
 QFont cardNoteFont()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    return font;
+    return TextStyles::font(11);
 }
 
 int titleRowHeight()
