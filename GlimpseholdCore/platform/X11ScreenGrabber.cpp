@@ -49,6 +49,20 @@ void X11ScreenGrabber::populate(const Segment &segment)
     std::memset(segment.memory, 0, segment.size);
 }
 
+// Reads every cache line of a segment the server has just filled. The first
+// read of what another process wrote costs several times the later ones
+// (measured: a 4K encode took 70–100 ms instead of 40), so the preparation
+// pays it rather than the first capture.
+void X11ScreenGrabber::readThrough(const Segment &segment)
+{
+    constexpr std::size_t cacheLine = 64;
+    const auto *bytes = static_cast<const unsigned char *>(segment.memory);
+    unsigned sum = 0;
+    for (std::size_t at = 0; at < segment.size; at += cacheLine)
+        sum += bytes[at];
+    asm volatile("" : : "r"(sum)); // the reads are the point: keep them
+}
+
 // Shared segments attached to the grabber's connection: the idle ones wait
 // for the next grab, the others are images somebody holds.
 struct X11ScreenGrabber::Segments {
@@ -243,14 +257,16 @@ void X11ScreenGrabber::prepare()
     // The pages are made here, on this thread: made by the server's first
     // writes, they would hold up its one thread, and with it the chooser that
     // is showing meanwhile, for as long (most of a second at 4K on a busy
-    // machine). Then one grab, its pixels thrown away, so the server has
-    // them mapped too.
+    // machine). Then one grab, its pixels read once and thrown away, so the
+    // server has them mapped too.
     populate(*segment);
     X11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         m_x.get(),
         xcb_shm_get_image(m_x.get(), m_x.root(), 0, 0, std::uint16_t(root.width()), std::uint16_t(root.height()), ~0u,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
         X11Error()));
+    if (reply)
+        readThrough(*segment);
     m_segments->giveBack(*segment);
 }
 

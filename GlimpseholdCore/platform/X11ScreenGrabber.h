@@ -55,6 +55,8 @@ private:
 
     /// Makes every page of a new segment on this side.
     static void populate(const Segment &segment);
+    /// Reads a segment the server has filled, so the first capture need not.
+    static void readThrough(const Segment &segment);
     QImage grabShared(const QRect &rect, QImage::Format format);
     /// An idle segment of at least `size` bytes, or a new one; none when the
     /// server cannot attach one.
