@@ -5,7 +5,7 @@
 #include "looks/GlimpseholdThemeModifier.h"
 #include "models/KeyMapping.h"
 #include "platform/DisplayIdentity.h"
-#include "platform/X11Compositing.h"
+#include "platform/X11Compositor.h"
 #include "services/capture/ChooserKeys.h"
 
 #include <QGuiApplication>
@@ -65,7 +65,7 @@ void CaptureChooser::show(const std::optional<QString> &shortcut)
     };
     panel->setContent(view);
     GlimpseholdThemeModifier::apply(panel);
-    if (X11Compositing::isActive()) {
+    if (X11Compositor::isRunningOnQtDisplay()) {
         panel->setAttribute(Qt::WA_TranslucentBackground);
     } else {
         // Without a compositor a clear corner shows black: cut the corners off.
