@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 
 #include <algorithm>
@@ -49,6 +50,7 @@ TrayContentView::TrayContentView(TrayController &tray, QWidget *parent)
     layout->addWidget(m_empty);
     layout->addWidget(m_scroll);
 
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &TrayContentView::placeTiles);
     connect(&m_tray.library(), &LibraryModel::recordsChanged, this, &TrayContentView::refresh);
     refresh();
 }
@@ -84,16 +86,26 @@ qreal TrayContentView::gridHeight(int count, qreal width)
     return rows * TrayTile::tileHeight + (rows - 1) * spacing + bottomPadding;
 }
 
+std::pair<int, int> TrayContentView::tilesNear(qreal top, qreal height, qreal width, int count)
+{
+    const qreal rowStep = TrayTile::tileHeight + spacing;
+    const int perRow = columns(width);
+    const int firstRow = std::max(0, int(std::floor((top - height) / rowStep)));
+    const int endRow = std::max(firstRow, int(std::ceil((top + 2 * height) / rowStep)));
+    const auto clamp = [count](qint64 index) { return int(std::clamp<qint64>(index, 0, count)); };
+    return {clamp(qint64(firstRow) * perRow), clamp(qint64(endRow) * perRow)};
+}
+
 TrayContentView::State TrayContentView::state() const
 {
-    return m_order.isEmpty() ? State::empty : State::grid;
+    return m_inbox.isEmpty() ? State::empty : State::grid;
 }
 
 QList<TrayTile *> TrayContentView::tiles() const
 {
     QList<TrayTile *> ordered;
-    for (const QUuid &id : m_order)
-        if (TrayTile *tile = m_tiles.value(id))
+    for (const ScreenshotRecord &record : m_inbox)
+        if (TrayTile *tile = m_tiles.value(record.id))
             ordered.append(tile);
     return ordered;
 }
@@ -107,28 +119,8 @@ void TrayContentView::setReduceMotion(bool on)
 
 void TrayContentView::refresh()
 {
-    const QList<ScreenshotRecord> inbox = m_tray.library().inboxRecords();
-    QList<QUuid> order;
-    QHash<QUuid, QPointer<TrayTile>> kept;
-    for (const ScreenshotRecord &record : inbox) {
-        order.append(record.id);
-        QPointer<TrayTile> tile = m_tiles.take(record.id);
-        if (tile) {
-            tile->setRecord(record);
-        } else {
-            tile = new TrayTile(m_tray, record, m_grid);
-            tile->setReduceMotion(m_reduceMotion);
-            tile->show();
-        }
-        kept.insert(record.id, tile);
-    }
-    // A tile may be running a drag or a menu: it goes once control is back in the event loop.
-    for (const QPointer<TrayTile> &gone : std::as_const(m_tiles))
-        if (gone)
-            gone->deleteLater();
-    m_tiles = std::move(kept);
-    m_order = std::move(order);
-    static_cast<QStackedLayout *>(layout())->setCurrentWidget(m_order.isEmpty() ? static_cast<QWidget *>(m_empty)
+    m_inbox = m_tray.library().inboxRecords();
+    static_cast<QStackedLayout *>(layout())->setCurrentWidget(m_inbox.isEmpty() ? static_cast<QWidget *>(m_empty)
                                                                                 : m_scroll);
     layoutGrid();
 }
@@ -139,19 +131,53 @@ void TrayContentView::resizeEvent(QResizeEvent *event)
     layoutGrid();
 }
 
+void TrayContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeTiles();
+}
+
 void TrayContentView::layoutGrid()
 {
     // The scroll area fills the view without a frame or scroll bars; its own
     // size lags until it is shown.
     const qreal width = this->width();
-    const QList<TrayTile *> ordered = tiles();
-    for (int index = 0; index < ordered.size(); ++index)
-        ordered[index]->setGeometry(tileFrame(index, width).toAlignedRect());
-    const qreal gridBottom = gridHeight(int(ordered.size()), width);
+    const qreal gridBottom = gridHeight(int(m_inbox.size()), width);
     const int hintHeight = m_hint->sizeHint().height();
     m_hint->setGeometry(0, int(gridBottom), int(width), hintHeight);
     const int total = int(std::ceil(gridBottom + hintHeight + hintBottomPadding));
     m_grid->resize(int(width), std::max(total, height()));
+    placeTiles();
+}
+
+void TrayContentView::placeTiles()
+{
+    const qreal width = this->width();
+    const auto [first, end] =
+        tilesNear(m_scroll->verticalScrollBar()->value(), height(), width, int(m_inbox.size()));
+    // Hidden, the tiles made before stay for the next opening; none are made.
+    const bool makes = isVisible();
+    QHash<QUuid, QPointer<TrayTile>> kept;
+    for (int index = first; index < end; ++index) {
+        const ScreenshotRecord &record = m_inbox[index];
+        QPointer<TrayTile> tile = m_tiles.take(record.id);
+        if (tile) {
+            tile->setRecord(record);
+        } else if (makes) {
+            tile = new TrayTile(m_tray, record, m_grid);
+            tile->setReduceMotion(m_reduceMotion);
+            tile->show();
+        } else {
+            continue;
+        }
+        tile->setGeometry(tileFrame(index, width).toAlignedRect());
+        kept.insert(record.id, tile);
+    }
+    // A tile may be running a drag or a menu: it goes once control is back in the event loop.
+    for (const QPointer<TrayTile> &gone : std::as_const(m_tiles))
+        if (gone)
+            gone->deleteLater();
+    m_tiles = std::move(kept);
 }
 
 } // namespace glimpsehold

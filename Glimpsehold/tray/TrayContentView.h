@@ -7,6 +7,10 @@
 #include <QUuid>
 #include <QWidget>
 
+#include "models/ScreenshotRecord.h"
+
+#include <utility>
+
 class QLabel;
 class QScrollArea;
 
@@ -18,8 +22,9 @@ class TrayTile;
 
 /// The tray's Inbox: a scrolling grid of capture tiles, newest first, with a
 /// hint under it, or a short welcome while the Inbox is empty. It follows the
-/// library and keeps one tile per Inbox capture; the tray's root view places
-/// it between its header and footer.
+/// library; tiles are made only for the rows in and near the view, once the
+/// view is shown (an Inbox of thousands costs a few dozen widgets). The
+/// tray's root view places it between its header and footer.
 class TrayContentView final : public QWidget {
     Q_OBJECT
 public:
@@ -40,9 +45,12 @@ public:
     [[nodiscard]] static QRectF tileFrame(int index, qreal width);
     /// The height of `count` tiles in a grid `width` wide, its bottom padding included.
     [[nodiscard]] static qreal gridHeight(int count, qreal width);
+    /// The tiles [first, end) of `count` that stand within a view's height
+    /// of the part of the grid from `top`, `height` tall.
+    [[nodiscard]] static std::pair<int, int> tilesNear(qreal top, qreal height, qreal width, int count);
 
     [[nodiscard]] State state() const;
-    /// The tiles, in Inbox order.
+    /// The tiles made so far, in Inbox order.
     [[nodiscard]] QList<TrayTile *> tiles() const;
     [[nodiscard]] static QString hintText();
 
@@ -50,19 +58,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     /// Brings the tiles in line with the Inbox.
     void refresh();
     void layoutGrid();
+    /// Makes the tiles near the view (once shown) and lets the others go.
+    void placeTiles();
 
     TrayController &m_tray;
     QScrollArea *m_scroll;
     QWidget *m_grid;
     QLabel *m_hint = nullptr;
     TrayEmptyState *m_empty;
+    QList<ScreenshotRecord> m_inbox;
     QHash<QUuid, QPointer<TrayTile>> m_tiles;
-    QList<QUuid> m_order;
     bool m_reduceMotion = false;
 };
 

@@ -3,6 +3,8 @@
 #include "tray/TrayContentView.h"
 #include "tray/TrayTile.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace glimpsehold;
@@ -14,8 +16,11 @@ private slots:
     void columnsFollowTheWidth_data();
     void columnsFollowTheWidth();
     void tilesFillRowsLeftToRight();
+    void tilesNearTheView_data();
+    void tilesNearTheView();
     void showsTheInboxOrTheWelcome();
     void onlyTilesOnScreenLoadTheirThumbnails();
+    void aLongInboxMakesTilesOnlyNearTheView();
 };
 
 void tst_TrayContent::columnsFollowTheWidth_data()
@@ -47,6 +52,29 @@ void tst_TrayContent::tilesFillRowsLeftToRight()
     QCOMPARE(TrayContentView::gridHeight(4, 436), 2 * 132.0 + 8 + 12);
 }
 
+void tst_TrayContent::tilesNearTheView_data()
+{
+    // Rows are 140 apart; a view's height is kept above and below it.
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("end");
+    QTest::newRow("all of a short Inbox") << 0.0 << 12 << 0 << 12;
+    QTest::newRow("the top of a long one") << 0.0 << 300 << 0 << 15;          // rows 0–4
+    QTest::newRow("scrolled ten rows down") << 1400.0 << 300 << 21 << 45;    // rows 7–14
+    QTest::newRow("past the end") << 14000.0 << 300 << 291 << 300;
+    QTest::newRow("empty") << 0.0 << 0 << 0 << 0;
+}
+
+void tst_TrayContent::tilesNearTheView()
+{
+    QFETCH(qreal, top);
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(int, end);
+    QCOMPARE(TrayContentView::tilesNear(top, 290, 436, count), std::pair(first, end));
+}
+
 void tst_TrayContent::showsTheInboxOrTheWelcome()
 {
     TrayFixture fixture;
@@ -54,6 +82,8 @@ void tst_TrayContent::showsTheInboxOrTheWelcome()
     TrayContentView content(tray);
     content.resize(480, 300);
     QCOMPARE(content.state(), TrayContentView::State::grid);
+    QVERIFY(content.tiles().isEmpty()); // made once shown
+    content.show();
     QList<QUuid> shown;
     for (const TrayTile *tile : content.tiles())
         shown << tile->id();
@@ -85,6 +115,25 @@ void tst_TrayContent::onlyTilesOnScreenLoadTheirThumbnails()
     QTRY_VERIFY(tiles.first()->hasRequestedThumbnail());
     QVERIFY(tiles.at(5)->hasRequestedThumbnail());
     QVERIFY(!tiles.last()->hasRequestedThumbnail());
+}
+
+void tst_TrayContent::aLongInboxMakesTilesOnlyNearTheView()
+{
+    TrayFixture fixture(45);
+    TrayController &tray = fixture.open();
+    TrayContentView content(tray);
+    content.resize(436, 290);
+    content.show();
+    QCOMPARE(content.tiles().size(), 15);
+    QCOMPARE(content.tiles().first()->id(), TrayFixture::id(45)); // newest first
+    QCOMPARE(content.tiles().first()->geometry().topLeft(), QPoint(12, 0));
+
+    // Scrolled to the end: the oldest are made where they stand, the newest let go.
+    QScrollBar *scroll = content.findChild<QScrollArea *>()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    QTRY_COMPARE(content.tiles().size(), 12); // the last rows in view and a view's height above them
+    QCOMPARE(content.tiles().last()->id(), TrayFixture::id(1));
+    QCOMPARE(content.tiles().last()->geometry(), TrayContentView::tileFrame(44, 436).toAlignedRect());
 }
 
 QTEST_MAIN(tst_TrayContent)
