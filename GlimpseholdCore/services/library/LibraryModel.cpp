@@ -89,6 +89,7 @@ void LibraryModel::setRecords(QList<ScreenshotRecord> next)
         return;
     const RecordChanges changes = RecordChanges::between(m_records, next);
     m_records = std::move(next);
+    m_inbox.reset();
     m_savedGroups.reset();
     m_positions.clear();
     m_positions.reserve(m_records.size());
@@ -189,22 +190,25 @@ QString LibraryModel::describe(const std::exception &error)
 
 // --- queries
 
-QList<ScreenshotRecord> LibraryModel::inboxRecords() const
+const QList<ScreenshotRecord> &LibraryModel::inboxRecords() const
 {
+    if (m_inbox)
+        return *m_inbox;
     QList<ScreenshotRecord> inbox;
+    inbox.reserve(m_records.size());
     for (const ScreenshotRecord &record : m_records) {
         if (record.isInInbox())
             inbox.append(record);
     }
     std::stable_sort(inbox.begin(), inbox.end(),
                      [](const ScreenshotRecord &a, const ScreenshotRecord &b) { return a.createdAt > b.createdAt; });
-    return inbox;
+    inbox.squeeze();
+    return m_inbox.emplace(std::move(inbox));
 }
 
 qsizetype LibraryModel::inboxCount() const
 {
-    return std::count_if(m_records.cbegin(), m_records.cend(),
-                         [](const ScreenshotRecord &record) { return record.isInInbox(); });
+    return inboxRecords().size();
 }
 
 const QList<SavedFolderGroup> &LibraryModel::savedGroups() const

@@ -145,16 +145,21 @@ public:
 
     // --- loading (LibraryModelLoading.cpp)
 
+    /// When load() looks for missing files: now, or at the first
+    /// reconcileWithFinder() (which looks first thing anyway).
+    enum class FileCheck { now, atReconcile };
     /// Reads the library once at start-up and repairs what an earlier run
     /// left unfinished; reports what it found in one notice. Never throws.
-    void load();
+    void load(FileCheck fileCheck = FileCheck::now);
 
     // --- queries
 
     [[nodiscard]] const QList<ScreenshotRecord> &records() const { return m_records; }
-    /// Records without a saved file, newest first; equal dates keep document order.
-    [[nodiscard]] QList<ScreenshotRecord> inboxRecords() const;
-    /// How many records are in the Inbox, without copying or sorting them.
+    /// Records without a saved file, newest first; equal dates keep document
+    /// order. Sorted once after each change of the records, when first asked
+    /// for, and shared by every reader.
+    [[nodiscard]] const QList<ScreenshotRecord> &inboxRecords() const;
+    /// How many records are in the Inbox.
     [[nodiscard]] qsizetype inboxCount() const;
     /// Saved records grouped by folder; grouped once after each change of
     /// the records, when first asked for, and shared by every reader.
@@ -419,6 +424,7 @@ private:
     QSet<QUuid> m_missingOriginals;
     QSet<QUuid> m_missingExports;
     QSet<QUuid> m_restoringIDs;
+    mutable std::optional<QList<ScreenshotRecord>> m_inbox; // none: sort again when asked
     mutable std::optional<QList<SavedFolderGroup>> m_savedGroups; // none: group again when asked
     bool m_syncsDeletionsWithFinder;
     std::optional<RemovalBatch> m_lastRemoval;
