@@ -137,7 +137,9 @@ void GlimpseholdApp::buildLibrary()
     auto library = std::make_shared<LibraryModel>(m_parts.trasher, LibraryDirectory::defaultDirectory(environment),
                                                   m_context.preferences());
     m_context.library = library;
-    library->load();
+    // A look at every file of a large library waits for the reconciliation
+    // after the first paint, which starts with one.
+    library->load(LibraryModel::FileCheck::atReconcile);
     // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
     m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
     m_importProgress = std::make_unique<ImportProgressView>(*library);

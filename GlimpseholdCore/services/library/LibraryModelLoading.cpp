@@ -107,7 +107,7 @@ QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
 
 } // namespace
 
-void LibraryModel::load()
+void LibraryModel::load(FileCheck fileCheck)
 {
     LibraryStore::LoadOutcome loaded;
     try {
@@ -134,7 +134,8 @@ void LibraryModel::load()
     if (std::optional<QString> notice = assignCaptureNumbers())
         notices << *notice;
 
-    refreshFileStatus();
+    if (fileCheck == FileCheck::now)
+        refreshFileStatus();
     if (!notices.isEmpty())
         setPresentedError(PresentableError(u"Library Notice"_qs, notices.join(u"\n\n"_qs)));
     // Only now: writing them notes their hidden files in the journal, which the
