@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <vector>
 
 namespace glimpsehold {
 
@@ -194,15 +195,19 @@ const QList<ScreenshotRecord> &LibraryModel::inboxRecords() const
 {
     if (m_inbox)
         return *m_inbox;
-    QList<ScreenshotRecord> inbox;
-    inbox.reserve(m_records.size());
+    // Sorted as pointers, then copied once: records are large to move.
+    std::vector<const ScreenshotRecord *> order;
+    order.reserve(size_t(m_records.size()));
     for (const ScreenshotRecord &record : m_records) {
         if (record.isInInbox())
-            inbox.append(record);
+            order.push_back(&record);
     }
-    std::stable_sort(inbox.begin(), inbox.end(),
-                     [](const ScreenshotRecord &a, const ScreenshotRecord &b) { return a.createdAt > b.createdAt; });
-    inbox.squeeze();
+    std::stable_sort(order.begin(), order.end(),
+                     [](const ScreenshotRecord *a, const ScreenshotRecord *b) { return a->createdAt > b->createdAt; });
+    QList<ScreenshotRecord> inbox;
+    inbox.reserve(qsizetype(order.size()));
+    for (const ScreenshotRecord *record : order)
+        inbox.append(*record);
     return m_inbox.emplace(std::move(inbox));
 }
 
