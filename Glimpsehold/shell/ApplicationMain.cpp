@@ -1,11 +1,14 @@
 #include "shell/ApplicationMain.h"
 
+#include "persistence/LibraryDirectory.h"
+#include "persistence/LibraryStore.h"
 #include "shell/GlimpseholdApp.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/ShellIcon.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 namespace glimpsehold {
 
@@ -23,6 +26,9 @@ void configureApplication()
 
 int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started)
 {
+    // The library's document is read and decoded while Qt connects and starts.
+    std::shared_ptr<LibraryPreread> preread =
+        LibraryPreread::start(LibraryDirectory::defaultDirectory(QProcessEnvironment::systemEnvironment()));
     QApplication application(argc, argv);
     configureApplication();
 
@@ -42,7 +48,9 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
     // loop) or as SIGTERM: both leave through aboutToQuit. A logout the user
     // may still cancel (commitDataRequest) must not quit.
 
-    GlimpseholdApp app(ShellParts::standard());
+    ShellParts parts = ShellParts::standard();
+    parts.libraryPreread = std::move(preread);
+    GlimpseholdApp app(std::move(parts));
     QObject::connect(&instance, &SingleInstance::reopenRequested, &app, &GlimpseholdApp::reopened);
     app.showMenuBarItem();
     app.launched(); // what it starts waits for the event loop

@@ -139,7 +139,7 @@ void GlimpseholdApp::buildLibrary()
     m_context.library = library;
     // A look at every file of a large library waits for the reconciliation
     // after the first paint, which starts with one.
-    library->load(LibraryModel::FileCheck::atReconcile);
+    library->load(LibraryModel::FileCheck::atReconcile, std::exchange(m_parts.libraryPreread, nullptr));
     // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
     m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
     m_importProgress = std::make_unique<ImportProgressView>(*library);

@@ -12,6 +12,7 @@ class AppearanceController;
 class CapturePlace;
 class FileTrasher;
 class FolderFinderPlace;
+class LibraryPreread;
 class NamingCoordinator;
 class NoticePlace;
 class ShortcutCenter;
@@ -26,6 +27,8 @@ struct ShellParts {
     /// Fills what the context holds before anything is built.
     std::function<AppContext()> makeContext;
     std::shared_ptr<FileTrasher> trasher;
+    /// The library's document, read ahead while Qt starts (none: read at load).
+    std::shared_ptr<LibraryPreread> libraryPreread;
 
     std::function<std::shared_ptr<CapturePlace>(const AppContext &)> makeCapture;
     std::function<std::shared_ptr<NamingCoordinator>(const AppContext &)> makeNaming;

@@ -91,7 +91,45 @@ LibraryStore::LibraryStore(LibraryDirectory directory, Clock &clock, FileCalls &
 {
 }
 
-LibraryStore::LoadOutcome LibraryStore::load()
+struct LibraryPreread::Read {
+    FileContents contents;
+    QList<ScreenshotRecord> records;
+};
+
+LibraryPreread::LibraryPreread(const QString &path)
+    : m_read(std::async(std::launch::async, [path]() -> std::shared_ptr<Read> {
+          try {
+              if (!mayExist(path))
+                  return nullptr;
+              FileContents contents(path);
+              QList<ScreenshotRecord> records = LibraryMigrator::decode(contents.bytes()).records;
+              return std::make_shared<Read>(Read{std::move(contents), std::move(records)});
+          } catch (...) {
+              return nullptr; // load() reads it again, and reports what is wrong
+          }
+      }))
+{
+}
+
+// Waits for the thread: nothing it touches outlives this.
+LibraryPreread::~LibraryPreread() = default;
+
+std::shared_ptr<LibraryPreread> LibraryPreread::start(const LibraryDirectory &directory)
+{
+    return std::shared_ptr<LibraryPreread>(new LibraryPreread(directory.libraryFile()));
+}
+
+std::optional<QList<ScreenshotRecord>> LibraryPreread::takeIfSame(const QByteArray &bytes)
+{
+    if (!m_read.valid())
+        return std::nullopt; // taken before
+    const std::shared_ptr<Read> read = m_read.get();
+    if (!read || read->contents.bytes() != bytes)
+        return std::nullopt;
+    return std::move(read->records);
+}
+
+LibraryStore::LoadOutcome LibraryStore::load(const std::shared_ptr<LibraryPreread> &preread)
 {
     const QString path = m_directory.libraryFile();
     try {
@@ -101,6 +139,10 @@ LibraryStore::LoadOutcome LibraryStore::load()
             return {};
         try {
             const FileContents contents(path);
+            if (preread) {
+                if (std::optional<QList<ScreenshotRecord>> records = preread->takeIfSame(contents.bytes()))
+                    return {std::move(*records), std::nullopt};
+            }
             return {LibraryMigrator::decode(contents.bytes()).records, std::nullopt};
         } catch (const LibraryMigrationError &error) {
             switch (error.kind()) {

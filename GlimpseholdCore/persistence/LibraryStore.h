@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <future>
+#include <memory>
 #include <optional>
 
 namespace glimpsehold {
@@ -25,6 +27,8 @@ namespace glimpsehold {
 /// load() takes the library for this process with a lock on "library.lock"
 /// in the library folder, whatever the runtime folder, and holds it for the
 /// store's life.
+class LibraryPreread;
+
 class LibraryStore {
 public:
     struct LoadOutcome {
@@ -52,8 +56,9 @@ public:
     /// LibraryFileError when the folder cannot be created, the document
     /// cannot be read (also for want of memory, or when it is larger than
     /// largestDocumentBytes) or cannot be set aside. Any failure while a
-    /// document exists blocks every later save.
-    LoadOutcome load();
+    /// document exists blocks every later save. With a `preread` of the same
+    /// bytes, its records are taken instead of decoding them again.
+    LoadOutcome load(const std::shared_ptr<LibraryPreread> &preread = nullptr);
 
     /// Throws what save() would throw for a read-only or a blocked store.
     void requireWritable() const;
@@ -78,6 +83,25 @@ private:
     // The last document's bytes, kept so the next save writes into memory
     // that is already mapped: a large library is saved on every change.
     QByteArray m_buffer;
+};
+
+/// The library's document, read and decoded on a thread of its own while the
+/// app is still starting (the document of a large library takes tens of
+/// milliseconds). It is only a head start: LibraryStore::load() reads the
+/// file again under the library's lock and takes these records only when the
+/// file holds the very same bytes.
+class LibraryPreread {
+public:
+    [[nodiscard]] static std::shared_ptr<LibraryPreread> start(const LibraryDirectory &directory);
+    ~LibraryPreread();
+
+    /// Waits for the reading; the records when `bytes` are what it read and decoded.
+    [[nodiscard]] std::optional<QList<ScreenshotRecord>> takeIfSame(const QByteArray &bytes);
+
+private:
+    struct Read;
+    explicit LibraryPreread(const QString &path);
+    std::future<std::shared_ptr<Read>> m_read;
 };
 
 } // namespace glimpsehold

@@ -148,9 +148,10 @@ public:
     /// When load() looks for missing files: now, or at the first
     /// reconcileWithFinder() (which looks first thing anyway).
     enum class FileCheck { now, atReconcile };
-    /// Reads the library once at start-up and repairs what an earlier run
-    /// left unfinished; reports what it found in one notice. Never throws.
-    void load(FileCheck fileCheck = FileCheck::now);
+    /// Reads the library once at start-up (taking the records of a
+    /// `preread` of the same document) and repairs what an earlier run left
+    /// unfinished; reports what it found in one notice. Never throws.
+    void load(FileCheck fileCheck = FileCheck::now, const std::shared_ptr<LibraryPreread> &preread = nullptr);
 
     // --- queries
 

@@ -107,11 +107,11 @@ QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
 
 } // namespace
 
-void LibraryModel::load(FileCheck fileCheck)
+void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPreread> &preread)
 {
     LibraryStore::LoadOutcome loaded;
     try {
-        loaded = m_store.load();
+        loaded = m_store.load(preread);
     } catch (const std::exception &error) {
         setRecords({});
         setPresentedError(PresentableError(u"Could Not Open Library"_qs, describe(error)));

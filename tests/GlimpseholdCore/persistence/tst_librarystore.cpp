@@ -119,6 +119,7 @@ private slots:
     void refusesADocumentItCannotHoldInMemory();
     void aFailedSaveKeepsThePreviousDocument();
     void savesAnEmptyLibrary();
+    void aPrereadOnlyStandsInForTheFileAsItIsAtLoad();
 };
 
 void tst_LibraryStore::choosesTheFolder_data()
@@ -478,6 +479,46 @@ void tst_LibraryStore::savesAnEmptyLibrary()
     (void)store.load();
     store.save({});
     QCOMPARE(library.read(u"library.json"_qs), "{\n  \"records\": [],\n  \"schemaVersion\": 3\n}");
+}
+
+void tst_LibraryStore::aPrereadOnlyStandsInForTheFileAsItIsAtLoad()
+{
+    Library library;
+    ScreenshotRecord first = olderRecord();
+    {
+        LibraryStore store(library.directory, library.clock);
+        (void)store.load();
+        store.save({first});
+    }
+    // Unchanged since the preread: its records.
+    {
+        LibraryStore store(library.directory, library.clock);
+        const LibraryStore::LoadOutcome outcome = store.load(LibraryPreread::start(library.directory));
+        QCOMPARE(outcome.records, QList{first});
+    }
+
+    // Written again after the preread began: whichever bytes it read, the
+    // load gives the records the file holds now.
+    const std::shared_ptr<LibraryPreread> stale = LibraryPreread::start(library.directory);
+    ScreenshotRecord renamed = first;
+    renamed.name = u"renamed"_qs;
+    {
+        LibraryStore store(library.directory, library.clock);
+        (void)store.load();
+        store.save({renamed});
+    }
+    {
+        LibraryStore store(library.directory, library.clock);
+        QCOMPARE(store.load(stale).records, QList{renamed});
+    }
+
+    // A damaged document read ahead is still set aside by the load, with its notice.
+    library.write(u"library.json"_qs, "{ not json");
+    LibraryStore store(library.directory, library.clock);
+    const LibraryStore::LoadOutcome outcome = store.load(LibraryPreread::start(library.directory));
+    QVERIFY(outcome.records.isEmpty());
+    QVERIFY(outcome.notice && outcome.notice->contains(u"set aside"_qs));
+    QVERIFY(!QFileInfo::exists(library.path(u"library.json"_qs)));
 }
 
 QTEST_GUILESS_MAIN(tst_LibraryStore)
