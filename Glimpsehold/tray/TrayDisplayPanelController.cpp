@@ -164,7 +164,7 @@ void TrayDisplayPanelController::islandMoveChanged(bool moving)
         return;
     if (moving) {
         // The island snaps to its size at the panel's top left and follows the pointer.
-        const QRectF island(m_panel->geometry().topLeft(), m_hoverFrame.size());
+        const QRectF island(m_panel->geometry().topLeft(), TrayPanelFrames::islandSize);
         ++m_frameGeneration;
         if (m_animation)
             m_animation->stop();

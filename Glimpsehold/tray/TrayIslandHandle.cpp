@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace glimpsehold {
 
 TrayIslandHandle::TrayIslandHandle(QWidget *parent) : QWidget(parent)
@@ -20,8 +22,6 @@ void TrayIslandHandle::mousePressEvent(QMouseEvent *event)
     m_press = std::pair(event->globalPosition(), window()->pos());
     m_didDrag = false;
     QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
-    if (onInteraction)
-        onInteraction(true);
 }
 
 void TrayIslandHandle::mouseMoveEvent(QMouseEvent *event)
@@ -37,7 +37,7 @@ void TrayIslandHandle::mouseReleaseEvent(QMouseEvent *event)
     const bool moved = std::exchange(m_didDrag, false);
     m_press.reset();
     QGuiApplication::restoreOverrideCursor();
-    if (onInteraction)
+    if (moved && onInteraction)
         onInteraction(false);
     if (!moved && onClick)
         onClick();
@@ -51,7 +51,10 @@ void TrayIslandHandle::follow(const QPointF &pointer)
     // Once moved, it stays a move, even back at the start.
     if (!m_didDrag && !TrayGestures::movedBeyond(pointerStart, pointer, TrayGestures::islandDragThreshold))
         return;
-    m_didDrag = true;
+    // A press while the panel is still moving (opening, say) is no move of
+    // the island until the pointer moves it.
+    if (!std::exchange(m_didDrag, true) && onInteraction)
+        onInteraction(true);
     window()->move(windowStart + (pointer - pointerStart).toPoint());
     if (onMoved)
         onMoved();

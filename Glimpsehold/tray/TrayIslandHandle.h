@@ -18,7 +18,8 @@ class TrayIslandHandle final : public QWidget {
 public:
     explicit TrayIslandHandle(QWidget *parent = nullptr);
 
-    /// A press began (true) or ended (false).
+    /// A move began (true: the press went past the drag threshold) or ended
+    /// (false: released). A click is no move: the window stays where it is.
     std::function<void(bool)> onInteraction;
     /// A press and release without a move.
     std::function<void()> onClick;

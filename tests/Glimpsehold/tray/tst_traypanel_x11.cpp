@@ -170,6 +170,24 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     const qreal drift = topCenter(QRectF(window->geometry())).x() - topCenter(QRectF(island.translated(300, 200))).x();
     QVERIFY2(qAbs(drift) <= 1, qPrintable(QString::number(drift))); // whole pixels
     QCOMPARE(window->geometry().top(), island.top() + 200);
+
+    // Closed, it is back where it was left. A press and release on it while
+    // it opens is a click, not a move: the island stays there.
+    const QRect left = island.translated(300, 200);
+    tray->clickedOutside();
+    QTRY_VERIFY(tray->isCollapsed());
+    QTRY_COMPARE(window->geometry(), left);
+    sendMouse(handle, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
+    QTest::qWait(TrayDisplayPanelController::expandMilliseconds / 3); // part of the way open
+    QVERIFY(window->width() > left.width() && window->width() < 400);
+    sendMouse(handle, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
+    QCOMPARE(tray->interactionCount(), 0);
+    QTRY_VERIFY(window->width() > 300);
+    tray->clickedOutside();
+    QTRY_VERIFY(tray->isCollapsed());
+    QTRY_COMPARE(window->geometry(), left);
 }
 
 namespace {
