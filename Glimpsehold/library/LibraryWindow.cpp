@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace glimpsehold {
 
 namespace {
@@ -120,13 +122,25 @@ void LibraryWindow::applicationStateChanged(Qt::ApplicationState state)
     const bool becameActive = active && !m_appActive;
     m_appActive = active;
     // Files may have been moved or deleted while another app was in front.
-    if (becameActive && isVisible())
+    // A look at every file of a large library takes a while: a window that
+    // has not been drawn yet (at launch, say) is drawn first.
+    if (!becameActive || !isVisible())
+        return;
+    if (m_painted)
         m_library.reconcileWithFinder();
+    else
+        m_reconcileAfterPaint = true;
 }
 
 void LibraryWindow::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ThemeLook(this)(Theme::Shell::chrome));
+    m_painted = true;
+    if (std::exchange(m_reconcileAfterPaint, false)) {
+        // Queued: the drawing reaches the screen before the look begins.
+        QMetaObject::invokeMethod(
+            this, [this] { m_library.reconcileWithFinder(); }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace glimpsehold

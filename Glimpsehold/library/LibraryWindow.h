@@ -69,6 +69,9 @@ private:
     LibraryBody *m_body = nullptr;
     LibraryStatusBar *m_statusBar = nullptr;
     bool m_appActive = false;
+    bool m_painted = false;
+    /// Activated before the window was first drawn: the look at the files waits for the drawing.
+    bool m_reconcileAfterPaint = false;
 };
 
 } // namespace glimpsehold

@@ -87,6 +87,7 @@ private slots:
 
     // the window's own work
     void reconcilesOncePerActivationWhileShown();
+    void anActivationBeforeTheFirstDrawingWaitsForIt();
     void titleFollowsTheSection();
 
 };
@@ -581,6 +582,20 @@ void tst_LibraryWindow::reconcilesOncePerActivationWhileShown()
     emitApplicationState(Qt::ApplicationInactive);
     emitApplicationState(Qt::ApplicationActive);
     QTRY_VERIFY(!library.record(second.id));
+}
+
+void tst_LibraryWindow::anActivationBeforeTheFirstDrawingWaitsForIt()
+{
+    LibraryWindowFixture fixture;
+    const ScreenshotRecord saved = fixture.files.savedRecord(8, u"First"_qs);
+    LibraryWindow &window = fixture.open({saved});
+    LibraryModel &library = fixture.library();
+    emitApplicationState(Qt::ApplicationInactive);
+    QVERIFY(QFile::remove(saved.exportInfo->filePath));
+    window.show();
+    emitApplicationState(Qt::ApplicationActive); // as at launch: before the window is drawn
+    QVERIFY(!library.missingExports().contains(saved.id)); // no file looked at yet
+    QTRY_VERIFY(!library.record(saved.id)); // once drawn, the deletion is followed
 }
 
 void tst_LibraryWindow::titleFollowsTheSection()
