@@ -28,14 +28,6 @@ constexpr int notchContentGap = 8;
 constexpr qreal gripSide = 9;
 constexpr qreal gripPadding = 6;
 
-QList<QUuid> inboxIDs(const LibraryModel &library)
-{
-    QList<QUuid> ids;
-    for (const ScreenshotRecord &record : library.inboxRecords())
-        ids.append(record.id);
-    return ids;
-}
-
 // The files go into the Inbox while the tray holds still: it neither
 // collapses nor refits until they are in.
 QCoro::Task<> importHoldingOpen(QPointer<TrayController> tray, QStringList files)
@@ -146,7 +138,7 @@ TrayView::TrayView(TrayController &tray, const TrayPresentation &presentation, Q
             m_tray.refreshContentLayout();
     });
 
-    m_inboxIDs = inboxIDs(tray.library());
+    m_inboxIDs = tray.library().inboxIDs();
     m_hadRemoval = tray.library().lastRemoval().has_value();
     m_pendingTrashCount = tray.pendingTrashIDs().size();
     rebuildBands();
@@ -281,7 +273,7 @@ void TrayView::saveSessionChanged()
 
 void TrayView::inboxChanged()
 {
-    QList<QUuid> ids = inboxIDs(m_tray.library());
+    QList<QUuid> ids = m_tray.library().inboxIDs();
     if (ids == m_inboxIDs)
         return;
     if (TrayRootRules::pulses(m_presentation.values().isMovable, m_inboxIDs, ids))

@@ -211,6 +211,15 @@ const QList<ScreenshotRecord> &LibraryModel::inboxRecords() const
     return m_inbox.emplace(std::move(inbox));
 }
 
+QList<QUuid> LibraryModel::inboxIDs() const
+{
+    QList<QUuid> ids;
+    ids.reserve(inboxRecords().size());
+    for (const ScreenshotRecord &record : inboxRecords())
+        ids.append(record.id);
+    return ids;
+}
+
 qsizetype LibraryModel::inboxCount() const
 {
     return inboxRecords().size();

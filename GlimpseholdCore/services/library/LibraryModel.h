@@ -160,6 +160,8 @@ public:
     /// order. Sorted once after each change of the records, when first asked
     /// for, and shared by every reader.
     [[nodiscard]] const QList<ScreenshotRecord> &inboxRecords() const;
+    /// The ids of inboxRecords(), in their order.
+    [[nodiscard]] QList<QUuid> inboxIDs() const;
     /// How many records are in the Inbox.
     [[nodiscard]] qsizetype inboxCount() const;
     /// Saved records grouped by folder; grouped once after each change of

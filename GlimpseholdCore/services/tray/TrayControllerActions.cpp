@@ -8,10 +8,7 @@ namespace glimpsehold {
 
 QList<QUuid> TrayController::inboxOrder() const
 {
-    QList<QUuid> order;
-    for (const ScreenshotRecord &record : library().inboxRecords())
-        order.append(record.id);
-    return order;
+    return library().inboxIDs();
 }
 
 QList<QUuid> TrayController::qualifying(const std::optional<QList<QUuid>> &ids) const
