@@ -15,6 +15,8 @@
 
 namespace glimpsehold {
 
+class LibraryPreread;
+
 /// Loads and saves "library.json". Used by the library model alone, on the
 /// GUI thread.
 ///
@@ -27,8 +29,6 @@ namespace glimpsehold {
 /// load() takes the library for this process with a lock on "library.lock"
 /// in the library folder, whatever the runtime folder, and holds it for the
 /// store's life.
-class LibraryPreread;
-
 class LibraryStore {
 public:
     struct LoadOutcome {
