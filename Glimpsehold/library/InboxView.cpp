@@ -2,6 +2,7 @@
 
 #include "library/InboxActions.h"
 #include "library/TrashFailureAlert.h"
+#include "library/UserTrash.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -143,17 +144,8 @@ void InboxView::confirmTrash(const ScreenshotRecord &record)
 QCoro::Task<> InboxView::trash(QUuid id)
 {
     const QPointer<InboxView> alive(this);
-    // Made outside co_await: g++ 12 mishandles braced lists inside a coroutine.
-    QList<QUuid> ids;
-    ids.append(id);
-    QString failure;
-    try {
-        const LibraryModel::TrashOutcome outcome =
-            co_await m_models.library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
-        failure = InboxActions::trashFailedMessage(outcome.failures);
-    } catch (const std::exception &error) {
-        failure = userFacingText(error);
-    }
+    const UserTrash::Outcome outcome = co_await UserTrash::run(m_models.library, id);
+    const QString failure = InboxActions::trashFailedMessage(outcome.problems());
     if (alive && !failure.isEmpty())
         reportTrashFailure(failure);
 }

@@ -1,6 +1,7 @@
 #include "library/InspectorView.h"
 
 #include "library/TrashFailureAlert.h"
+#include "library/UserTrash.h"
 #include "looks/AppIcon.h"
 #include "looks/Symbols.h"
 #include "looks/ThemePrimaryButton.h"
@@ -53,28 +54,6 @@ QCoro::Task<std::optional<QString>> guardedRestore(LibraryModel &library, QUuid 
         co_return failureText(error);
     }
     co_return std::nullopt;
-}
-
-/// What one removal asked from the inspector came to.
-struct InspectorTrashResult {
-    std::optional<QString> thrown; // nothing was removed
-    QStringList failures;          // some files stayed
-};
-
-QCoro::Task<InspectorTrashResult> guardedTrash(LibraryModel &library, QUuid id)
-{
-    // Made outside co_await: g++ 12 mishandles braced lists inside a coroutine.
-    QList<QUuid> ids;
-    ids.append(id);
-    InspectorTrashResult result;
-    try {
-        const LibraryModel::TrashOutcome outcome =
-            co_await library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
-        result.failures = outcome.failures;
-    } catch (const std::exception &error) {
-        result.thrown = failureText(error);
-    }
-    co_return result;
 }
 
 QVBoxLayout *column(QWidget *widget, int spacing)
@@ -466,7 +445,7 @@ void InspectorView::trash()
     const QUuid id = *m_shownID;
     if (!FileActions::confirmTrash(1, m_content->savedFilesTrashed))
         return;
-    QCoro::connect(guardedTrash(m_library, id), this, [this](InspectorTrashResult result) {
+    QCoro::connect(UserTrash::run(m_library, id), this, [this](const UserTrash::Outcome &result) {
         if (result.thrown)
             flash(*result.thrown); // nothing was removed: the pane still shows the record
         else if (!result.failures.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "library/MiniSpinner.h"
 #include "library/SavedActions.h"
+#include "library/UserTrash.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -148,15 +149,8 @@ void MissingFilesBanner::removeAll(qsizetype count)
 QCoro::Task<> MissingFilesBanner::runRemoval(QList<QUuid> ids)
 {
     const QPointer<MissingFilesBanner> alive(this);
-    QString failure;
-    try {
-        const LibraryModel::TrashOutcome outcome =
-            co_await m_library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
-        if (!outcome.failures.isEmpty())
-            failure = outcome.failures.constFirst();
-    } catch (const std::exception &error) {
-        failure = userFacingText(error);
-    }
+    const UserTrash::Outcome outcome = co_await UserTrash::run(m_library, std::move(ids));
+    const QString failure = outcome.problems().value(0);
     if (alive && !failure.isEmpty())
         setResult(failure);
 }

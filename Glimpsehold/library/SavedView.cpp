@@ -3,6 +3,7 @@
 #include "library/MissingFilesBanner.h"
 #include "library/SavedActions.h"
 #include "library/SavedGroupCard.h"
+#include "library/UserTrash.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -438,18 +439,8 @@ void SavedView::askToRemove(const ScreenshotRecord &record)
 QCoro::Task<> SavedView::remove(QUuid id)
 {
     const QPointer<SavedView> alive(this);
-    LibraryModel &library = m_models.library;
-    // Made outside co_await: g++ 12 mishandles braced lists inside a coroutine.
-    QList<QUuid> ids;
-    ids.append(id);
-    QString failure;
-    try {
-        const LibraryModel::TrashOutcome outcome =
-            co_await library.moveToTrash(std::move(ids), LibraryModel::RemovalReason::user);
-        failure = SavedActions::removalFailures(outcome.failures);
-    } catch (const std::exception &error) {
-        failure = userFacingText(error);
-    }
+    const UserTrash::Outcome outcome = co_await UserTrash::run(m_models.library, id);
+    const QString failure = SavedActions::removalFailures(outcome.problems());
     if (alive && !failure.isEmpty())
         showError(failure);
 }
