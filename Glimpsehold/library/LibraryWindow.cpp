@@ -129,17 +129,22 @@ void LibraryWindow::applicationStateChanged(Qt::ApplicationState state)
     if (m_painted)
         m_library.reconcileWithFinder();
     else
-        m_reconcileAfterPaint = true;
+        m_reconcileAfterPaint = m_library.reconciliationsStarted();
 }
 
 void LibraryWindow::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ThemeLook(this)(Theme::Shell::chrome));
     m_painted = true;
-    if (std::exchange(m_reconcileAfterPaint, false)) {
+    if (const std::optional<quint64> before = std::exchange(m_reconcileAfterPaint, std::nullopt)) {
         // Queued: the drawing reaches the screen before the look begins.
         QMetaObject::invokeMethod(
-            this, [this] { m_library.reconcileWithFinder(); }, Qt::QueuedConnection);
+            this,
+            [this, before] {
+                if (m_library.reconciliationsStarted() == *before)
+                    m_library.reconcileWithFinder();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace glimpsehold {
 
@@ -70,8 +71,10 @@ private:
     LibraryStatusBar *m_statusBar = nullptr;
     bool m_appActive = false;
     bool m_painted = false;
-    /// Activated before the window was first drawn: the look at the files waits for the drawing.
-    bool m_reconcileAfterPaint = false;
+    /// Activated before the window was first drawn: the look at the files
+    /// waits for the drawing, unless another reconciliation starts meanwhile
+    /// (the launch's own). Holds the count of reconciliations at activation.
+    std::optional<quint64> m_reconcileAfterPaint;
 };
 
 } // namespace glimpsehold

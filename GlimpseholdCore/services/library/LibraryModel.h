@@ -261,6 +261,9 @@ public:
     /// Removes the records whose saved files were deleted (while sync is on)
     /// and returns their ids. Which records is decided at the call.
     QCoro::Task<QList<QUuid>> reconcileWithFinder();
+    /// How many reconciliations have started: a caller that waited can tell
+    /// whether another looked at the files meanwhile.
+    [[nodiscard]] quint64 reconciliationsStarted() const { return m_reconciliationsStarted; }
     /// Starts watching the saved folders; reconciles on every change.
     void startWatchingFinder();
     /// Points the watcher at the folders of the saved records.
@@ -427,6 +430,7 @@ private:
     QSet<QUuid> m_missingOriginals;
     QSet<QUuid> m_missingExports;
     QSet<QUuid> m_restoringIDs;
+    quint64 m_reconciliationsStarted = 0;
     mutable std::optional<QList<ScreenshotRecord>> m_inbox; // none: sort again when asked
     mutable std::optional<QList<SavedFolderGroup>> m_savedGroups; // none: group again when asked
     bool m_syncsDeletionsWithFinder;

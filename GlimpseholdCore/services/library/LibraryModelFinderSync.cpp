@@ -45,6 +45,7 @@ QString trashFiles()
 
 QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
 {
+    ++m_reconciliationsStarted;
     refreshFileStatus();
     // What is known of files that came back, or of records that went, is done with.
     m_deletedInFileManager.intersect(m_missingExports);

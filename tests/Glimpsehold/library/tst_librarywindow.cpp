@@ -88,6 +88,7 @@ private slots:
     // the window's own work
     void reconcilesOncePerActivationWhileShown();
     void anActivationBeforeTheFirstDrawingWaitsForIt();
+    void aReconciliationMeanwhileStandsInForTheWaitingOne();
     void titleFollowsTheSection();
 
 };
@@ -596,6 +597,21 @@ void tst_LibraryWindow::anActivationBeforeTheFirstDrawingWaitsForIt()
     emitApplicationState(Qt::ApplicationActive); // as at launch: before the window is drawn
     QVERIFY(!library.missingExports().contains(saved.id)); // no file looked at yet
     QTRY_VERIFY(!library.record(saved.id)); // once drawn, the deletion is followed
+}
+
+void tst_LibraryWindow::aReconciliationMeanwhileStandsInForTheWaitingOne()
+{
+    LibraryWindowFixture fixture;
+    LibraryWindow &window = fixture.open();
+    LibraryModel &library = fixture.library();
+    emitApplicationState(Qt::ApplicationInactive);
+    window.show();
+    emitApplicationState(Qt::ApplicationActive);
+    library.reconcileWithFinder(); // the launch's own, after its first paint
+    const quint64 started = library.reconciliationsStarted();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100); // the drawing, and what it queued
+    QCOMPARE(library.reconciliationsStarted(), started);
 }
 
 void tst_LibraryWindow::titleFollowsTheSection()
