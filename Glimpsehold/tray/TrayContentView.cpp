@@ -159,7 +159,7 @@ void TrayContentView::placeTiles()
     const bool makes = isVisible();
     QHash<QUuid, QPointer<TrayTile>> kept;
     for (int index = first; index < end; ++index) {
-        const ScreenshotRecord &record = m_inbox.at(index); // at(): shared with the library, never detached
+        const ScreenshotRecord &record = m_inbox.at(index);
         QPointer<TrayTile> tile = m_tiles.take(record.id);
         if (tile) {
             tile->setRecord(record);

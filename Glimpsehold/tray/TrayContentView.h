@@ -7,7 +7,7 @@
 #include <QUuid>
 #include <QWidget>
 
-#include "models/ScreenshotRecord.h"
+#include "models/RecordSelection.h"
 
 #include <utility>
 
@@ -72,7 +72,7 @@ private:
     QWidget *m_grid;
     QLabel *m_hint = nullptr;
     TrayEmptyState *m_empty;
-    QList<ScreenshotRecord> m_inbox;
+    RecordSelection m_inbox;
     QHash<QUuid, QPointer<TrayTile>> m_tiles;
     bool m_reduceMotion = false;
 };

@@ -114,7 +114,7 @@ TrayThumbnailPile::TrayThumbnailPile(LibraryModel &library, QWidget *parent) : Q
 
 void TrayThumbnailPile::refresh()
 {
-    const QList<ScreenshotRecord> inbox = m_library.inboxRecords();
+    const RecordSelection inbox = m_library.inboxRecords();
     QList<QUuid> shown;
     for (int position = 0; position < TrayHeaderRules::pileCount(int(inbox.size())); ++position) {
         const ScreenshotRecord &record = inbox[position];

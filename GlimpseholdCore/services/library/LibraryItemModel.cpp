@@ -6,8 +6,22 @@
 
 namespace glimpsehold {
 
+namespace {
+
+QList<const ScreenshotRecord *> rowsOf(const RecordSelection &records)
+{
+    QList<const ScreenshotRecord *> rows;
+    rows.reserve(records.size());
+    for (const ScreenshotRecord &record : records)
+        rows.append(&record);
+    return rows;
+}
+
+} // namespace
+
 LibraryItemModel::LibraryItemModel(LibraryModel &library, Rows rows, QObject *parent)
-    : QAbstractListModel(parent), m_library(library), m_rows(std::move(rows)), m_records(wanted())
+    : QAbstractListModel(parent), m_library(library), m_rows(std::move(rows)), m_shown(wanted()),
+      m_records(rowsOf(m_shown))
 {
     // Once for every change, after the library's records hold it.
     connect(&m_library, &LibraryModel::recordsChanged, this, &LibraryItemModel::follow);
@@ -22,7 +36,7 @@ QVariant LibraryItemModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ScreenshotRecord &record = m_records.at(index.row());
+    const ScreenshotRecord &record = *m_records.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -50,13 +64,13 @@ QHash<int, QByteArray> LibraryItemModel::roleNames() const
 std::optional<int> LibraryItemModel::row(const QUuid &id) const
 {
     for (int row = 0; row < m_records.size(); ++row) {
-        if (m_records.at(row).id == id)
+        if (m_records.at(row)->id == id)
             return row;
     }
     return std::nullopt;
 }
 
-QList<ScreenshotRecord> LibraryItemModel::wanted() const
+RecordSelection LibraryItemModel::wanted() const
 {
     switch (m_rows.m_kind) {
     case Rows::Kind::inbox:
@@ -65,12 +79,12 @@ QList<ScreenshotRecord> LibraryItemModel::wanted() const
         QList<ScreenshotRecord> records;
         for (const SavedFolderGroup &group : m_library.savedGroups())
             records << group.records;
-        return records;
+        return RecordSelection::all(std::move(records));
     }
     case Rows::Kind::savedIn:
         for (const SavedFolderGroup &group : m_library.savedGroups()) {
             if (group.folderPath == m_rows.m_folderPath)
-                return group.records;
+                return RecordSelection::all(group.records);
         }
         return {};
     }
@@ -79,7 +93,9 @@ QList<ScreenshotRecord> LibraryItemModel::wanted() const
 
 void LibraryItemModel::follow()
 {
-    const QList<ScreenshotRecord> next = wanted();
+    // Rows still point into what they were brought to last, kept until the end.
+    const RecordSelection previous = std::exchange(m_shown, wanted());
+    const RecordSelection &next = m_shown;
     QHash<QUuid, int> positions; // where each record goes
     positions.reserve(next.size());
     for (int position = 0; position < next.size(); ++position)
@@ -94,10 +110,10 @@ void LibraryItemModel::follow()
     // should the library's order ever move one, the rows start afresh.
     bool inStep = m_records.size() == next.size();
     for (int row = 0; inStep && row < next.size(); ++row)
-        inStep = m_records.at(row).id == next.at(row).id;
+        inStep = m_records.at(row)->id == next.at(row).id;
     if (!inStep) {
         beginResetModel();
-        m_records = next;
+        m_records = rowsOf(next);
         endResetModel();
     }
 }
@@ -106,10 +122,10 @@ void LibraryItemModel::removeRowsMissingFrom(const QHash<QUuid, int> &positions)
 {
     // From the end, one run of neighbouring rows at a time.
     for (int last = int(m_records.size()) - 1; last >= 0; --last) {
-        if (positions.contains(m_records.at(last).id))
+        if (positions.contains(m_records.at(last)->id))
             continue;
         int first = last;
-        while (first > 0 && !positions.contains(m_records.at(first - 1).id))
+        while (first > 0 && !positions.contains(m_records.at(first - 1)->id))
             --first;
         beginRemoveRows({}, first, last);
         m_records.remove(first, last - first + 1);
@@ -118,13 +134,14 @@ void LibraryItemModel::removeRowsMissingFrom(const QHash<QUuid, int> &positions)
     }
 }
 
-void LibraryItemModel::moveRowsOutOfPlace(const QHash<QUuid, int> &positions, const QList<ScreenshotRecord> &next)
+void LibraryItemModel::moveRowsOutOfPlace(const QHash<QUuid, int> &positions, const RecordSelection &next)
 {
     // Only a changed record can change its place; the others keep their order.
     QSet<QUuid> changed;
-    for (const ScreenshotRecord &record : std::as_const(m_records)) {
-        if (!(next.at(positions.value(record.id)) == record))
-            changed.insert(record.id);
+    for (const ScreenshotRecord *record : std::as_const(m_records)) {
+        const ScreenshotRecord &wanted = next.at(positions.value(record->id));
+        if (&wanted != record && !(wanted == *record))
+            changed.insert(record->id);
     }
     const QSet<QUuid> toPlace = changed;
     for (const QUuid &id : toPlace) {
@@ -134,7 +151,7 @@ void LibraryItemModel::moveRowsOutOfPlace(const QHash<QUuid, int> &positions, co
         // Before the first placed row that goes after it.
         int to = int(m_records.size());
         for (int candidate = 0; candidate < m_records.size(); ++candidate) {
-            const QUuid &other = m_records.at(candidate).id;
+            const QUuid &other = m_records.at(candidate)->id;
             if (other != id && !changed.contains(other) && positions.value(other) > position) {
                 to = candidate;
                 break;
@@ -148,11 +165,11 @@ void LibraryItemModel::moveRowsOutOfPlace(const QHash<QUuid, int> &positions, co
     }
 }
 
-void LibraryItemModel::insertRowsMissingFrom(const QList<ScreenshotRecord> &next)
+void LibraryItemModel::insertRowsMissingFrom(const RecordSelection &next)
 {
     QSet<QUuid> present;
-    for (const ScreenshotRecord &record : std::as_const(m_records))
-        present.insert(record.id);
+    for (const ScreenshotRecord *record : std::as_const(m_records))
+        present.insert(record->id);
     for (int position = 0; position < next.size();) {
         if (present.contains(next.at(position).id)) {
             ++position;
@@ -163,20 +180,23 @@ void LibraryItemModel::insertRowsMissingFrom(const QList<ScreenshotRecord> &next
             ++end;
         beginInsertRows({}, position, end - 1);
         for (int inserted = position; inserted < end; ++inserted)
-            m_records.insert(inserted, next.at(inserted));
+            m_records.insert(inserted, &next.at(inserted));
         endInsertRows();
         position = end;
     }
 }
 
-void LibraryItemModel::updateChangedRows(const QList<ScreenshotRecord> &next, const QHash<QUuid, int> &positions)
+void LibraryItemModel::updateChangedRows(const RecordSelection &next, const QHash<QUuid, int> &positions)
 {
+    // Every row ends pointing into `next`; only a changed record is news.
     for (int row = 0; row < m_records.size(); ++row) {
-        const ScreenshotRecord &current = next.at(positions.value(m_records.at(row).id));
+        const ScreenshotRecord *current = &next.at(positions.value(m_records.at(row)->id));
         if (current == m_records.at(row))
             continue;
+        const bool changed = !(*current == *m_records.at(row));
         m_records[row] = current;
-        emit dataChanged(index(row), index(row));
+        if (changed)
+            emit dataChanged(index(row), index(row));
     }
 }
 

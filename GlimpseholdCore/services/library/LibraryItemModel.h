@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/RecordSelection.h"
 #include "models/ScreenshotRecord.h"
 
 #include <QAbstractListModel>
@@ -52,23 +53,26 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] QUuid id(int row) const { return m_records.at(row).id; }
+    [[nodiscard]] QUuid id(int row) const { return m_records.at(row)->id; }
     /// The row of a record, none when it is no row of this model.
     [[nodiscard]] std::optional<int> row(const QUuid &id) const;
 
 private:
     /// The rows as the library's records stand now.
-    [[nodiscard]] QList<ScreenshotRecord> wanted() const;
+    [[nodiscard]] RecordSelection wanted() const;
     /// Brings the rows to wanted() one step at a time.
     void follow();
     void removeRowsMissingFrom(const QHash<QUuid, int> &positions);
-    void moveRowsOutOfPlace(const QHash<QUuid, int> &positions, const QList<ScreenshotRecord> &next);
-    void insertRowsMissingFrom(const QList<ScreenshotRecord> &next);
-    void updateChangedRows(const QList<ScreenshotRecord> &next, const QHash<QUuid, int> &positions);
+    void moveRowsOutOfPlace(const QHash<QUuid, int> &positions, const RecordSelection &next);
+    void insertRowsMissingFrom(const RecordSelection &next);
+    void updateChangedRows(const RecordSelection &next, const QHash<QUuid, int> &positions);
 
     LibraryModel &m_library;
     Rows m_rows;
-    QList<ScreenshotRecord> m_records;
+    // What the rows were last brought to; it keeps the records they point to
+    // alive, so a large Inbox is never copied.
+    RecordSelection m_shown;
+    QList<const ScreenshotRecord *> m_records;
 };
 
 } // namespace glimpsehold

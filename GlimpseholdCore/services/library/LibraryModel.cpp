@@ -1,3 +1,4 @@
+#include <cstring>
 #include "services/library/LibraryModel.h"
 
 #include "models/AssignIfChanged.h"
@@ -191,24 +192,19 @@ QString LibraryModel::describe(const std::exception &error)
 
 // --- queries
 
-const QList<ScreenshotRecord> &LibraryModel::inboxRecords() const
+const RecordSelection &LibraryModel::inboxRecords() const
 {
     if (m_inbox)
         return *m_inbox;
-    // Sorted as pointers, then copied once: records are large to move.
-    std::vector<const ScreenshotRecord *> order;
-    order.reserve(size_t(m_records.size()));
-    for (const ScreenshotRecord &record : m_records) {
-        if (record.isInInbox())
-            order.push_back(&record);
+    std::vector<qsizetype> order;
+    for (qsizetype position = 0; position < m_records.size(); ++position) {
+        if (m_records.at(position).isInInbox())
+            order.push_back(position);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const ScreenshotRecord *a, const ScreenshotRecord *b) { return a->createdAt > b->createdAt; });
-    QList<ScreenshotRecord> inbox;
-    inbox.reserve(qsizetype(order.size()));
-    for (const ScreenshotRecord *record : order)
-        inbox.append(*record);
-    return m_inbox.emplace(std::move(inbox));
+    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
+        return m_records.at(a).createdAt > m_records.at(b).createdAt;
+    });
+    return m_inbox.emplace(m_records, std::move(order));
 }
 
 QList<QUuid> LibraryModel::inboxIDs() const

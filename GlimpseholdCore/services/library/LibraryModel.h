@@ -2,6 +2,7 @@
 
 #include "models/FolderPreferences.h"
 #include "models/GlimpseholdError.h"
+#include "models/RecordSelection.h"
 #include "models/ScreenshotRecord.h"
 #include "persistence/ExportJournal.h"
 #include "persistence/PreferenceStore.h"
@@ -62,7 +63,6 @@ class StagingFolder;
 class LibraryModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<glimpsehold::ScreenshotRecord> records READ records NOTIFY recordsChanged)
-    Q_PROPERTY(QList<glimpsehold::ScreenshotRecord> inboxRecords READ inboxRecords NOTIFY recordsChanged)
     Q_PROPERTY(QList<glimpsehold::SavedFolderGroup> savedGroups READ savedGroups NOTIFY recordsChanged)
     Q_PROPERTY(std::optional<glimpsehold::PresentableError> presentedError READ presentedError
                    WRITE setPresentedError NOTIFY presentedErrorChanged)
@@ -158,8 +158,8 @@ public:
     [[nodiscard]] const QList<ScreenshotRecord> &records() const { return m_records; }
     /// Records without a saved file, newest first; equal dates keep document
     /// order. Sorted once after each change of the records, when first asked
-    /// for, and shared by every reader.
-    [[nodiscard]] const QList<ScreenshotRecord> &inboxRecords() const;
+    /// for, and shared by every reader; the records themselves are never copied.
+    [[nodiscard]] const RecordSelection &inboxRecords() const;
     /// The ids of inboxRecords(), in their order.
     [[nodiscard]] QList<QUuid> inboxIDs() const;
     /// How many records are in the Inbox.
@@ -431,7 +431,7 @@ private:
     QSet<QUuid> m_missingExports;
     QSet<QUuid> m_restoringIDs;
     quint64 m_reconciliationsStarted = 0;
-    mutable std::optional<QList<ScreenshotRecord>> m_inbox; // none: sort again when asked
+    mutable std::optional<RecordSelection> m_inbox; // none: sort again when asked
     mutable std::optional<QList<SavedFolderGroup>> m_savedGroups; // none: group again when asked
     bool m_syncsDeletionsWithFinder;
     std::optional<RemovalBatch> m_lastRemoval;

@@ -32,8 +32,9 @@ inline QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-/// The records' ids, in their order.
-inline QList<QUuid> recordIDs(const QList<ScreenshotRecord> &records)
+/// The records' ids, in their order (of a list or a selection).
+template <typename Records>
+QList<QUuid> recordIDs(const Records &records)
 {
     QList<QUuid> list;
     for (const ScreenshotRecord &record : records)

@@ -495,7 +495,7 @@ void tst_LibraryModel::inboxIsNewestFirstAndSavedIsGrouped()
     library.seed({a, saved, c, d});
     LibraryModel &model = library.open();
 
-    QCOMPARE(ids(model.inboxRecords()), ids({d, a, c}));
+    QCOMPARE(ids(model.inboxRecords().toList()), ids({d, a, c}));
     QCOMPARE(model.savedGroups().size(), 1);
     QCOMPARE(model.savedGroups().first().folderPath, u"/home/ann/Shots"_qs);
     QCOMPARE(ids(model.savedGroups().first().records), ids({saved}));
@@ -505,6 +505,12 @@ void tst_LibraryModel::inboxIsNewestFirstAndSavedIsGrouped()
     QVERIFY(!model.isInInbox(library.uuid(2)));
     QVERIFY(!model.isInInbox(library.uuid(9)));
     QCOMPARE(model.originalURL(c), library.originals() + u'/' + c.storedFilename);
+
+    // A reader keeps the Inbox it was given, as it was, after the records change.
+    const RecordSelection before = model.inboxRecords();
+    model.updateDraft(a.id, u"Draft"_qs, std::nullopt, LibraryModel::DraftDestination::unchanged());
+    QCOMPARE(before.toList(), (QList<ScreenshotRecord>{d, a, c}));
+    QCOMPARE(model.inboxRecords().at(1).name, u"Draft"_qs);
 }
 
 void tst_LibraryModel::observersHearOnlyRealChanges()
