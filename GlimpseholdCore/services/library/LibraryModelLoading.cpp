@@ -13,6 +13,7 @@
 #include "persistence/LibraryFileError.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBookmark.h"
+#include "platform/FolderListing.h"
 #include "platform/TemporaryNames.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/IDClaim.h"
@@ -229,12 +230,11 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     if (m_store.isReadOnly())
         return std::nullopt;
 
-    QSet<QString> knownNames;
-    QSet<QUuid> knownIDs;
-    for (const ScreenshotRecord &record : m_records) {
+    // Views into the records, which stay as they are while the folder is read.
+    QSet<QStringView> knownNames;
+    knownNames.reserve(m_records.size());
+    for (const ScreenshotRecord &record : m_records)
         knownNames.insert(record.storedFilename);
-        knownIDs.insert(record.id);
-    }
 
     // One listing of a folder that holds thousands of names in a large library,
     // unsorted; only the few unknown names are sorted. Hidden files are never
@@ -242,19 +242,21 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     // (".<UUID>.tmp") are what a crash left, and go.
     const QDir originals(m_directory.originals());
     QStringList unknown;
-    for (QDirIterator files(originals.path(), QDir::Files | QDir::Hidden); files.hasNext();) {
-        const QFileInfo file = files.nextFileInfo();
-        const QString name = file.fileName();
+    for (const FolderListing::Entry &entry : FolderListing::entries(QFile::encodeName(originals.path()))) {
+        const QString name = QFile::decodeName(entry.name);
         if (!name.startsWith(u'.')) {
-            if (!knownNames.contains(name))
+            const bool isFile = entry.kind == FolderListing::Entry::Kind::file
+                || (entry.kind == FolderListing::Entry::Kind::link && QFileInfo(originals.filePath(name)).isFile());
+            if (isFile && !knownNames.contains(name))
                 unknown << name;
-        } else if (TemporaryNames::matches(name, {}) && !file.isSymLink()) {
+        } else if (TemporaryNames::matches(name, {}) && entry.kind == FolderListing::Entry::Kind::file) {
             m_files->unlink(QFile::encodeName(originals.filePath(name)));
         }
     }
     std::sort(unknown.begin(), unknown.end());
 
     QList<ScreenshotRecord> recovered;
+    QSet<QUuid> takenIDs; // by the images taken back
     for (const QString &name : std::as_const(unknown)) {
         const QFileInfo file(m_directory.originals() + u'/' + name);
         const std::optional<QSize> size = ImageInfo::pixelSize(file.filePath());
@@ -264,8 +266,9 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
         // A capture whose recording failed is named by its id; keep it, unless a
         // record (or an image taken back just now) already has it.
         const std::optional<QUuid> named = LibraryCoding::parseUuid(PathNames::baseName(name).toStdString());
-        const QUuid id = named && !knownIDs.contains(*named) ? *named : QUuid::createUuid();
-        knownIDs.insert(id);
+        const QUuid id = named && !m_positions.contains(*named) && !takenIDs.contains(*named) ? *named
+                                                                                               : QUuid::createUuid();
+        takenIDs.insert(id);
 
         const QDateTime birth = file.birthTime();
         ScreenshotRecord record;

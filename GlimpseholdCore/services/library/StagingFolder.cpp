@@ -1,17 +1,14 @@
 #include "services/library/StagingFolder.h"
 
 #include "persistence/LibraryCoding.h"
+#include "platform/FolderListing.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace glimpsehold {
 
@@ -37,19 +34,8 @@ bool isPlainFolder(const QString &path)
 QList<QByteArray> namesIn(const QString &folder)
 {
     QList<QByteArray> names;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    DIR *directory = ::fdopendir(fd);
-    if (!directory) {
-        ::close(fd);
-        return names;
-    }
-    while (const dirent *entry = ::readdir(directory)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << QByteArray(entry->d_name);
-    }
-    ::closedir(directory);
+    for (FolderListing::Entry &entry : FolderListing::entries(QFile::encodeName(folder), FolderListing::AtPath::refuseLink))
+        names << std::move(entry.name);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -243,6 +243,7 @@ void tst_LibraryModel::orphanedImagesReturnToTheInboxWithUniqueIds()
                                 lower1 + u".jpg"_qs, upper8 + u".png"_qs, lower8 + u".jpg"_qs, u".hidden.png"_qs})
         QVERIFY(LibraryFixture::writeImage(library.originals() + u'/' + name));
     QVERIFY(LibraryFixture::writeFile(library.originals() + u"/notes.png"_qs));
+    QVERIFY(QDir().mkpath(library.originals() + u"/Folder.png"_qs));
 
     LibraryModel &model = library.open();
     QCOMPARE(model.presentedError()->message, u"Recovered 6 screenshots into the Inbox."_qs);
@@ -314,6 +315,9 @@ void tst_LibraryModel::crashLeftoversAreClearedAtLaunch()
                              library.dir.path() + u'/' + hiddenName(u".glimpsehold-"_qs)}; // noted, not in its folder
     for (const QString &path : ours + theirs)
         QVERIFY(LibraryFixture::writeFile(path, "left"));
+    // A link with one of our names is not something we left.
+    const QString link = library.originals() + u"/."_qs + LibraryFixture::idText(QUuid::createUuid()) + u".tmp"_qs;
+    QVERIFY(QFile::link(theirs.first(), link));
     ExportJournal(library.root())
         .save({{library.uuid(1), {library.uuid(1), {}, shots, {}, u"Shot"_qs, at(9, 0), ours.last()}},
                {library.uuid(2), {library.uuid(2), {}, shots, {}, u"Other"_qs, at(9, 0), theirs.last()}}});
@@ -323,6 +327,7 @@ void tst_LibraryModel::crashLeftoversAreClearedAtLaunch()
         QVERIFY2(!QFile::exists(path), qPrintable(path));
     for (const QString &path : theirs)
         QVERIFY2(QFile::exists(path), qPrintable(path));
+    QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(!QFile::exists(ExportJournal(library.root()).filePath()));
     QVERIFY(!library.model->presentedError());
 }
