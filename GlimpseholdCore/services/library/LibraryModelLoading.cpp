@@ -23,6 +23,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -242,17 +244,23 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     // (".<UUID>.tmp") are what a crash left, and go.
     const QDir originals(m_directory.originals());
     QStringList unknown;
-    for (const FolderListing::Entry &entry : FolderListing::entries(QFile::encodeName(originals.path()))) {
-        const QString name = QFile::decodeName(entry.name);
+    QStringDecoder decoder(QStringDecoder::System);
+    QVarLengthArray<QChar, 256> decoded;
+    FolderListing::visit(QFile::encodeName(originals.path()), [&](const char *bytes, FolderListing::Entry::Kind kind) {
+        // Decoded without a string of its own: almost every name is known.
+        const QByteArrayView encoded(bytes);
+        decoded.resize(decoder.requiredSpace(encoded.size()));
+        const QStringView name(decoded.data(), decoder.appendToBuffer(decoded.data(), encoded) - decoded.data());
+        decoder.resetState();
         if (!name.startsWith(u'.')) {
-            const bool isFile = entry.kind == FolderListing::Entry::Kind::file
-                || (entry.kind == FolderListing::Entry::Kind::link && QFileInfo(originals.filePath(name)).isFile());
+            const bool isFile = kind == FolderListing::Entry::Kind::file
+                || (kind == FolderListing::Entry::Kind::link && QFileInfo(originals.filePath(name.toString())).isFile());
             if (isFile && !knownNames.contains(name))
-                unknown << name;
-        } else if (TemporaryNames::matches(name, {}) && entry.kind == FolderListing::Entry::Kind::file) {
-            m_files->unlink(QFile::encodeName(originals.filePath(name)));
+                unknown << name.toString();
+        } else if (kind == FolderListing::Entry::Kind::file && TemporaryNames::matches(name, {})) {
+            m_files->unlink(QFile::encodeName(originals.filePath(name.toString())));
         }
-    }
+    });
     std::sort(unknown.begin(), unknown.end());
 
     QList<ScreenshotRecord> recovered;
