@@ -443,8 +443,9 @@ JsonTree JsonTree::parse(QByteArray bytes)
         failText("The text is too large.");
     JsonTree tree;
     tree.m_bytes = std::move(bytes);
-    // About one node per 24 bytes in pretty-printed library files.
-    tree.m_nodes.reserve(std::size_t(tree.m_bytes.size() / 24 + 4));
+    // A library file takes one node per 12 to 30 bytes. Growing would copy
+    // every node into fresh memory, where pages never touched cost nothing.
+    tree.m_nodes.reserve(std::size_t(tree.m_bytes.size() / 8 + 4));
     JsonParser(tree).run();
     return tree;
 }
