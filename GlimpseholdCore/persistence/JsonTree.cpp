@@ -479,6 +479,19 @@ QString JsonValue::to<QString>(std::string_view member) const
 }
 
 template <>
+RepeatedString JsonValue::to<RepeatedString>(std::string_view member) const
+{
+    const JsonTree::Node &node = m_tree->m_nodes[m_index];
+    if (node.type != Type::string)
+        failMember(member, "is not a string.");
+    const std::string_view raw = m_tree->raw(node);
+    const QByteArrayView key(raw.data(), qsizetype(raw.size()));
+    if (const auto found = m_tree->m_repeated.constFind(key); found != m_tree->m_repeated.cend())
+        return {*found};
+    return {m_tree->m_repeated.insert(key, to<QString>(member)).value()};
+}
+
+template <>
 qint64 JsonValue::to<qint64>(std::string_view member) const
 {
     const JsonTree::Node &node = m_tree->m_nodes[m_index];

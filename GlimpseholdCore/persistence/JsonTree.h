@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -18,6 +19,12 @@ class JsonTree;
 class JsonObject;
 class JsonArray;
 
+/// A string that many values of a document repeat (a folder, an app's name):
+/// read once, and shared by every equal one after it.
+struct RepeatedString {
+    QString text;
+};
+
 /// One value inside a JsonTree; a view that is valid while its tree lives.
 /// The typed readers throw LibraryCodingError naming `member` when the value
 /// is of another kind or not in the library's form.
@@ -27,8 +34,9 @@ public:
 
     [[nodiscard]] Type type() const;
 
-    /// Supported types: QString, qint64 (a whole number that fits), bool,
-    /// QDateTime, QUuid, QByteArray (Base64 text), JsonObject, JsonArray.
+    /// Supported types: QString, RepeatedString, qint64 (a whole number that
+    /// fits), bool, QDateTime, QUuid, QByteArray (Base64 text), JsonObject,
+    /// JsonArray.
     template <typename T>
     [[nodiscard]] T to(std::string_view member) const;
 
@@ -49,6 +57,7 @@ private:
 };
 
 template <> QString JsonValue::to<QString>(std::string_view member) const;
+template <> RepeatedString JsonValue::to<RepeatedString>(std::string_view member) const;
 template <> qint64 JsonValue::to<qint64>(std::string_view member) const;
 template <> bool JsonValue::to<bool>(std::string_view member) const;
 template <> QDateTime JsonValue::to<QDateTime>(std::string_view member) const;
@@ -163,6 +172,9 @@ private:
 
     QByteArray m_bytes;
     std::vector<Node, LargeBlockAllocator<Node>> m_nodes;
+    // The repeated strings read so far, by their text in m_bytes. A tree is
+    // read on one thread at a time.
+    mutable QHash<QByteArrayView, QString> m_repeated;
 };
 
 } // namespace glimpsehold

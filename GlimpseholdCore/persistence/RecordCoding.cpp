@@ -29,13 +29,13 @@ template <>
 ScreenshotOrigin fromJson<ScreenshotOrigin>(const JsonObject &json)
 {
     ScreenshotOrigin origin;
-    const auto kind = fromRaw<ScreenshotOrigin::Kind>(json.required<QString>("kind"));
+    const auto kind = fromRaw<ScreenshotOrigin::Kind>(json.required<RepeatedString>("kind").text);
     if (!kind)
         throw LibraryCodingError(u"kind"_qs, u"is neither “imported” nor “captured”."_qs);
     origin.kind = *kind;
     origin.importedFromPath = json.member<QString>("importedFromPath");
-    if (const auto mode = json.member<QString>("captureMode")) {
-        origin.captureMode = fromRaw<CaptureMode>(*mode);
+    if (const auto mode = json.member<RepeatedString>("captureMode")) {
+        origin.captureMode = fromRaw<CaptureMode>(mode->text);
         if (!origin.captureMode)
             throw LibraryCodingError(u"captureMode"_qs, u"is not a capture mode."_qs);
     }
@@ -57,7 +57,10 @@ void toJson(JsonWriter &out, const SourceApp &app)
 template <>
 SourceApp fromJson<SourceApp>(const JsonObject &json)
 {
-    return {json.required<QString>("name"), json.member<QString>("bundleIdentifier")};
+    std::optional<QString> bundleIdentifier;
+    if (auto bundle = json.member<RepeatedString>("bundleIdentifier"))
+        bundleIdentifier = std::move(bundle->text);
+    return {json.required<RepeatedString>("name").text, std::move(bundleIdentifier)};
 }
 
 void toJson(JsonWriter &out, const ExportInfo &info)
@@ -79,7 +82,7 @@ void toJson(JsonWriter &out, const ExportInfo &info)
 template <>
 ExportInfo fromJson<ExportInfo>(const JsonObject &json)
 {
-    return {json.required<QString>("filePath"), json.required<QString>("folderPath"),
+    return {json.required<QString>("filePath"), json.required<RepeatedString>("folderPath").text,
             json.required<QDateTime>("savedAt"), json.member<QByteArray>("bookmark")};
 }
 

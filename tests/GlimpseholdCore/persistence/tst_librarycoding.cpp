@@ -51,6 +51,7 @@ private slots:
     void uuids();
     void base64_data();
     void base64();
+    void repeatedStringsShareOneCopy();
     void nullCountsAsMissingAndTheLastDuplicateWins();
     void errorsNameTheMember();
 };
@@ -128,6 +129,7 @@ void tst_LibraryCoding::stringsRoundTrip()
     out.string(text);
     QCOMPARE(out.take(), written);
     QCOMPARE(LibraryCoding::decode(written).root().to<QString>("v"), text);
+    QCOMPARE(readMember<RepeatedString>(written).text, text);
 }
 
 void tst_LibraryCoding::rejectsMalformedText_data()
@@ -325,6 +327,17 @@ void tst_LibraryCoding::base64()
         QCOMPARE(readMember<QByteArray>(json), bytes);
     else
         QVERIFY(!codingFailure([&] { (void)readMember<QByteArray>(json); }).isEmpty());
+}
+
+void tst_LibraryCoding::repeatedStringsShareOneCopy()
+{
+    const JsonTree tree = LibraryCoding::decode(R"({"a": "\/Shots", "b": "\/Shots", "c": "/Shots", "n": 1})");
+    const JsonObject root = tree.root().to<JsonObject>("root");
+    const QString a = root.required<RepeatedString>("a").text;
+    QCOMPARE(a, u"/Shots"_qs);
+    QCOMPARE(root.required<RepeatedString>("b").text.constData(), a.constData());
+    QCOMPARE(root.required<RepeatedString>("c").text, a);
+    QCOMPARE(codingFailure([&] { (void)root.required<RepeatedString>("n"); }), u"“n” is not a string."_qs);
 }
 
 void tst_LibraryCoding::nullCountsAsMissingAndTheLastDuplicateWins()
