@@ -455,11 +455,16 @@ JsonValue::Type JsonValue::type() const
     return m_tree->m_nodes[m_index].type;
 }
 
+void JsonValue::requireString(std::string_view member) const
+{
+    if (type() != Type::string)
+        failMember(member, "is not a string.");
+}
+
 std::string_view JsonValue::text(std::string_view member, QByteArray &scratch) const
 {
+    requireString(member);
     const JsonTree::Node &node = m_tree->m_nodes[m_index];
-    if (node.type != Type::string)
-        failMember(member, "is not a string.");
     if (!node.isEscaped)
         return m_tree->raw(node);
     scratch = unescapedAscii(m_tree->raw(node));
@@ -469,9 +474,8 @@ std::string_view JsonValue::text(std::string_view member, QByteArray &scratch) c
 template <>
 QString JsonValue::to<QString>(std::string_view member) const
 {
+    requireString(member);
     const JsonTree::Node &node = m_tree->m_nodes[m_index];
-    if (node.type != Type::string)
-        failMember(member, "is not a string.");
     const std::string_view raw = m_tree->raw(node);
     // QString::fromUtf8 drops a leading byte-order mark; in a name or a note it is text.
     const bool leadsWithMark = raw.starts_with("\xEF\xBB\xBF");
@@ -481,10 +485,8 @@ QString JsonValue::to<QString>(std::string_view member) const
 template <>
 RepeatedString JsonValue::to<RepeatedString>(std::string_view member) const
 {
-    const JsonTree::Node &node = m_tree->m_nodes[m_index];
-    if (node.type != Type::string)
-        failMember(member, "is not a string.");
-    const std::string_view raw = m_tree->raw(node);
+    requireString(member);
+    const std::string_view raw = m_tree->raw(m_tree->m_nodes[m_index]);
     const QByteArrayView key(raw.data(), qsizetype(raw.size()));
     if (const auto found = m_tree->m_repeated.constFind(key); found != m_tree->m_repeated.cend())
         return {*found};

@@ -46,6 +46,8 @@ private:
     friend class JsonArray;
     JsonValue(const JsonTree *tree, quint32 index) : m_tree(tree), m_index(index) {}
 
+    // Throws unless the value is a string.
+    void requireString(std::string_view member) const;
     // The unescaped text of a string value (decoded into `scratch` only when escaped).
     [[nodiscard]] std::string_view text(std::string_view member, QByteArray &scratch) const;
     // A string value in one of the library's text forms, read by `parse`.
