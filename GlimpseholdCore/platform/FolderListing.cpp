@@ -38,7 +38,7 @@ Entry::Kind kindOf(int folder, const dirent &entry)
 
 } // namespace
 
-void visit(const QByteArray &path, const std::function<void(const char *name, Entry::Kind kind)> &visit,
+void visit(const QByteArray &path, const std::function<void(const char *name, Entry::Kind kind)> &visitor,
            AtPath atPath)
 {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atPath == AtPath::refuseLink ? O_NOFOLLOW : 0);
@@ -52,7 +52,7 @@ void visit(const QByteArray &path, const std::function<void(const char *name, En
     }
     while (const dirent *entry = ::readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            visit(entry->d_name, kindOf(descriptor, *entry));
+            visitor(entry->d_name, kindOf(descriptor, *entry));
     }
     ::closedir(folder); // closes the descriptor
 }

@@ -246,18 +246,19 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     QStringList unknown;
     QStringDecoder decoder(QStringDecoder::System);
     QVarLengthArray<QChar, 256> decoded;
-    FolderListing::visit(QFile::encodeName(originals.path()), [&](const char *bytes, FolderListing::Entry::Kind kind) {
+    using Kind = FolderListing::Entry::Kind;
+    FolderListing::visit(QFile::encodeName(originals.path()), [&](const char *bytes, Kind kind) {
         // Decoded without a string of its own: almost every name is known.
         const QByteArrayView encoded(bytes);
         decoded.resize(decoder.requiredSpace(encoded.size()));
         const QStringView name(decoded.data(), decoder.appendToBuffer(decoded.data(), encoded) - decoded.data());
         decoder.resetState();
         if (!name.startsWith(u'.')) {
-            const bool isFile = kind == FolderListing::Entry::Kind::file
-                || (kind == FolderListing::Entry::Kind::link && QFileInfo(originals.filePath(name.toString())).isFile());
+            const bool isFile =
+                kind == Kind::file || (kind == Kind::link && QFileInfo(originals.filePath(name.toString())).isFile());
             if (isFile && !knownNames.contains(name))
                 unknown << name.toString();
-        } else if (kind == FolderListing::Entry::Kind::file && TemporaryNames::matches(name, {})) {
+        } else if (kind == Kind::file && TemporaryNames::matches(name, {})) {
             m_files->unlink(QFile::encodeName(originals.filePath(name.toString())));
         }
     });

@@ -34,7 +34,8 @@ bool isPlainFolder(const QString &path)
 QList<QByteArray> namesIn(const QString &folder)
 {
     QList<QByteArray> names;
-    for (FolderListing::Entry &entry : FolderListing::entries(QFile::encodeName(folder), FolderListing::AtPath::refuseLink))
+    const QByteArray path = QFile::encodeName(folder);
+    for (FolderListing::Entry &entry : FolderListing::entries(path, FolderListing::AtPath::refuseLink))
         names << std::move(entry.name);
     std::sort(names.begin(), names.end());
     return names;
