@@ -139,8 +139,8 @@ void LibraryItemModel::moveRowsOutOfPlace(const QHash<QUuid, int> &positions, co
     // Only a changed record can change its place; the others keep their order.
     QSet<QUuid> changed;
     for (const ScreenshotRecord *record : std::as_const(m_records)) {
-        const ScreenshotRecord &wanted = next.at(positions.value(record->id));
-        if (&wanted != record && !(wanted == *record))
+        const ScreenshotRecord &now = next.at(positions.value(record->id));
+        if (&now != record && !(now == *record))
             changed.insert(record->id);
     }
     const QSet<QUuid> toPlace = changed;
