@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <iterator>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -62,8 +63,7 @@ public:
     [[nodiscard]] static RecordSelection all(QList<ScreenshotRecord> list)
     {
         std::vector<qsizetype> positions(size_t(list.size()));
-        for (qsizetype position = 0; position < list.size(); ++position)
-            positions[size_t(position)] = position;
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
         return RecordSelection(std::move(list), std::move(positions));
     }
 

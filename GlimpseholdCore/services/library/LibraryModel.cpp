@@ -1,4 +1,3 @@
-#include <cstring>
 #include "services/library/LibraryModel.h"
 
 #include "models/AssignIfChanged.h"

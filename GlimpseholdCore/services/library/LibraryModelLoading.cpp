@@ -243,11 +243,12 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     // images: a capture's or an import's bytes before they took their name
     // (".<UUID>.tmp") are what a crash left, and go.
     const QDir originals(m_directory.originals());
+    const QByteArray folder = QFile::encodeName(originals.path());
     QStringList unknown;
     QStringDecoder decoder(QStringDecoder::System);
     QVarLengthArray<QChar, 256> decoded;
     using Kind = FolderListing::Entry::Kind;
-    FolderListing::visit(QFile::encodeName(originals.path()), [&](const char *bytes, Kind kind) {
+    FolderListing::visit(folder, [&](const char *bytes, Kind kind) {
         // Decoded without a string of its own: almost every name is known.
         const QByteArrayView encoded(bytes);
         decoded.resize(decoder.requiredSpace(encoded.size()));
@@ -259,7 +260,7 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
             if (isFile && !knownNames.contains(name))
                 unknown << name.toString();
         } else if (kind == Kind::file && TemporaryNames::matches(name, {})) {
-            m_files->unlink(QFile::encodeName(originals.filePath(name.toString())));
+            m_files->unlink(folder + '/' + bytes);
         }
     });
     std::sort(unknown.begin(), unknown.end());
