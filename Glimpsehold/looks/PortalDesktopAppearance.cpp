@@ -6,12 +6,16 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QLoggingCategory>
 
 
 namespace glimpsehold {
 
 namespace {
+
+Q_LOGGING_CATEGORY(appearanceLog, "local.glimpsehold.native.appearance")
 
 const QString portalService = u"org.freedesktop.portal.Desktop"_qs;
 const QString portalPath = u"/org/freedesktop/portal/desktop"_qs;
@@ -44,9 +48,18 @@ PortalDesktopAppearance::PortalDesktopAppearance(QObject *parent)
     : DesktopAppearance(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_qs, this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+    if (!bus.isConnected()) {
+        qCInfo(appearanceLog) << "no session bus: the desktop's colour scheme is read at launch only";
+        return;
+    }
+    // The slot's argument types are looked up by name; Qt 6.4 knows
+    // QDBusVariant's only once registered, and refuses the connection
+    // without a word before that.
+    qRegisterMetaType<QDBusVariant>();
+    // Follows the portal by name: it may start, or start again, after us.
+    if (!bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_qs, this,
+                     SLOT(settingChanged(QString, QString, QDBusVariant)))) {
+        qCWarning(appearanceLog) << "cannot follow the desktop portal's settings:" << bus.lastError().message();
     }
 }
 
