@@ -99,7 +99,7 @@ SavedView::Desktop SavedView::Desktop::system()
 {
     Desktop desktop;
     desktop.openFile = [](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-    desktop.openFolder = [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    desktop.openFolder = &FileManager::showFolder;
     desktop.showInFileManager = &FileManager::reveal;
     return desktop;
 }
