@@ -3,6 +3,8 @@
 #include "models/Animation.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/ReduceMotion.h"
+#include "platform/X11WorkArea.h"
+#include "services/notices/NotchTrayLayout.h"
 #include "services/library/LibraryModel.h"
 #include "services/capture/ScreenCaptureService.h"
 #include "services/shortcut/ShortcutCenter.h"
@@ -66,6 +68,8 @@ NotchNoticeController::NotchNoticeController(Sources sources, NotchNoticeTray &t
         connect(app, &QGuiApplication::primaryScreenChanged, this, &NotchNoticeController::screensChanged);
         for (QScreen *screen : QGuiApplication::screens())
             watchScreen(screen);
+        if (X11WorkArea *workArea = X11WorkArea::shared())
+            connect(workArea, &X11WorkArea::changed, this, &NotchNoticeController::screensChanged);
     }
 }
 
@@ -194,8 +198,9 @@ void NotchNoticeController::present(const NotchNotice &notice, QScreen *screen)
 {
     const auto anchor = m_tray.noticeAnchor(anchorDisplay(notice));
     NotchNoticeScreen described;
-    described.frame = screen->geometry();
-    described.visibleFrame = screen->availableGeometry();
+    described.visibleFrame = X11WorkArea::visibleFrame(*screen);
+    // Like the tray, a notice hangs below a top panel.
+    described.frame = NotchTrayLayout::belowTopPanels(screen->geometry(), described.visibleFrame);
     described.isDescribed = !screen->name().isEmpty();
     const NotchNoticeFrame placed = NotchNoticePlacement::place(notice, described, m_tray.mode(), anchor,
                                                                 NotchNoticePlacement::readyTitleWidth(notice.title));

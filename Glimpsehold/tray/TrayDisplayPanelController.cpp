@@ -5,6 +5,7 @@
 #include "platform/X11Coordinates.h"
 #include "platform/X11FullScreen.h"
 #include "platform/X11PointerButtons.h"
+#include "platform/X11WorkArea.h"
 #include "services/tray/TrayController.h"
 #include "tray/TrayHoverRegion.h"
 #include "tray/TrayPanelWindow.h"
@@ -366,9 +367,9 @@ TrayScreens TrayDisplayPanelController::screens() const
     TrayScreens screens;
     const QList<QScreen *> connected = DisplayIdentity::connectedScreens();
     for (const QScreen *screen : connected)
-        screens.visibleFrames.append(screen->availableGeometry());
+        screens.visibleFrames.append(X11WorkArea::visibleFrame(*screen));
     if (const QScreen *primary = QGuiApplication::primaryScreen(); primary && connected.contains(primary))
-        screens.mainVisibleFrame = primary->availableGeometry();
+        screens.mainVisibleFrame = X11WorkArea::visibleFrame(*primary);
     QScreen *target = m_displayID ? DisplayIdentity::screen(*m_displayID) : nullptr;
     if (!target)
         target = DisplayIdentity::underMouse();

@@ -1,5 +1,7 @@
 #include "platform/ScreenChanges.h"
 
+#include "platform/X11WorkArea.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -16,6 +18,10 @@ ScreenChanges::ScreenChanges(QObject *parent) : QObject(parent)
     connect(application, &QGuiApplication::primaryScreenChanged, this, &ScreenChanges::noteChange);
     for (QScreen *screen : QGuiApplication::screens())
         follow(screen);
+    // A panel that comes, moves or goes changes a display's free area even
+    // where Qt sees no change of its own.
+    if (X11WorkArea *workArea = X11WorkArea::shared())
+        connect(workArea, &X11WorkArea::changed, this, &ScreenChanges::noteChange);
 }
 
 void ScreenChanges::follow(QScreen *screen)

@@ -7,7 +7,8 @@ class QScreen;
 namespace glimpsehold {
 
 /// The desktop's screens changed: one was plugged in or out, the primary
-/// one moved, or one's geometry or free area changed. A burst of Qt's screen
+/// one moved, or one's geometry or free area changed (a panel came, moved or
+/// went: X11WorkArea). A burst of Qt's screen
 /// signals (plugging a monitor sends several) becomes one changed() on the
 /// next turn of the event loop.
 class ScreenChanges final : public QObject {

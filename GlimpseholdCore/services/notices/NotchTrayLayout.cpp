@@ -45,4 +45,13 @@ std::optional<NotchTrayLayout> NotchTrayLayout::artificial(const QRectF &screen,
     return hardware(frame, height, left, right, expandedSize);
 }
 
+QRectF NotchTrayLayout::belowTopPanels(const QRectF &screen, const QRectF &visibleFrame)
+{
+    const QRectF frame = screen.normalized();
+    if (visibleFrame.isEmpty())
+        return frame;
+    const qreal top = std::clamp(visibleFrame.normalized().top(), frame.top(), frame.bottom());
+    return {frame.left(), top, frame.width(), frame.bottom() - top};
+}
+
 } // namespace glimpsehold

@@ -28,6 +28,12 @@ struct NotchTrayLayout {
     [[nodiscard]] static std::optional<NotchTrayLayout> artificial(const QRectF &screen, qreal menuBarHeight,
                                                                    const QSizeF &expandedSize);
 
+    /// The screen as the drawn notch sees it on Linux: `screen` below the
+    /// panels and docks that keep its top (the top of `visibleFrame`), so the
+    /// tray and the notices hang under a top panel, never over its middle.
+    /// The whole screen when nothing keeps its top.
+    [[nodiscard]] static QRectF belowTopPanels(const QRectF &screen, const QRectF &visibleFrame);
+
     static constexpr qreal drawnNotchWidth = 140;
     static constexpr qreal minimumMenuBarHeight = 22;
     static constexpr qreal maximumMenuBarHeight = 32;

@@ -1,6 +1,7 @@
 #include "services/tray/TrayDisplayInfo.h"
 
 #include "platform/DisplayIdentity.h"
+#include "platform/X11WorkArea.h"
 #include "services/notices/NotchTrayLayout.h"
 
 #include <QScreen>
@@ -23,7 +24,12 @@ TrayDisplayInfo TrayDisplayInfo::of(const QScreen &screen)
     // The monitor's own name reads better in a menu than the connector's.
     const QString name = screen.model().isEmpty() ? screen.name() : screen.model();
     return measured(DisplayIdentity::displayID(screen), DisplayIdentity::stableID(screen), name, screen.geometry(),
-                    screen.availableGeometry(), 0, std::nullopt, std::nullopt);
+                    X11WorkArea::visibleFrame(screen), 0, std::nullopt, std::nullopt);
+}
+
+QRectF TrayDisplayInfo::topArea() const
+{
+    return NotchTrayLayout::belowTopPanels(frame, visibleFrame);
 }
 
 QList<TrayDisplayInfo> TrayDisplayInfo::connected()

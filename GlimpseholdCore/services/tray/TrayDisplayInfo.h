@@ -22,7 +22,7 @@ struct TrayDisplayInfo {
     /// What the menu's display picker shows: the monitor's model, else the connector.
     QString name;
     QRectF frame;
-    /// The frame without the desktop's panels.
+    /// The frame without the desktop's panels and docks (X11WorkArea).
     QRectF visibleFrame;
     /// The camera notch; none on a display without one (every display on Linux).
     std::optional<QRectF> notch;
@@ -34,6 +34,10 @@ struct TrayDisplayInfo {
                                                   const QRectF &visibleFrame, qreal topInset,
                                                   const std::optional<QRectF> &leftArea,
                                                   const std::optional<QRectF> &rightArea);
+    /// What counts as the screen for a tray at its top
+    /// (NotchTrayLayout::belowTopPanels).
+    [[nodiscard]] QRectF topArea() const;
+
     /// A connected screen. X11 reports no safe area, so no notch.
     [[nodiscard]] static TrayDisplayInfo of(const QScreen &screen);
     /// The connected screens in Qt's order; xcb's placeholder is no screen.

@@ -54,10 +54,14 @@ std::optional<NotchTrayLayout> TrayPanelFrames::notchLayout(TrayMode mode, const
     const TrayDisplayInfo &screen = *screens.target;
     const qreal width = expandedFrame ? expandedFrame->width() : defaultExpandedSize.width();
     if (mode == TrayMode::topCenter) {
-        const qreal menuBar = menuBarHeight(screen);
+        // The drawn notch hangs from the top of what the desktop's panels
+        // leave free, so there is no menu bar above it to measure.
+        TrayDisplayInfo belowPanels = screen;
+        belowPanels.frame = screen.topArea();
+        const qreal menuBar = menuBarHeight(belowPanels);
         const QSizeF size = content.fittedSize(width, 0);
         return NotchTrayLayout::artificial(
-            screen.frame, menuBar, QSizeF(size.width(), std::min(size.height() + TrayStyle::notchGap, TrayStyle::maximumBodyHeight) + menuBar));
+            belowPanels.frame, menuBar, QSizeF(size.width(), std::min(size.height() + TrayStyle::notchGap, TrayStyle::maximumBodyHeight) + menuBar));
     }
     if (!screen.notch)
         return std::nullopt;

@@ -26,6 +26,8 @@ private slots:
     void openTrayIsCentredUnderTheNotchAndKeptOnScreen();
     void drawnNotchFollowsTheTopPanel_data();
     void drawnNotchFollowsTheTopPanel();
+    void drawnNotchHangsBelowTheDesktopsTopPanels_data();
+    void drawnNotchHangsBelowTheDesktopsTopPanels();
     void clampMovesAndShrinksIntoBounds_data();
     void clampMovesAndShrinksIntoBounds();
     void floatingFrameStaysOnTheDisplayThatHoldsMostOfIt_data();
@@ -126,6 +128,29 @@ void tst_TrayGeometry::drawnNotchFollowsTheTopPanel()
     QCOMPARE(layout.has_value(), notch.has_value());
     if (layout)
         QCOMPARE(layout->notch, *notch);
+}
+
+void tst_TrayGeometry::drawnNotchHangsBelowTheDesktopsTopPanels_data()
+{
+    QTest::addColumn<QRectF>("screen");
+    QTest::addColumn<QRectF>("visibleFrame");
+    QTest::addColumn<QRectF>("area");
+    const QRectF screen(0, 0, 1920, 1080);
+    QTest::newRow("no panel") << screen << screen << screen;
+    QTest::newRow("a 27-pixel top panel") << screen << QRectF(0, 27, 1920, 1053) << QRectF(0, 27, 1920, 1053);
+    QTest::newRow("a side panel keeps the width") << screen << QRectF(48, 27, 1872, 1053) << QRectF(0, 27, 1920, 1053);
+    QTest::newRow("a bottom dock only") << screen << QRectF(0, 0, 1920, 1032) << screen;
+    QTest::newRow("a screen above the primary")
+        << QRectF(100, -900, 1600, 900) << QRectF(100, -868, 1600, 868) << QRectF(100, -868, 1600, 868);
+    QTest::newRow("nothing free") << screen << QRectF() << screen;
+}
+
+void tst_TrayGeometry::drawnNotchHangsBelowTheDesktopsTopPanels()
+{
+    QFETCH(QRectF, screen);
+    QFETCH(QRectF, visibleFrame);
+    QFETCH(QRectF, area);
+    QCOMPARE(NotchTrayLayout::belowTopPanels(screen, visibleFrame), area);
 }
 
 void tst_TrayGeometry::clampMovesAndShrinksIntoBounds_data()

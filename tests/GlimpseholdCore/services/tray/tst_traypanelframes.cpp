@@ -146,14 +146,22 @@ void tst_TrayPanelFrames::menuBarHeightIsTheTopPanels()
 
 void tst_TrayPanelFrames::topCentreTrayHangsFromTheDrawnNotch()
 {
+    // Below the desktop's 28-point top panel, never over its middle.
     TrayPanelFrames frames;
     const auto layout = frames.notchLayout(TrayMode::topCenter, threeCaptures, oneScreen());
     QVERIFY(layout);
-    QCOMPARE(layout->notch, QRectF(890, 0, 140, 28));
+    QCOMPARE(layout->notch, QRectF(890, 28, 140, 22));
     QCOMPARE(frames.target(TrayMode::topCenter, true, threeCaptures, oneScreen(), std::nullopt), layout->notch);
     const QRectF open = frames.target(TrayMode::topCenter, false, threeCaptures, oneScreen(), std::nullopt);
-    QCOMPARE(open.top(), 0.0);
+    QCOMPARE(open.top(), 28.0);
     QCOMPARE(open.center().x(), 960.0);
+    const QSizeF size = threeCaptures.fittedSize(480, 0);
+    QCOMPARE(open.height(), std::min(size.height() + TrayStyle::notchGap, TrayStyle::maximumBodyHeight) + 22);
+
+    // Without a top panel it stands at the very top.
+    const TrayScreens bare{TrayDisplayInfo{1, {}, {}, screenFrame, screenFrame, std::nullopt}, screenFrame,
+                           {screenFrame}};
+    QCOMPARE(frames.notchLayout(TrayMode::topCenter, threeCaptures, bare)->notch, QRectF(890, 0, 140, 22));
     QCOMPARE(frames.notchLayout(TrayMode::floating, threeCaptures, oneScreen()), std::nullopt);
     QCOMPARE(frames.notchLayout(TrayMode::topCenter, threeCaptures, TrayScreens{}), std::nullopt);
 }

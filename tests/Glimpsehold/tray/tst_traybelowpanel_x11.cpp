@@ -1,0 +1,71 @@
+#include "../../GlimpseholdCore/services/tray/TrayFixture.h"
+
+#include "services/tray/TrayDisplaysController.h"
+#include "tray/RootTrayPlace.h"
+#include "tray/TrayDisplayPanelController.h"
+
+#include "X11TestDisplay.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+using namespace glimpsehold;
+using test::TrayFixture;
+
+class tst_TrayBelowPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void closedTrayHangsBelowATopPanelAndFollowsIt();
+};
+
+void tst_TrayBelowPanel::closedTrayHangsBelowATopPanelAndFollowsIt()
+{
+    test::X11TestDisplay x;
+    if (!x.isOpen() || QGuiApplication::platformName() != u"xcb"_qs)
+        QSKIP("needs an X server");
+    test::OpenboxProcess openbox;
+    const QString failed = openbox.start(x);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // The whole app's way: the root tray follows the screens and their panels.
+    TrayFixture fixture;
+    TrayServices services = fixture.services();
+    services.connectedDisplays = &TrayDisplayInfo::connected;
+    services.pointerLocation = [] { return QPointF(100, 700); };
+    services.makeRootPanel = [](TrayController &tray) { return RootTrayPlace::makeRootPanel(tray, true); };
+    fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    fixture.tray->activateAtLaunch();
+    const auto &root = dynamic_cast<TrayPanelController &>(fixture.tray->panel());
+    QCOMPARE(root.displayTrays().size(), 1u);
+    auto &panel = dynamic_cast<TrayDisplayPanelController &>(root.displayTrays().begin()->second->panel());
+    QWidget *window = panel.window();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+
+    // No panel: the drawn notch at the very top centre.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect atTheTop(screen.center().x() + 1 - 70, screen.top(), 140, 22);
+    QTRY_COMPARE(window->geometry(), atTheTop);
+
+    // A top panel reserving 27 pixels comes: the tray hangs below it, not over its middle.
+    const xcb_window_t dock = x.createWindow({0, 0, screen.width(), 27}, 0xffe4e4e4);
+    x.setAtoms(dock, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+    x.setCardinals(dock, "_NET_WM_STRUT_PARTIAL", {0, 0, 27, 0, 0, 0, 0, 0, 0, quint32(screen.width()) - 1, 0, 0});
+    x.map(dock);
+    QTRY_COMPARE(window->geometry(), atTheTop.translated(0, 27));
+
+    // It moves to the bottom, then goes: the tray returns to the top.
+    x.setCardinals(dock, "_NET_WM_STRUT_PARTIAL", {0, 0, 0, 27, 0, 0, 0, 0, 0, 0, 0, quint32(screen.width()) - 1});
+    x.sync();
+    QTRY_COMPARE(window->geometry(), atTheTop);
+    x.setCardinals(dock, "_NET_WM_STRUT_PARTIAL", {0, 0, 27, 0, 0, 0, 0, 0, 0, quint32(screen.width()) - 1, 0, 0});
+    x.sync();
+    QTRY_COMPARE(window->geometry(), atTheTop.translated(0, 27));
+    x.destroy(dock);
+    QTRY_COMPARE(window->geometry(), atTheTop);
+}
+
+QTEST_MAIN(tst_TrayBelowPanel)
+#include "tst_traybelowpanel_x11.moc"
