@@ -309,7 +309,7 @@ void TrayDisplayPanelController::samplePointer()
         setHiddenByFullScreen(hidden);
     if (hidden) {
         // Out of sight, only the screen's top edge opens it.
-        const QRectF edge(frame.left(), frame.top(), frame.width(), 2);
+        const QRectF edge(frame.left(), m_coveredScreenTop, frame.width(), 2);
         m_tray.hoverChanged(TrayHoverRegion::contains(pointer, edge, edge));
         return;
     }
@@ -325,6 +325,8 @@ bool TrayDisplayPanelController::screenCoveredByFullScreen()
     m_samplesUntilFullScreenCheck = fullScreenCheckInterval - 1;
     const TrayScreens now = screens();
     m_screenCovered = now.target && m_coveredByFullScreen(now.target->frame);
+    if (m_screenCovered)
+        m_coveredScreenTop = now.target->frame.top();
     return m_screenCovered;
 }
 

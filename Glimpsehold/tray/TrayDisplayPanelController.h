@@ -121,6 +121,9 @@ private:
     FullScreenTest m_coveredByFullScreen;
     int m_samplesUntilFullScreenCheck = 0;
     bool m_screenCovered = false;
+    /// The top of the screen found covered: above the tray when it hangs
+    /// below a top panel, which the full-screen window hides too.
+    qreal m_coveredScreenTop = 0;
     bool m_hiddenByFullScreen = false;
     int m_visibilityGeneration = 0;
     /// The frame at the start of an edge drag, while one runs.

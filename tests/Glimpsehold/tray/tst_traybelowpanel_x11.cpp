@@ -18,7 +18,22 @@ class tst_TrayBelowPanel : public QObject {
     Q_OBJECT
 private slots:
     void closedTrayHangsBelowATopPanelAndFollowsIt();
+    void underAFullScreenWindowTheScreensTopEdgeStillOpensIt();
 };
+
+namespace {
+
+// A dock as tint2 or xfce4-panel makes one, reserving the top 27 pixels.
+xcb_window_t topPanel(test::X11TestDisplay &x, int width)
+{
+    const xcb_window_t dock = x.createWindow({0, 0, width, 27}, 0xffe4e4e4);
+    x.setAtoms(dock, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
+    x.setCardinals(dock, "_NET_WM_STRUT_PARTIAL", {0, 0, 27, 0, 0, 0, 0, 0, 0, quint32(width) - 1, 0, 0});
+    x.map(dock);
+    return dock;
+}
+
+} // namespace
 
 void tst_TrayBelowPanel::closedTrayHangsBelowATopPanelAndFollowsIt()
 {
@@ -50,10 +65,7 @@ void tst_TrayBelowPanel::closedTrayHangsBelowATopPanelAndFollowsIt()
     QTRY_COMPARE(window->geometry(), atTheTop);
 
     // A top panel reserving 27 pixels comes: the tray hangs below it, not over its middle.
-    const xcb_window_t dock = x.createWindow({0, 0, screen.width(), 27}, 0xffe4e4e4);
-    x.setAtoms(dock, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
-    x.setCardinals(dock, "_NET_WM_STRUT_PARTIAL", {0, 0, 27, 0, 0, 0, 0, 0, 0, quint32(screen.width()) - 1, 0, 0});
-    x.map(dock);
+    const xcb_window_t dock = topPanel(x, screen.width());
     QTRY_COMPARE(window->geometry(), atTheTop.translated(0, 27));
 
     // It moves to the bottom, then goes: the tray returns to the top.
@@ -65,6 +77,44 @@ void tst_TrayBelowPanel::closedTrayHangsBelowATopPanelAndFollowsIt()
     QTRY_COMPARE(window->geometry(), atTheTop.translated(0, 27));
     x.destroy(dock);
     QTRY_COMPARE(window->geometry(), atTheTop);
+}
+
+void tst_TrayBelowPanel::underAFullScreenWindowTheScreensTopEdgeStillOpensIt()
+{
+    test::X11TestDisplay x;
+    if (!x.isOpen() || QGuiApplication::platformName() != u"xcb"_qs)
+        QSKIP("needs an X server");
+    test::OpenboxProcess openbox;
+    const QString failed = openbox.start(x);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    topPanel(x, screen.width());
+
+    TrayFixture fixture;
+    QPointF pointer(100, 900);
+    TrayServices services = fixture.services();
+    services.connectedDisplays = &TrayDisplayInfo::connected;
+    services.pointerLocation = [&] { return pointer; };
+    fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
+        return std::make_unique<TrayDisplayPanelController>(
+            displayTray, TrayDisplayInfo::connected().first().id, [] { return Qt::MouseButtons(); },
+            [](const QRectF &) { return true; });
+    });
+    tray->show();
+    auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
+    QTRY_COMPARE(panel.window()->geometry().top(), 27);
+    for (int sample = 0; sample < TrayDisplayPanelController::fullScreenCheckInterval; ++sample)
+        panel.samplePointer();
+    QVERIFY(panel.isHiddenByFullScreen());
+
+    // The full-screen window hides the panel too: the screen's edge is where the pointer goes.
+    pointer = QPointF(screen.center().x(), 28);
+    panel.samplePointer();
+    QVERIFY(tray->isCollapsed());
+    pointer = QPointF(screen.center().x(), 1);
+    panel.samplePointer();
+    QVERIFY(!tray->isCollapsed());
 }
 
 QTEST_MAIN(tst_TrayBelowPanel)
