@@ -201,6 +201,7 @@ void tst_FinderSync::onlyATrashedFileIsDeletedAtLaunch()
         QCOMPARE(model.lastRemoval()->count(), 2);
         QVERIFY(test::run(model.undoLastRemoval()));
         // Kept as the user asked, and listed as missing: the Trash is no reason to remove them again.
+        model.reconcileWithFinder(); // as when the library window comes to the front
         files.settleWithBatches();
         QCOMPARE(test::recordIDs(model.records()), test::recordIDs(records));
         QCOMPARE(model.missingExports(), (QSet<QUuid>{records[0].id, records[1].id}));
