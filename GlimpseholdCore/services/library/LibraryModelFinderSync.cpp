@@ -39,9 +39,16 @@ bool isAtOrBelow(const QString &filePath, const QString &path)
     return filePath == path || (filePath.startsWith(path) && filePath.at(path.size()) == u'/');
 }
 
-QString trashFiles()
+// What to watch to see files arrive in the home Trash: its "files", or, until
+// the first file goes to the Trash makes them, the folder that will hold it.
+std::optional<QString> trashToWatch()
 {
-    return TrashLocations::homeTrash() + u"/files"_qs;
+    const QString trash = TrashLocations::homeTrash();
+    for (const QString &folder : {trash + u"/files"_qs, trash, QFileInfo(trash).path()}) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return std::nullopt;
 }
 
 bool touchesTheTrash(const FolderEvent &event)
@@ -231,8 +238,8 @@ void LibraryModel::updateWatchedFolders()
         if (path != u"/"_qs && QFileInfo::exists(path))
             paths << path;
     }
-    if (!paths.isEmpty() && QFileInfo::exists(trashFiles()))
-        paths << trashFiles();
+    if (const std::optional<QString> trash = trashToWatch(); trash && !paths.isEmpty())
+        paths << *trash;
     m_folderWatcher->watch(paths);
 }
 

@@ -229,6 +229,7 @@ void tst_FinderSync::aMovedFileIsFollowedNeverTakenForDeleted_data()
     // gone for good: sync removes the record
     QTest::newRow("deleted") << QString() << true << false;
     QTest::newRow("moved into the Trash") << u".local/share/Trash/files/Report.png"_qs << true << false;
+    QTest::newRow("moved away, then trashed, the Trash's first file") << u"trash"_qs << true << false;
     // moved: followed, never removed
     QTest::newRow("renamed in place") << u"Pictures/Shots/Final.png"_qs << false << true;
     QTest::newRow("moved to another saved folder") << u"Pictures/Other/Report.png"_qs << false << true;
@@ -247,14 +248,23 @@ void tst_FinderSync::aMovedFileIsFollowedNeverTakenForDeleted()
     SavedFiles files;
     const ScreenshotRecord report = files.saved(1, u"Report"_qs, u"Pictures/Shots"_qs);
     const ScreenshotRecord notes = files.saved(2, u"Notes"_qs, u"Pictures/Other"_qs);
+    if (destination == u"trash"_qs)
+        QVERIFY(QDir(homeTrash()).removeRecursively()); // made by the first file that goes there
     LibraryModel &model = files.launch({report, notes});
     files.settle();
 
-    const QString target = destination == u"far"_qs ? files.farAway.path() + u"/Report.png"_qs
-                                                    : QDir::cleanPath(home() + u'/' + destination);
+    const QString target = destination == u"far"_qs || destination == u"trash"_qs
+        ? files.farAway.path() + u"/Report.png"_qs
+        : QDir::cleanPath(home() + u'/' + destination);
     if (destination.isEmpty())
         QVERIFY(QFile::remove(report.exportInfo->filePath));
-    else
+    else if (destination == u"trash"_qs) {
+        // Missing and looked for in vain first; the Trash is seen to change only if it is watched.
+        QVERIFY(move(report.exportInfo->filePath, target));
+        files.settleWithBatches();
+        QVERIFY(model.missingExports().contains(report.id));
+        SystemTrasher().trash(target);
+    } else
         QVERIFY(move(report.exportInfo->filePath, target));
     files.settleWithBatches();
 
