@@ -69,12 +69,12 @@ SearchPlaces placesFor(const QList<LostFile> &lost, const QString &home, const Q
     bool searchesFar = false;
     QStringList tops;
     for (const LostFile &file : lost) {
+        // Nothing is read on a network share: a server that stopped answering would hold the search for good.
         const std::optional<MountTable::Mount> mount = VolumeRule::mountHolding(file.saved.folderPath, mounts);
-        if (!mount)
+        if (!mount || !VolumeRule::isSearchable(mount->fileSystemType))
             continue;
         addTrashes(mount->mountPath);
-        if (file.searchFar && VolumeRule::isSearchable(mount->fileSystemType)
-            && VolumeRule::isConnected(file.saved.folderPath, mounts)) {
+        if (file.searchFar && VolumeRule::isConnected(file.saved.folderPath, mounts)) {
             searchesFar = true;
             tops << mount->mountPath;
         }

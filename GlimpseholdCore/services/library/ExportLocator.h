@@ -47,8 +47,9 @@ struct SearchPlaces {
 
 /// The places for `lost`: the home Trash and the Trash of each file's
 /// volume; below the home folder, then the top of each file's own file
-/// system, for the files searched far, where that file system is a local
-/// one (VolumeRule::isSearchable). Judged on paths and the mount table alone.
+/// system, for the files searched far. A volume's places only where it is a
+/// local file system (VolumeRule::isSearchable). Judged on paths and the
+/// mount table alone.
 [[nodiscard]] SearchPlaces placesFor(const QList<LostFile> &lost, const QString &home, const QString &homeTrash,
                                      uint uid, const MountTable::Snapshot &mounts);
 

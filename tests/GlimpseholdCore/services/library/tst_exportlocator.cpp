@@ -166,10 +166,8 @@ void tst_ExportLocator::placesToLookForLostFiles()
                                             {u"/media/ann/USB/.Trash/1000"_qs, u"/media/ann/USB"_qs},
                                             {u"/media/ann/USB/.Trash-1000"_qs, u"/media/ann/USB"_qs},
                                             {u"/.Trash/1000"_qs, u"/"_qs},
-                                            {u"/.Trash-1000"_qs, u"/"_qs},
-                                            {u"/srv/share/.Trash/1000"_qs, u"/srv/share"_qs},
-                                            {u"/srv/share/.Trash-1000"_qs, u"/srv/share"_qs}}));
-    // The home folder first; never a network share.
+                                            {u"/.Trash-1000"_qs, u"/"_qs}}));
+    // The home folder first; nothing on a network share.
     QCOMPARE(places.roots, (QStringList{home, u"/media/ann/USB"_qs, u"/"_qs}));
     // Files not searched far: their Trash folders only.
     QCOMPARE(ExportLocator::placesFor({lost(u"/home/ann/Shots"_qs, false)}, home, homeTrash, 1000, mounts).roots,
