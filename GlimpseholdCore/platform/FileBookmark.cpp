@@ -176,6 +176,7 @@ public:
         int depth = std::numeric_limits<int>::max();
         int entries = std::numeric_limits<int>::max();
         std::optional<std::chrono::steady_clock::time_point> deadline;
+        int folders = std::numeric_limits<int>::max();
     };
 
     Search(QList<Identity> targets, Bounds bounds) : m_targets(std::move(targets)), m_bounds(bounds)
@@ -214,7 +215,7 @@ private:
         if (allFound())
             return true;
         const bool outOfTime = m_bounds.deadline && std::chrono::steady_clock::now() >= *m_bounds.deadline;
-        if (m_visited >= m_bounds.entries || outOfTime) {
+        if (m_visited >= m_bounds.entries || int(m_folders.size()) >= m_bounds.folders || outOfTime) {
             m_complete = false;
             return true;
         }
@@ -232,11 +233,12 @@ private:
         if (fd < 0)
             return;
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !isOnTargetDevice(info.st_dev) || m_folders.contains(info.st_ino)) {
+        if (::fstat(fd, &info) != 0 || !isOnTargetDevice(info.st_dev)
+            || m_folders.contains({quint64(info.st_dev), quint64(info.st_ino)})) {
             ::close(fd);
             return;
         }
-        m_folders.insert(info.st_ino);
+        m_folders.insert({quint64(info.st_dev), quint64(info.st_ino)});
         DIR *directory = ::fdopendir(fd);
         if (!directory) {
             ::close(fd);
@@ -277,7 +279,7 @@ private:
     QList<Identity> m_targets;
     Bounds m_bounds;
     QList<std::optional<QByteArray>> m_found;
-    QSet<ino_t> m_folders; // one device, so the inode names a folder
+    QSet<QPair<quint64, quint64>> m_folders; // device and inode of each folder read
     int m_visited = 0;
     bool m_complete = true;
 };
@@ -297,8 +299,7 @@ std::optional<QByteArray> create(const QString &path)
     return encode({*identity, absolute});
 }
 
-FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QString &root,
-                      std::chrono::steady_clock::time_point deadline)
+FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QStringList &roots, FarBounds bounds)
 {
     QList<Identity> targets;
     QList<qsizetype> indexes; // of each target in `bookmarks`
@@ -312,14 +313,25 @@ FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QString &root,
     result.found.resize(bookmarks.size());
     if (targets.isEmpty())
         return result;
-    Search search(targets, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), deadline});
-    search.below(QFile::encodeName(root));
+    Search search(targets, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), bounds.deadline,
+                            bounds.folders});
+    for (const QString &root : roots)
+        search.below(QFile::encodeName(root));
     for (qsizetype i = 0; i < targets.size(); ++i) {
         if (const std::optional<QByteArray> &path = search.found()[i])
             result.found[indexes[i]] = QFile::decodeName(*path);
     }
     result.isComplete = search.isComplete();
     return result;
+}
+
+std::optional<bool> isFileOf(const QByteArray &bookmark, const QString &path)
+{
+    const auto decoded = decode(bookmark);
+    if (!decoded)
+        return std::nullopt;
+    const auto identity = identityAt(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW);
+    return identity && decoded->identity.isSameFile(*identity);
 }
 
 std::optional<Resolution> resolve(const QByteArray &bytes)

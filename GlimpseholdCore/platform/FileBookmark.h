@@ -5,7 +5,7 @@
 #include <QString>
 
 #include <chrono>
-
+#include <limits>
 #include <optional>
 
 namespace glimpsehold::FileBookmark {
@@ -33,16 +33,26 @@ inline constexpr int maxEntriesVisited = 10'000;
 /// What a search far from where the files were found.
 struct FarSearch {
     QList<std::optional<QString>> found; // for each bookmark, in order
-    bool isComplete = true;              // false when the time ran out first
+    bool isComplete = true;              // false when a bound stopped it first
 };
 
-/// Looks for the files of `bookmarks` by their identity anywhere below
-/// `root` (the user's home), on their own device only: never into another
-/// file system, never through a link, never into a hidden folder below
-/// `root`. Stops at `deadline`. Reads a whole folder tree: never on the
-/// GUI thread.
-[[nodiscard]] FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QString &root,
-                                    std::chrono::steady_clock::time_point deadline);
+/// How far a search far from the files may go.
+struct FarBounds {
+    std::chrono::steady_clock::time_point deadline;
+    int folders = std::numeric_limits<int>::max(); // folders read at most
+};
+
+/// Looks for the files of `bookmarks` by their identity below each of
+/// `roots` in turn (nearest first within each), on their own devices only:
+/// never into another file system, never through a link, never into a
+/// hidden folder below a root; a folder reached from two roots is read
+/// once. Stops at the bounds. Reads whole folder trees: never on the GUI
+/// thread.
+[[nodiscard]] FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QStringList &roots, FarBounds bounds);
+
+/// Whether the file at `path` (a link not followed) is the one `bookmark`
+/// was made of; none for bytes that are not a bookmark this build reads.
+[[nodiscard]] std::optional<bool> isFileOf(const QByteArray &bookmark, const QString &path);
 
 /// The file's path now: the stored path when the same file is still there;
 /// otherwise the same file looked for in the original folder, its parent and

@@ -99,6 +99,25 @@ QStringList FolderWatcher::active() const
 
 void FolderWatcher::readEvents()
 {
+    if (readAvailable())
+        noteChange();
+}
+
+QList<FolderEvent> FolderWatcher::takePending()
+{
+    if (m_inotify >= 0)
+        readAvailable();
+    if (m_pending.isEmpty())
+        return {};
+    // Handed over as a batch would have been: the next change waits the latency from now.
+    m_delivery.cancel();
+    m_lastDelivery = m_clock.monotonic();
+    m_movesOut.clear();
+    return std::exchange(m_pending, {});
+}
+
+bool FolderWatcher::readAvailable()
+{
     alignas(inotify_event) char buffer[16 * 1024];
     bool changed = false;
     for (;;) {
@@ -149,8 +168,7 @@ void FolderWatcher::readEvents()
             }
         }
     }
-    if (changed)
-        noteChange();
+    return changed;
 }
 
 void FolderWatcher::noteChange()

@@ -61,6 +61,10 @@ public:
     void watch(const QStringList &paths);
     /// Ends the watch and forgets the paths; a batch not yet delivered is dropped.
     void stop();
+    /// Reads what inotify holds now and hands over every change not yet
+    /// delivered, in place of the batch on its way (which then does not come):
+    /// a decision about a missing file waits for no event already told.
+    [[nodiscard]] QList<FolderEvent> takePending();
 
     /// The paths asked for, without duplicates, sorted.
     [[nodiscard]] const QStringList &watched() const { return m_watched; }
@@ -69,6 +73,8 @@ public:
 
 private:
     void readEvents();
+    /// Reads the events inotify holds into m_pending; true when there were any.
+    bool readAvailable();
     void noteChange();
     void deliver();
     void addWatch(const QString &path);

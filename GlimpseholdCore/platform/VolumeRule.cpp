@@ -22,16 +22,25 @@ bool isStrictlyInside(const QString &path, const QString &folder)
     return path != folder && isInside(path, folder);
 }
 
+// The file system mounted nearest above `path` (or at it), with its mount point standardized.
+std::optional<MountTable::Mount> nearestMounted(const QString &path, const QList<MountTable::Mount> &mounted)
+{
+    std::optional<MountTable::Mount> nearest;
+    for (const MountTable::Mount &mount : mounted) {
+        const QString mountPath = PathNames::standardized(mount.mountPath);
+        // The last of equal mount points is the one on top.
+        if (isInside(path, mountPath) && (!nearest || mountPath.size() >= nearest->mountPath.size()))
+            nearest = MountTable::Mount{mountPath, mount.fileSystemType};
+    }
+    return nearest;
+}
+
 // The mount point nearest above `path` (or at it), if any is mounted there.
 std::optional<QString> nearestMount(const QString &path, const QList<MountTable::Mount> &mounted)
 {
-    std::optional<QString> nearest;
-    for (const MountTable::Mount &mount : mounted) {
-        const QString mountPath = PathNames::standardized(mount.mountPath);
-        if (isInside(path, mountPath) && (!nearest || mountPath.size() > nearest->size()))
-            nearest = mountPath;
-    }
-    return nearest;
+    if (const std::optional<MountTable::Mount> mount = nearestMounted(path, mounted))
+        return mount->mountPath;
+    return std::nullopt;
 }
 
 // The folder below which volumes are mounted one per subfolder, for a path inside one.
@@ -56,6 +65,24 @@ bool isNetworkFileSystem(const QString &fileSystemType)
                                       u"ceph"_qs,      u"glusterfs"_qs, u"davfs"_qs,   u"sshfs"_qs,
                                       u"fuse.sshfs"_qs, u"fuse.rclone"_qs, u"fuse.glusterfs"_qs};
     return types.contains(fileSystemType);
+}
+
+std::optional<MountTable::Mount> mountHolding(const QString &path, const MountTable::Snapshot &mounts)
+{
+    return nearestMounted(PathNames::standardized(path), mounts.mounted);
+}
+
+bool isSearchable(const QString &fileSystemType)
+{
+    static const QStringList kernelOwn = {
+        u"proc"_qs,     u"sysfs"_qs,    u"devtmpfs"_qs, u"devpts"_qs,      u"cgroup"_qs,   u"cgroup2"_qs,
+        u"securityfs"_qs, u"debugfs"_qs, u"tracefs"_qs, u"configfs"_qs,   u"fusectl"_qs,  u"pstore"_qs,
+        u"bpf"_qs,      u"mqueue"_qs,   u"hugetlbfs"_qs, u"autofs"_qs,     u"binfmt_misc"_qs, u"efivarfs"_qs,
+        u"rpc_pipefs"_qs, u"nsfs"_qs,   u"selinuxfs"_qs, u"gvfs"_qs};
+    if (fileSystemType.isEmpty() || isNetworkFileSystem(fileSystemType) || kernelOwn.contains(fileSystemType))
+        return false;
+    // "fuseblk" is a local disk (NTFS, exFAT) behind FUSE; "fuse.<name>" may be anything.
+    return fileSystemType != u"fuse"_qs && !fileSystemType.startsWith(u"fuse."_qs);
 }
 
 bool isConnected(const QString &path, const MountTable::Snapshot &mounts)

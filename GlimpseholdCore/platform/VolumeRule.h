@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace glimpsehold::VolumeRule {
 
 /// Whether the volume that holds `path` is connected, so a file missing there
@@ -20,5 +22,15 @@ namespace glimpsehold::VolumeRule {
 
 /// Whether a file system of this type lives on another machine.
 [[nodiscard]] bool isNetworkFileSystem(const QString &fileSystemType);
+
+/// The mounted file system that holds `path`: the one mounted nearest above
+/// it (or at it). None when the table lists no mount that holds it.
+[[nodiscard]] std::optional<MountTable::Mount> mountHolding(const QString &path, const MountTable::Snapshot &mounts);
+
+/// Whether a file system of this type may be searched for a moved file: a
+/// local disk or memory. Not a network share (a search would wait on the
+/// network), not a FUSE file system (often one in disguise), not the kernel's
+/// own (/proc, /sys and the like, which hold no one's files).
+[[nodiscard]] bool isSearchable(const QString &fileSystemType);
 
 } // namespace glimpsehold::VolumeRule

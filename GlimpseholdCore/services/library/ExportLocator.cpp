@@ -4,6 +4,7 @@
 #include "platform/BookmarkMisses.h"
 #include "platform/FileBookmark.h"
 #include "platform/TrashLocations.h"
+#include "platform/VolumeRule.h"
 
 #include <QFileInfo>
 
@@ -50,29 +51,122 @@ std::optional<ExportInfo> resolve(const ExportInfo &saved, BookmarkMisses *misse
     return moved;
 }
 
-HomeSearch searchHome(const QHash<QUuid, QByteArray> &bookmarks, const QString &home, const QString &trashFiles)
+SearchPlaces placesFor(const QList<LostFile> &lost, const QString &home, const QString &homeTrash, uint uid,
+                       const MountTable::Snapshot &mounts)
 {
-    const auto deadline = std::chrono::steady_clock::now() + homeSearchTime;
-    HomeSearch result;
-    QList<QUuid> ids = bookmarks.keys();
-    for (const QString &root : {trashFiles, home}) {
-        QList<QByteArray> wanted;
-        for (const QUuid &id : std::as_const(ids))
-            wanted << bookmarks.value(id);
-        const FileBookmark::FarSearch search = FileBookmark::searchBelow(wanted, root, deadline);
-        result.isComplete = result.isComplete && search.isComplete;
-        QList<QUuid> left;
-        for (qsizetype i = 0; i < ids.size(); ++i) {
-            const std::optional<QString> &path = search.found[i];
-            if (!path)
-                left << ids[i];
-            else if (root == trashFiles || TrashLocations::isInTrash(*path))
-                result.trashed.insert(ids[i]);
-            else
-                result.found.insert(ids[i], PathNames::standardized(*path));
+    SearchPlaces places;
+    const auto addTrashes = [&](const QString &top) {
+        for (const TrashedFiles::Folder &trash : TrashedFiles::foldersFor(top, homeTrash, uid)) {
+            if (!places.trashes.contains(trash))
+                places.trashes << trash;
         }
-        ids = left;
+    };
+    const auto addRoot = [&](const QString &root) {
+        if (!places.roots.contains(root))
+            places.roots << root;
+    };
+    addTrashes(QString());
+    bool searchesFar = false;
+    QStringList tops;
+    for (const LostFile &file : lost) {
+        // Nothing is read on a network share: a server that stopped answering would hold the search for good.
+        const std::optional<MountTable::Mount> mount = VolumeRule::mountHolding(file.saved.folderPath, mounts);
+        if (!mount || !VolumeRule::isSearchable(mount->fileSystemType))
+            continue;
+        addTrashes(mount->mountPath);
+        if (file.searchFar && VolumeRule::isConnected(file.saved.folderPath, mounts)) {
+            searchesFar = true;
+            tops << mount->mountPath;
+        }
     }
+    if (!searchesFar)
+        return places;
+    // The home folder first: where people keep their files.
+    const std::optional<MountTable::Mount> homeMount = VolumeRule::mountHolding(home, mounts);
+    if (!home.isEmpty() && homeMount && VolumeRule::isSearchable(homeMount->fileSystemType))
+        addRoot(PathNames::standardized(home));
+    for (const QString &top : std::as_const(tops))
+        addRoot(top);
+    return places;
+}
+
+namespace {
+
+// Where the saved file lies inside the trashed item, when the item is the
+// file itself or a folder that held it.
+std::optional<QString> insideItem(const TrashedFiles::Item &item, const QString &filePath)
+{
+    if (filePath == item.originalPath)
+        return item.file;
+    const QString folder = item.originalPath.endsWith(u'/') ? item.originalPath : item.originalPath + u'/';
+    if (filePath.startsWith(folder))
+        return item.file + u'/' + filePath.mid(folder.size());
+    return std::nullopt;
+}
+
+// Whether the trashed file at `path` is the lost one: the bookmark's own file;
+// without a bookmark that can tell, a file trashed since the record's save.
+bool isLostFile(const LostFile &lost, const QString &path, const std::optional<QDateTime> &deletedAt)
+{
+    if (lost.saved.bookmark) {
+        if (const std::optional<bool> same = FileBookmark::isFileOf(*lost.saved.bookmark, path))
+            return *same;
+    }
+    return deletedAt && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()
+        && deletedAt->toSecsSinceEpoch() >= lost.saved.savedAt.toSecsSinceEpoch();
+}
+
+} // namespace
+
+LostFileSearch lookFor(const QList<LostFile> &lost, const SearchPlaces &places)
+{
+    const auto deadline = std::chrono::steady_clock::now() + searchTime;
+    LostFileSearch result;
+    const auto undecided = [&](const LostFile &file) {
+        return !result.trashed.contains(file.id) && !result.found.contains(file.id);
+    };
+
+    QStringList trashFiles;
+    for (const TrashedFiles::Folder &trash : places.trashes) {
+        const TrashedFiles::Listing listing = TrashedFiles::items(trash, deadline);
+        if (listing.isReadable)
+            trashFiles << trash.path + u"/files"_qs;
+        for (const TrashedFiles::Item &item : listing.items) {
+            for (const LostFile &file : lost) {
+                if (!undecided(file))
+                    continue;
+                const std::optional<QString> inside = insideItem(item, file.saved.filePath);
+                if (inside && isLostFile(file, *inside, item.deletedAt))
+                    result.trashed.insert(file.id);
+            }
+        }
+    }
+
+    // By identity: in the Trash without a word of where it came from, then far away.
+    const auto searchByIdentity = [&](const QStringList &roots, bool far) {
+        QList<QUuid> ids;
+        QList<QByteArray> bookmarks;
+        for (const LostFile &file : lost) {
+            if (undecided(file) && file.saved.bookmark && (!far || file.searchFar)) {
+                ids << file.id;
+                bookmarks << *file.saved.bookmark;
+            }
+        }
+        if (ids.isEmpty() || roots.isEmpty())
+            return;
+        const FileBookmark::FarSearch search =
+            FileBookmark::searchBelow(bookmarks, roots, {deadline, maxFoldersSearched});
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (const std::optional<QString> &path = search.found[i]) {
+                if (!far || TrashLocations::isInTrash(*path))
+                    result.trashed.insert(ids[i]);
+                else
+                    result.found.insert(ids[i], PathNames::standardized(*path));
+            }
+        }
+    };
+    searchByIdentity(trashFiles, false);
+    searchByIdentity(places.roots, true);
     return result;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "models/ScreenshotRecord.h"
+#include "platform/MountTable.h"
+#include "platform/TrashedFiles.h"
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 
 #include <chrono>
@@ -27,22 +30,47 @@ namespace ExportLocator {
 /// and the bookmark is made anew; `savedAt` stays.
 [[nodiscard]] ExportInfo movedTo(const ExportInfo &saved, const QString &path);
 
-/// Where saved files that left their folders went.
-struct HomeSearch {
-    QHash<QUuid, QString> found; // moved: the file's path now
-    QSet<QUuid> trashed;         // in the Trash: deleted
-    bool isComplete = true;      // false when the time ran out first
+/// A saved file gone from its path, to be looked for.
+struct LostFile {
+    QUuid id;
+    ExportInfo saved;
+    bool searchFar = true; // also by its identity, far from where it was
+    friend bool operator==(const LostFile &, const LostFile &) = default;
 };
 
-/// How long a search below the home folder may take.
-inline constexpr std::chrono::seconds homeSearchTime{3};
+/// Where lost files are looked for.
+struct SearchPlaces {
+    QList<TrashedFiles::Folder> trashes; // each Trash one of them may be in
+    QStringList roots;                   // the folder trees searched, in order
+    friend bool operator==(const SearchPlaces &, const SearchPlaces &) = default;
+};
 
-/// Looks for the saved files of `bookmarks` (by record) by their identity:
-/// first in the Trash's `trashFiles` folder, then anywhere below `home` on
-/// their own device (FileBookmark::searchBelow), for `homeSearchTime` at
-/// most. Reads whole folder trees: never on the GUI thread.
-[[nodiscard]] HomeSearch searchHome(const QHash<QUuid, QByteArray> &bookmarks, const QString &home,
-                                    const QString &trashFiles);
+/// The places for `lost`: the home Trash and the Trash of each file's
+/// volume; below the home folder, then the top of each file's own file
+/// system, for the files searched far. A volume's places only where it is a
+/// local file system (VolumeRule::isSearchable). Judged on paths and the
+/// mount table alone.
+[[nodiscard]] SearchPlaces placesFor(const QList<LostFile> &lost, const QString &home, const QString &homeTrash,
+                                     uint uid, const MountTable::Snapshot &mounts);
+
+/// What became of lost files, as far as a search could tell.
+struct LostFileSearch {
+    QHash<QUuid, QString> found; // moved: the file's path now
+    QSet<QUuid> trashed;         // in a Trash: deleted
+};
+
+/// How long one search may take, and how many folders it reads at most.
+inline constexpr std::chrono::seconds searchTime{3};
+inline constexpr int maxFoldersSearched = 20'000;
+
+/// Looks for the lost files, first in the Trash folders: an item whose
+/// ".trashinfo" names the saved file's path (or a folder above it) and
+/// that is the very file of the record's bookmark, or, for a record without
+/// one, was trashed after the file was saved; then any file in the Trash
+/// with the bookmark's identity. Then, for the files searched far, by
+/// their identity below the roots. Anything not found tells nothing.
+/// Reads whole folder trees: never on the GUI thread.
+[[nodiscard]] LostFileSearch lookFor(const QList<LostFile> &lost, const SearchPlaces &places);
 
 } // namespace ExportLocator
 

@@ -42,6 +42,9 @@ class FolderWatcher;
 struct FolderEvent;
 class IDClaim;
 class StagingFolder;
+namespace ExportLocator {
+struct LostFile;
+}
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
@@ -404,14 +407,19 @@ private:
     /// Writes pendingExports to the journal; when that fails they stay in memory only.
     void saveJournal();
     // file-manager sync (LibraryModelFinderSync.cpp)
-    /// What a batch of the watcher's events tells of the saved files: records
-    /// follow files moved between watched folders; files deleted or trashed,
-    /// and files moved elsewhere, are noted for reconcileWithFinder().
+    /// What a batch of the watcher's events tells of the saved files, then a
+    /// reconciliation.
     void followFolderEvents(const QList<FolderEvent> &events);
-    /// Looks for the missing saved files not looked for yet below the home
-    /// folder and in the Trash, off the GUI thread, one search at a time.
-    void searchHomeForMissingFiles();
-    QCoro::Task<> searchHome(QHash<QUuid, QByteArray> wanted);
+    /// Records follow files moved between watched folders; files deleted or
+    /// moved into the Trash are noted as deleted for reconcileWithFinder().
+    void noteFolderEvents(const QList<FolderEvent> &events);
+    /// Looks for missing saved files in the Trash and, once per file and
+    /// run, far from where they were; off the GUI thread, one search at a time.
+    void lookForMissingFiles();
+    QCoro::Task<> lookFor(QList<ExportLocator::LostFile> lost);
+    /// Puts a saved file that a removal sent to the Trash back at its path,
+    /// when it is still there unchanged and the path is free. False otherwise.
+    QCoro::Task<bool> putSavedFileBack(QUuid id);
 
     /// restoreExport() without taking a file found at the saved path for the
     /// record's own: the file is written anew, under a free name if need be.
@@ -440,10 +448,11 @@ private:
     std::shared_ptr<FileTrasher> m_trasher;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
     // What became of saved files gone from their paths (LibraryModelFinderSync.cpp).
-    QSet<QUuid> m_deletedInFileManager;      // deleted or trashed: sync removes the record
-    QSet<QUuid> m_movedAway;                 // moved where no watch saw: never removed
-    QHash<QByteArray, bool> m_homeSearchMisses; // bookmark → the search that missed it was complete
-    bool m_isSearchingHome = false;
+    QSet<QUuid> m_deletedInFileManager;        // deleted or trashed: sync removes the record
+    QHash<QUuid, ExportInfo> m_searchedFar;    // the saved file each was looked for as, far away
+    QHash<QUuid, ExportInfo> m_keptAfterUndo;  // deletions the user undid: never removed again for them
+    bool m_trashChanged = false;               // missing files are looked for in the Trash again
+    bool m_isLookingForFiles = false;
     std::optional<PendingRemoval> m_pendingRemoval;
     QSet<QUuid> m_busyIDs;
     ImageImportService m_importer;

@@ -2,22 +2,23 @@
 // files (and the Trash), records pointed at their files' new places, and
 // the records whose saved files were deleted or trashed removed.
 //
-// What became of a saved file that is gone from its path:
-// - the watcher saw it deleted, or moved into the Trash: deleted;
+// A saved file gone from its path counts as deleted only on evidence: the
+// watcher saw it deleted or moved into the Trash, or it lies in a Trash
+// (home or volume, found through its ".trashinfo" or its identity). Our
+// bookmarks find a file only where they search, so "not found" is never
+// "deleted": such a file is listed as missing, and never removed.
 // - the watcher saw it moved to another watched folder (a rename in place
 //   included): the record follows it at once;
-// - the watcher saw it moved somewhere else: moved. It is looked for below
-//   the home folder and followed when found; otherwise it is listed as
-//   missing, and never removed;
-// - nothing was seen (it went while the app was not running): it is looked
-//   for nearby through its bookmark (refreshFileStatus), then below the home
-//   folder and in the Trash. Found: followed; in the Trash, or not found
-//   anywhere: deleted. A search that ran out of time decides nothing.
+// - otherwise it is looked for nearby through its bookmark
+//   (refreshFileStatus), then in the Trash folders, then, once per run,
+//   below the home folder and the top of its own file system. Found:
+//   followed; in a Trash: deleted; not found: missing.
 
 #include "services/library/LibraryModel.h"
 
 #include "platform/FolderWatcher.h"
 #include "platform/TrashLocations.h"
+#include "platform/VolumeRule.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportLocator.h"
 
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+
+#include <unistd.h>
 
 namespace glimpsehold {
 
@@ -36,9 +39,22 @@ bool isAtOrBelow(const QString &filePath, const QString &path)
     return filePath == path || (filePath.startsWith(path) && filePath.at(path.size()) == u'/');
 }
 
-QString trashFiles()
+// What to watch to see files arrive in the home Trash: its "files", or, until
+// the first file goes to the Trash makes them, the folder that will hold it.
+std::optional<QString> trashToWatch()
 {
-    return TrashLocations::homeTrash() + u"/files"_qs;
+    const QString trash = TrashLocations::homeTrash();
+    for (const QString &folder : {trash + u"/files"_qs, trash, QFileInfo(trash).path()}) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return std::nullopt;
+}
+
+bool touchesTheTrash(const FolderEvent &event)
+{
+    return event.kind == FolderEvent::Kind::overflow || TrashLocations::isInTrash(event.path)
+        || (!event.destination.isEmpty() && TrashLocations::isInTrash(event.destination));
 }
 
 } // namespace
@@ -46,24 +62,29 @@ QString trashFiles()
 QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
 {
     ++m_reconciliationsStarted;
+    // What the watcher holds already is heard before anything is decided: a
+    // move of several files may still wait in inotify, or in the next batch.
+    if (m_folderWatcher)
+        noteFolderEvents(m_folderWatcher->takePending());
     refreshFileStatus();
     // What is known of files that came back, or of records that went, is done with.
     m_deletedInFileManager.intersect(m_missingExports);
-    m_movedAway.intersect(m_missingExports);
-    searchHomeForMissingFiles();
+    const auto isFound = [this](const auto &entry) { return !m_missingExports.contains(entry.key()); };
+    m_searchedFar.removeIf(isFound);
+    m_keptAfterUndo.removeIf(isFound);
+    lookForMissingFiles();
     if (!m_syncsDeletionsWithFinder || m_store.isReadOnly())
         co_return {};
 
-    // A file missing from a drive that is not plugged in was not deleted, nor
-    // one that was moved; one not looked for yet waits for the search.
+    // Only what is known deleted; a file missing from a drive that is not plugged in never is,
+    // nor one whose removal for that the user undid.
     QList<QUuid> deleted;
     for (const ScreenshotRecord &record : std::as_const(m_records)) {
-        if (!record.exportInfo || !m_missingExports.contains(record.id) || m_busyIDs.contains(record.id)
-            || m_movedAway.contains(record.id) || !volumeIsConnected(record.exportInfo->folderPath))
+        if (!record.exportInfo || !m_missingExports.contains(record.id) || !m_deletedInFileManager.contains(record.id)
+            || m_busyIDs.contains(record.id) || !volumeIsConnected(record.exportInfo->folderPath))
             continue;
-        const std::optional<QByteArray> &bookmark = record.exportInfo->bookmark;
-        const bool searchedInVain = bookmark && m_homeSearchMisses.value(*bookmark, false);
-        if (m_deletedInFileManager.contains(record.id) || !bookmark || searchedInVain)
+        if (const auto kept = m_keptAfterUndo.constFind(record.id);
+            kept == m_keptAfterUndo.cend() || *kept != *record.exportInfo)
             deleted << record.id;
     }
     if (deleted.isEmpty())
@@ -79,100 +100,104 @@ QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
 
 void LibraryModel::followFolderEvents(const QList<FolderEvent> &events)
 {
-    QList<ScreenshotRecord> next = m_records;
-    bool followed = false;
-    for (const FolderEvent &event : events) {
-        for (ScreenshotRecord &record : next) {
-            if (!record.exportInfo || !isAtOrBelow(record.exportInfo->filePath, event.path))
-                continue;
-            switch (event.kind) {
-            case FolderEvent::Kind::deleted:
-                m_deletedInFileManager.insert(record.id);
-                break;
-            case FolderEvent::Kind::movedAway:
-                m_movedAway.insert(record.id);
-                break;
-            case FolderEvent::Kind::moved:
-                if (TrashLocations::isInTrash(event.destination)) {
-                    m_deletedInFileManager.insert(record.id);
-                } else {
-                    // Renamed, or moved between saved folders: the record goes along.
-                    record.exportInfo = ExportLocator::movedTo(
-                        *record.exportInfo, event.destination + record.exportInfo->filePath.mid(event.path.size()));
-                    m_movedAway.remove(record.id);
-                    m_deletedInFileManager.remove(record.id);
-                    followed = true;
-                }
-                break;
-            case FolderEvent::Kind::created:
-            case FolderEvent::Kind::arrived:
-            case FolderEvent::Kind::overflow:
-                break;
-            }
-        }
-    }
-    if (followed) {
-        try {
-            commit(std::move(next));
-        } catch (const GlimpseholdError &) {
-            // Not recorded: the bookmark finds the file again at the next refresh.
-        }
-    }
+    noteFolderEvents(events);
     reconcileWithFinder();
     // A batch may mean a watched folder went away or came back.
     updateWatchedFolders();
 }
 
-void LibraryModel::searchHomeForMissingFiles()
+void LibraryModel::noteFolderEvents(const QList<FolderEvent> &events)
 {
-    if (m_isSearchingHome || m_store.isReadOnly())
-        return;
-    QHash<QUuid, QByteArray> wanted;
-    for (const ScreenshotRecord &record : std::as_const(m_records)) {
-        if (record.exportInfo && record.exportInfo->bookmark && m_missingExports.contains(record.id)
-            && !m_homeSearchMisses.contains(*record.exportInfo->bookmark))
-            wanted.insert(record.id, *record.exportInfo->bookmark);
+    // Copied only when a move is followed: a copy of a large library costs more than the look.
+    std::optional<QList<ScreenshotRecord>> next;
+    for (const FolderEvent &event : events) {
+        if (touchesTheTrash(event))
+            m_trashChanged = true;
+        if (event.kind != FolderEvent::Kind::deleted && event.kind != FolderEvent::Kind::moved)
+            continue; // moved away, or anything new: the missing file is looked for
+        const QList<ScreenshotRecord> &records = next ? *next : m_records;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const ScreenshotRecord &record = records.at(i);
+            if (!record.exportInfo || !isAtOrBelow(record.exportInfo->filePath, event.path))
+                continue;
+            if (event.kind == FolderEvent::Kind::deleted || TrashLocations::isInTrash(event.destination)) {
+                m_deletedInFileManager.insert(record.id);
+                continue;
+            }
+            // Renamed, or moved between watched folders: the record goes along.
+            if (!next)
+                next = m_records;
+            ExportInfo &moved = *(*next)[i].exportInfo;
+            moved = ExportLocator::movedTo(moved, event.destination + moved.filePath.mid(event.path.size()));
+            m_deletedInFileManager.remove(record.id);
+        }
     }
-    if (wanted.isEmpty())
-        return;
-    m_isSearchingHome = true;
-    searchHome(std::move(wanted));
+    if (next) {
+        try {
+            commit(std::move(*next));
+        } catch (const GlimpseholdError &) {
+            // Not recorded: the bookmark finds the file again at the next refresh.
+        }
+    }
 }
 
-QCoro::Task<> LibraryModel::searchHome(QHash<QUuid, QByteArray> wanted)
+void LibraryModel::lookForMissingFiles()
+{
+    if (m_isLookingForFiles || m_store.isReadOnly())
+        return;
+    const MountTable::Snapshot mounts = m_mountTable->current();
+    QList<ExportLocator::LostFile> lost;
+    for (const ScreenshotRecord &record : std::as_const(m_records)) {
+        if (!record.exportInfo || !m_missingExports.contains(record.id) || m_deletedInFileManager.contains(record.id)
+            || !VolumeRule::isConnected(record.exportInfo->folderPath, mounts))
+            continue;
+        const auto searched = m_searchedFar.constFind(record.id);
+        const bool searchFar = searched == m_searchedFar.cend() || *searched != *record.exportInfo;
+        // A change in the Trash may be a lost file thrown away: the Trash is looked at again.
+        if (searchFar || m_trashChanged)
+            lost << ExportLocator::LostFile{record.id, *record.exportInfo, searchFar};
+    }
+    m_trashChanged = false;
+    if (lost.isEmpty())
+        return;
+    m_isLookingForFiles = true;
+    lookFor(std::move(lost));
+}
+
+QCoro::Task<> LibraryModel::lookFor(QList<ExportLocator::LostFile> lost)
 {
     // Held by value: the model may be gone when the search ends.
     const QPointer<LibraryModel> model(this);
-    auto search = [wanted, home = QDir::homePath(), trash = trashFiles()] {
-        return ExportLocator::searchHome(wanted, home, trash);
-    };
-    const ExportLocator::HomeSearch result = co_await detached(WorkPools::userInitiated(), std::move(search));
+    const ExportLocator::SearchPlaces places = ExportLocator::placesFor(
+        lost, QDir::homePath(), TrashLocations::homeTrash(), uint(::getuid()), m_mountTable->current());
+    auto search = [lost, places] { return ExportLocator::lookFor(lost, places); };
+    const ExportLocator::LostFileSearch result = co_await detached(WorkPools::userInitiated(), std::move(search));
     if (!model)
         co_return;
-    m_isSearchingHome = false;
+    m_isLookingForFiles = false;
 
-    QList<ScreenshotRecord> next = m_records;
-    bool followed = false;
-    for (ScreenshotRecord &record : next) {
-        const auto bookmark = wanted.constFind(record.id);
-        // Only the record as it was when the search began, still missing its file.
-        if (bookmark == wanted.cend() || !record.exportInfo || record.exportInfo->bookmark != *bookmark
-            || QFileInfo::exists(record.exportInfo->filePath))
+    std::optional<QList<ScreenshotRecord>> next;
+    for (const ExportLocator::LostFile &file : std::as_const(lost)) {
+        const auto position = m_positions.constFind(file.id);
+        if (position == m_positions.cend())
             continue;
-        if (const auto found = result.found.constFind(record.id); found != result.found.cend()) {
-            record.exportInfo = ExportLocator::movedTo(*record.exportInfo, *found);
-            m_movedAway.remove(record.id);
-            followed = true;
-        } else if (result.trashed.contains(record.id)) {
-            m_deletedInFileManager.insert(record.id);
-        } else {
-            // Not looked for again this run: a search that ran out of time decides nothing.
-            m_homeSearchMisses.insert(*bookmark, result.isComplete);
+        const ScreenshotRecord &record = m_records.at(*position);
+        // Only the record as it was when the search began, still missing its file.
+        if (!record.exportInfo || *record.exportInfo != file.saved || QFileInfo::exists(file.saved.filePath))
+            continue;
+        if (file.searchFar)
+            m_searchedFar.insert(file.id, file.saved);
+        if (const auto found = result.found.constFind(file.id); found != result.found.cend()) {
+            if (!next)
+                next = m_records;
+            (*next)[*position].exportInfo = ExportLocator::movedTo(file.saved, *found);
+        } else if (result.trashed.contains(file.id)) {
+            m_deletedInFileManager.insert(file.id);
         }
     }
-    if (followed) {
+    if (next) {
         try {
-            commit(std::move(next));
+            commit(std::move(*next));
         } catch (const GlimpseholdError &) {
             // found again by the next search
         }
@@ -213,8 +238,8 @@ void LibraryModel::updateWatchedFolders()
         if (path != u"/"_qs && QFileInfo::exists(path))
             paths << path;
     }
-    if (!paths.isEmpty() && QFileInfo::exists(trashFiles()))
-        paths << trashFiles();
+    if (const std::optional<QString> trash = trashToWatch(); trash && !paths.isEmpty())
+        paths << *trash;
     m_folderWatcher->watch(paths);
 }
 

@@ -25,7 +25,11 @@
 #include "platform/FileBookmark.h"
 #include "platform/FileTrasher.h"
 #include "platform/SystemErrors.h"
+#include "platform/TrashLocations.h"
+#include "platform/TrashedFiles.h"
+#include "platform/VolumeRule.h"
 #include "services/app/Detached.h"
+#include "services/library/ExportLocator.h"
 #include "services/library/IDClaim.h"
 #include "services/library/SavedFileCheck.h"
 #include "services/library/StagingFolder.h"
@@ -36,6 +40,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace glimpsehold {
 
@@ -114,8 +120,11 @@ StagedRemoval stageForRemoval(const QList<RemovalStep> &steps, StagingFolder sta
             const QString &savedFile = step.savedFileToTrash->filePath;
             try {
                 // Marked first: a crash before the document is written leaves a
-                // record whose saved file the next launch must write again.
-                if (const int error = staging.mark(step.record.id); error != 0)
+                // record whose saved file the next launch must write again. The
+                // mark tells the file, so an undo can take it back out of the Trash.
+                const auto fingerprint = TrashedFiles::Fingerprint::of(savedFile);
+                if (const int error = staging.mark(step.record.id, fingerprint ? fingerprint->encoded() : QByteArray());
+                    error != 0)
                     throw std::runtime_error(SystemErrors::sentence(error).toStdString());
                 trasher.trash(savedFile);
                 result.trashedSavedFiles << step.record.id;
@@ -376,6 +385,13 @@ QCoro::Task<bool> LibraryModel::undoLastRemoval()
         throw;
     }
 
+    // Their saved files are still gone: what removed them must not remove them again.
+    if (batch.reason == RemovalReason::deletedInFinder) {
+        for (const ScreenshotRecord &record : batch.records) {
+            if (record.exportInfo)
+                m_keptAfterUndo.insert(record.id, *record.exportInfo);
+        }
+    }
     QCoro::Task<> putBack = putBackStagedCopies(batch.records, pending.staged);
     co_await std::move(putBack);
     turn.reset(); // the saved files are busy on their own: a removal may go on
@@ -390,10 +406,15 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
 {
     for (const QUuid &id : std::as_const(ids)) {
         try {
-            // Our own file went to the Trash: whatever stands at its path
-            // now is someone else's, so the file is written under a free name.
-            QCoro::Task<QString> write = writeSavedFileAgain(id);
-            co_await std::move(write);
+            // The file the removal sent to the Trash comes back when it is
+            // there as it went and its path is free; otherwise whatever stands
+            // at the path is someone else's, and ours is written under a free name.
+            QCoro::Task<bool> putBack = putSavedFileBack(id);
+            const bool isBack = co_await std::move(putBack);
+            if (!isBack) {
+                QCoro::Task<QString> write = writeSavedFileAgain(id);
+                co_await std::move(write);
+            }
         } catch (const std::exception &) {
             // The record stays, listed as missing its saved file.
         }
@@ -401,6 +422,37 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
         if (!busy.empty())
             busy.pop_front();
     }
+}
+
+QCoro::Task<bool> LibraryModel::putSavedFileBack(QUuid id)
+{
+    const std::optional<ScreenshotRecord> found = record(id);
+    if (!found || !found->exportInfo || isRestoring(id) || m_store.isReadOnly())
+        co_return false;
+    const std::optional<QByteArray> note = staging().markNote(id);
+    const std::optional<TrashedFiles::Fingerprint> fingerprint =
+        note ? TrashedFiles::Fingerprint::decoded(*note) : std::nullopt;
+    const ExportInfo saved = *found->exportInfo;
+    const MountTable::Snapshot mounts = m_mountTable->current();
+    // Under an empty mount point the folders would be made on the system disk.
+    if (!fingerprint || !VolumeRule::isConnected(saved.folderPath, mounts))
+        co_return false;
+    const std::optional<MountTable::Mount> mount = VolumeRule::mountHolding(saved.folderPath, mounts);
+    const QList<TrashedFiles::Folder> trashes = TrashedFiles::foldersFor(
+        mount ? mount->mountPath : QString(), TrashLocations::homeTrash(), uint(::getuid()));
+
+    setRestoring(id, true);
+    auto putBack = [trashes, path = saved.filePath, fingerprint = *fingerprint, files = m_files] {
+        const auto deadline = std::chrono::steady_clock::now() + ExportLocator::searchTime;
+        const std::optional<TrashedFiles::Item> item = TrashedFiles::find(trashes, path, fingerprint, deadline);
+        return item && TrashedFiles::putBack(*item, *files) == TrashedFiles::PutBack::done;
+    };
+    // Beside the writes of saved files, off the removal's own thread: it touches nothing in "Trashing".
+    const bool isBack = co_await detached(WorkPools::userInitiated(), std::move(putBack));
+    setRestoring(id, false);
+    if (isBack)
+        refreshFileStatus(); // the same file at the same path: its record and bookmark stand as they are
+    co_return isBack;
 }
 
 QList<QUuid> LibraryModel::recoverInterruptedTrash()

@@ -2,6 +2,7 @@
 
 #include "persistence/LibraryCoding.h"
 #include "platform/FolderListing.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +90,7 @@ void StagingFolder::unstage(const QString &staged, const QString &original)
     removeIfEmpty(QFileInfo(staged).path());
 }
 
-int StagingFolder::mark(const QUuid &id)
+int StagingFolder::mark(const QUuid &id, const QByteArray &note)
 {
     if (const int error = makeFolder(id); error != 0)
         return error;
@@ -98,10 +99,24 @@ int StagingFolder::mark(const QUuid &id)
         return 0;
     if (fd < 0)
         return -fd;
+    // The note only helps an undo find the file in the Trash: without it the file is written again.
+    if (!note.isEmpty())
+        (void)m_files->writeAll(fd, note);
     // The mark must outlive a crash as the trashing it announces does.
     const int synced = m_files->fsync(fd);
     m_files->close(fd);
     return synced < 0 ? -synced : 0;
+}
+
+std::optional<QByteArray> StagingFolder::markNote(const QUuid &id) const
+{
+    const QString mark = folderOf(id) + u'/' + markName;
+    if (typeAt(mark) != S_IFREG)
+        return std::nullopt;
+    QFile file;
+    if (RegularFile::open(file, mark) != 0)
+        return std::nullopt;
+    return file.read(4096);
 }
 
 void StagingFolder::unmark(const QString &folder)

@@ -43,8 +43,11 @@ public:
     /// stays), and removes its folder once it is empty.
     void unstage(const QString &staged, const QString &original);
 
-    /// Notes that the record's saved file is about to go to the Trash. 0 or an errno.
-    [[nodiscard]] int mark(const QUuid &id);
+    /// Notes that the record's saved file is about to go to the Trash, with
+    /// `note` (what tells the file in the Trash, best effort). 0 or an errno.
+    [[nodiscard]] int mark(const QUuid &id, const QByteArray &note = {});
+    /// What the record's mark says; none when there is no mark (or a link).
+    [[nodiscard]] std::optional<QByteArray> markNote(const QUuid &id) const;
     /// Settles it: removes the mark in `folder` (a record's folder), and the
     /// folder once it is empty.
     void unmark(const QString &folder);

@@ -568,21 +568,20 @@ void tst_LibraryWindow::reconcilesOncePerActivationWhileShown()
 
     QVERIFY(QFile::remove(first.exportInfo->filePath));
     emitApplicationState(Qt::ApplicationActive);
-    // The file manager's deletion is followed once the search for a moved file comes back empty.
-    QTRY_VERIFY(!library.record(first.id));
-    QCOMPARE(library.lastRemoval()->reason, LibraryModel::RemovalReason::deletedInFinder);
+    // A reconciliation looks at the files: gone without a trace, the file is missing.
+    QTRY_VERIFY(library.missingExports().contains(first.id));
 
     QVERIFY(QFile::remove(second.exportInfo->filePath));
     emitApplicationState(Qt::ApplicationActive); // no new activation
-    QVERIFY(library.record(second.id));
+    QVERIFY(!library.missingExports().contains(second.id));
     window.hide();
     emitApplicationState(Qt::ApplicationInactive);
     emitApplicationState(Qt::ApplicationActive); // the window is closed
-    QVERIFY(library.record(second.id));
+    QVERIFY(!library.missingExports().contains(second.id));
     window.show();
     emitApplicationState(Qt::ApplicationInactive);
     emitApplicationState(Qt::ApplicationActive);
-    QTRY_VERIFY(!library.record(second.id));
+    QTRY_VERIFY(library.missingExports().contains(second.id));
 }
 
 void tst_LibraryWindow::anActivationBeforeTheFirstDrawingWaitsForIt()
@@ -596,7 +595,7 @@ void tst_LibraryWindow::anActivationBeforeTheFirstDrawingWaitsForIt()
     window.show();
     emitApplicationState(Qt::ApplicationActive); // as at launch: before the window is drawn
     QVERIFY(!library.missingExports().contains(saved.id)); // no file looked at yet
-    QTRY_VERIFY(!library.record(saved.id)); // once drawn, the deletion is followed
+    QTRY_VERIFY(library.missingExports().contains(saved.id)); // once drawn, the files are looked at
 }
 
 void tst_LibraryWindow::aReconciliationMeanwhileStandsInForTheWaitingOne()

@@ -17,6 +17,7 @@ private slots:
     void aFolderMadeAgainIsWatchedAgain();
     void aFolderThatCouldNotBeWatchedIsTriedAgain();
     void movesAreToldFromDeletions();
+    void whatInotifyHoldsIsHandedOverOnRequest();
 };
 
 void tst_FolderWatcher::firstChangeComesAtOnceThenBatchesWaitForTheLatency()
@@ -128,6 +129,33 @@ void tst_FolderWatcher::movesAreToldFromDeletions()
                                          {Kind::moved, shots + u"/c.png"_qs, other + u"/c.png"_qs},
                                          {Kind::movedAway, shots + u"/d.png"_qs, {}},
                                          {Kind::arrived, shots + u"/e.png"_qs, {}}}));
+}
+
+// A decision about a missing file first takes what the watcher holds: events
+// inotify has not reported yet and a batch still waiting for its time.
+void tst_FolderWatcher::whatInotifyHoldsIsHandedOverOnRequest()
+{
+    QTemporaryDir dir;
+    const QString shots = dir.path() + u"/Shots"_qs;
+    QVERIFY(QDir().mkpath(shots));
+    for (const QString &name : {u"a.png"_qs, u"b.png"_qs})
+        QVERIFY(QFile(shots + u'/' + name).open(QIODevice::WriteOnly));
+    VirtualClock clock;
+    int batches = 0;
+    FolderWatcher watcher([&](const QList<FolderEvent> &) { ++batches; }, clock);
+    QVERIFY(watcher.takePending().isEmpty()); // nothing watched yet
+    watcher.watch({shots});
+
+    using Kind = FolderEvent::Kind;
+    QVERIFY(QFile::remove(shots + u"/a.png"_qs));
+    QTRY_COMPARE(clock.pendingCount(), std::size_t(1)); // read, its batch on the way
+    QVERIFY(QFile::remove(shots + u"/b.png"_qs));       // still in inotify
+    QCOMPARE(watcher.takePending(), (QList<FolderEvent>{{Kind::deleted, shots + u"/a.png"_qs, {}},
+                                                        {Kind::deleted, shots + u"/b.png"_qs, {}}}));
+    clock.advance(std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(batches, 0); // told once
+    QVERIFY(watcher.takePending().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_FolderWatcher)

@@ -43,6 +43,9 @@ private slots:
     void connected();
     void emptyTableKeepsRemovableVolumesDisconnected();
     void systemTableListsTheDiskOfThisFolder();
+    void fileSystemToSearchForAMovedFile_data();
+    void fileSystemToSearchForAMovedFile();
+    void kindsOfFileSystemSearched();
 };
 
 void tst_VolumeRule::connected_data()
@@ -95,6 +98,41 @@ void tst_VolumeRule::systemTableListsTheDiskOfThisFolder()
     const bool listed = std::any_of(snapshot.mounted.cbegin(), snapshot.mounted.cend(),
                                     [&](const Mount &mount) { return mount.mountPath == root; });
     QVERIFY2(listed, qPrintable(root));
+}
+
+void tst_VolumeRule::fileSystemToSearchForAMovedFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("top"); // where it is mounted
+    QTest::addColumn<bool>("searchable");
+    QTest::newRow("home on the system disk") << u"/home/ann/Shots"_qs << u"/"_qs << true;
+    QTest::newRow("plugged drive") << u"/media/ann/USB/Shots"_qs << u"/media/ann/USB"_qs << true;
+    QTest::newRow("mount point with a trailing slash") << u"/mnt/backup/Shots"_qs << u"/mnt/backup"_qs << true;
+    QTest::newRow("memory") << u"/run/user/1000/Shots"_qs << u"/run/user/1000"_qs << true;
+    QTest::newRow("network share") << u"/home/ann/work/Shots"_qs << u"/home/ann/work"_qs << false;
+    QTest::newRow("gvfs share") << u"/run/user/1000/gvfs/smb-share:server=nas,share=photos/Shots"_qs
+                                << u"/run/user/1000/gvfs/smb-share:server=nas,share=photos"_qs << false;
+}
+
+void tst_VolumeRule::fileSystemToSearchForAMovedFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, top);
+    QFETCH(bool, searchable);
+    const std::optional<Mount> mount = VolumeRule::mountHolding(path, desktop());
+    QVERIFY(mount);
+    QCOMPARE(mount->mountPath, top);
+    QCOMPARE(VolumeRule::isSearchable(mount->fileSystemType), searchable);
+}
+
+void tst_VolumeRule::kindsOfFileSystemSearched()
+{
+    // The kernel's own, and FUSE, which may be a network share in disguise.
+    for (const QString &type : {u"proc"_qs, u"sysfs"_qs, u"fuse.sshfs"_qs, u"fuse.mystery"_qs, u"nfs"_qs, QString()})
+        QVERIFY2(!VolumeRule::isSearchable(type), qPrintable(type));
+    for (const QString &type : {u"ext4"_qs, u"btrfs"_qs, u"vfat"_qs, u"fuseblk"_qs, u"tmpfs"_qs})
+        QVERIFY2(VolumeRule::isSearchable(type), qPrintable(type));
+    QCOMPARE(VolumeRule::mountHolding(u"/home/ann"_qs, {}), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(tst_VolumeRule)

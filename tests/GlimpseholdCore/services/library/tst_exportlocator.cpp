@@ -2,11 +2,15 @@
 
 #include "platform/BookmarkMisses.h"
 #include "platform/FileBookmark.h"
+#include "platform/MountTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <unistd.h>
 
 using namespace glimpsehold;
 
@@ -17,6 +21,13 @@ bool writeFile(const QString &path)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::NewOnly) && file.write("png") == 3;
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool move(const QString &from, const QString &to)
@@ -52,6 +63,9 @@ private slots:
     void staleBookmarkIsRenewed();
     void rememberedMissIsForgottenWhenASearchedFolderChanges();
     void missInTooLargeATreeIsNotRemembered();
+    void placesToLookForLostFiles();
+    void lostFileIsFoundOrKnownTrashedOnlyOnEvidence_data();
+    void lostFileIsFoundOrKnownTrashedOnlyOnEvidence();
 };
 
 void tst_ExportLocator::followsTheSavedFile_data()
@@ -130,6 +144,123 @@ void tst_ExportLocator::missInTooLargeATreeIsNotRemembered()
         QVERIFY(writeFile(saved.shots + u"/File %1.png"_qs.arg(n)));
     QCOMPARE(ExportLocator::resolve(saved.info, &misses), std::nullopt);
     QCOMPARE(misses.size(), 0);
+}
+
+void tst_ExportLocator::placesToLookForLostFiles()
+{
+    MountTable::Snapshot mounts{{{u"/"_qs, u"ext4"_qs}, {u"/media/ann/USB"_qs, u"vfat"_qs},
+                                 {u"/srv/share"_qs, u"nfs4"_qs}},
+                                {}};
+    const auto lost = [](const QString &folder, bool searchFar) {
+        return ExportLocator::LostFile{QUuid::createUuid(), ExportInfo{folder + u"/R.png"_qs, folder, {}, {}},
+                                       searchFar};
+    };
+    const QString home = u"/home/ann"_qs;
+    const QString homeTrash = u"/home/ann/.local/share/Trash"_qs;
+    using Folder = TrashedFiles::Folder;
+
+    const ExportLocator::SearchPlaces places = ExportLocator::placesFor(
+        {lost(u"/media/ann/USB/Shots"_qs, true), lost(u"/home/ann/Shots"_qs, true), lost(u"/srv/share/Shots"_qs, true)},
+        home, homeTrash, 1000, mounts);
+    QCOMPARE(places.trashes, (QList<Folder>{{homeTrash, {}},
+                                            {u"/media/ann/USB/.Trash/1000"_qs, u"/media/ann/USB"_qs},
+                                            {u"/media/ann/USB/.Trash-1000"_qs, u"/media/ann/USB"_qs},
+                                            {u"/.Trash/1000"_qs, u"/"_qs},
+                                            {u"/.Trash-1000"_qs, u"/"_qs}}));
+    // The home folder first; nothing on a network share.
+    QCOMPARE(places.roots, (QStringList{home, u"/media/ann/USB"_qs, u"/"_qs}));
+    // Files not searched far: their Trash folders only.
+    QCOMPARE(ExportLocator::placesFor({lost(u"/home/ann/Shots"_qs, false)}, home, homeTrash, 1000, mounts).roots,
+             QStringList());
+}
+
+void tst_ExportLocator::lostFileIsFoundOrKnownTrashedOnlyOnEvidence_data()
+{
+    QTest::addColumn<QString>("fate");
+    QTest::addColumn<bool>("bookmarked");
+    QTest::addColumn<bool>("searchFar");
+    QTest::addColumn<QString>("verdict"); // trashed, found, or unknown
+
+    QTest::newRow("home Trash: its own file") << u"home trash"_qs << true << false << u"trashed"_qs;
+    QTest::newRow("home Trash: another file from its path") << u"home trash, other file"_qs << true << false
+                                                            << u"unknown"_qs;
+    QTest::newRow("home Trash without an info file") << u"home trash, no info"_qs << true << false
+                                                     << u"trashed"_qs;
+    QTest::newRow("home Trash: its folder") << u"folder in home trash"_qs << true << false << u"trashed"_qs;
+    QTest::newRow("volume Trash, relative path") << u"volume trash"_qs << true << false << u"trashed"_qs;
+    QTest::newRow("volume Trash that is a link") << u"volume trash link"_qs << true << false << u"unknown"_qs;
+    QTest::newRow("no bookmark, trashed after the save") << u"home trash"_qs << false << false << u"trashed"_qs;
+    QTest::newRow("no bookmark, trashed before the save") << u"home trash, before"_qs << false << false
+                                                          << u"unknown"_qs;
+    QTest::newRow("moved far, searched far") << u"far"_qs << true << true << u"found"_qs;
+    QTest::newRow("moved far, searched before") << u"far"_qs << true << false << u"unknown"_qs;
+    QTest::newRow("moved far, into a hidden folder") << u"hidden"_qs << true << true << u"unknown"_qs;
+    QTest::newRow("deleted") << u"deleted"_qs << true << true << u"unknown"_qs;
+}
+
+// <temp> is the file system's top, <temp>/home the home folder with its Trash.
+void tst_ExportLocator::lostFileIsFoundOrKnownTrashedOnlyOnEvidence()
+{
+    QFETCH(QString, fate);
+    QFETCH(bool, bookmarked);
+    QFETCH(bool, searchFar);
+    QFETCH(QString, verdict);
+    QTemporaryDir dir;
+    const QString top = dir.path();
+    const QString home = top + u"/home"_qs;
+    const QString homeTrash = home + u"/.local/share/Trash"_qs;
+    const QString shots = home + u"/Shots"_qs;
+    const QString path = shots + u"/Report.png"_qs;
+    QVERIFY(writeFile(path));
+    const QDateTime savedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const ExportLocator::LostFile lost{QUuid::createUuid(),
+                                       ExportInfo{path, shots, savedAt,
+                                                  bookmarked ? FileBookmark::create(path) : std::nullopt},
+                                       searchFar};
+    const auto trash = [&](const QString &from, const QString &trashFolder, const QByteArray &pathEntry,
+                           qint64 secondsAgo = 60) {
+        const QString name = QFileInfo(from).fileName();
+        QVERIFY(move(from, trashFolder + u"/files/"_qs + name));
+        const QByteArray date = QDateTime::currentDateTime().addSecs(-secondsAgo).toString(Qt::ISODate).toLatin1();
+        QVERIFY(writeFileBytes(trashFolder + u"/info/"_qs + name + u".trashinfo"_qs,
+                               "[Trash Info]\nPath=" + pathEntry + "\nDeletionDate=" + date + "\n"));
+    };
+    const QByteArray encodedPath = QUrl::toPercentEncoding(path, "/");
+    const QString volumeTrash = top + u"/.Trash-"_qs + QString::number(::getuid());
+
+    if (fate == u"home trash"_qs) {
+        trash(path, homeTrash, encodedPath);
+    } else if (fate == u"home trash, before"_qs) {
+        trash(path, homeTrash, encodedPath, 2 * 3600);
+    } else if (fate == u"home trash, other file"_qs) {
+        QVERIFY(move(path, top + u"/Elsewhere/.hidden/Report.png"_qs));
+        QVERIFY(writeFile(path));
+        trash(path, homeTrash, encodedPath);
+    } else if (fate == u"home trash, no info"_qs) {
+        QVERIFY(move(path, homeTrash + u"/files/Report.png"_qs));
+    } else if (fate == u"folder in home trash"_qs) {
+        trash(shots, homeTrash, QUrl::toPercentEncoding(shots, "/"));
+    } else if (fate == u"volume trash"_qs) {
+        trash(path, volumeTrash, "home/Shots/Report.png");
+    } else if (fate == u"volume trash link"_qs) {
+        QVERIFY(QDir().mkpath(top + u"/Planted"_qs));
+        QVERIFY(QFile::link(top + u"/Planted"_qs, volumeTrash));
+        trash(path, volumeTrash, "home/Shots/Report.png");
+    } else if (fate == u"far"_qs) {
+        QVERIFY(move(path, top + u"/Elsewhere/2026/March/Report.png"_qs));
+    } else if (fate == u"hidden"_qs) {
+        QVERIFY(move(path, top + u"/Elsewhere/.cache/Report.png"_qs));
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+
+    MountTable::Snapshot mounts{{{u"/"_qs, u"ext4"_qs}, {top, u"ext4"_qs}}, {}};
+    const ExportLocator::SearchPlaces places = ExportLocator::placesFor({lost}, home, homeTrash, ::getuid(), mounts);
+    const ExportLocator::LostFileSearch result = ExportLocator::lookFor({lost}, places);
+    QCOMPARE(result.trashed.contains(lost.id), verdict == u"trashed"_qs);
+    QCOMPARE(result.found.contains(lost.id), verdict == u"found"_qs);
+    if (verdict == u"found"_qs)
+        QCOMPARE(result.found.value(lost.id), top + u"/Elsewhere/2026/March/Report.png"_qs);
 }
 
 QTEST_GUILESS_MAIN(tst_ExportLocator)
