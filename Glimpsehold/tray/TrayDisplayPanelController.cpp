@@ -6,6 +6,7 @@
 #include "platform/X11FullScreen.h"
 #include "platform/X11PointerButtons.h"
 #include "services/tray/TrayController.h"
+#include "tray/BesideTray.h"
 #include "tray/TrayHoverRegion.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayRootView.h"
@@ -260,11 +261,7 @@ void TrayDisplayPanelController::chooseSaveFolder(const std::optional<QString> &
     picker->setWindowModality(Qt::WindowModal);
     picker->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_folderPicker = picker;
-    picker->adjustSize();
-    if (const QScreen *screen = m_panel->screen())
-        picker->move(TrayPanelFrames::chooserOrigin(QRectF(m_panel->frameGeometry()), QSizeF(picker->size()),
-                                                    QRectF(screen->availableGeometry()))
-                         .toPoint());
+    BesideTray::place(*picker, *m_panel);
     // finished() comes once, whether chosen, cancelled or rejected by hide().
     connect(picker, &QFileDialog::finished, picker, [picker, completion = std::move(completion)](int result) {
         const QStringList chosen = picker->selectedFiles();
