@@ -4,7 +4,7 @@
 #include "platform/ReduceMotion.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11FullScreen.h"
-#include "platform/X11PointerButtons.h"
+#include "platform/X11ButtonPresses.h"
 #include "services/tray/TrayController.h"
 #include "tray/BesideTray.h"
 #include "tray/TrayHoverRegion.h"
@@ -46,9 +46,8 @@ bool x11FullScreenCovers(const QRectF &frame)
 } // namespace
 
 TrayDisplayPanelController::TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                                                       ButtonSource pressedButtons, FullScreenTest coveredByFullScreen)
-    : m_tray(tray), m_displayID(displayID),
-      m_pressedButtons(pressedButtons ? std::move(pressedButtons) : &X11PointerButtons::pressed),
+                                                       Presses presses, FullScreenTest coveredByFullScreen)
+    : m_tray(tray), m_displayID(displayID), m_presses(presses),
       m_coveredByFullScreen(coveredByFullScreen ? std::move(coveredByFullScreen) : &x11FullScreenCovers)
 {
     m_hoverTimer.setInterval(1000 / pointerSamplesPerSecond);
@@ -72,6 +71,11 @@ void TrayDisplayPanelController::show()
         m_panel = std::make_unique<TrayPanelWindow>(m_tray, *this);
         m_panel->setRootView(new TrayView(m_tray, m_presentation, m_panel->content(),
                                           {m_panel->isTranslucent(), ReduceMotion::isOn()}));
+    }
+    if (m_presses == Presses::fromDesktop && !m_listensForPresses && QGuiApplication::platformName() == u"xcb"_qs) {
+        m_listensForPresses = true;
+        connect(&X11ButtonPresses::shared(), &X11ButtonPresses::pressed, this,
+                &TrayDisplayPanelController::pointerPressed);
     }
     ++m_visibilityGeneration; // a fade-out still running finishes nothing
     const bool wasVisible = m_panel->isVisible();
@@ -291,15 +295,9 @@ void TrayDisplayPanelController::samplePointer()
 {
     if (!m_panel)
         return;
+    // While it moves, the panel counts as where it is going.
     const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
     const QPointF pointer = m_tray.services().pointerLocation();
-    const Qt::MouseButtons buttons = m_pressedButtons();
-    const bool pressed = (buttons & ~m_lastButtons) != Qt::NoButton;
-    m_lastButtons = buttons;
-    // While it moves, the panel counts as where it is going.
-    if (pressed && !holds(frame, pointer) && m_panel->isVisible())
-        m_tray.clickedOutside();
-
     const bool hidden = m_tray.mode() == TrayMode::topCenter && m_collapsed && screenCoveredByFullScreen();
     if (!m_isApplyingFrame)
         setHiddenByFullScreen(hidden);
@@ -310,6 +308,16 @@ void TrayDisplayPanelController::samplePointer()
         return;
     }
     m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
+}
+
+void TrayDisplayPanelController::pointerPressed()
+{
+    if (!m_panel || !m_hoverTimer.isActive() || !m_panel->isVisible())
+        return; // hidden: presses elsewhere are none of the tray's business
+    // While it moves, the panel counts as where it is going.
+    const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
+    if (!holds(frame, m_tray.services().pointerLocation()))
+        m_tray.clickedOutside();
 }
 
 bool TrayDisplayPanelController::screenCoveredByFullScreen()

@@ -35,15 +35,16 @@ public:
     /// full-screen window covers its screen (twice a second).
     static constexpr int fullScreenCheckInterval = pointerSamplesPerSecond / 2;
 
-    /// The buttons held down anywhere on the desktop.
-    using ButtonSource = std::function<Qt::MouseButtons()>;
+    /// Who reports presses anywhere on the desktop: the X server, or the
+    /// caller through pointerPressed().
+    enum class Presses { fromDesktop, fromCaller };
     /// Whether a full-screen window covers the screen with this frame.
     using FullScreenTest = std::function<bool(const QRectF &screenFrame)>;
 
     /// For `tray`, standing on `displayID` (none: a floating island). The
-    /// buttons and the full-screen windows come from the X server unless given.
+    /// full-screen windows come from the X server unless given.
     TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                               ButtonSource pressedButtons = {}, FullScreenTest coveredByFullScreen = {});
+                               Presses presses = Presses::fromDesktop, FullScreenTest coveredByFullScreen = {});
     ~TrayDisplayPanelController() override;
 
     void show() override;
@@ -78,10 +79,12 @@ public:
     /// while a full-screen window covers its screen; the pointer at the
     /// screen's top edge still opens it.
     [[nodiscard]] bool isHiddenByFullScreen() const { return m_hiddenByFullScreen; }
-    /// Tells the tray whether the pointer is over it, and of a press that
-    /// began outside its window since the last sample (Qt sees no presses in
-    /// other programs' windows).
+    /// Tells the tray whether the pointer is over it.
     void samplePointer();
+    /// A button went down somewhere on the desktop (Qt sees no presses in
+    /// other programs' windows): outside the panel's frame, while it is
+    /// shown, that is the tray's clickedOutside().
+    void pointerPressed();
 
 private:
     [[nodiscard]] TrayScreens screens() const;
@@ -116,8 +119,8 @@ private:
     bool m_isApplyingFrame = false;
     bool m_isMovingIsland = false;
     QTimer m_hoverTimer;
-    ButtonSource m_pressedButtons;
-    Qt::MouseButtons m_lastButtons;
+    Presses m_presses;
+    bool m_listensForPresses = false;
     FullScreenTest m_coveredByFullScreen;
     int m_samplesUntilFullScreenCheck = 0;
     bool m_screenCovered = false;
