@@ -85,6 +85,13 @@ public:
     /// other programs' windows): outside the panel's frame, while it is
     /// shown, that is the tray's clickedOutside().
     void pointerPressed();
+    /// A press landed in the open panel while the inline form is up: the
+    /// panel takes the keyboard, as it does when the form opens.
+    void formPressed();
+    /// Whether the panel holds the keyboard for the inline form, from its
+    /// opening, a press into it or the end of the folder chooser until the
+    /// form closes or a press lands outside.
+    [[nodiscard]] bool hasKeyboard() const { return m_hasKeyboard; }
 
 private:
     [[nodiscard]] TrayScreens screens() const;
@@ -105,6 +112,11 @@ private:
     /// Throttled: the window list is read at most twice a second.
     [[nodiscard]] bool screenCoveredByFullScreen();
     void setHiddenByFullScreen(bool hidden);
+    /// The window accepts focus and is activated; the name field has the
+    /// keys unless another control of the panel has them.
+    void takeKeyboard();
+    /// The window takes no focus again; a closed form hands the keyboard back.
+    void releaseKeyboard();
 
     TrayController &m_tray;
     std::optional<std::uint32_t> m_displayID;
@@ -121,6 +133,7 @@ private:
     QTimer m_hoverTimer;
     Presses m_presses;
     bool m_listensForPresses = false;
+    bool m_hasKeyboard = false;
     FullScreenTest m_coveredByFullScreen;
     int m_samplesUntilFullScreenCheck = 0;
     bool m_screenCovered = false;
@@ -129,6 +142,8 @@ private:
     /// The frame at the start of an edge drag, while one runs.
     std::optional<QRectF> m_resizeStart;
     QPointer<QFileDialog> m_folderPicker;
+    /// hide() is ending the folder chooser: its answer comes at once.
+    bool m_isRejectingPicker = false;
     QPointer<QPropertyAnimation> m_animation;
     QPointer<QPropertyAnimation> m_fade;
 };
