@@ -60,7 +60,9 @@ public:
     bool grabControlAltT()
     {
         // Xvfb's keyboard: Alt on Mod1, Num Lock on Mod2.
-        for (const quint16 lock : std::initializer_list<quint16>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2}) {
+        const std::initializer_list<quint16> locks{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                                   XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+        for (const quint16 lock : locks) {
             const auto cookie = xcb_grab_key_checked(m_connection, 1, m_root,
                                                      XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | lock, m_keycode,
                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
