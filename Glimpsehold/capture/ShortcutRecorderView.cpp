@@ -41,6 +41,9 @@ void ShortcutRecorderView::toggleRecording()
     m_shortcuts->beginRecording();
     qApp->installEventFilter(this);
     m_listening = true;
+    // A combination another program has grabbed would never reach us: while
+    // we hold the whole keyboard, no other grab takes a press.
+    grabKeyboard();
 }
 
 bool ShortcutRecorderView::eventFilter(QObject *watched, QEvent *event)
@@ -78,6 +81,7 @@ void ShortcutRecorderView::hideEvent(QHideEvent *event)
 void ShortcutRecorderView::stop(std::optional<KeyCombo> combo)
 {
     if (m_listening) {
+        releaseKeyboard();
         qApp->removeEventFilter(this);
         m_listening = false;
     }

@@ -1,6 +1,7 @@
 #include "shell/LibraryAlerts.h"
 
 #include "services/library/LibraryModel.h"
+#include "tray/BesideTray.h"
 
 #include <QMessageBox>
 
@@ -29,6 +30,7 @@ void LibraryAlerts::present()
     m_alert = new QMessageBox(QMessageBox::Warning, u"Glimpsehold"_qs, error->title, QMessageBox::Ok);
     m_alert->setInformativeText(error->message);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    BesideTray::placeBesideOpenTray(*m_alert); // the open tray would hide it
     connect(m_alert, &QMessageBox::finished, this, [this, id = error->id] {
         if (m_library.presentedError() && m_library.presentedError()->id == id)
             m_library.setPresentedError(std::nullopt);

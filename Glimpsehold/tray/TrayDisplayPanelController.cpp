@@ -4,16 +4,21 @@
 #include "platform/ReduceMotion.h"
 #include "platform/X11Coordinates.h"
 #include "platform/X11FullScreen.h"
-#include "platform/X11PointerButtons.h"
+#include "platform/X11ButtonPresses.h"
+#include "platform/X11InputFocus.h"
 #include "platform/X11WorkArea.h"
 #include "services/tray/TrayController.h"
+#include "tray/BesideTray.h"
 #include "tray/TrayHoverRegion.h"
+#include "tray/TrayInlineForm.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayRootView.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWindow>
 
@@ -43,12 +48,29 @@ bool x11FullScreenCovers(const QRectF &frame)
     return false;
 }
 
+// The tray's folder chooser. It hands the keyboard on before its window goes,
+// while it still has it: a window manager gives the keyboard of a focused
+// window that vanishes to a window of its own choice (the library window, say),
+// which would take it from the panel again.
+class TrayFolderChooser final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<void()> beforeClosing;
+
+protected:
+    void done(int result) override
+    {
+        if (beforeClosing)
+            beforeClosing();
+        QFileDialog::done(result);
+    }
+};
+
 } // namespace
 
 TrayDisplayPanelController::TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                                                       ButtonSource pressedButtons, FullScreenTest coveredByFullScreen)
-    : m_tray(tray), m_displayID(displayID),
-      m_pressedButtons(pressedButtons ? std::move(pressedButtons) : &X11PointerButtons::pressed),
+                                                       Presses presses, FullScreenTest coveredByFullScreen)
+    : m_tray(tray), m_displayID(displayID), m_presses(presses),
       m_coveredByFullScreen(coveredByFullScreen ? std::move(coveredByFullScreen) : &x11FullScreenCovers)
 {
     m_hoverTimer.setInterval(1000 / pointerSamplesPerSecond);
@@ -73,6 +95,11 @@ void TrayDisplayPanelController::show()
         m_panel->setRootView(new TrayView(m_tray, m_presentation, m_panel->content(),
                                           {m_panel->isTranslucent(), ReduceMotion::isOn()}));
     }
+    if (m_presses == Presses::fromDesktop && !m_listensForPresses && QGuiApplication::platformName() == u"xcb"_qs) {
+        m_listensForPresses = true;
+        connect(&X11ButtonPresses::shared(), &X11ButtonPresses::pressed, this,
+                &TrayDisplayPanelController::pointerPressed);
+    }
     ++m_visibilityGeneration; // a fade-out still running finishes nothing
     const bool wasVisible = m_panel->isVisible();
     applyFrame(targetFrame(), false);
@@ -91,8 +118,10 @@ void TrayDisplayPanelController::show()
 
 void TrayDisplayPanelController::hide()
 {
-    if (m_folderPicker)
-        m_folderPicker->reject(); // its completion reports no folder
+    if (m_folderPicker) {
+        const QScopedValueRollback rejecting(m_isRejectingPicker, true);
+        m_folderPicker->reject(); // its completion reports no folder, at once
+    }
     m_hoverTimer.stop();
     if (!m_panel)
         return;
@@ -233,17 +262,55 @@ void TrayDisplayPanelController::rememberFrame()
 
 void TrayDisplayPanelController::inlineEditingChanged(bool editing)
 {
+    if (editing)
+        takeKeyboard();
+    else
+        releaseKeyboard();
+}
+
+void TrayDisplayPanelController::formPressed()
+{
+    if (!m_tray.saveSession() || m_tray.isCollapsed() || (m_hasKeyboard && m_panel && m_panel->isActiveWindow()))
+        return;
+    takeKeyboard();
+}
+
+void TrayDisplayPanelController::takeKeyboard()
+{
     if (!m_panel)
         return;
-    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, !editing);
+    m_hasKeyboard = true;
+    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // Qt refuses to activate a window that accepts no focus, so the form's
     // field could never take the keyboard.
     if (QWindow *window = m_panel->windowHandle())
-        window->setFlag(Qt::WindowDoesNotAcceptFocus, !editing);
-    if (editing) {
-        m_panel->raise();
-        m_panel->activateWindow();
-    }
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    // A press on a folder row or a button leaves no control with the keys:
+    // typing goes on into the name.
+    if (!m_panel->focusWidget())
+        if (auto *form = m_panel->findChild<TraySaveView *>(); form && form->nameField()->isEnabled())
+            form->nameField()->setFocus(Qt::OtherFocusReason);
+    m_panel->raise();
+    m_panel->activateWindow();
+}
+
+void TrayDisplayPanelController::releaseKeyboard()
+{
+    m_hasKeyboard = false;
+    if (!m_panel)
+        return;
+    if (QWidget *focused = m_panel->focusWidget())
+        focused->clearFocus();
+    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    QWindow *window = m_panel->windowHandle();
+    if (!window)
+        return;
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // A form that closed hands the keyboard back. After a press outside, the
+    // window manager gives it to what was pressed; taking it from the panel
+    // then could take it from that window.
+    if (!m_tray.saveSession())
+        X11InputFocus::giveUp(std::uint32_t(window->winId()));
 }
 
 void TrayDisplayPanelController::chooseSaveFolder(const std::optional<QString> &startingAt,
@@ -253,7 +320,7 @@ void TrayDisplayPanelController::chooseSaveFolder(const std::optional<QString> &
         completion(std::nullopt);
         return;
     }
-    auto *picker = new QFileDialog(m_panel.get(), u"Choose a Folder"_qs, startingAt.value_or(QString()));
+    auto *picker = new TrayFolderChooser(m_panel.get(), u"Choose a Folder"_qs, startingAt.value_or(QString()));
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setFileMode(QFileDialog::Directory);
     picker->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
@@ -261,16 +328,43 @@ void TrayDisplayPanelController::chooseSaveFolder(const std::optional<QString> &
     picker->setWindowModality(Qt::WindowModal);
     picker->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_folderPicker = picker;
-    picker->adjustSize();
-    if (const QScreen *screen = m_panel->screen())
-        picker->move(TrayPanelFrames::chooserOrigin(QRectF(m_panel->frameGeometry()), QSizeF(picker->size()),
-                                                    QRectF(screen->availableGeometry()))
-                         .toPoint());
+    BesideTray::place(*picker, *m_panel);
+    // The form keeps the keyboard once the chooser is done, chosen or not.
+    picker->beforeClosing = [this] {
+        if (!m_isRejectingPicker && m_tray.saveSession())
+            takeKeyboard();
+    };
     // finished() comes once, whether chosen, cancelled or rejected by hide().
-    connect(picker, &QFileDialog::finished, picker, [picker, completion = std::move(completion)](int result) {
+    // The answer goes out once the chooser's window has gone (it is deleted
+    // on closing), when nothing can take the keyboard from the panel any more;
+    // when hide() ends it, at once.
+    struct Answer {
+        std::function<void(std::optional<QString>)> completion;
+        std::optional<QString> folder;
+        void give()
+        {
+            if (const auto run = std::exchange(completion, {}))
+                run(folder);
+        }
+    };
+    auto answer = std::make_shared<Answer>(Answer{std::move(completion), std::nullopt});
+    connect(picker, &QFileDialog::finished, picker, [this, picker, answer](int result) {
         const QStringList chosen = picker->selectedFiles();
-        completion(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first()) : std::nullopt);
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            answer->folder = chosen.first();
+        if (m_isRejectingPicker)
+            answer->give();
     });
+    connect(
+        picker, &QObject::destroyed, this,
+        [this, answer] {
+            if (!answer->completion)
+                return;
+            answer->give(); // the form takes input again
+            if (m_tray.saveSession() && m_panel && m_panel->isVisible())
+                takeKeyboard(); // should the window manager have moved it meanwhile
+        },
+        Qt::QueuedConnection);
     picker->open();
 }
 
@@ -295,15 +389,9 @@ void TrayDisplayPanelController::samplePointer()
 {
     if (!m_panel)
         return;
+    // While it moves, the panel counts as where it is going.
     const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
     const QPointF pointer = m_tray.services().pointerLocation();
-    const Qt::MouseButtons buttons = m_pressedButtons();
-    const bool pressed = (buttons & ~m_lastButtons) != Qt::NoButton;
-    m_lastButtons = buttons;
-    // While it moves, the panel counts as where it is going.
-    if (pressed && !holds(frame, pointer) && m_panel->isVisible())
-        m_tray.clickedOutside();
-
     const bool hidden = m_tray.mode() == TrayMode::topCenter && m_collapsed && screenCoveredByFullScreen();
     if (!m_isApplyingFrame)
         setHiddenByFullScreen(hidden);
@@ -314,6 +402,16 @@ void TrayDisplayPanelController::samplePointer()
         return;
     }
     m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
+}
+
+void TrayDisplayPanelController::pointerPressed()
+{
+    if (!m_panel || !m_hoverTimer.isActive() || !m_panel->isVisible())
+        return; // hidden: presses elsewhere are none of the tray's business
+    // While it moves, the panel counts as where it is going.
+    const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
+    if (!holds(frame, m_tray.services().pointerLocation()))
+        m_tray.clickedOutside();
 }
 
 bool TrayDisplayPanelController::screenCoveredByFullScreen()

@@ -35,15 +35,16 @@ public:
     /// full-screen window covers its screen (twice a second).
     static constexpr int fullScreenCheckInterval = pointerSamplesPerSecond / 2;
 
-    /// The buttons held down anywhere on the desktop.
-    using ButtonSource = std::function<Qt::MouseButtons()>;
+    /// Who reports presses anywhere on the desktop: the X server, or the
+    /// caller through pointerPressed().
+    enum class Presses { fromDesktop, fromCaller };
     /// Whether a full-screen window covers the screen with this frame.
     using FullScreenTest = std::function<bool(const QRectF &screenFrame)>;
 
     /// For `tray`, standing on `displayID` (none: a floating island). The
-    /// buttons and the full-screen windows come from the X server unless given.
+    /// full-screen windows come from the X server unless given.
     TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                               ButtonSource pressedButtons = {}, FullScreenTest coveredByFullScreen = {});
+                               Presses presses = Presses::fromDesktop, FullScreenTest coveredByFullScreen = {});
     ~TrayDisplayPanelController() override;
 
     void show() override;
@@ -78,10 +79,19 @@ public:
     /// while a full-screen window covers its screen; the pointer at the
     /// screen's top edge still opens it.
     [[nodiscard]] bool isHiddenByFullScreen() const { return m_hiddenByFullScreen; }
-    /// Tells the tray whether the pointer is over it, and of a press that
-    /// began outside its window since the last sample (Qt sees no presses in
-    /// other programs' windows).
+    /// Tells the tray whether the pointer is over it.
     void samplePointer();
+    /// A button went down somewhere on the desktop (Qt sees no presses in
+    /// other programs' windows): outside the panel's frame, while it is
+    /// shown, that is the tray's clickedOutside().
+    void pointerPressed();
+    /// A press landed in the open panel while the inline form is up: the
+    /// panel takes the keyboard, as it does when the form opens.
+    void formPressed();
+    /// Whether the panel holds the keyboard for the inline form, from its
+    /// opening, a press into it or the end of the folder chooser until the
+    /// form closes or a press lands outside.
+    [[nodiscard]] bool hasKeyboard() const { return m_hasKeyboard; }
 
 private:
     [[nodiscard]] TrayScreens screens() const;
@@ -102,6 +112,11 @@ private:
     /// Throttled: the window list is read at most twice a second.
     [[nodiscard]] bool screenCoveredByFullScreen();
     void setHiddenByFullScreen(bool hidden);
+    /// The window accepts focus and is activated; the name field has the
+    /// keys unless another control of the panel has them.
+    void takeKeyboard();
+    /// The window takes no focus again; a closed form hands the keyboard back.
+    void releaseKeyboard();
 
     TrayController &m_tray;
     std::optional<std::uint32_t> m_displayID;
@@ -116,8 +131,9 @@ private:
     bool m_isApplyingFrame = false;
     bool m_isMovingIsland = false;
     QTimer m_hoverTimer;
-    ButtonSource m_pressedButtons;
-    Qt::MouseButtons m_lastButtons;
+    Presses m_presses;
+    bool m_listensForPresses = false;
+    bool m_hasKeyboard = false;
     FullScreenTest m_coveredByFullScreen;
     int m_samplesUntilFullScreenCheck = 0;
     bool m_screenCovered = false;
@@ -129,6 +145,8 @@ private:
     /// The frame at the start of an edge drag, while one runs.
     std::optional<QRectF> m_resizeStart;
     QPointer<QFileDialog> m_folderPicker;
+    /// hide() is ending the folder chooser: its answer comes at once.
+    bool m_isRejectingPicker = false;
     QPointer<QPropertyAnimation> m_animation;
     QPointer<QPropertyAnimation> m_fade;
 };

@@ -7,6 +7,7 @@
 #include "tray/TrayEdgeGrip.h"
 #include "tray/TrayGlassBackground.h"
 #include "tray/TrayHitTesting.h"
+#include "tray/TrayInlineForm.h"
 #include "tray/TrayIslandHandle.h"
 #include "tray/TraySilhouette.h"
 
@@ -131,7 +132,9 @@ void TrayPanelWindow::resizeEvent(QResizeEvent *event)
 
 void TrayPanelWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_tray.escape())
+    // Keys that reach a panel which gave up the keyboard (no window took it
+    // from it since) are not the user's answer to the tray.
+    if (event->key() == Qt::Key_Escape && m_controller.hasKeyboard() && m_tray.escape())
         return;
     QWidget::keyPressEvent(event);
 }
@@ -146,9 +149,18 @@ bool TrayPanelWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
+        QWidget *target = childAt(press->position().toPoint());
         // The press still reaches what it lands on.
-        if (press->button() == Qt::LeftButton && !TrayHitTesting::preservesSelection(childAt(press->position().toPoint())))
+        if (press->button() == Qt::LeftButton && !TrayHitTesting::preservesSelection(target))
             m_tray.clearSelection();
+        // The inline form takes typing once pressed, even after the panel
+        // gave up the keyboard.
+        for (QWidget *widget = target; widget && widget != this; widget = widget->parentWidget()) {
+            if (qobject_cast<TraySaveView *>(widget)) {
+                m_controller.formPressed();
+                break;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

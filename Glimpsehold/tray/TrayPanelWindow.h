@@ -25,6 +25,8 @@ public:
     void setNotchSize(const QSizeF &size);
     /// The compact form shows only its outline (and, floating, its handle).
     void setCollapsed(bool collapsed);
+    /// Whether it shows the open tray.
+    [[nodiscard]] bool isOpen() const { return !m_collapsed; }
     /// Whether a compositor lets the desktop show through (and fades show).
     [[nodiscard]] bool isTranslucent() const { return m_translucent; }
 

@@ -77,7 +77,8 @@ protected:
         if (m_tray.isCollapsed())
             return;
         // The open panel can be resized from its corner.
-        painter.translate(width() - gripPadding - gripSide / 2, height() - gripPadding - gripSide / 2);
+        painter.translate(TraySilhouette{m_presentation.values().notchSize}.cornerMarkCentre(QRectF(rect()), gripSide,
+                                                                                              gripPadding));
         painter.rotate(-45);
         TrayLook::paintSymbol(painter, QPointF(0, 0), gripSide, u"line.3.horizontal.decrease",
                               TrayColors::secondaryText());

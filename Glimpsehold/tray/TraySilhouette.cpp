@@ -1,6 +1,7 @@
 #include "tray/TraySilhouette.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace glimpsehold {
 
@@ -46,6 +47,18 @@ QPainterPath TraySilhouette::path(const QRectF &rect) const
     path.quadTo(left + e, top, left, top);
     path.closeSubpath();
     return path;
+}
+
+QPointF TraySilhouette::cornerMarkCentre(const QRectF &rect, qreal side, qreal padding) const
+{
+    // How far the rounded corner cuts in along the diagonal: a circle's arc
+    // standing free, the quadratic curve of path() below a notch.
+    const bool notched = notchSize.height() > 0;
+    const qreal right = notched ? rect.right() - earRadius(rect.height()) : rect.right();
+    const qreal cut = notched ? bottomRadius(rect.height()) / 4
+                              : freeCornerRadius(rect.size()) * (1 - 1 / std::sqrt(2.0));
+    const qreal inset = cut + padding + side / 2;
+    return {right - inset, rect.bottom() - inset};
 }
 
 } // namespace glimpsehold

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -98,6 +99,39 @@ bool TrayTile::isSelected() const
 QString TrayTile::detailText() const
 {
     return ScreenshotItemTexts::cardMetaLine(m_record.captureTypeLabel(), m_record.createdAt, QLocale::system());
+}
+
+QString TrayTile::fittedDetail(const QString &detail, const QFontMetricsF &metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(detail) <= width)
+        return detail;
+    // The time says which capture this is; the kind gives way first.
+    const qsizetype split = detail.lastIndexOf(u" · "_qs);
+    if (split < 0)
+        return metrics.elidedText(detail, Qt::ElideRight, width);
+    const QString time = detail.mid(split);
+    const qreal room = width - metrics.horizontalAdvance(time);
+    const QString kind = metrics.elidedText(detail.left(split), Qt::ElideRight, room);
+    if (kind.isEmpty())
+        return metrics.elidedText(time.mid(3), Qt::ElideRight, width);
+    return kind + time;
+}
+
+QRectF TrayTile::textRect() const
+{
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3); // room for the shadow
+    const QRectF content = card.adjusted(tilePadding, tilePadding, -tilePadding, -tilePadding);
+    return content.adjusted(tileTextInset, tileThumbnailHeight + tileStackSpacing, -tileTextInset, 0);
+}
+
+QFont TrayTile::detailFont()
+{
+    return TextStyles::font(10, QFont::Normal);
+}
+
+QString TrayTile::shownDetail() const
+{
+    return fittedDetail(detailText(), QFontMetricsF(detailFont()), textRect().width());
 }
 
 // --- hover
@@ -329,19 +363,18 @@ void TrayTile::paintEvent(QPaintEvent *)
         paintCheckBadge(painter, thumbnail);
 
     const QFont nameFont = TextStyles::font(11, QFont::Medium);
-    const QFont detailFont = TextStyles::font(10, QFont::Normal);
     const QFontMetricsF nameMetrics(nameFont);
-    const QRectF text = content.adjusted(tileTextInset, tileThumbnailHeight + tileStackSpacing, -tileTextInset, 0);
+    const QRectF text = textRect();
     painter.setFont(nameFont);
     painter.setPen(TrayColors::text());
     painter.drawText(QRectF(text.topLeft(), QSizeF(text.width(), nameMetrics.height())), Qt::AlignLeft,
                      nameMetrics.elidedText(m_displayName, Qt::ElideMiddle, text.width()));
-    painter.setFont(detailFont);
+    painter.setFont(detailFont());
     painter.setPen(TrayColors::secondaryText());
-    const QFontMetricsF detailMetrics(detailFont);
+    const QFontMetricsF detailMetrics(detailFont());
     painter.drawText(QRectF(text.left(), text.top() + nameMetrics.height() + tileLineSpacing, text.width(),
                             detailMetrics.height()),
-                     Qt::AlignLeft, detailMetrics.elidedText(detailText(), Qt::ElideRight, text.width()));
+                     Qt::AlignLeft, fittedDetail(detailText(), detailMetrics, text.width()));
     painter.restore();
 
     // The border lies inside the card's edge.

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDrag;
+class QFontMetricsF;
 class QMenu;
 
 namespace glimpsehold {
@@ -41,6 +42,11 @@ public:
     [[nodiscard]] QString displayName() const { return m_displayName; }
     /// The kind and the time: "Area · 9:41 AM".
     [[nodiscard]] QString detailText() const;
+    /// The detail line as the tile shows it at its present width: a narrow
+    /// tile cuts the kind, never the time.
+    [[nodiscard]] QString shownDetail() const;
+    /// `detail` ("kind · time") fitted to `width` with `metrics`.
+    [[nodiscard]] static QString fittedDetail(const QString &detail, const QFontMetricsF &metrics, qreal width);
     /// Whether its thumbnail was asked for (only once it is painted, so only on screen).
     [[nodiscard]] bool hasRequestedThumbnail() const { return m_thumbnailRequested; }
 
@@ -75,6 +81,9 @@ private:
     void requestThumbnail();
     void updateTexts();
     void paintCheckBadge(QPainter &painter, const QRectF &thumbnail) const;
+    /// Where the name and the detail line stand.
+    [[nodiscard]] QRectF textRect() const;
+    [[nodiscard]] static QFont detailFont();
 
     TrayController &m_tray;
     ScreenshotRecord m_record;

@@ -73,11 +73,16 @@ void TrayController::cancelPendingTrash()
 void TrayController::confirmPendingTrash()
 {
     const QList<QUuid> captures = qualifying(m_pendingTrashIDs);
-    setPendingTrashIDs({});
-    if (captures.isEmpty())
+    if (captures.isEmpty()) {
+        setPendingTrashIDs({});
         return; // saved or removed elsewhere meanwhile: the tray stays as it is
+    }
+    // The tray holds still while the files go, and refits once, to the Inbox
+    // without them and the message: the pointer that confirmed is judged
+    // against that frame, not against the shorter ones of the steps between.
+    interactionChanged(true);
+    setPendingTrashIDs({});
     performTrash(captures);
-    scheduleCollapse();
 }
 
 QCoro::Task<> TrayController::performTrash(QList<QUuid> ids)
@@ -97,11 +102,12 @@ QCoro::Task<> TrayController::performTrash(QList<QUuid> ids)
         co_return; // the tray went while the files were moved
     if (!refusal.isEmpty()) {
         flash(refusal);
-        co_return;
+    } else {
+        pruneSelection();
+        flash(outcome.failures.isEmpty() ? u"Moved %1 to the Trash."_qs.arg(outcome.removed.size())
+                                         : outcome.failures.first());
     }
-    pruneSelection();
-    flash(outcome.failures.isEmpty() ? u"Moved %1 to the Trash."_qs.arg(outcome.removed.size())
-                                     : outcome.failures.first());
+    interactionChanged(false); // refits, and closes the tray when nothing holds it open
 }
 
 bool TrayController::escape()

@@ -130,13 +130,22 @@ QRectF TrayPanelFrames::liveResized(const QRectF &start, qreal dx, bool rightEdg
     return hangingFrom(topCenter(start), QSizeF(width, start.height()));
 }
 
-QPointF TrayPanelFrames::chooserOrigin(const QRectF &panel, const QSizeF &chooser, const QRectF &available)
+QPointF TrayPanelFrames::besideOrigin(const QRectF &panel, const QSizeF &window, const QRectF &available)
 {
-    const qreal x = std::clamp(panel.center().x() - chooser.width() / 2, available.left(),
-                               std::max(available.left(), available.right() - chooser.width()));
-    const qreal y = std::clamp(panel.bottom() + 12, available.top(),
-                               std::max(available.top(), available.bottom() - chooser.height()));
-    return {x, y};
+    constexpr qreal gap = 12;
+    const auto within = [&](qreal low, qreal wanted, qreal length, qreal high) {
+        return std::clamp(wanted, low, std::max(low, high - length));
+    };
+    const qreal belowX = within(available.left(), panel.center().x() - window.width() / 2, window.width(),
+                                available.right());
+    const qreal besideY = within(available.top(), panel.top(), window.height(), available.bottom());
+    if (panel.bottom() + gap + window.height() <= available.bottom())
+        return {belowX, panel.bottom() + gap};
+    if (panel.right() + gap + window.width() <= available.right())
+        return {panel.right() + gap, besideY};
+    if (panel.left() - gap - window.width() >= available.left())
+        return {panel.left() - gap - window.width(), besideY};
+    return {belowX, within(available.top(), panel.bottom() + gap, window.height(), available.bottom())};
 }
 
 void TrayPanelFrames::remember(const QRectF &frame, bool collapsed, TrayMode mode, const TrayContent &content,

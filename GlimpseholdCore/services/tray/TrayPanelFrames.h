@@ -90,10 +90,12 @@ public:
     /// height stays until the drag ends; then the content sets it.
     [[nodiscard]] static QRectF liveResized(const QRectF &start, qreal dx, bool rightEdge);
 
-    /// Where the tray's folder chooser opens: centred 12 below the open
-    /// panel, which stands above every managed window and would hide it,
-    /// and kept on the screen's available area.
-    [[nodiscard]] static QPointF chooserOrigin(const QRectF &panel, const QSizeF &chooser, const QRectF &available);
+    /// Where a window the tray opens (its folder chooser, an alert of its
+    /// actions) stands, so that the open panel, which stands above every
+    /// managed window, hides none of it: centred 12 below the panel; where
+    /// that is off the screen's available area, 12 beside it, right or left,
+    /// level with its top; where nothing fits, below and kept on the screen.
+    [[nodiscard]] static QPointF besideOrigin(const QRectF &panel, const QSizeF &window, const QRectF &available);
 
     /// A mode change: the next frames come from the content and the stored frame again.
     void forget()

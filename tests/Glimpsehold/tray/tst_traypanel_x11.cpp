@@ -85,14 +85,13 @@ void tst_TrayPanel::pressOutsideClosesTheTray()
 {
     TrayFixture fixture;
     QPointF pointer(960, 5);
-    Qt::MouseButtons buttons;
     TrayServices services = fixture.services();
     services.connectedDisplays = &TrayDisplayInfo::connected;
     services.pointerLocation = [&] { return pointer; };
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
-                                                            [&] { return buttons; });
+                                                            TrayDisplayPanelController::Presses::fromCaller);
     });
     tray->show();
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
@@ -100,10 +99,8 @@ void tst_TrayPanel::pressOutsideClosesTheTray()
     QVERIFY(!tray->isCollapsed());
     tray->togglePinned(); // held open by the pin: a press outside changes nothing
     pointer = {100, 900};
-    buttons = Qt::LeftButton;
-    panel.samplePointer();
+    panel.pointerPressed();
     QVERIFY(!tray->isCollapsed());
-    buttons = Qt::NoButton;
     panel.samplePointer();
     tray->togglePinned(); // unpinned with the pointer away: closed
     QVERIFY(tray->isCollapsed());
@@ -114,17 +111,19 @@ void tst_TrayPanel::pressOutsideClosesTheTray()
     panel.samplePointer();
     tray->moveToTrash(QList{TrayFixture::id(1)});
     pointer = {960, 100};
-    buttons = Qt::LeftButton;
-    panel.samplePointer();
+    panel.pointerPressed();
     QVERIFY(!tray->isCollapsed());
-    buttons = Qt::NoButton;
     pointer = {100, 900};
     panel.samplePointer();
     QVERIFY(!tray->isCollapsed());
-    buttons = Qt::RightButton;
-    panel.samplePointer();
+    panel.pointerPressed();
     QVERIFY(tray->isCollapsed());
     QVERIFY(tray->pendingTrashIDs().isEmpty());
+
+    // Hidden, the tray has nothing to do with presses elsewhere.
+    tray->hide();
+    panel.pointerPressed();
+    QVERIFY(!tray->isVisible());
 }
 
 void tst_TrayPanel::islandIsDraggedAndRemembered()
@@ -137,7 +136,7 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::floating, false, [&](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt,
-                                                            [] { return Qt::MouseButtons(); });
+                                                            TrayDisplayPanelController::Presses::fromCaller);
     });
     tray->show();
     QWidget *window = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).window();
@@ -208,7 +207,7 @@ struct TopCentreTray {
         fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
         tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [this](TrayController &displayTray) {
             return std::make_unique<TrayDisplayPanelController>(
-                displayTray, TrayDisplayInfo::connected().first().id, [] { return Qt::MouseButtons(); },
+                displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::Presses::fromCaller,
                 [this](const QRectF &) { return fullScreen; });
         });
         tray->show();

@@ -1,6 +1,8 @@
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
 #include "looks/ThemeLook.h"
+#include "models/TrayStyle.h"
+#include "tray/TrayContentView.h"
 #include "tray/TrayDragPreview.h"
 #include "tray/TrayTile.h"
 
@@ -24,6 +26,7 @@ private slots:
     void menuOnASelectedTileActsOnTheWholeSelection();
     void hoverOnlyWhileTheTrayIsOpen();
     void dragPreviewStacksAtMostThreeCards();
+    void narrowTileCutsTheKindButNotTheTime();
 };
 
 namespace {
@@ -232,6 +235,28 @@ void tst_TrayTile::dragPreviewStacksAtMostThreeCards()
     QCOMPARE(preview.size(), QSize(194, 152));
     QCOMPARE(preview.pixelColor(TrayDragPreview::cardRect(0).center().toPoint()).alpha(), 255);
     QCOMPARE(preview.pixelColor(2, 2).alpha(), 0);
+}
+
+void tst_TrayTile::narrowTileCutsTheKindButNotTheTime()
+{
+    TrayFixture fixture;
+    TrayController &tray = fixture.open();
+    ScreenshotRecord imported = *fixture.model().record(TrayFixture::id(1));
+    imported.origin = ScreenshotOrigin::imported(u"/home/ana/diagram.jpg"_qs);
+    TrayTile tile(tray, imported);
+    // The widest tray holds five columns, the narrowest tiles there are.
+    QCOMPARE(TrayContentView::columns(TrayStyle::maximumWidth), 5);
+    tile.resize(TrayContentView::tileFrame(0, TrayStyle::maximumWidth).size().toSize());
+
+    const QString detail = tile.detailText();
+    const QString time = detail.section(u" · "_qs, -1);
+    QVERIFY(detail.startsWith(u"Imported image · "_qs));
+    QVERIFY2(tile.shownDetail() != detail, "the whole line is too long for the tile");
+    QVERIFY2(tile.shownDetail().endsWith(u"… · "_qs + time), qPrintable(tile.shownDetail()));
+
+    // A wide tile shows it all.
+    tile.resize(400, TrayTile::tileHeight);
+    QCOMPARE(tile.shownDetail(), detail);
 }
 
 QTEST_MAIN(tst_TrayTile)

@@ -9,6 +9,7 @@
 #include "tray/TrayHoverButton.h"
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayRootView.h"
+#include "tray/TraySilhouette.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -98,6 +99,8 @@ private slots:
     void footerShowsMessageUndoAndConfirmation();
 
     void layersFollowCollapseAndTheForm();
+    void gripMarkStandsInsideTheOutline_data();
+    void gripMarkStandsInsideTheOutline();
     void dropsImportInDropOrder();
     void dropsAreRefusedUnderTheFormButHighlighted();
     void newCapturesPulseTheFloatingIsland();
@@ -336,6 +339,35 @@ void tst_TrayViews::layersFollowCollapseAndTheForm()
     QVERIFY(tray.isCollapsed());
     QVERIFY(root.view->expandedLayer()->isHidden());
     QVERIFY(root.view->compactLayer()->isVisible());
+}
+
+void tst_TrayViews::gripMarkStandsInsideTheOutline_data()
+{
+    QTest::addColumn<QSizeF>("notch");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("floating") << QSizeF(0, 0) << QSizeF(480, 300);
+    QTest::newRow("floating, narrow and short") << QSizeF(0, 0) << QSizeF(380, 150);
+    // Below a notch the outline's sides stand inside the window's, by its ears.
+    QTest::newRow("top centre") << QSizeF(140, 22) << QSizeF(480, 350);
+    QTest::newRow("top centre, wide") << QSizeF(140, 22) << QSizeF(720, 560);
+    QTest::newRow("top centre, short") << QSizeF(140, 22) << QSizeF(380, 120);
+}
+
+void tst_TrayViews::gripMarkStandsInsideTheOutline()
+{
+    QFETCH(QSizeF, notch);
+    QFETCH(QSizeF, size);
+    const TraySilhouette outline{notch};
+    const QRectF bounds(QPointF(0, 0), size);
+    const QPointF centre = outline.cornerMarkCentre(bounds, 9, 6);
+    const QPainterPath drawn = outline.path(bounds);
+    // The 9-point mark is drawn whole (the window is cut to the outline)…
+    const QRectF mark(centre - QPointF(4.5, 4.5), QSizeF(9, 9));
+    for (const QPointF &corner : {mark.topLeft(), mark.topRight(), mark.bottomLeft(), mark.bottomRight()})
+        QVERIFY2(drawn.contains(corner), qPrintable(u"%1, %2"_qs.arg(corner.x()).arg(corner.y())));
+    // …and still in the bottom trailing corner.
+    QVERIFY(centre.x() > size.width() - 40);
+    QVERIFY(centre.y() > size.height() - 30);
 }
 
 void tst_TrayViews::dropsImportInDropOrder()

@@ -36,8 +36,8 @@ private slots:
     void topCentreTrayHangsFromTheDrawnNotch();
     void edgeDragsResizeAboutTheTopCentre_data();
     void edgeDragsResizeAboutTheTopCentre();
-    void folderChooserOpensBelowThePanelOnScreen_data();
-    void folderChooserOpensBelowThePanelOnScreen();
+    void windowsOfTheTrayOpenBesideThePanelOnScreen_data();
+    void windowsOfTheTrayOpenBesideThePanelOnScreen();
 };
 
 void tst_TrayPanelFrames::floatingTrayOpensWhereItWasLeft()
@@ -190,23 +190,27 @@ void tst_TrayPanelFrames::edgeDragsResizeAboutTheTopCentre()
     QCOMPARE(resized.height(), 300.0);
 }
 
-void tst_TrayPanelFrames::folderChooserOpensBelowThePanelOnScreen_data()
+void tst_TrayPanelFrames::windowsOfTheTrayOpenBesideThePanelOnScreen_data()
 {
     QTest::addColumn<QRectF>("panel");
     QTest::addColumn<QPointF>("origin");
-    // A 1600 × 900 screen; the chooser is 600 × 400.
-    QTest::newRow("centred below") << QRectF(570, 0, 460, 320) << QPointF(500, 332);
+    // A 1600 × 900 screen below a 28-point top panel; the window is 600 × 400.
+    QTest::newRow("centred below") << QRectF(570, 28, 460, 320) << QPointF(500, 360);
     QTest::newRow("kept off the right edge") << QRectF(1300, 40, 300, 200) << QPointF(1000, 252);
     QTest::newRow("kept off the left edge") << QRectF(0, 40, 300, 200) << QPointF(0, 252);
-    // No room below a tall panel: on screen beats clear of the panel.
-    QTest::newRow("tall panel") << QRectF(570, 0, 460, 700) << QPointF(500, 500);
+    // No room below a tall panel: beside it, level with its top.
+    QTest::newRow("tall panel, room right") << QRectF(300, 28, 460, 600) << QPointF(772, 28);
+    QTest::newRow("tall panel, room left") << QRectF(900, 28, 460, 600) << QPointF(288, 28);
+    QTest::newRow("beside, kept above the bottom") << QRectF(300, 600, 300, 290) << QPointF(612, 500);
+    // No room anywhere: on screen beats clear of the panel.
+    QTest::newRow("wide and tall panel") << QRectF(420, 28, 760, 600) << QPointF(500, 500);
 }
 
-void tst_TrayPanelFrames::folderChooserOpensBelowThePanelOnScreen()
+void tst_TrayPanelFrames::windowsOfTheTrayOpenBesideThePanelOnScreen()
 {
     QFETCH(QRectF, panel);
     QFETCH(QPointF, origin);
-    QCOMPARE(TrayPanelFrames::chooserOrigin(panel, QSizeF(600, 400), QRectF(0, 0, 1600, 900)), origin);
+    QCOMPARE(TrayPanelFrames::besideOrigin(panel, QSizeF(600, 400), QRectF(0, 28, 1600, 872)), origin);
 }
 
 QTEST_GUILESS_MAIN(tst_TrayPanelFrames)

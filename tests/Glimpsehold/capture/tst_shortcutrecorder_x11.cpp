@@ -1,0 +1,144 @@
+#include "capture/ShortcutRecorderView.h"
+#include "persistence/PreferenceStore.h"
+#include "platform/X11GlobalHotKey.h"
+#include "services/shortcut/ShortcutCenter.h"
+
+#include "RawDefaults.h"
+#include "X11TestDisplay.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+using namespace glimpsehold;
+
+// The recorder under openbox, with a combination another program holds:
+// the press must reach the recorder, which reports the clash and keeps the
+// shortcut it had.
+class tst_ShortcutRecorderX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void combinationAnotherProgramHoldsIsRecordedAndRefused();
+
+private:
+    std::unique_ptr<test::X11TestDisplay> m_x;
+    test::OpenboxProcess m_openbox;
+};
+
+namespace {
+
+void xdotool(const QStringList &arguments)
+{
+    QCOMPARE(QProcess::execute(u"xdotool"_qs, arguments), 0);
+}
+
+/// Another program holding Ctrl+Alt+T (in every lock state) on the root window.
+class OtherProgram {
+public:
+    OtherProgram() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, XK_t);
+        m_keycode = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+    }
+    ~OtherProgram()
+    {
+        xcb_ungrab_key(m_connection, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
+        xcb_disconnect(m_connection);
+    }
+    bool grabControlAltT()
+    {
+        // Xvfb's keyboard: Alt on Mod1, Num Lock on Mod2.
+        const std::initializer_list<quint16> locks{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                                   XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+        for (const quint16 lock : locks) {
+            const auto cookie = xcb_grab_key_checked(m_connection, 1, m_root,
+                                                     XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | lock, m_keycode,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
+                std::free(error);
+                return false;
+            }
+        }
+        return true;
+    }
+    /// Whether a press of its combination reached it.
+    bool receivedAPress()
+    {
+        bool pressed = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            pressed = pressed || (event->response_type & 0x7f) == XCB_KEY_PRESS;
+            std::free(event);
+        }
+        return pressed;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_keycode_t m_keycode = 0;
+};
+
+} // namespace
+
+void tst_ShortcutRecorderX11::initTestCase()
+{
+    if (QGuiApplication::platformName() != u"xcb"_qs)
+        QSKIP("needs an X server");
+    m_x = std::make_unique<test::X11TestDisplay>();
+    const QString problem = m_openbox.start(*m_x);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_ShortcutRecorderX11::cleanupTestCase()
+{
+    m_openbox.stop();
+    m_x.reset();
+}
+
+void tst_ShortcutRecorderX11::combinationAnotherProgramHoldsIsRecordedAndRefused()
+{
+    OtherProgram other;
+    QVERIFY(other.grabControlAltT());
+    auto defaults = std::make_shared<test::RawDefaults>();
+    ShortcutCenter center(PreferenceStore(defaults), std::make_unique<X11GlobalHotKey>(),
+                          [] { return QList<KeyCombo>(); });
+    QVERIFY(center.isActive()); // Ctrl+Alt+Super+S
+
+    QWidget settings;
+    auto *recorder = new ShortcutRecorderView(center, &settings);
+    (new QVBoxLayout(&settings))->addWidget(recorder);
+    settings.setGeometry(700, 400, 300, 100);
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QTest::qWait(200); // openbox has framed it
+    const QPoint onRecorder = recorder->mapToGlobal(recorder->rect().center());
+    xdotool({u"mousemove"_qs, QString::number(onRecorder.x()), QString::number(onRecorder.y()), u"click"_qs, u"1"_qs});
+    QTRY_VERIFY(center.isRecording());
+    QCOMPARE(recorder->text(), u"Type shortcut…"_qs);
+
+    xdotool({u"key"_qs, u"ctrl+alt+t"_qs});
+    QTRY_VERIFY(!center.isRecording());
+    QVERIFY(center.problem());
+    QCOMPARE(center.problem()->kind(), ShortcutProblem::Kind::inUseByAnotherApp);
+    QCOMPARE(center.problem()->message(), u"Another app is already using that shortcut. Choose another."_qs);
+    QCOMPARE(center.combo(), KeyCombo::defaultCapture());
+    QVERIFY(center.isActive()); // the old one, grabbed again
+    QVERIFY(!defaults->values.contains(u"captureShortcut"_qs)); // nothing saved
+    QCOMPARE(recorder->text(), KeyCombo::defaultCapture().label());
+    QVERIFY(!other.receivedAPress()); // the recorder had it, not the other program
+}
+
+QTEST_MAIN(tst_ShortcutRecorderX11)
+#include "tst_shortcutrecorder_x11.moc"
