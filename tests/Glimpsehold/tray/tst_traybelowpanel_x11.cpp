@@ -98,7 +98,7 @@ void tst_TrayBelowPanel::underAFullScreenWindowTheScreensTopEdgeStillOpensIt()
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(
-            displayTray, TrayDisplayInfo::connected().first().id, [] { return Qt::MouseButtons(); },
+            displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::Presses::fromCaller,
             [](const QRectF &) { return true; });
     });
     tray->show();
