@@ -3,10 +3,13 @@
 #include "platform/FileNames.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QPushButton>
 
 namespace glimpsehold::FileDialogs {
@@ -28,24 +31,44 @@ QString imagesFilter()
     return u"Images (%1)"_qs.arg(patterns.join(u' '));
 }
 
+// Qt's own dialog names its accept button "Open" while a folder is
+// selected, and may keep that name after the folder was entered. The button
+// enters a folder whatever it is called, as a prompt button does elsewhere:
+// the name asked for is given back before the button is painted, and after
+// every change of it.
+class AcceptLabel final : public QObject {
+public:
+    AcceptLabel(QFileDialog &dialog, QString label) : QObject(&dialog), m_dialog(dialog), m_label(std::move(label))
+    {
+        if (auto *box = dialog.findChild<QDialogButtonBox *>()) {
+            m_button = box->button(QDialogButtonBox::Open);
+            box->installEventFilter(this); // a new text asks its box for a new layout
+        }
+        if (m_button)
+            m_button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest) {
+            if (m_button && m_button->text() != m_label)
+                m_dialog.setLabelText(QFileDialog::Accept, m_label);
+        }
+        return false;
+    }
+
+private:
+    QFileDialog &m_dialog;
+    QString m_label;
+    QPointer<QPushButton> m_button;
+};
+
 QStringList openPanel(const OpenPanelRequest &request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    const QString filter = imagesFilter();
-    dialog.setNameFilters({filter});
-    dialog.selectNameFilter(filter);
-    dialog.setLabelText(QFileDialog::Accept, request.prompt);
-    if (request.folder)
-        dialog.setDirectory(*request.folder);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> dialog = makeOpenDialog(request, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    // As URLs: the desktop's dialog gives any file name's bytes whole there.
-    QStringList paths;
-    for (const QUrl &url : dialog.selectedUrls())
-        paths << FileNames::fromUrl(url);
-    return paths;
+    return chosenPaths(dialog->selectedUrls());
 }
 
 int alert(const AlertRequest &request)
@@ -70,6 +93,32 @@ void restore()
 {
     runOpenPanel = openPanel;
     runAlert = alert;
+}
+
+std::unique_ptr<QFileDialog> makeOpenDialog(const OpenPanelRequest &request, QWidget *parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QString filter = imagesFilter();
+    dialog->setNameFilters({filter});
+    dialog->selectNameFilter(filter);
+    dialog->setLabelText(QFileDialog::Accept, request.prompt);
+    new AcceptLabel(*dialog, request.prompt);
+    if (request.folder)
+        dialog->setDirectory(*request.folder);
+    return dialog;
+}
+
+QStringList chosenPaths(const QList<QUrl> &urls)
+{
+    // As URLs: a dialog that gives a name's bytes whole gives them there. One
+    // that decoded them as UTF-8 (Qt's GTK dialog) gives U+FFFD for each byte
+    // that is not, and such a path is matched back to its file.
+    QStringList paths;
+    for (const QUrl &url : urls)
+        paths << FileNames::matchingOnDisk(FileNames::fromUrl(url));
+    return paths;
 }
 
 } // namespace glimpsehold::FileDialogs

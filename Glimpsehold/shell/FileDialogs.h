@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QFileDialog;
+class QWidget;
 
 namespace glimpsehold {
 
@@ -33,6 +39,12 @@ extern std::function<QStringList(const OpenPanelRequest &)> runOpenPanel;
 /// Runs the alert; the index of the chosen button, -1 when dismissed.
 extern std::function<int(const AlertRequest &)> runAlert;
 void restore();
+
+/// The open dialog runOpenPanel runs, not yet shown.
+[[nodiscard]] std::unique_ptr<QFileDialog> makeOpenDialog(const OpenPanelRequest &request,
+                                                          QWidget *parent = nullptr);
+/// The paths of the files a dialog chose, each name's bytes as on disk.
+[[nodiscard]] QStringList chosenPaths(const QList<QUrl> &urls);
 } // namespace FileDialogs
 
 } // namespace glimpsehold

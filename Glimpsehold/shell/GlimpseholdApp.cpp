@@ -140,6 +140,7 @@ void GlimpseholdApp::buildLibrary()
     // A look at every file of a large library waits for the reconciliation
     // after the first paint, which starts with one.
     library->load(LibraryModel::FileCheck::atReconcile, std::exchange(m_parts.libraryPreread, nullptr));
+    presentSettingsNotices(*library);
     // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
     m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
     m_importProgress = std::make_unique<ImportProgressView>(*library);
@@ -151,6 +152,23 @@ void GlimpseholdApp::buildLibrary()
         if (router && router->selectedRecordID() && ids.contains(*router->selectedRecordID()))
             router->setSelectedRecordID(std::nullopt);
     });
+}
+
+void GlimpseholdApp::presentSettingsNotices(LibraryModel &library)
+{
+    // A damaged settings file was set aside as it was read: said once, in the
+    // one alert of the launch, after what the library found.
+    QStringList notices;
+    for (const std::shared_ptr<UserDefaults> &defaults : {m_context.standardDefaults, m_context.dataFolderDefaults}) {
+        if (const std::optional<QString> notice = defaults ? defaults->takeReadNotice() : std::nullopt)
+            notices << *notice;
+    }
+    if (notices.isEmpty())
+        return;
+    if (const std::optional<PresentableError> &shown = library.presentedError())
+        library.setPresentedError(PresentableError(shown->title, shown->message + u"\n\n"_qs + notices.join(u"\n\n"_qs)));
+    else
+        library.setPresentedError(PresentableError(u"Settings Notice"_qs, notices.join(u"\n\n"_qs)));
 }
 
 void GlimpseholdApp::connectCapture()

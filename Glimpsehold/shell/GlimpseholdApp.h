@@ -59,6 +59,7 @@ public:
 
 private:
     void buildLibrary();
+    void presentSettingsNotices(LibraryModel &library);
     void connectCapture();
 
     // In build order.

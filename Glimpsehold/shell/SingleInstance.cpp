@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -14,8 +15,8 @@ const QByteArray reopenRequest = "reopen\n";
 constexpr int handoverMilliseconds = 3000;
 } // namespace
 
-SingleInstance::SingleInstance(const QString &folder, QObject *parent)
-    : QObject(parent), m_socketPath(QDir(folder).filePath(u"glimpsehold.socket"_qs)),
+SingleInstance::SingleInstance(const QString &folder, Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock), m_socketPath(QDir(folder).filePath(u"glimpsehold.socket"_qs)),
       m_lock(QDir(folder).filePath(u"glimpsehold.lock"_qs))
 {
 }
@@ -35,7 +36,7 @@ SingleInstance::Claim SingleInstance::claimOrReopen()
         QLocalServer::removeServer(m_socketPath); // a socket file left by a crash
         m_server = std::make_unique<QLocalServer>();
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::readRequest);
+        connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptClients);
         if (!m_server->listen(m_socketPath))
             qWarning("Glimpsehold can’t listen for a second launch: %s", qPrintable(m_server->errorString()));
         return Claim::claimed;
@@ -59,18 +60,30 @@ bool SingleInstance::sendReopen() const
     return false;
 }
 
-void SingleInstance::readRequest()
+void SingleInstance::acceptClients()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            // Anything but the one request is ignored.
-            if (socket->readLine(64) == reopenRequest)
-                emit reopenRequested();
-            socket->disconnectFromServer();
+    while (QLocalSocket *client = m_server->nextPendingConnection()) {
+        // Qt stops reading from the client once this much waits unread.
+        client->setReadBufferSize(maxRequestBytes);
+        const Clock::TimerId timeout = m_clock.schedule(clientTimeout, [client = QPointer(client)] {
+            if (client)
+                client->abort();
         });
+        connect(client, &QObject::destroyed, this, [this, timeout] { m_clock.cancel(timeout); });
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        connect(client, &QLocalSocket::readyRead, this, [this, client] { readRequest(client); });
+    }
+}
+
+void SingleInstance::readRequest(QLocalSocket *client)
+{
+    if (client->canReadLine()) {
+        // Anything but the one request is ignored.
+        if (client->readLine(maxRequestBytes + 1) == reopenRequest)
+            emit reopenRequested();
+        client->disconnectFromServer();
+    } else if (client->bytesAvailable() >= maxRequestBytes) {
+        client->abort(); // no request is this long
     }
 }
 

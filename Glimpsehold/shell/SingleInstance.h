@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -7,18 +9,27 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace glimpsehold {
 
 /// One running Glimpsehold per user: two processes must never write one
 /// library. The first holds a lock file and listens on a local socket in the
 /// user's runtime folder (private to the user); a later launch finds the lock
-/// held, sends "reopen" and leaves.
+/// held, sends "reopen" and leaves. A client is heard for one short line:
+/// one that sends more, or says nothing for a while, is let go, so no other
+/// program can make the running one hold its bytes or its connection.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
+    /// The most a client may send before its line ends.
+    static constexpr qint64 maxRequestBytes = 4096;
+    /// How long a client may take to send its line.
+    static constexpr Duration clientTimeout = std::chrono::seconds(5);
+
     /// `folder` holds the lock and the socket: the user's runtime folder.
-    explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
+    /// `clock` times the clients out.
+    explicit SingleInstance(const QString &folder, Clock &clock = Clock::shared(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
     [[nodiscard]] static QString defaultFolder();
@@ -38,8 +49,10 @@ signals:
 
 private:
     [[nodiscard]] bool sendReopen() const;
-    void readRequest();
+    void acceptClients();
+    void readRequest(QLocalSocket *client);
 
+    Clock &m_clock;
     QString m_socketPath;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;

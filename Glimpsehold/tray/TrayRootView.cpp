@@ -1,6 +1,7 @@
 #include "tray/TrayRootView.h"
 
 #include "models/TrayColors.h"
+#include "platform/FileNames.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayLog.h"
@@ -341,7 +342,7 @@ void TrayView::fadeLayer(QGraphicsOpacityEffect *effect, QVariantAnimation &anim
 void TrayView::dragEnterEvent(QDragEnterEvent *event)
 {
     // Text and links are no files: such a drag does not light the tray up.
-    if (TrayRootRules::droppedFiles(event->mimeData()->urls()).isEmpty()) {
+    if (TrayRootRules::droppedFiles(event->mimeData()->urls(), FileNames::fromUrl).isEmpty()) {
         event->ignore();
         return;
     }
@@ -358,7 +359,7 @@ void TrayView::dragLeaveEvent(QDragLeaveEvent *event)
 void TrayView::dropEvent(QDropEvent *event)
 {
     m_tray.setIsDropTargeted(false);
-    QStringList files = TrayRootRules::droppedFiles(event->mimeData()->urls());
+    QStringList files = TrayRootRules::droppedFiles(event->mimeData()->urls(), FileNames::fromUrl);
     // Highlighted while the form is open, but refused.
     if (!TrayRootRules::acceptsDrop(m_tray.saveSession() != nullptr, files)) {
         event->ignore();

@@ -40,12 +40,14 @@ int expandedFadeMilliseconds(bool collapsing)
     return collapsing ? 120 : 220;
 }
 
-QStringList droppedFiles(const QList<QUrl> &urls)
+QStringList droppedFiles(const QList<QUrl> &urls, const std::function<QString(const QUrl &)> &localPath)
 {
     QStringList files;
     for (const QUrl &url : urls) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            files.append(url.toLocalFile());
+        if (!url.isLocalFile())
+            continue;
+        if (QString path = localPath(url); !path.isEmpty())
+            files.append(std::move(path));
     }
     return files;
 }

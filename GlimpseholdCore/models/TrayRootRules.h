@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
+
 namespace glimpsehold {
 
 /// How one tray panel's root view composes its layers: which header and
@@ -46,8 +48,9 @@ struct Body {
 /// The closed form fades the same way both ways.
 inline constexpr int compactFadeMilliseconds = 120;
 
-/// The local files among dropped URLs, in drop order.
-[[nodiscard]] QStringList droppedFiles(const QList<QUrl> &urls);
+/// The local files among dropped URLs, in drop order, each made a path by
+/// `localPath` (FileNames::fromUrl keeps any name's bytes whole).
+[[nodiscard]] QStringList droppedFiles(const QList<QUrl> &urls, const std::function<QString(const QUrl &)> &localPath);
 /// A file drag may hover the tray (it highlights); a drop is taken only with
 /// files in it and no inline form open.
 [[nodiscard]] bool acceptsDrop(bool hasSaveSession, const QStringList &files);

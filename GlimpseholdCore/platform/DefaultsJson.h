@@ -18,6 +18,17 @@ namespace glimpsehold::DefaultsJson {
 /// The stored value of a JSON value; null reads as an invalid QVariant.
 [[nodiscard]] QVariant toVariant(const QJsonValue &json);
 
+/// What a settings file's text holds.
+struct ReadObject {
+    QVariantMap values; // every member whose value could be read
+    bool isWhole = true; // one JSON object whose every member was read
+};
+/// Reads a JSON object member by member, so one bad value (a NaN, a cut or
+/// mistyped value) loses only its own member and the rest are kept. A text
+/// that does not start as an object gives nothing. A text of white space
+/// alone is an empty, whole object.
+[[nodiscard]] ReadObject readObject(const QByteArray &bytes);
+
 /// The value as it reads back after a restart. Both backends store this form,
 /// so a value reads the same before and after one.
 [[nodiscard]] inline QVariant roundTripped(const QVariant &value)

@@ -1,5 +1,11 @@
 #include "platform/FileNames.h"
 
+#include <QFile>
+
+#include <dirent.h>
+#include <optional>
+#include <sys/stat.h>
+
 namespace glimpsehold::FileNames {
 
 namespace {
@@ -86,6 +92,39 @@ QByteArray encoded(const QString &path)
 QString displayed(const QString &path)
 {
     return QString::fromUtf8(encoded(path));
+}
+
+QString matchingOnDisk(const QString &path)
+{
+    struct stat status {};
+    if (!path.startsWith(u'/') || !path.contains(QChar::ReplacementCharacter)
+        || ::lstat(encoded(path).constData(), &status) == 0)
+        return path;
+    QByteArray found; // the components matched so far; empty for the root
+    for (const QString &component : path.split(u'/', Qt::SkipEmptyParts)) {
+        const QByteArray exact = found + '/' + encoded(component);
+        if (!component.contains(QChar::ReplacementCharacter) || ::lstat(exact.constData(), &status) == 0) {
+            found = exact;
+            continue;
+        }
+        DIR *folder = ::opendir(found.isEmpty() ? "/" : found.constData());
+        if (!folder)
+            return path;
+        std::optional<QByteArray> match;
+        bool ambiguous = false;
+        while (const dirent *entry = ::readdir(folder)) {
+            const QByteArray name(entry->d_name);
+            if (QFile::decodeName(name) != component)
+                continue;
+            ambiguous = ambiguous || match.has_value();
+            match = name;
+        }
+        ::closedir(folder);
+        if (!match || ambiguous)
+            return path;
+        found += '/' + *match;
+    }
+    return decoded(found);
 }
 
 QString fromUrl(const QUrl &url)

@@ -17,6 +17,14 @@ namespace glimpsehold::FileNames {
 [[nodiscard]] QByteArray encoded(const QString &path);
 /// The same path as a person reads it: escaped bytes shown as U+FFFD.
 [[nodiscard]] QString displayed(const QString &path);
+/// The file a lossily decoded path stands for, its bytes whole. A program
+/// that read a name's bytes as UTF-8 shows each byte that is not as U+FFFD
+/// (GTK's file chooser does, and Qt's own decoding), and such a path names
+/// no file. Each component that holds U+FFFD and is not itself on disk is
+/// taken to be the one entry of its folder that reads the same when decoded
+/// so. The path as it is when it names a file, is relative, or when no
+/// single entry matches (two names may read the same).
+[[nodiscard]] QString matchingOnDisk(const QString &path);
 /// The local file a "file:" URL names, its bytes kept whole (drops and the
 /// desktop's file dialogs give URLs, whose percent escapes carry any byte).
 [[nodiscard]] QString fromUrl(const QUrl &url);

@@ -1,7 +1,9 @@
 #include "platform/SettingsUserDefaults.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Clock.h"
 #include "platform/DefaultsJson.h"
+#include "platform/ExclusiveRename.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemErrors.h"
 
@@ -14,7 +16,9 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <mutex>
+#include <utility>
 
 namespace glimpsehold {
 
@@ -22,24 +26,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(settingsLog, "local.glimpsehold.native.settings")
 
-QVariantMap readValues(const QString &path)
-{
-    const std::optional<QByteArray> bytes = RegularFile::contents(path);
-    if (!bytes)
-        return {};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {};
-    QVariantMap values;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QVariant value = DefaultsJson::toVariant(it.value());
-        if (value.isValid())
-            values.insert(it.key(), value);
-    }
-    return values;
-}
+// Names tried for a damaged file set aside in one second.
+constexpr int setAsideAttempts = 100;
 
 QByteArray encoded(const QVariantMap &values)
 {
@@ -54,7 +42,7 @@ QByteArray encoded(const QVariantMap &values)
 // The values of one file, shared by every object over it in this process.
 class SettingsUserDefaults::File {
 public:
-    File(QString path, FileCalls &files) : m_path(std::move(path)), m_files(files), m_values(readValues(m_path))
+    File(QString path, FileCalls &files, Clock &clock) : m_path(std::move(path)), m_files(files)
     {
         // A write a crash cut short left its hidden file; the settings themselves are whole.
         const QFileInfo file(m_path);
@@ -63,6 +51,14 @@ public:
             if (AtomicFile::isTemporaryName(name, file.fileName()))
                 m_files.unlink(QFile::encodeName(folder.filePath(name)));
         }
+        read(clock);
+    }
+
+    // Said once: the first to take it shows it.
+    std::optional<QString> takeNotice()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_notice, std::nullopt);
     }
 
     [[nodiscard]] const QString &path() const { return m_path; }
@@ -80,6 +76,8 @@ public:
             m_values.insert(key, *value);
         else if (m_values.remove(key) == 0)
             return;
+        if (m_isBlocked)
+            return; // a damaged file that could not be set aside is never written over
         // Made private to the user, as the XDG folders are.
         int error = m_files.makeFolders(QFileInfo(m_path).path(), FileCalls::privateFolder);
         if (error == 0)
@@ -91,27 +89,81 @@ public:
     }
 
     // One object per file for as long as anything uses it.
-    static std::shared_ptr<File> open(const QString &path, FileCalls &files)
+    static std::shared_ptr<File> open(const QString &path, FileCalls &files, Clock &clock)
     {
         static std::mutex registryMutex;
         static QHash<QString, std::weak_ptr<File>> registry;
         const std::lock_guard lock(registryMutex);
         if (std::shared_ptr<File> shared = registry.value(path).lock())
             return shared;
-        auto file = std::make_shared<File>(path, files);
+        auto file = std::make_shared<File>(path, files, clock);
         registry.insert(path, file);
         return file;
     }
 
 private:
+    void read(Clock &clock)
+    {
+        const std::optional<QByteArray> bytes = RegularFile::contents(m_path);
+        if (!bytes)
+            return;
+        DefaultsJson::ReadObject read = DefaultsJson::readObject(*bytes);
+        m_values = std::move(read.values);
+        if (!read.isWhole)
+            setAside(clock);
+    }
+
+    // What could not be read may still be mended by hand: the damaged file
+    // is kept beside the settings before anything writes them again, and
+    // what could be read is written back at once, so the next launch has it
+    // whether or not a setting changes meanwhile.
+    void setAside(Clock &clock)
+    {
+        const QFileInfo file(m_path);
+        // "2026-12-15T05:29:06Z" → "2026-12-15T05-29-06Z", as the library's damaged document is named
+        const QString stamp = clock.now().toUTC().toString(Qt::ISODate).replace(u':', u'-');
+        const QString base = file.path() + u'/' + file.completeBaseName() + u".damaged-"_qs + stamp;
+        ExclusiveRename rename(m_files);
+        ExclusiveRename::Outcome outcome;
+        QString setAside;
+        for (int attempt = 1; attempt <= setAsideAttempts; ++attempt) {
+            setAside = base + (attempt == 1 ? QString() : u'-' + QString::number(attempt)) + u".json"_qs;
+            outcome = rename.move(m_path, setAside);
+            if (outcome.status != ExclusiveRename::Status::nameTaken)
+                break;
+        }
+        const QString kept = m_values.isEmpty()
+            ? u"Every setting is back to its default."_qs
+            : u"Settings that could be read were kept; the others are back to their defaults."_qs;
+        if (outcome.status != ExclusiveRename::Status::moved) {
+            m_isBlocked = true;
+            const QString reason = SystemErrors::sentence(outcome.error != 0 ? outcome.error : EEXIST);
+            m_notice = u"The settings file “%1” could not be read in full, and it could not be set aside: %2 "
+                       u"Settings changed now are not kept after Glimpsehold quits."_qs
+                           .arg(m_path, reason);
+            qCWarning(settingsLog) << "Damaged settings not set aside:" << m_path << ":" << reason;
+            return;
+        }
+        m_notice = u"The settings file could not be read in full and has been set aside as “%1”. "_qs.arg(setAside)
+            + kept;
+        qCWarning(settingsLog) << "Damaged settings set aside as" << setAside;
+        if (m_values.isEmpty())
+            return;
+        if (const int error = AtomicFile::replace(m_path, encoded(m_values), FileCalls::privateFile, m_files);
+            error != 0)
+            qCWarning(settingsLog) << "Settings not saved to" << m_path << ":" << SystemErrors::sentence(-error);
+    }
+
     QString m_path;
     FileCalls &m_files;
     mutable std::mutex m_mutex;
     QVariantMap m_values;
+    std::optional<QString> m_notice;
+    bool m_isBlocked = false;
 };
 
-SettingsUserDefaults::SettingsUserDefaults(const QString &filePath, FileCalls &files)
-    : m_file(File::open(QDir::cleanPath(QDir::current().absoluteFilePath(filePath)), files))
+SettingsUserDefaults::SettingsUserDefaults(const QString &filePath, FileCalls &files, Clock &clock)
+    : m_file(File::open(QDir::cleanPath(QDir::current().absoluteFilePath(filePath)), files, clock))
 {
 }
 
@@ -141,6 +193,11 @@ QString SettingsUserDefaults::filePath() const
 QVariant SettingsUserDefaults::object(const QString &key) const
 {
     return m_file->value(key);
+}
+
+std::optional<QString> SettingsUserDefaults::takeReadNotice()
+{
+    return m_file->takeNotice();
 }
 
 void SettingsUserDefaults::store(const QString &key, const QVariant &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/FileCalls.h"
 #include "platform/UserDefaults.h"
 
@@ -12,8 +13,11 @@ namespace glimpsehold {
 /// list). Every write replaces the whole file in one step (AtomicFile), so a
 /// full disk or a crash leaves the previous settings whole; a write that
 /// fails is logged and kept in memory, and the next write carries it along.
-/// A file that cannot be read as a JSON object reads as empty; the next
-/// write replaces it with the values written since.
+/// A damaged file keeps every member that can still be read; the file itself
+/// is set aside beside the settings (as "<suite>.damaged-<UTC time>.json")
+/// the moment it is read, before anything writes the settings again, and
+/// takeReadNotice() says so once. Where it cannot be set aside, nothing
+/// writes over it.
 ///
 /// Objects over the same file share their values, as the stores of one
 /// suite must. Changes made by another process are not merged: one
@@ -24,8 +28,9 @@ public:
     static inline const QString standardSuiteName = u"local.glimpsehold.native"_qs;
 
     /// The settings in the file at `filePath`; the file and its folder are made
-    /// by the first write, through `files`.
-    explicit SettingsUserDefaults(const QString &filePath, FileCalls &files = FileCalls::system());
+    /// by the first write, through `files`. `clock` dates a damaged file set aside.
+    explicit SettingsUserDefaults(const QString &filePath, FileCalls &files = FileCalls::system(),
+                                  Clock &clock = Clock::shared());
     ~SettingsUserDefaults() override;
 
     /// The suite's file, `suiteName` + ".json", in folder().
@@ -38,6 +43,7 @@ public:
 
     [[nodiscard]] QVariant object(const QString &key) const override;
     void remove(const QString &key) override;
+    [[nodiscard]] std::optional<QString> takeReadNotice() override;
 
 protected:
     void store(const QString &key, const QVariant &value) override;

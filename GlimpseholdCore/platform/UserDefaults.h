@@ -28,6 +28,9 @@ public:
     /// QVariant removes the key.
     void set(const QString &key, const QVariant &value);
     virtual void remove(const QString &key) = 0;
+    /// What reading the settings found that the user must hear of (a
+    /// damaged file set aside), once: none after the first call.
+    [[nodiscard]] virtual std::optional<QString> takeReadNotice() { return std::nullopt; }
 
     // Typed reads. Each answers none when the key is absent or holds a value
     // that cannot stand for the asked type:

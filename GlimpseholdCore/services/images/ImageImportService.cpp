@@ -43,6 +43,20 @@ bool looksLikeImage(const QString &path)
     return !type.isDefault() && type.name().startsWith(u"image/"_qs);
 }
 
+// A file's name may hold a line break or another control character, which
+// no saved file's name may: each becomes a space, since an invisible
+// character is hard to find and type over in the name field.
+QString importedName(const QString &fileName)
+{
+    // Every control character (Cc) lies in the Basic Multilingual Plane.
+    QString name = fileName;
+    for (QChar &character : name) {
+        if (character.category() == QChar::Other_Control)
+            character = u' ';
+    }
+    return name;
+}
+
 } // namespace
 
 ImageImportService::ImageImportService(LibraryDirectory directory, FileCalls &files)
@@ -110,7 +124,7 @@ ScreenshotRecord ImageImportService::importImage(const QString &source) const
     record.storedFilename = storedFilename;
     record.pixelWidth = size->width();
     record.pixelHeight = size->height();
-    record.name = QFileInfo(shown).completeBaseName();
+    record.name = importedName(QFileInfo(shown).completeBaseName());
     return record;
 }
 

@@ -21,6 +21,8 @@ public:
     /// copied to a hidden file in "Originals", synced, checked to decode to
     /// its end, and only then named a new UUID + "." + its extension in lower
     /// case (else the detected type's usual extension, else "img"). The
+    /// record is named after the file, each control character (a line
+    /// break, a tab) made a space, as no saved file's name may hold one. The
     /// source stays where it is. The record has no `createdAt`: the caller
     /// dates it. Throws GlimpseholdError sourceMissing, unreadableImage (the
     /// name says image, or the file is cut short), notAnImage (it does

@@ -138,6 +138,10 @@ public:
 
     /// How long a removal can be undone.
     static constexpr Duration undoWindow = std::chrono::seconds(10);
+    /// An import records its copies in the document once this many wait, or
+    /// once the first of them has waited this long.
+    static constexpr qsizetype importBatchSize = 20;
+    static constexpr Duration importBatchInterval = std::chrono::seconds(1);
 
     /// Reads nothing from disk but its settings (the save folders and the
     /// file manager's deletions) and writes nothing; load() reads the
@@ -214,7 +218,9 @@ public:
                                              QDateTime at);
     /// Copies image files into the library as Inbox records, in order, and
     /// returns those added. The files are copied and checked one at a time
-    /// off the GUI thread, while importProgress counts them. Never throws:
+    /// off the GUI thread, while importProgress counts them, and recorded in
+    /// batches (importBatchSize, importBatchInterval). A batch the document
+    /// cannot take is taken away again and ends the import. Never throws:
     /// failures go to presentedError.
     QCoro::Task<QList<ScreenshotRecord>> importImages(QStringList paths);
     /// How far the imports running now have come; none while none runs.

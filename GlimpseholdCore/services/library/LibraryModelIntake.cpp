@@ -60,36 +60,61 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
     }
 
     // Copying and checking a large image takes a while: one file at a time,
-    // off the GUI thread, with the progress shown for a long import.
-    QList<ScreenshotRecord> kept;
+    // off the GUI thread, with the progress shown for a long import. The
+    // copies are recorded in batches, so a crash in a long import loses the
+    // names of a batch at most: the next launch takes the rest back in as
+    // unnamed images, and importing again would make them twice.
+    QList<ScreenshotRecord> added;
+    QList<ScreenshotRecord> pending; // copied, not yet in the document
+    Duration pendingSince{};
     QStringList failures;
+    // Records the pending copies; false when the document could not be written.
+    const auto recordPending = [&]() -> bool {
+        if (pending.isEmpty())
+            return true;
+        try {
+            // Other work ran meanwhile: the records as they are now.
+            commit(m_records + pending);
+            added += pending;
+            pending.clear();
+            return true;
+        } catch (const GlimpseholdError &error) {
+            // No record names these copies: take them away again.
+            for (const ScreenshotRecord &record : std::as_const(pending))
+                m_files->unlink(QFile::encodeName(originalURL(record)));
+            pending.clear();
+            failures << error.message();
+            return false;
+        }
+    };
     changeImportProgress(0, paths.size());
+    qsizetype done = 0;
+    bool recording = true;
     for (const QString &path : std::as_const(paths)) {
         auto copy = [importer = m_importer, path] { return importer.importImage(path); };
         try {
             ScreenshotRecord record = co_await detached(WorkPools::userInitiated(), std::move(copy));
             record.createdAt = now();
-            kept << record;
+            if (pending.isEmpty())
+                pendingSince = m_clock->monotonic();
+            pending << record;
         } catch (const std::exception &error) {
             failures << describe(error);
         }
+        ++done;
         changeImportProgress(1, 0);
-    }
-    changeImportProgress(-paths.size(), -paths.size());
-
-    QList<ScreenshotRecord> added;
-    if (!kept.isEmpty()) {
-        try {
-            // Other work ran meanwhile: the records as they are now.
-            commit(m_records + kept);
-            added = kept;
-        } catch (const GlimpseholdError &error) {
-            // No record names these copies: take them away again.
-            for (const ScreenshotRecord &record : std::as_const(kept))
-                m_files->unlink(QFile::encodeName(originalURL(record)));
-            failures << error.message();
+        if (pending.size() >= importBatchSize
+            || (!pending.isEmpty() && m_clock->monotonic() - pendingSince >= importBatchInterval)) {
+            recording = recordPending();
+            // The document cannot be written: the files left would only be copied to be taken away.
+            if (!recording)
+                break;
         }
     }
+    if (recording)
+        recordPending();
+    changeImportProgress(-done, -paths.size());
+
     if (!failures.isEmpty()) {
         // Judged by what was added: a failed document write adds nothing, whatever the count of messages.
         const QString title = added.isEmpty() ? u"Import Failed"_qs : u"Some Images Were Not Imported"_qs;

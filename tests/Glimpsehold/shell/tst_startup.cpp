@@ -2,6 +2,7 @@
 #include "ShellFakes.h"
 
 #include "RawDefaults.h"
+#include "SettingsRestart.h"
 #include "ShortcutDoubles.h"
 #include "TestFiles.h"
 #include "persistence/PreferenceSuite.h"
@@ -176,6 +177,8 @@ private slots:
     void dragCopiesOfAnEarlierRunAreGone();
     void launchNoticesAreShown_data();
     void launchNoticesAreShown();
+    void damagedSettingsAreSetAsideAndToldOnce_data();
+    void damagedSettingsAreSetAsideAndToldOnce();
 };
 
 void tst_Startup::initTestCase()
@@ -456,6 +459,50 @@ void tst_Startup::launchNoticesAreShown()
     alert->accept();
     QTRY_VERIFY(!shownAlert());
     QVERIFY(!startup.app->library().presentedError());
+}
+
+void tst_Startup::damagedSettingsAreSetAsideAndToldOnce_data()
+{
+    QTest::addColumn<bool>("libraryNotice");
+    QTest::newRow("alone") << false;
+    QTest::newRow("with the library's notice") << true;
+}
+
+// Read before anything writes them: one bad value loses only its own
+// setting, the damaged file is kept beside, and the launch says so once.
+void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
+{
+    QFETCH(bool, libraryNotice);
+    const QString isolated = SettingsUserDefaults::folder() + u"/local.glimpsehold.native.isolated.json"_qs;
+    QVERIFY(QDir().mkpath(SettingsUserDefaults::folder()));
+    QVERIFY(writeFile(isolated, R"({"recognizeText": false, "syncDeletionsWithFinder": NaN})"));
+    const auto cleanUp = qScopeGuard([] {
+        QDir folder(SettingsUserDefaults::folder());
+        for (const QString &name : folder.entryList(QDir::Files))
+            folder.remove(name);
+    });
+    Startup startup;
+    if (libraryNotice) {
+        QVERIFY(QDir().mkpath(startup.libraryRoot() + u"/Originals"_qs));
+        QVERIFY(QImage(4, 3, QImage::Format_RGB32).save(startup.libraryRoot() + u"/Originals/Shot.png"_qs));
+    }
+
+    GlimpseholdApp &app = startup.start();
+    QVERIFY(!app.textRecognition().isEnabled()); // kept
+    QVERIFY(app.library().syncsDeletionsWithFinder()); // the default, for the one bad value
+    const std::optional<PresentableError> notice = app.library().presentedError();
+    QVERIFY(notice);
+    QCOMPARE(notice->title, libraryNotice ? u"Library Notice"_qs : u"Settings Notice"_qs);
+    const QString settingsNotice = u"The settings file could not be read in full and has been set aside as “"_qs
+        + SettingsUserDefaults::folder() + u"/local.glimpsehold.native.isolated.damaged-"_qs;
+    QVERIFY2(notice->message.startsWith(libraryNotice ? u"Recovered 1 screenshot into the Inbox.\n\n"_qs + settingsNotice
+                                                      : settingsNotice),
+             qPrintable(notice->message));
+    QCOMPARE(QDir(SettingsUserDefaults::folder())
+                 .entryList({u"local.glimpsehold.native.isolated.damaged-*.json"_qs}, QDir::Files)
+                 .size(),
+             1);
+    QCOMPARE(SettingsUserDefaults(test::restartedCopy(isolated)).boolean(u"recognizeText"_qs), false);
 }
 
 QTEST_MAIN(tst_Startup)

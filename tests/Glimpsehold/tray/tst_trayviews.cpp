@@ -12,11 +12,16 @@
 #include "tray/TraySilhouette.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace glimpsehold;
 using namespace std::chrono_literals;
@@ -102,6 +107,7 @@ private slots:
     void gripMarkStandsInsideTheOutline_data();
     void gripMarkStandsInsideTheOutline();
     void dropsImportInDropOrder();
+    void droppedFileNamesKeepTheirBytes();
     void dropsAreRefusedUnderTheFormButHighlighted();
     void newCapturesPulseTheFloatingIsland();
 };
@@ -387,6 +393,29 @@ void tst_TrayViews::dropsImportInDropOrder()
     }
     QCOMPARE(imported, (QStringList{b, a}));
     QTRY_COMPARE(root.tray().interactionCount(), 0);
+}
+
+// A name made under another encoding comes as percent escapes of its bytes:
+// the file it names is the one imported.
+void tst_TrayViews::droppedFileNamesKeepTheirBytes()
+{
+    RootView root;
+    const QByteArray name = QFile::encodeName(root.fixture.library.dir.path()) + "/Caf\xe9.png";
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(4, 3, QImage::Format_RGB32).save(&buffer, "PNG"));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, png.constData(), size_t(png.size())), png.size());
+    ::close(fd);
+
+    QVERIFY(root.drop({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))}));
+    QTRY_COMPARE(root.fixture.model().inboxRecords().size(), 4);
+    QTRY_COMPARE(root.tray().interactionCount(), 0);
+    QVERIFY(!root.fixture.model().presentedError());
+    const auto imported = std::find_if(root.fixture.model().records().cbegin(), root.fixture.model().records().cend(),
+                                       [](const ScreenshotRecord &record) { return record.origin.importedFromPath; });
+    QCOMPARE(imported->name, u"Caf\uFFFD"_qs); // as a person reads it
 }
 
 void tst_TrayViews::dropsAreRefusedUnderTheFormButHighlighted()

@@ -220,11 +220,13 @@ void tst_TrayViewRules::dropsKeepTheirOrderAndAreRefusedUnderTheForm()
 {
     const QList<QUrl> dropped{QUrl::fromLocalFile(u"/tmp/b.png"_qs), QUrl(u"https://example.com/x.png"_qs),
                               QUrl::fromLocalFile(u"/tmp/a.png"_qs)};
-    const QStringList files = TrayRootRules::droppedFiles(dropped);
+    const auto localPath = [](const QUrl &url) { return url.toLocalFile(); };
+    const QStringList files = TrayRootRules::droppedFiles(dropped, localPath);
     QCOMPARE(files, (QStringList{u"/tmp/b.png"_qs, u"/tmp/a.png"_qs}));
     QVERIFY(TrayRootRules::acceptsDrop(false, files));
     QVERIFY(!TrayRootRules::acceptsDrop(true, files));
-    QVERIFY(!TrayRootRules::acceptsDrop(false, TrayRootRules::droppedFiles({QUrl(u"https://example.com"_qs)})));
+    QVERIFY(!TrayRootRules::acceptsDrop(false,
+                                        TrayRootRules::droppedFiles({QUrl(u"https://example.com"_qs)}, localPath)));
 }
 
 void tst_TrayViewRules::onlyNewCapturesPulseTheIsland()

@@ -1,7 +1,12 @@
 #include "platform/FileNames.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glimpsehold;
 
@@ -11,6 +16,7 @@ private slots:
     void bytesSurviveTheWayThroughAPath_data();
     void bytesSurviveTheWayThroughAPath();
     void urlsKeepTheirBytes();
+    void lossyPathsFindTheirFile();
 };
 
 void tst_FileNameBytes::bytesSurviveTheWayThroughAPath_data()
@@ -45,6 +51,33 @@ void tst_FileNameBytes::urlsKeepTheirBytes()
     const QUrl url(u"file:///tmp/Caf%E9%20%FF.png"_qs);
     QCOMPARE(FileNames::encoded(FileNames::fromUrl(url)), QByteArray("/tmp/Caf\xe9 \xff.png"));
     QCOMPARE(FileNames::fromUrl(QUrl::fromLocalFile(u"/tmp/Café.png"_qs)), u"/tmp/Café.png"_qs);
+}
+
+// What a file chooser gives for a name that is not UTF-8 (each such byte
+// read as U+FFFD) leads back to the file, as long as only one name reads so.
+void tst_FileNameBytes::lossyPathsFindTheirFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray root = QFile::encodeName(folder.path());
+    const auto make = [](const QByteArray &path) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        return fd >= 0 && ::close(fd) == 0;
+    };
+    QVERIFY(::mkdir(root + "/Sub\xe9", 0700) == 0);
+    const QByteArray file = root + "/Sub\xe9/Caf\xe9 \xff.png";
+    QVERIFY(make(file));
+    QVERIFY(make(root + "/x\xe9.png") && make(root + "/x\xe8.png"));
+    QVERIFY(make(root + "/Real \xef\xbf\xbd.png")); // a U+FFFD of its own
+
+    QCOMPARE(FileNames::encoded(FileNames::matchingOnDisk(QFile::decodeName(file))), file);
+    QCOMPARE(FileNames::encoded(FileNames::matchingOnDisk(FileNames::decoded(file))), file); // whole already
+    const QString twoAlike = QFile::decodeName(root + "/x\xe9.png");
+    QCOMPARE(FileNames::matchingOnDisk(twoAlike), twoAlike);
+    const QString real = QFile::decodeName(root + "/Real \xef\xbf\xbd.png");
+    QCOMPARE(FileNames::matchingOnDisk(real), real);
+    const QString missing = QFile::decodeName(root + "/Sub\xe9/gone\xe9.png");
+    QCOMPARE(FileNames::matchingOnDisk(missing), missing);
 }
 
 QTEST_GUILESS_MAIN(tst_FileNameBytes)

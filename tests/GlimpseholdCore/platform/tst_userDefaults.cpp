@@ -1,3 +1,5 @@
+#include "platform/Clock.h"
+#include "platform/DefaultsJson.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/SettingsUserDefaults.h"
 
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <limits>
 
 using namespace glimpsehold;
@@ -54,6 +57,18 @@ QJsonObject fileContents(const QString &path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QVariantMap sampleValues()
 {
     return {
@@ -79,7 +94,11 @@ private slots:
     void typedReads();
     void valuesSurviveARestart();
     void removingAndWritingNothingDeleteTheKey();
-    void damagedFileReadsAsEmptyAndIsReplacedByTheNextWrite();
+    void damagedFileKeepsWhatCanBeReadAndIsSetAside_data();
+    void damagedFileKeepsWhatCanBeReadAndIsSetAside();
+    void setAsideNeverReplacesAnEarlierOne();
+    void damagedFileThatCannotBeSetAsideIsNeverWrittenOver();
+    void wholeFileIsReadAsItIs();
     void failedWriteDoesNotCrash();
     void suitesAreFilesOfTheirOwnInTheConfigFolder();
 };
@@ -223,25 +242,125 @@ void tst_UserDefaults::removingAndWritingNothingDeleteTheKey()
     QCOMPARE(fileContents(path).keys(), QStringList{u"keep"_qs});
 }
 
-void tst_UserDefaults::damagedFileReadsAsEmptyAndIsReplacedByTheNextWrite()
+void tst_UserDefaults::damagedFileKeepsWhatCanBeReadAndIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QVariantMap>("kept");
+    // one bad value loses only its own key
+    QTest::newRow("NaN in a list") << QByteArray(R"({"a": 1, "trayFrame": [1, NaN, 3, 4], "colorTheme": "midnight",
+ "recentDestinationPaths": ["/x", "/y"]})") << QVariantMap{{u"a"_qs, 1}, {u"colorTheme"_qs, u"midnight"_qs},
+ {u"recentDestinationPaths"_qs, QVariantList{u"/x"_qs, u"/y"_qs}}};
+    QTest::newRow("bare NaN") << QByteArray(R"({"x": NaN, "y": true})") << QVariantMap{{u"y"_qs, true}};
+    QTest::newRow("commas and braces in strings, nested values")
+        << QByteArray(R"({"s": "a,}b\"", "m": {"k": [1, {"z": 2}]}, "bad": [1,,2], "t": true})")
+        << QVariantMap{{u"s"_qs, u"a,}b\""_qs},
+                       {u"m"_qs, QVariantMap{{u"k"_qs, QVariantList{1, QVariantMap{{u"z"_qs, 2}}}}}},
+                       {u"t"_qs, true}};
+    QTest::newRow("missing comma") << QByteArray(R"({"a": 1 "b": 2, "c": 3})") << QVariantMap{{u"c"_qs, 3}};
+    QTest::newRow("cut short") << QByteArray(R"({"trayEnabled": false, "trayVisible": tru)")
+                               << QVariantMap{{u"trayEnabled"_qs, false}};
+    QTest::newRow("trailing text") << QByteArray(R"({"a": 1} and more)") << QVariantMap{{u"a"_qs, 1}};
+    // nothing to keep
+    QTest::newRow("not an object") << QByteArray("[true]") << QVariantMap();
+    QTest::newRow("binary") << QByteArray("\xff\xfe\x00", 3) << QVariantMap();
+}
+
+// The launch reads the settings before anything writes them: a damaged file
+// is kept beside them, whole, and what could be read is written back at once.
+void tst_UserDefaults::damagedFileKeepsWhatCanBeReadAndIsSetAside()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QVariantMap, kept);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"suite.json"_qs);
+    QVERIFY(writeFile(path, damaged));
+    VirtualClock clock;
+
+    const QString setAside = folder.filePath(u"suite.damaged-2026-01-01T09-00-00Z.json"_qs);
+    {
+        SettingsUserDefaults defaults(path, FileCalls::system(), clock);
+        for (const QString &key : {u"a"_qs, u"trayFrame"_qs, u"x"_qs, u"bad"_qs, u"b"_qs, u"trayVisible"_qs})
+            QCOMPARE(defaults.object(key).isValid(), kept.contains(key));
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            QCOMPARE(defaults.object(it.key()), DefaultsJson::roundTripped(it.value()));
+
+        QCOMPARE(readFile(setAside), damaged);
+        QCOMPARE(QFileInfo::exists(path), !kept.isEmpty());
+        QCOMPARE(fileContents(path).toVariantMap(), kept);
+        const std::optional<QString> notice = defaults.takeReadNotice();
+        QVERIFY(notice);
+        QVERIFY2(notice->contains(u"set aside as “"_qs + setAside + u"”"_qs), qPrintable(*notice));
+        QVERIFY2(notice->endsWith(kept.isEmpty() ? u"Every setting is back to its default."_qs
+                                                 : u"the others are back to their defaults."_qs),
+                 qPrintable(*notice));
+        QCOMPARE(SettingsUserDefaults(path).takeReadNotice(), std::nullopt); // said once
+        defaults.set(u"later"_qs, true);
+        QCOMPARE(readFile(setAside), damaged);
+    }
+    // The next launch reads what was kept, and has nothing to say.
+    SettingsUserDefaults restarted(test::restartedCopy(path), FileCalls::system(), clock);
+    QCOMPARE(restarted.boolean(u"later"_qs), true);
+    QCOMPARE(restarted.takeReadNotice(), std::nullopt);
+}
+
+// A second damaged file in the same second never takes the first one's place.
+void tst_UserDefaults::setAsideNeverReplacesAnEarlierOne()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    for (const QByteArray &damage : {QByteArray("{\"trayVisible\": tru"), QByteArray("[true]"),
-                                      QByteArray("\xff\xfe\x00", 3)}) {
-        const QString path = folder.filePath(u"suite.json"_qs);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(damage);
-        file.close();
+    const QString path = folder.filePath(u"suite.json"_qs);
+    const QString first = folder.filePath(u"suite.damaged-2026-01-01T09-00-00Z.json"_qs);
+    QVERIFY(writeFile(first, "earlier"));
+    QVERIFY(writeFile(path, "{\"a\": NaN}"));
+    VirtualClock clock;
+    SettingsUserDefaults defaults(path, FileCalls::system(), clock);
+    QCOMPARE(readFile(first), QByteArray("earlier"));
+    QCOMPARE(readFile(folder.filePath(u"suite.damaged-2026-01-01T09-00-00Z-2.json"_qs)), QByteArray("{\"a\": NaN}"));
+    QVERIFY(!QFileInfo::exists(path));
+}
 
+// Where the damaged file cannot be moved, nothing writes over it: the
+// settings work for this run and the user is told why they won't last.
+void tst_UserDefaults::damagedFileThatCannotBeSetAsideIsNeverWrittenOver()
+{
+    struct NoRenames final : FileCalls {
+        int renameNoReplace(const QByteArray &, const QByteArray &) override { return -EROFS; }
+        int rename(const QByteArray &, const QByteArray &) override { return -EROFS; }
+        int link(const QByteArray &, const QByteArray &) override { return -EROFS; }
+        int openExclusive(const QByteArray &, mode_t) override { return -EROFS; }
+    } files;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"suite.json"_qs);
+    const QByteArray damaged = R"({"a": 1, "b": NaN})";
+    QVERIFY(writeFile(path, damaged));
+
+    SettingsUserDefaults defaults(path, files);
+    QCOMPARE(defaults.integer(u"a"_qs), 1);
+    defaults.set(u"c"_qs, 2);
+    defaults.remove(u"a"_qs);
+    QCOMPARE(defaults.integer(u"c"_qs), 2);
+    QCOMPARE(readFile(path), damaged);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"suite.json"_qs});
+    const std::optional<QString> notice = defaults.takeReadNotice();
+    QVERIFY(notice);
+    QVERIFY2(notice->contains(u"could not be set aside"_qs) && notice->contains(path), qPrintable(*notice));
+}
+
+// A whole file, or one of nothing but white space, is read as it is and says nothing.
+void tst_UserDefaults::wholeFileIsReadAsItIs()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QByteArray &contents : {QByteArray("{\"a\": 1}"), QByteArray(" \n")}) {
+        const QString path = folder.filePath(u"suite.json"_qs);
+        QVERIFY(writeFile(path, contents));
         SettingsUserDefaults defaults(path);
-        QVERIFY(!defaults.object(u"trayVisible"_qs).isValid());
-        QVERIFY(!defaults.object(u"0"_qs).isValid());
-        defaults.set(u"trayEnabled"_qs, false);
-        QCOMPARE(fileContents(path), (QJsonObject{{u"trayEnabled"_qs, false}}));
-        QCOMPARE(SettingsUserDefaults(path).boolean(u"trayEnabled"_qs), false);
-        QVERIFY(QFile::remove(path));
+        QCOMPARE(defaults.integer(u"a"_qs), contents.contains('a') ? std::optional<qint64>(1) : std::nullopt);
+        QCOMPARE(defaults.takeReadNotice(), std::nullopt);
+        QCOMPARE(readFile(path), contents);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"suite.json"_qs});
     }
 }
 

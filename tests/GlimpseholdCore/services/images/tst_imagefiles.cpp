@@ -1,3 +1,4 @@
+#include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
 #include "persistence/LibraryFileError.h"
 #include "platform/Clock.h"
@@ -182,6 +183,11 @@ void tst_ImageFiles::importCopiesUnderANewName_data()
                                                   << u"a.b"_qs << QSize(4, 3);
     QTest::newRow("turned photo") << u"Turned.jpeg"_qs << jpegWithOrientation(6) << u"jpeg"_qs << u"Turned"_qs
                                   << QSize(30, 40);
+    // A name a saved file could not take: each control character becomes a space.
+    QTest::newRow("line break and tab") << u"Two\nlines\tand a tab.png"_qs << encoded(filled(4, 3), "png")
+                                        << u"png"_qs << u"Two lines and a tab"_qs << QSize(4, 3);
+    QTest::newRow("escape and delete") << u"a\x1b[0m\x7f\u0085b.png"_qs << encoded(filled(4, 3), "png") << u"png"_qs
+                                       << u"a [0m  b"_qs << QSize(4, 3);
 }
 
 void tst_ImageFiles::importCopiesUnderANewName()
@@ -199,6 +205,7 @@ void tst_ImageFiles::importCopiesUnderANewName()
 
     QCOMPARE(record.storedFilename, record.id.toString(QUuid::WithoutBraces).toUpper() + u'.' + extension);
     QCOMPARE(record.name, name);
+    QCOMPARE(FilenameRules::problemWith(record.name), std::nullopt);
     QCOMPARE(QSize(int(record.pixelWidth), int(record.pixelHeight)), size);
     QCOMPARE(record.origin, ScreenshotOrigin::imported(source));
     QVERIFY(!record.captureNumber && record.note.isEmpty() && !record.sourceApp && record.isInInbox()

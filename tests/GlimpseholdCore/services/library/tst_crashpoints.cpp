@@ -177,6 +177,7 @@ private slots:
     void removalAndUndoLeaveBeforeOrAfter_data();
     void removalAndUndoLeaveBeforeOrAfter();
     void importLeavesOnlyWholeImages();
+    void importKeepsTheNamesOfWhatItCopiedBefore();
 };
 
 void tst_CrashPoints::removalAndUndoLeaveBeforeOrAfter_data()
@@ -280,6 +281,51 @@ void tst_CrashPoints::importLeavesOnlyWholeImages()
         ++crashes;
     }
     QVERIFY2(crashes > 3, "the import ran without any crash point");
+}
+
+// A long import cut short keeps the names of everything it copied before
+// its last batch: at most one batch comes back at the next launch as unnamed
+// images (which importing again would make twice).
+void tst_CrashPoints::importKeepsTheNamesOfWhatItCopiedBefore()
+{
+    QTemporaryDir source;
+    QStringList sources;
+    for (int i = 1; i <= LibraryModel::importBatchSize + 5; ++i) {
+        sources << source.filePath(u"Photo %1.png"_qs.arg(i, 2, 10, QChar(u'0')));
+        QVERIFY(LibraryFixture::writeImage(sources.last()));
+    }
+
+    int crashes = 0;
+    // Every whole image is checked at every step above; here a crash point
+    // every few files is enough, and each file syncs to the disk.
+    for (int steps = 0;; steps += 11) {
+        RemovalLibrary removal;
+        LibraryModel &model = removal.open({});
+        CrashingFileCalls files;
+        model.setFileCalls(files);
+        Crash crash(steps);
+        files.crash = &crash;
+        (void)test::run(model.importImages(sources));
+        settle();
+        removal.library.model.reset();
+
+        const LibraryState state = stateOf(removal);
+        QVERIFY2(state.problems.isEmpty(),
+                 qPrintable(u"crash after %1 steps: "_qs.arg(steps) + state.problems.join(u"; "_qs)));
+        qsizetype named = 0;
+        for (const Kept &record : state.records)
+            named += record.name.startsWith(u"Photo "_qs) ? 1 : 0;
+        QVERIFY2(state.records.size() - named <= LibraryModel::importBatchSize,
+                 qPrintable(u"crash after %1 steps: %2 of %3 copies lost their names"_qs.arg(steps)
+                                .arg(state.records.size() - named)
+                                .arg(state.records.size())));
+        if (!crash.happened()) {
+            QCOMPARE(named, sources.size());
+            break;
+        }
+        ++crashes;
+    }
+    QVERIFY(crashes > 3);
 }
 
 QTEST_GUILESS_MAIN(tst_CrashPoints)

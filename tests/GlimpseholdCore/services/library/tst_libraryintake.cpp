@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "models/DefaultNames.h"
+#include "persistence/LibraryMigrator.h"
 #include "services/library/DraftSaver.h"
 
 #include <QClipboard>
@@ -48,6 +49,8 @@ private slots:
     void importReportsWhatFailed_data();
     void importReportsWhatFailed();
     void importCopiesOffTheGuiThreadAndCountsItsFiles();
+    void longImportIsRecordedInBatches();
+    void batchTheDocumentRefusesEndsTheImport();
     void largePicturesReturnAtLaunch();
     void draftUpdate_data();
     void draftUpdate();
@@ -262,6 +265,64 @@ void tst_LibraryIntake::importCopiesOffTheGuiThreadAndCountsItsFiles()
     using Progress = LibraryModel::ImportProgress;
     QCOMPARE(seen, (QList<std::optional<Progress>>{Progress{0, 3}, Progress{1, 3}, Progress{2, 3}, Progress{3, 3},
                                                    std::nullopt}));
+}
+
+namespace {
+QStringList writtenImages(const LibraryFixture &library, int count)
+{
+    QStringList paths;
+    for (int i = 1; i <= count; ++i) {
+        paths << library.dir.path() + u"/Source/Photo %1.png"_qs.arg(i, 2, 10, QChar(u'0'));
+        if (!LibraryFixture::writeImage(paths.last()))
+            return {};
+    }
+    return paths;
+}
+} // namespace
+
+// Recorded as it goes, so a crash keeps the names of what was copied before:
+// a batch of importBatchSize, or what waited importBatchInterval.
+void tst_LibraryIntake::longImportIsRecordedInBatches()
+{
+    LibraryFixture library;
+    const QStringList paths = writtenImages(library, 45);
+    QVERIFY(!paths.isEmpty());
+    LibraryModel &model = library.open();
+    QList<qsizetype> batches;
+    connect(&model, &LibraryModel::recordsAdded, this, [&](const QList<QUuid> &ids) {
+        batches << ids.size();
+        QCOMPARE(LibraryMigrator::decode(library.document()).records.size(), model.records().size()); // written first
+    });
+    const QList<ScreenshotRecord> added = test::run(model.importImages(paths));
+    QCOMPARE(added.size(), 45);
+    QCOMPARE(added.last().name, u"Photo 45"_qs);
+    QCOMPARE(model.records(), added);
+    QCOMPARE(batches, (QList<qsizetype>{20, 20, 5}));
+
+    // Slow files: each waits a second, so each is recorded on its own.
+    batches.clear();
+    connect(&model, &LibraryModel::importProgressChanged, this,
+            [&] { library.clock.advance(LibraryModel::importBatchInterval); });
+    QCOMPARE(test::run(model.importImages(paths.mid(0, 3))).size(), 3);
+    QCOMPARE(batches, (QList<qsizetype>{1, 1, 1}));
+}
+
+// What was recorded stays; the batch the document refused is taken away, and
+// the files after it are not copied only to be taken away too.
+void tst_LibraryIntake::batchTheDocumentRefusesEndsTheImport()
+{
+    LibraryFixture library;
+    const QStringList paths = writtenImages(library, 45);
+    QVERIFY(!paths.isEmpty());
+    LibraryModel &model = library.open();
+    connect(&model, &LibraryModel::recordsAdded, this, [&] { library.blockDocument(); });
+    const QList<ScreenshotRecord> added = test::run(model.importImages(paths));
+    QCOMPARE(added.size(), LibraryModel::importBatchSize);
+    QCOMPARE(model.records(), added);
+    QCOMPARE(filesIn(library.originals()).size(), added.size());
+    QCOMPARE(model.presentedError()->title, u"Some Images Were Not Imported"_qs);
+    QCOMPARE(model.presentedError()->message.count(u'\n'), 0); // the save's one message
+    QVERIFY(!model.importProgress());
 }
 
 // Up to 200 megapixels, an image without a record comes back too.
