@@ -3,6 +3,7 @@
 #include "library/TrashFailureAlert.h"
 #include "library/UserTrash.h"
 #include "looks/AppIcon.h"
+#include "looks/LinkButton.h"
 #include "looks/Symbols.h"
 #include "looks/ThemePrimaryButton.h"
 #include "looks/ThemedLabel.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace glimpsehold {
@@ -115,6 +115,8 @@ InspectorView::InspectorView(LibraryModel &library, AppRouter &router, Surroundi
     stack->addWidget(m_empty);
 
     m_scroll = new QScrollArea(this);
+    // Its controls take the focus, not the area: it would show none.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -264,17 +266,24 @@ QWidget *InspectorView::details(const ScreenshotRecord &record, const InspectorC
     auto *box = new QWidget;
     auto *layout = column(box, rowSpacing);
     layout->addWidget(NamingForm::label(InspectorRules::detailsTitle(), box));
+    // The labels' column is exactly 64 wide; the values take the rest and give
+    // way inside it, whatever their length.
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(rowSpacing);
     rows->setVerticalSpacing(rowSpacing);
     rows->setColumnMinimumWidth(0, rowLabelWidth);
+    rows->setColumnStretch(0, 0);
     rows->setColumnStretch(1, 1);
     for (int index = 0; index < content.details.size(); ++index) {
         const InspectorRow &row = content.details.at(index);
         auto *label = new ThemedLabel(row.label, TextStyle::callout, &ThemeLook::secondaryText, box);
         label->setFixedWidth(rowLabelWidth);
+        label->setObjectName(u"detailLabel"_qs);
+        QWidget *value = detailContent(record, row);
+        value->setObjectName(u"detailValue"_qs);
+        value->setSizePolicy(QSizePolicy::Ignored, value->sizePolicy().verticalPolicy());
         rows->addWidget(label, index, 0, Qt::AlignLeft | Qt::AlignVCenter); // every value is one line
-        rows->addWidget(detailContent(record, row), index, 1);
+        rows->addWidget(value, index, 1);
     }
     layout->addLayout(rows);
     return box;
@@ -285,18 +294,9 @@ QWidget *InspectorView::detailContent(const ScreenshotRecord &record, const Insp
     using Kind = InspectorRow::Kind;
     switch (row.kind) {
     case Kind::folder: {
-        auto *button = new QToolButton;
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setText(row.text);
+        auto *button = new LinkButton(row.symbol, row.text);
         button->setToolTip(row.toolTip);
-        button->setAccessibleName(row.text);
-        const QColor accent = ThemeLook(this).accent();
-        button->setIcon(QIcon(Symbols::pixmap(row.symbol, detailSymbolSide, accent, devicePixelRatioF())));
         button->setFont(TextStyles::font(TextStyle::callout));
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, accent);
-        button->setPalette(palette);
         const QString folder = record.exportInfo ? record.exportInfo->folderPath : QString();
         connect(button, &QAbstractButton::clicked, this, [this, folder] { revealFolder(folder); });
         return button;

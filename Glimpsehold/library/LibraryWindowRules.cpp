@@ -2,6 +2,10 @@
 
 #include "models/KeyMapping.h"
 
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+
 namespace glimpsehold::LibraryWindowRules {
 
 bool isInspectorShown(bool wanted, bool selectedRecordExists)
@@ -70,6 +74,38 @@ std::optional<QString> badgeText(qsizetype count)
     if (count < 1)
         return std::nullopt;
     return QString::number(count);
+}
+
+BannerButtons bannerButtons(int width, const BannerMeasures &measures)
+{
+    int row = 0; // the buttons side by side
+    for (const int button : measures.buttons)
+        row += button;
+    row += measures.spacing * std::max<int>(0, int(measures.buttons.size()) - 1);
+    const int beside = measures.lead + measures.textMinimum + measures.spacing + measures.gap + measures.spacing + row;
+    if (width >= beside)
+        return BannerButtons::beside;
+    // Under the texts, past the symbol.
+    return width - measures.lead >= row ? BannerButtons::belowInARow : BannerButtons::belowStacked;
+}
+
+std::optional<qsizetype> nextFocusStop(const QList<FocusStop> &stops, std::optional<qsizetype> current, bool forward)
+{
+    if (stops.isEmpty())
+        return std::nullopt;
+    QList<qsizetype> order(stops.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&stops](qsizetype a, qsizetype b) {
+        const FocusStop &one = stops.at(a);
+        const FocusStop &other = stops.at(b);
+        return std::tuple(int(one.part), one.centre.y(), one.centre.x())
+               < std::tuple(int(other.part), other.centre.y(), other.centre.x());
+    });
+    const qsizetype count = order.size();
+    const qsizetype at = current ? order.indexOf(*current) : -1;
+    if (at < 0)
+        return forward ? order.first() : order.last();
+    return order.at((at + (forward ? 1 : count - 1)) % count);
 }
 
 } // namespace glimpsehold::LibraryWindowRules

@@ -1,6 +1,7 @@
 #include "library/SavedGroupHeader.h"
 
 #include "library/SavedActions.h"
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -230,12 +231,8 @@ void SavedGroupHeader::paintEvent(QPaintEvent *)
     Symbols::paint(painter, chevron, u"chevron.right", secondary);
     painter.restore();
 
-    if (hasFocus()) {
-        QPen ring(accent, 2);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), iconRadius, iconRadius);
-    }
+    if (FocusRing::isShown(this))
+        FocusRing::paint(painter, QRectF(rect()), iconRadius, look);
 }
 
 } // namespace glimpsehold
