@@ -36,6 +36,7 @@ constexpr int rowLabelWidth = 64;
 constexpr int emptySymbolSide = 28;
 constexpr int detailSymbolSide = 14;
 constexpr int smallIconSide = 12;
+constexpr int smallButtonSqueeze = 8;
 
 /// The words of a failure: ours as the user reads them, anything else logged too.
 QString failureText(const std::exception &error)
@@ -71,12 +72,14 @@ QPushButton *plainButton(const QString &title, const QString &symbol, QWidget *p
     return button;
 }
 
-/// The secondary row's buttons are small, so both fit the narrowest pane.
+/// The secondary row's buttons are small, and may give up a little of their
+/// margins, so both fit the narrowest pane ("Move to Trash…" beside "Copy Image").
 QPushButton *smallButton(const QString &title, const QString &symbol, QWidget *parent)
 {
     QPushButton *button = plainButton(title, symbol, parent);
     button->setFont(TextStyles::font(TextStyle::subheadline));
     button->setIconSize(QSize(smallIconSide, smallIconSide));
+    button->setMinimumWidth(button->sizeHint().width() - smallButtonSqueeze);
     return button;
 }
 

@@ -141,22 +141,25 @@ bool LibraryWindow::focusNextPrevChild(bool next)
                                                 {m_section, Part::section},
                                                 {m_inspector, Part::inspector},
                                                 {m_statusBar, Part::statusBar}};
+    QWidget *focused = focusWidget();
     QList<QWidget *> widgets;
     QList<LibraryWindowRules::FocusStop> stops;
     for (const auto &[root, part] : parts) {
         for (QWidget *each : root->findChildren<QWidget *>()) {
-            if (!each->isVisible() || !each->isEnabled() || !(each->focusPolicy() & Qt::TabFocus)
-                || each->focusProxy())
+            // The focused control counts where it stands, also when it was
+            // just disabled or hidden: the focus moves on from there.
+            const bool stop = each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus)
+                              && !each->focusProxy();
+            if (!stop && each != focused)
                 continue;
             widgets << each;
             stops << LibraryWindowRules::FocusStop{part, each->mapTo(this, each->rect().center())};
         }
     }
-    QWidget *focused = focusWidget();
     const qsizetype current = widgets.indexOf(focused);
     const std::optional<qsizetype> chosen =
         LibraryWindowRules::nextFocusStop(stops, current >= 0 ? std::optional(current) : std::nullopt, next);
-    if (!chosen)
+    if (!chosen || widgets.at(*chosen) == focused)
         return QWidget::focusNextPrevChild(next);
     QWidget *target = widgets.at(*chosen);
     // Inside a scrolling column, the control comes into view first (a grid

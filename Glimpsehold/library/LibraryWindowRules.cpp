@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
-#include <tuple>
+#include <utility>
 
 namespace glimpsehold::LibraryWindowRules {
 
@@ -93,14 +93,23 @@ std::optional<qsizetype> nextFocusStop(const QList<FocusStop> &stops, std::optio
 {
     if (stops.isEmpty())
         return std::nullopt;
+    // Controls side by side differ a little in height: centres this close share a line.
+    constexpr int sameLine = 8;
     QList<qsizetype> order(stops.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&stops](qsizetype a, qsizetype b) {
-        const FocusStop &one = stops.at(a);
-        const FocusStop &other = stops.at(b);
-        return std::tuple(int(one.part), one.centre.y(), one.centre.x())
-               < std::tuple(int(other.part), other.centre.y(), other.centre.x());
+        return std::pair(int(stops.at(a).part), stops.at(a).centre.y())
+               < std::pair(int(stops.at(b).part), stops.at(b).centre.y());
     });
+    for (auto line = order.begin(); line != order.end();) {
+        const FocusStop &first = stops.at(*line);
+        const auto end = std::find_if(line, order.end(), [&](qsizetype each) {
+            return stops.at(each).part != first.part || stops.at(each).centre.y() - first.centre.y() > sameLine;
+        });
+        std::stable_sort(line, end,
+                         [&stops](qsizetype a, qsizetype b) { return stops.at(a).centre.x() < stops.at(b).centre.x(); });
+        line = end;
+    }
     const qsizetype count = order.size();
     const qsizetype at = current ? order.indexOf(*current) : -1;
     if (at < 0)

@@ -42,8 +42,11 @@ MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) :
     m_grid->setSizeConstraint(QLayout::SetNoConstraint);
     m_grid->setHorizontalSpacing(bannerSpacing);
     m_grid->setVerticalSpacing(bannerSpacing);
-    // The symbol is painted here.
-    m_grid->addItem(new QSpacerItem(warningSide, warningSide, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0);
+    // The symbol is painted here (a spacer item would take no spacing beside it).
+    auto *symbolPlace = new QWidget(this);
+    symbolPlace->setFixedSize(warningSide, warningSide);
+    symbolPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_grid->addWidget(symbolPlace, 0, 0, Qt::AlignTop);
     m_grid->setColumnStretch(1, 1);
 
     auto *texts = new QVBoxLayout;

@@ -17,6 +17,11 @@ class ThumbnailView;
 class SavedGroupHeader final : public QAbstractButton {
     Q_OBJECT
 public:
+    /// Around its content, the room its focus ring takes: the ring never
+    /// crosses the icon or the chevron. The group's card lets it reach this
+    /// far into its padding.
+    static constexpr int focusRoom = 5;
+
     /// `originalPath` gives a record's image in the library.
     SavedGroupHeader(std::function<QString(const ScreenshotRecord &)> originalPath, QWidget *parent = nullptr);
 
@@ -43,6 +48,8 @@ private:
     void placeFilmstrip();
     void describe();
     [[nodiscard]] int filmstripWidth() const;
+    [[nodiscard]] int contentWidth() const;
+    [[nodiscard]] int contentHeight() const;
     [[nodiscard]] QRectF chevronFrame() const;
 
     std::function<QString(const ScreenshotRecord &)> m_originalPath;

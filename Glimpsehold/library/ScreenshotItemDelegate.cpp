@@ -183,9 +183,10 @@ ScreenshotItemDelegate::~ScreenshotItemDelegate() = default;
 ScreenshotGridRules::Shadow ScreenshotItemDelegate::hoverShadow()
 {
     // The lifted card's shadow reaches 13 pixels below it; its cell holds 7
-    // around the card, and the hover zoom takes one of them.
+    // around the card, the hover zoom takes one of them and the smoothing of
+    // the shadow's edge another.
     constexpr ScreenshotGridRules::Shadow lifted{14, 6};
-    constexpr double room = ScreenshotGridRules::columnSpacing / 2 - 1.5;
+    constexpr double room = ScreenshotGridRules::columnSpacing / 2 - 2;
     return ScreenshotGridRules::fittedShadow(lifted, room);
 }
 

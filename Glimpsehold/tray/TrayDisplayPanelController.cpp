@@ -6,6 +6,7 @@
 #include "platform/X11FullScreen.h"
 #include "platform/X11PointerButtons.h"
 #include "services/tray/TrayController.h"
+#include "tray/TrayContentView.h"
 #include "tray/TrayHoverRegion.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayRootView.h"
