@@ -106,8 +106,9 @@ std::optional<qsizetype> nextFocusStop(const QList<FocusStop> &stops, std::optio
         const auto end = std::find_if(line, order.end(), [&](qsizetype each) {
             return stops.at(each).part != first.part || stops.at(each).centre.y() - first.centre.y() > sameLine;
         });
-        std::stable_sort(line, end,
-                         [&stops](qsizetype a, qsizetype b) { return stops.at(a).centre.x() < stops.at(b).centre.x(); });
+        std::stable_sort(line, end, [&stops](qsizetype a, qsizetype b) {
+            return stops.at(a).centre.x() < stops.at(b).centre.x();
+        });
         line = end;
     }
     const qsizetype count = order.size();

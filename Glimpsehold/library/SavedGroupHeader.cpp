@@ -138,17 +138,30 @@ int SavedGroupHeader::contentHeight() const
     return height() - 2 * focusRoom;
 }
 
-int SavedGroupHeader::filmstripWidth() const
+int SavedGroupHeader::fullFilmstripWidth() const
 {
     const int items = int(m_thumbnails.size()) + (m_badge.isEmpty() ? 0 : 1);
     return items == 0 ? 0 : items * stripItem.width() + (items - 1) * stripSpacing;
+}
+
+bool SavedGroupHeader::isFilmstripShown() const
+{
+    // The name and the strip share what the icon and the chevron leave.
+    const int room = contentWidth() - iconSide - headerSpacing - chevronSide - headerSpacing;
+    return SavedActions::filmstripFits(room, fullFilmstripWidth(), headerSpacing);
+}
+
+int SavedGroupHeader::filmstripWidth() const
+{
+    return isFilmstripShown() ? fullFilmstripWidth() : 0;
 }
 
 QRectF SavedGroupHeader::chevronFrame() const
 {
     // Moved 2 px towards the trailing edge while a collapsed group is hovered.
     const qreal shift = (m_hovered && !m_expanded && !m_reduceMotion) ? 2 : 0;
-    return QRectF(contentWidth() - chevronSide + shift, (contentHeight() - chevronSide) / 2.0, chevronSide, chevronSide);
+    return QRectF(contentWidth() - chevronSide + shift, (contentHeight() - chevronSide) / 2.0, chevronSide,
+                  chevronSide);
 }
 
 void SavedGroupHeader::placeFilmstrip()
@@ -156,7 +169,9 @@ void SavedGroupHeader::placeFilmstrip()
     const int stripRight = contentWidth() - chevronSide - headerSpacing;
     int x = stripRight - filmstripWidth();
     const int lift = (m_hovered && !m_reduceMotion) ? -1 : 0;
+    const bool shown = isFilmstripShown();
     for (ThumbnailView *thumbnail : std::as_const(m_thumbnails)) {
+        thumbnail->setVisible(shown);
         thumbnail->move(focusRoom + x, focusRoom + (contentHeight() - stripItem.height()) / 2 + lift);
         x += stripItem.width() + stripSpacing;
     }
@@ -220,7 +235,7 @@ void SavedGroupHeader::paintEvent(QPaintEvent *)
             painter.fillPath(shadow, look(Theme::Card::shadow));
         }
     }
-    if (!m_badge.isEmpty()) {
+    if (!m_badge.isEmpty() && isFilmstripShown()) {
         const QRectF badge(contentWidth() - chevronSide - headerSpacing - stripItem.width(),
                            (contentHeight() - stripItem.height()) / 2.0, stripItem.width(), stripItem.height());
         QPainterPath shape;

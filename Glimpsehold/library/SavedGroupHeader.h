@@ -31,7 +31,8 @@ public:
     void setReduceMotion(bool reduceMotion);
 
     [[nodiscard]] bool isExpanded() const { return m_expanded; }
-    /// The thumbnails the filmstrip shows now (none while expanded).
+    /// The thumbnails the filmstrip holds (none while expanded); a header too
+    /// narrow for them beside the name shows none of them.
     [[nodiscard]] QList<ThumbnailView *> filmstripThumbnails() const;
     /// "+2", empty when there is no badge or no filmstrip.
     [[nodiscard]] QString badgeText() const;
@@ -48,6 +49,8 @@ private:
     void placeFilmstrip();
     void describe();
     [[nodiscard]] int filmstripWidth() const;
+    [[nodiscard]] int fullFilmstripWidth() const;
+    [[nodiscard]] bool isFilmstripShown() const;
     [[nodiscard]] int contentWidth() const;
     [[nodiscard]] int contentHeight() const;
     [[nodiscard]] QRectF chevronFrame() const;

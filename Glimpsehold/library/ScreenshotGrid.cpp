@@ -495,7 +495,9 @@ bool ScreenshotGrid::eventFilter(QObject *watched, QEvent *event)
         if (!m_firstPress && !m_swallowingRelease)
             qApp->removeEventFilter(this);
     }
-    return QListView::eventFilter(watched, event);
+    // Watching the whole app is ours alone: the view's own filtering is for its own parts.
+    const bool ours = watched == this || (watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched)));
+    return ours && QListView::eventFilter(watched, event);
 }
 
 bool ScreenshotGrid::doubleClickOutside(QWidget *target)

@@ -92,8 +92,9 @@ void GlimpseholdStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         if (!option->state.testFlag(State_KeyboardFocusChange))
             return;
         // A selected row already shows where the keyboard is; a ring on its fill adds a glaring frame.
-        if (const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(option);
-            focus && focus->backgroundColor.isValid() && focus->backgroundColor == option->palette.color(QPalette::Highlight))
+        const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(option);
+        if (focus && focus->backgroundColor.isValid()
+            && focus->backgroundColor == option->palette.color(QPalette::Highlight))
             return;
         FocusRing::paint(*painter, QRectF(option->rect), buttonRadius, option->palette.color(QPalette::Highlight));
         return;

@@ -14,6 +14,7 @@
 #include "library/ScreenshotGridRules.h"
 #include "library/ShellIconButton.h"
 #include "looks/AppearanceController.h"
+#include "looks/ThumbnailView.h"
 #include "shell/AlertSize.h"
 
 #include "TestSupport.h"
@@ -77,10 +78,11 @@ struct WindowInUse {
         LibraryWindow &window = fixture.open(records);
         fixture.library().setSyncsDeletionsWithFinder(syncWithFileManager);
         AppRouter &router = fixture.router();
-        QObject::connect(&fixture.library(), &LibraryModel::recordsRemoved, &router, [&router](const QList<QUuid> &ids) {
+        const auto clearRemoved = [&router](const QList<QUuid> &ids) {
             if (router.selectedRecordID() && ids.contains(*router.selectedRecordID()))
                 router.setSelectedRecordID(std::nullopt);
-        });
+        };
+        QObject::connect(&fixture.library(), &LibraryModel::recordsRemoved, &router, clearRemoved);
         window.resize(size);
         window.show();
         window.activateWindow();
@@ -116,6 +118,25 @@ std::optional<QUuid> recordAt(const ScreenshotGrid &grid, QPoint point)
 QRect inViewport(const QWidget *widget, const QScrollArea &area)
 {
     return QRect(widget->mapTo(area.viewport(), QPoint(0, 0)), widget->size());
+}
+
+/// Whether two pictures differ where a person sees it: 20 pixels or more
+/// that differ strongly, not a faint tint.
+bool plainlyApart(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return true;
+    int strong = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y);
+            const QColor b = other.pixelColor(x, y);
+            const int difference =
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            strong += difference > 150;
+        }
+    }
+    return strong >= 20;
 }
 
 /// The parts of the window a widget belongs to, as Tab goes through them.
@@ -278,7 +299,8 @@ void tst_LibraryWindowUse::savedSectionFitsTheNarrowestWindow()
     RemovalLibrary &files = use.fixture.files;
     const QString alpha = files.folder(u"Alpha with a rather long name for a folder"_qs);
     const QString beta = files.folder(u"Beta"_qs);
-    const QList<ScreenshotRecord> records{files.savedRecord(1, u"One"_qs, alpha), files.savedRecord(2, u"Two"_qs, alpha),
+    const QList<ScreenshotRecord> records{files.savedRecord(1, u"One"_qs, alpha),
+                                          files.savedRecord(2, u"Two"_qs, alpha),
                                           files.savedRecord(3, u"Three"_qs, beta)};
     QFile::remove(records.at(0).exportInfo->filePath); // the banner shows
     LibraryWindow &window = use.open(records, QSize(860, 540), false);
@@ -308,7 +330,20 @@ void tst_LibraryWindowUse::savedSectionFitsTheNarrowestWindow()
                  qPrintable(control->accessibleName() + u" is cut off"_qs));
     }
     // The header gives way: its name is cut short, its chevron stays inside.
-    QVERIFY(saved.cards().first()->header()->width() < saved.cards().first()->header()->sizeHint().width());
+    SavedGroupHeader *header = saved.card(alpha)->header();
+    QVERIFY(header->width() < header->sizeHint().width());
+
+    // Collapsed, its filmstrip stands back for the name while the window is this narrow.
+    saved.collapseAll(); // which also clears the selection
+    QVERIFY(!window.isInspectorShown());
+    use.fixture.router().setSelectedRecordID(records.at(2).id);
+    QVERIFY(window.isInspectorShown());
+    QCOMPARE(header->filmstripThumbnails().size(), 2);
+    for (const ThumbnailView *thumbnail : header->filmstripThumbnails())
+        QVERIFY(!thumbnail->isVisible());
+    use.fixture.router().setSelectedRecordID(std::nullopt); // the section widens again
+    for (const ThumbnailView *thumbnail : header->filmstripThumbnails())
+        QVERIFY(thumbnail->isVisible());
 }
 
 void tst_LibraryWindowUse::tabReachesTheCardsInTheOrderOnScreen()
@@ -365,8 +400,9 @@ void tst_LibraryWindowUse::everyTabStopShowsItsFocus()
         stop->clearFocus();
         const QImage unfocused = window.grab().toImage();
         stop->setFocus(Qt::TabFocusReason);
-        QVERIFY2(focused != unfocused, qPrintable(u"no visible focus on "_qs + stop->metaObject()->className() +
-                                                  u" “"_qs + stop->accessibleName() + u"”"_qs));
+        QVERIFY2(plainlyApart(focused, unfocused),
+                 qPrintable(u"no visible focus on "_qs + stop->metaObject()->className() + u" “"_qs +
+                            stop->accessibleName() + u"”"_qs));
         QTest::keyClick(stop, Qt::Key_Tab);
     }
     QVERIFY(seen.size() >= 10); // the top bar's, the rail's, the grid and the status bar's

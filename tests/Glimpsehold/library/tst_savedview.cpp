@@ -195,6 +195,11 @@ void tst_SavedView::filmstripCounts_data()
 
 void tst_SavedView::filmstripCounts()
 {
+    // Beside a name that keeps 90 pixels, or not at all.
+    QVERIFY(SavedActions::filmstripFits(300, 194, 14));
+    QVERIFY(!SavedActions::filmstripFits(297, 194, 14));
+    QVERIFY(SavedActions::filmstripFits(0, 0, 14)); // no strip: nothing to leave out
+
     QFETCH(int, count);
     QFETCH(int, thumbnails);
     QFETCH(QString, badge);

@@ -113,6 +113,25 @@ QStringList shownTexts(const QWidget *root)
     return texts;
 }
 
+/// Whether two pictures differ where a person sees it: 20 pixels or more
+/// that differ strongly, not a faint tint.
+bool plainlyApart(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return true;
+    int strong = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y);
+            const QColor b = other.pixelColor(x, y);
+            const int difference =
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            strong += difference > 150;
+        }
+    }
+    return strong >= 20;
+}
+
 bool shows(const QWidget *root, const QString &text)
 {
     return shownTexts(root).contains(text);
@@ -447,8 +466,9 @@ void tst_SettingsView::everyControlShowsItsFocus()
         stop->clearFocus();
         const QImage unfocused = view.grab().toImage();
         stop->setFocus(Qt::TabFocusReason);
-        QVERIFY2(focused != unfocused, qPrintable(u"no visible focus on "_qs + stop->metaObject()->className() +
-                                                  u" “"_qs + stop->accessibleName() + u"”"_qs));
+        QVERIFY2(plainlyApart(focused, unfocused),
+                 qPrintable(u"no visible focus on "_qs + stop->metaObject()->className() + u" “"_qs +
+                            stop->accessibleName() + u"”"_qs));
         QTest::keyClick(stop, Qt::Key_Tab);
     }
     QVERIFY(seen.size() >= 15); // twelve theme cards, the appearance segments, the checkboxes, the buttons
