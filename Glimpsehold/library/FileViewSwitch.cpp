@@ -1,5 +1,6 @@
 #include "library/FileViewSwitch.h"
 
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
@@ -48,6 +49,8 @@ protected:
         QRectF symbol(0, 0, segmentSymbolSide, segmentSymbolSide);
         symbol.moveCenter(QRectF(rect()).center());
         Symbols::paint(painter, symbol, m_symbol, color);
+        if (FocusRing::isShown(this))
+            FocusRing::paint(painter, QRectF(rect()), switchRadius, look);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "library/TrashFailureAlert.h"
 #include "library/UserTrash.h"
 #include "looks/AppIcon.h"
+#include "looks/LinkButton.h"
 #include "looks/Symbols.h"
 #include "looks/ThemePrimaryButton.h"
 #include "looks/ThemedLabel.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace glimpsehold {
@@ -36,6 +36,7 @@ constexpr int rowLabelWidth = 64;
 constexpr int emptySymbolSide = 28;
 constexpr int detailSymbolSide = 14;
 constexpr int smallIconSide = 12;
+constexpr int smallButtonSqueeze = 8;
 
 /// The words of a failure: ours as the user reads them, anything else logged too.
 QString failureText(const std::exception &error)
@@ -71,12 +72,14 @@ QPushButton *plainButton(const QString &title, const QString &symbol, QWidget *p
     return button;
 }
 
-/// The secondary row's buttons are small, so both fit the narrowest pane.
+/// The secondary row's buttons are small, and may give up a little of their
+/// margins, so both fit the narrowest pane ("Move to Trash…" beside "Copy Image").
 QPushButton *smallButton(const QString &title, const QString &symbol, QWidget *parent)
 {
     QPushButton *button = plainButton(title, symbol, parent);
     button->setFont(TextStyles::font(TextStyle::subheadline));
     button->setIconSize(QSize(smallIconSide, smallIconSide));
+    button->setMinimumWidth(button->sizeHint().width() - smallButtonSqueeze);
     return button;
 }
 
@@ -115,6 +118,8 @@ InspectorView::InspectorView(LibraryModel &library, AppRouter &router, Surroundi
     stack->addWidget(m_empty);
 
     m_scroll = new QScrollArea(this);
+    // Its controls take the focus, not the area: it would show none.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -264,17 +269,24 @@ QWidget *InspectorView::details(const ScreenshotRecord &record, const InspectorC
     auto *box = new QWidget;
     auto *layout = column(box, rowSpacing);
     layout->addWidget(NamingForm::label(InspectorRules::detailsTitle(), box));
+    // The labels' column is exactly 64 wide; the values take the rest and give
+    // way inside it, whatever their length.
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(rowSpacing);
     rows->setVerticalSpacing(rowSpacing);
     rows->setColumnMinimumWidth(0, rowLabelWidth);
+    rows->setColumnStretch(0, 0);
     rows->setColumnStretch(1, 1);
     for (int index = 0; index < content.details.size(); ++index) {
         const InspectorRow &row = content.details.at(index);
         auto *label = new ThemedLabel(row.label, TextStyle::callout, &ThemeLook::secondaryText, box);
         label->setFixedWidth(rowLabelWidth);
+        label->setObjectName(u"detailLabel"_qs);
+        QWidget *value = detailContent(record, row);
+        value->setObjectName(u"detailValue"_qs);
+        value->setSizePolicy(QSizePolicy::Ignored, value->sizePolicy().verticalPolicy());
         rows->addWidget(label, index, 0, Qt::AlignLeft | Qt::AlignVCenter); // every value is one line
-        rows->addWidget(detailContent(record, row), index, 1);
+        rows->addWidget(value, index, 1);
     }
     layout->addLayout(rows);
     return box;
@@ -285,18 +297,9 @@ QWidget *InspectorView::detailContent(const ScreenshotRecord &record, const Insp
     using Kind = InspectorRow::Kind;
     switch (row.kind) {
     case Kind::folder: {
-        auto *button = new QToolButton;
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setText(row.text);
+        auto *button = new LinkButton(row.symbol, row.text);
         button->setToolTip(row.toolTip);
-        button->setAccessibleName(row.text);
-        const QColor accent = ThemeLook(this).accent();
-        button->setIcon(QIcon(Symbols::pixmap(row.symbol, detailSymbolSide, accent, devicePixelRatioF())));
         button->setFont(TextStyles::font(TextStyle::callout));
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, accent);
-        button->setPalette(palette);
         const QString folder = record.exportInfo ? record.exportInfo->folderPath : QString();
         connect(button, &QAbstractButton::clicked, this, [this, folder] { revealFolder(folder); });
         return button;

@@ -50,8 +50,10 @@ void LibraryBody::setInspectorShown(bool shown, const Animation &motion)
     m_shown = shown;
     m_motion.stop();
     const qreal target = shown ? 1 : 0;
-    if (m_reduceMotion)
-        m_slide = target; // no offsets, only the fade
+    if (m_reduceMotion) {
+        m_slide = target; // no offsets, only the fade: the panels take their places at once
+        place();
+    }
     m_motion.setStartValue(m_reduceMotion ? m_opacity : m_slide);
     m_motion.setEndValue(target);
     m_motion.setEasingCurve(motion.easing);

@@ -13,6 +13,7 @@
 #include "shell/AppContext.h"
 
 #include <QGuiApplication>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -130,6 +131,48 @@ void LibraryWindow::applicationStateChanged(Qt::ApplicationState state)
         m_library.reconcileWithFinder();
     else
         m_reconcileAfterPaint = m_library.reconciliationsStarted();
+}
+
+bool LibraryWindow::focusNextPrevChild(bool next)
+{
+    using Part = LibraryWindowRules::WindowPart;
+    const std::pair<QWidget *, Part> parts[] = {{m_topBar, Part::topBar},
+                                                {m_rail, Part::rail},
+                                                {m_section, Part::section},
+                                                {m_inspector, Part::inspector},
+                                                {m_statusBar, Part::statusBar}};
+    QWidget *focused = focusWidget();
+    QList<QWidget *> widgets;
+    QList<LibraryWindowRules::FocusStop> stops;
+    for (const auto &[root, part] : parts) {
+        for (QWidget *each : root->findChildren<QWidget *>()) {
+            // The focused control counts where it stands, also when it was
+            // just disabled or hidden: the focus moves on from there.
+            const bool stop = each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus)
+                              && !each->focusProxy();
+            if (!stop && each != focused)
+                continue;
+            widgets << each;
+            stops << LibraryWindowRules::FocusStop{part, each->mapTo(this, each->rect().center())};
+        }
+    }
+    const qsizetype current = widgets.indexOf(focused);
+    const std::optional<qsizetype> chosen =
+        LibraryWindowRules::nextFocusStop(stops, current >= 0 ? std::optional(current) : std::nullopt, next);
+    if (!chosen || widgets.at(*chosen) == focused)
+        return QWidget::focusNextPrevChild(next);
+    QWidget *target = widgets.at(*chosen);
+    // Inside a scrolling column, the control comes into view first (a grid
+    // then shows its focused item itself).
+    for (QWidget *above = target->parentWidget(); above && above != this; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(above); area && area->widget()
+            && area->widget()->isAncestorOf(target)) {
+            area->ensureWidgetVisible(target);
+            break;
+        }
+    }
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void LibraryWindow::paintEvent(QPaintEvent *)

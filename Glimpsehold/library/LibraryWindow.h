@@ -53,6 +53,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// Tab and Shift+Tab go through the window by its parts (LibraryWindowRules::nextFocusStop),
+    /// whatever order its widgets were made in.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showSection();

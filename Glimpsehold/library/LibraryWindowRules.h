@@ -4,6 +4,8 @@
 #include "services/app/AppRouter.h"
 
 #include <QKeyCombination>
+#include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -51,6 +53,34 @@ inline constexpr QKeyCombination findFolderKey{Qt::ControlModifier, Qt::Key_K};
 [[nodiscard]] QString inspectorToggleHelp(bool inspectorVisible);
 /// "Go to Folder (Ctrl+K)".
 [[nodiscard]] QString goToFolderHelp();
+
+/// Where the missing-files banner's buttons go in a banner whose content
+/// (inside its insets) is `width` wide: beside the texts while these keep
+/// `textMinimum` for themselves; else under the texts, in a row while the
+/// buttons fit there, else one under the other. Nothing is ever cut off.
+enum class BannerButtons { beside, belowInARow, belowStacked };
+struct BannerMeasures {
+    int lead = 0;          // the symbol and its spacing, before the texts
+    int spacing = 0;       // between the items of a row
+    int gap = 0;           // the least room between the texts and the buttons
+    int textMinimum = 0;   // the texts' least width beside the buttons
+    QList<int> buttons;    // each button's width
+};
+[[nodiscard]] BannerButtons bannerButtons(int width, const BannerMeasures &measures);
+
+/// The parts of the window in the order the Tab key goes through them.
+enum class WindowPart { topBar, rail, section, inspector, statusBar };
+/// One control the Tab key stops at: its part and the centre of its frame in the window.
+struct FocusStop {
+    WindowPart part = WindowPart::topBar;
+    QPoint centre;
+};
+/// Where Tab (`forward`) or Shift+Tab moves the focus from the stop
+/// `current` (none: from outside every stop): part by part, each part read
+/// line by line from the top and leading to trailing on a line; after the
+/// last stop comes the first again. None when there is no stop.
+[[nodiscard]] std::optional<qsizetype> nextFocusStop(const QList<FocusStop> &stops, std::optional<qsizetype> current,
+                                                     bool forward);
 
 /// The rail's count on the Inbox button: plain digits, none below 1.
 [[nodiscard]] std::optional<QString> badgeText(qsizetype count);

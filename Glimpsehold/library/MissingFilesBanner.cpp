@@ -10,7 +10,8 @@
 #include "models/UserFacingError.h"
 #include "shell/FileDialogs.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +23,9 @@ namespace glimpsehold {
 
 namespace {
 constexpr int bannerInset = 14;
+constexpr int bannerSpacing = 12;
+constexpr int bannerGap = 8;
+constexpr int bannerTextMinimum = 200;
 constexpr qreal bannerRadius = 12;
 constexpr int warningSide = 18;
 } // namespace
@@ -29,16 +33,27 @@ constexpr int warningSide = 18;
 MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) : QWidget(parent), m_library(library)
 {
     setAccessibleName(u"Missing files"_qs);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(bannerInset, bannerInset, bannerInset, bannerInset);
-    row->setSpacing(12);
-    // The symbol is painted here; a box layout adds no spacing beside a spacer.
-    row->addSpacing(warningSide + row->spacing());
+    // The texts beside the symbol; the buttons beside them, or under them
+    // in a narrow section (arrange()).
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(bannerInset, bannerInset, bannerInset, bannerInset);
+    // The banner's least width is its own (minimumSizeHint()), not that of
+    // the arrangement it has now: narrower, the buttons move under the texts.
+    m_grid->setSizeConstraint(QLayout::SetNoConstraint);
+    m_grid->setHorizontalSpacing(bannerSpacing);
+    m_grid->setVerticalSpacing(bannerSpacing);
+    // The symbol is painted here (a spacer item would take no spacing beside it).
+    auto *symbolPlace = new QWidget(this);
+    symbolPlace->setFixedSize(warningSide, warningSide);
+    symbolPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_grid->addWidget(symbolPlace, 0, 0, Qt::AlignTop);
+    m_grid->setColumnStretch(1, 1);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_title = new QLabel(this);
     m_title->setFont(TextStyles::font(13, QFont::DemiBold));
+    m_title->setWordWrap(true);
     m_explanation = new QLabel(this);
     m_explanation->setFont(TextStyles::font(TextStyle::caption));
     m_explanation->setWordWrap(true);
@@ -47,24 +62,72 @@ MissingFilesBanner::MissingFilesBanner(LibraryModel &library, QWidget *parent) :
     m_explanation->setPalette(secondary);
     texts->addWidget(m_title);
     texts->addWidget(m_explanation);
-    row->addLayout(texts, 1);
-    row->addSpacing(8);
+    texts->addStretch(1);
+    m_grid->addLayout(texts, 0, 1);
 
-    m_restore = new QPushButton(u"Restore Files"_qs, this);
+    m_buttons = new QWidget(this);
+    m_buttonRow = new QBoxLayout(QBoxLayout::LeftToRight, m_buttons);
+    m_buttonRow->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow->setSpacing(bannerSpacing);
+    m_restore = new QPushButton(u"Restore Files"_qs, m_buttons);
     m_restore->setToolTip(u"Re-create the missing PNGs from Glimpsehold’s copies (never overwrites)"_qs);
-    m_remove = new QPushButton(u"Remove from Library…"_qs, this);
+    m_remove = new QPushButton(u"Remove from Library…"_qs, m_buttons);
     m_remove->setToolTip(u"Move Glimpsehold’s copies to the Trash and remove these from the library"_qs);
-    m_spinner = new MiniSpinner(this);
+    m_spinner = new MiniSpinner(m_buttons);
     m_spinner->hide();
     for (QWidget *control : {static_cast<QWidget *>(m_restore), static_cast<QWidget *>(m_remove),
                              static_cast<QWidget *>(m_spinner)})
-        row->addWidget(control, 0, Qt::AlignTop);
+        m_buttonRow->addWidget(control, 0, Qt::AlignTop | Qt::AlignLeft);
+    m_buttonRow->addStretch(1);
+    m_grid->addWidget(m_buttons, 0, 2, Qt::AlignTop);
 
     connect(m_restore, &QPushButton::clicked, this, &MissingFilesBanner::restoreAll);
     connect(m_remove, &QPushButton::clicked, this,
             [this] { removeAll(m_library.missingExports().size()); });
     connect(&m_library, &LibraryModel::missingExportsChanged, this, &MissingFilesBanner::refresh);
     refresh();
+}
+
+LibraryWindowRules::BannerButtons MissingFilesBanner::arrangement() const
+{
+    return m_arrangement;
+}
+
+QSize MissingFilesBanner::minimumSizeHint() const
+{
+    // As narrow as the widest button under the texts allows.
+    const int button = std::max(m_restore->sizeHint().width(), m_remove->sizeHint().width());
+    return {2 * bannerInset + warningSide + bannerSpacing + button, QWidget::minimumSizeHint().height()};
+}
+
+void MissingFilesBanner::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void MissingFilesBanner::arrange()
+{
+    const LibraryWindowRules::BannerMeasures measures{warningSide + bannerSpacing, bannerSpacing, bannerGap,
+                                                      bannerTextMinimum,
+                                                      {m_restore->sizeHint().width(), m_remove->sizeHint().width()}};
+    const LibraryWindowRules::BannerButtons wanted =
+        LibraryWindowRules::bannerButtons(width() - 2 * bannerInset, measures);
+    if (wanted == m_arrangement && m_grid->indexOf(m_buttons) >= 0)
+        return;
+    m_arrangement = wanted;
+    m_grid->removeWidget(m_buttons);
+    const bool beside = wanted == LibraryWindowRules::BannerButtons::beside;
+    m_buttonRow->setDirection(wanted == LibraryWindowRules::BannerButtons::belowStacked ? QBoxLayout::TopToBottom
+                                                                                       : QBoxLayout::LeftToRight);
+    // Beside the texts they keep the least gap from them.
+    m_grid->setColumnMinimumWidth(2, 0);
+    if (beside)
+        m_grid->addWidget(m_buttons, 0, 2, Qt::AlignTop);
+    else
+        m_grid->addWidget(m_buttons, 1, 1, Qt::AlignLeft);
+    m_grid->setColumnStretch(2, 0);
+    updateGeometry();
 }
 
 QString MissingFilesBanner::title(qsizetype count)

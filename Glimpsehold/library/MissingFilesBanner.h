@@ -1,11 +1,14 @@
 #pragma once
 
+#include "library/LibraryWindowRules.h"
 #include "services/library/LibraryModel.h"
 
 #include <QWidget>
 
 #include <optional>
 
+class QBoxLayout;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -37,9 +40,14 @@ public:
     [[nodiscard]] QString titleText() const;
     [[nodiscard]] QString explanationText() const;
     [[nodiscard]] bool isWorking() const { return m_isWorking; }
+    /// Where the buttons stand now, by the banner's width.
+    [[nodiscard]] LibraryWindowRules::BannerButtons arrangement() const;
+
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
@@ -48,6 +56,7 @@ private:
     QCoro::Task<> runRemoval(QList<QUuid> ids);
     void setWorking(bool working);
     void setResult(const QString &text);
+    void arrange();
 
     LibraryModel &m_library;
     bool m_isWorking = false;
@@ -57,6 +66,10 @@ private:
     QPushButton *m_restore = nullptr;
     QPushButton *m_remove = nullptr;
     MiniSpinner *m_spinner = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QWidget *m_buttons = nullptr;
+    QBoxLayout *m_buttonRow = nullptr;
+    LibraryWindowRules::BannerButtons m_arrangement = LibraryWindowRules::BannerButtons::beside;
 };
 
 } // namespace glimpsehold

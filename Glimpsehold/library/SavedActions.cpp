@@ -115,4 +115,9 @@ Filmstrip filmstrip(qsizetype count)
     return {besideBadge, u"+%1"_qs.arg(count - besideBadge)};
 }
 
+bool filmstripFits(int room, int stripWidth, int gap)
+{
+    return stripWidth == 0 || room - stripWidth - gap >= nameMinimumWidth;
+}
+
 } // namespace glimpsehold::SavedActions

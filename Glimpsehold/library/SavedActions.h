@@ -81,6 +81,12 @@ struct Filmstrip {
 };
 /// Up to 4 thumbnails for fewer than 5 records; else 3 and "+" the rest.
 [[nodiscard]] Filmstrip filmstrip(qsizetype count);
+/// The least width a header leaves the folder's name: a filmstrip that would
+/// take it is left out, so the name never vanishes in a narrow window.
+inline constexpr int nameMinimumWidth = 90;
+/// Whether a filmstrip `stripWidth` wide has room beside the name when the
+/// name and the strip share `room` (with the gap between them).
+[[nodiscard]] bool filmstripFits(int room, int stripWidth, int gap);
 
 } // namespace SavedActions
 } // namespace glimpsehold

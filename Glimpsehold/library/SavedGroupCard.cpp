@@ -41,7 +41,11 @@ SavedGroupCard::SavedGroupCard(ScreenshotGrid::Models models, ScreenshotGrid::Be
     column->setContentsMargins(groupPadding, groupPadding, groupPadding, groupPadding);
     column->setSpacing(groupSpacing);
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    // The header's focus room reaches into the card's padding, so its content
+    // stands where the card's padding puts it, 10 from the folder button.
+    const int room = SavedGroupHeader::focusRoom;
+    row->setSpacing(10 - room);
+    row->setContentsMargins(-room, -room, 0, -room);
     LibraryModel &library = models.library;
     m_header = new SavedGroupHeader([&library](const ScreenshotRecord &record) { return library.originalURL(record); },
                                     this);

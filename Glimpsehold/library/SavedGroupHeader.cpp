@@ -1,6 +1,7 @@
 #include "library/SavedGroupHeader.h"
 
 #include "library/SavedActions.h"
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -25,6 +26,7 @@ constexpr int stripSpacing = 6;
 constexpr QSize stripItem(44, 30);
 constexpr qreal stripRadius = 6;
 constexpr int stripPixelSize = 200;
+constexpr int focusRoom = SavedGroupHeader::focusRoom;
 
 QFont nameFont()
 {
@@ -88,12 +90,12 @@ QString SavedGroupHeader::badgeText() const
 
 QSize SavedGroupHeader::sizeHint() const
 {
-    return {iconSide + headerSpacing + 200, iconSide};
+    return {iconSide + headerSpacing + 200 + 2 * focusRoom, iconSide + 2 * focusRoom};
 }
 
 QSize SavedGroupHeader::minimumSizeHint() const
 {
-    return {iconSide + headerSpacing + 40, iconSide};
+    return {iconSide + headerSpacing + 40 + 2 * focusRoom, iconSide + 2 * focusRoom};
 }
 
 void SavedGroupHeader::describe()
@@ -126,26 +128,51 @@ void SavedGroupHeader::rebuildFilmstrip()
     placeFilmstrip();
 }
 
-int SavedGroupHeader::filmstripWidth() const
+int SavedGroupHeader::contentWidth() const
+{
+    return width() - 2 * focusRoom;
+}
+
+int SavedGroupHeader::contentHeight() const
+{
+    return height() - 2 * focusRoom;
+}
+
+int SavedGroupHeader::fullFilmstripWidth() const
 {
     const int items = int(m_thumbnails.size()) + (m_badge.isEmpty() ? 0 : 1);
     return items == 0 ? 0 : items * stripItem.width() + (items - 1) * stripSpacing;
+}
+
+bool SavedGroupHeader::isFilmstripShown() const
+{
+    // The name and the strip share what the icon and the chevron leave.
+    const int room = contentWidth() - iconSide - headerSpacing - chevronSide - headerSpacing;
+    return SavedActions::filmstripFits(room, fullFilmstripWidth(), headerSpacing);
+}
+
+int SavedGroupHeader::filmstripWidth() const
+{
+    return isFilmstripShown() ? fullFilmstripWidth() : 0;
 }
 
 QRectF SavedGroupHeader::chevronFrame() const
 {
     // Moved 2 px towards the trailing edge while a collapsed group is hovered.
     const qreal shift = (m_hovered && !m_expanded && !m_reduceMotion) ? 2 : 0;
-    return QRectF(width() - chevronSide + shift, (height() - chevronSide) / 2.0, chevronSide, chevronSide);
+    return QRectF(contentWidth() - chevronSide + shift, (contentHeight() - chevronSide) / 2.0, chevronSide,
+                  chevronSide);
 }
 
 void SavedGroupHeader::placeFilmstrip()
 {
-    const int stripRight = width() - chevronSide - headerSpacing;
+    const int stripRight = contentWidth() - chevronSide - headerSpacing;
     int x = stripRight - filmstripWidth();
     const int lift = (m_hovered && !m_reduceMotion) ? -1 : 0;
+    const bool shown = isFilmstripShown();
     for (ThumbnailView *thumbnail : std::as_const(m_thumbnails)) {
-        thumbnail->move(x, (height() - stripItem.height()) / 2 + lift);
+        thumbnail->setVisible(shown);
+        thumbnail->move(focusRoom + x, focusRoom + (contentHeight() - stripItem.height()) / 2 + lift);
         x += stripItem.width() + stripSpacing;
     }
 }
@@ -165,7 +192,9 @@ void SavedGroupHeader::paintEvent(QPaintEvent *)
     const QColor secondary = look.secondaryText();
 
     // The folder icon on its tinted tile.
-    const QRectF icon(0, (height() - iconSide) / 2.0, iconSide, iconSide);
+    // The content lies inside the room the focus ring takes.
+    painter.translate(focusRoom, focusRoom);
+    const QRectF icon(0, (contentHeight() - iconSide) / 2.0, iconSide, iconSide);
     QColor tile = accent;
     tile.setAlphaF(m_hovered ? 0.22 : 0.14);
     QPainterPath tileShape;
@@ -178,13 +207,13 @@ void SavedGroupHeader::paintEvent(QPaintEvent *)
     // Name and path, which give way to the filmstrip and the chevron.
     const int textLeft = iconSide + headerSpacing;
     const int trailing = chevronSide + headerSpacing + (filmstripWidth() > 0 ? filmstripWidth() + headerSpacing : 0);
-    const int textWidth = std::max(0, width() - textLeft - trailing - minimumGap + headerSpacing);
+    const int textWidth = std::max(0, contentWidth() - textLeft - trailing - minimumGap + headerSpacing);
     const QFont name = nameFont();
     const QFont caption = TextStyles::font(TextStyle::caption);
     const QFontMetrics nameMetrics(name);
     const QFontMetrics captionMetrics(caption);
     const int textHeight = nameMetrics.height() + 3 + captionMetrics.height();
-    const int top = (height() - textHeight) / 2;
+    const int top = (contentHeight() - textHeight) / 2;
     painter.setFont(name);
     painter.setPen(look.text());
     painter.drawText(QRect(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -198,16 +227,17 @@ void SavedGroupHeader::paintEvent(QPaintEvent *)
     // The filmstrip's frames, shadows and badge; the thumbnails draw themselves.
     const QColor border = look(Theme::Card::border);
     for (ThumbnailView *thumbnail : std::as_const(m_thumbnails)) {
-        const QRectF frame = QRectF(thumbnail->geometry()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        const QRectF frame =
+            QRectF(thumbnail->geometry()).translated(-focusRoom, -focusRoom).adjusted(-0.5, -0.5, 0.5, 0.5);
         if (m_hovered) {
             QPainterPath shadow;
             shadow.addRoundedRect(frame.translated(0, 2), stripRadius, stripRadius);
             painter.fillPath(shadow, look(Theme::Card::shadow));
         }
     }
-    if (!m_badge.isEmpty()) {
-        const QRectF badge(width() - chevronSide - headerSpacing - stripItem.width(),
-                           (height() - stripItem.height()) / 2.0, stripItem.width(), stripItem.height());
+    if (!m_badge.isEmpty() && isFilmstripShown()) {
+        const QRectF badge(contentWidth() - chevronSide - headerSpacing - stripItem.width(),
+                           (contentHeight() - stripItem.height()) / 2.0, stripItem.width(), stripItem.height());
         QPainterPath shape;
         shape.addRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), stripRadius, stripRadius);
         painter.fillPath(shape, look(Theme::Card::thumbnailBackdrop()));
@@ -230,11 +260,9 @@ void SavedGroupHeader::paintEvent(QPaintEvent *)
     Symbols::paint(painter, chevron, u"chevron.right", secondary);
     painter.restore();
 
-    if (hasFocus()) {
-        QPen ring(accent, 2);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), iconRadius, iconRadius);
+    if (FocusRing::isShown(this)) {
+        painter.resetTransform();
+        FocusRing::paint(painter, QRectF(rect()), iconRadius + focusRoom, look);
     }
 }
 

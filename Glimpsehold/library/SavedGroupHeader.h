@@ -17,6 +17,11 @@ class ThumbnailView;
 class SavedGroupHeader final : public QAbstractButton {
     Q_OBJECT
 public:
+    /// Around its content, the room its focus ring takes: the ring never
+    /// crosses the icon or the chevron. The group's card lets it reach this
+    /// far into its padding.
+    static constexpr int focusRoom = 5;
+
     /// `originalPath` gives a record's image in the library.
     SavedGroupHeader(std::function<QString(const ScreenshotRecord &)> originalPath, QWidget *parent = nullptr);
 
@@ -26,7 +31,8 @@ public:
     void setReduceMotion(bool reduceMotion);
 
     [[nodiscard]] bool isExpanded() const { return m_expanded; }
-    /// The thumbnails the filmstrip shows now (none while expanded).
+    /// The thumbnails the filmstrip holds (none while expanded); a header too
+    /// narrow for them beside the name shows none of them.
     [[nodiscard]] QList<ThumbnailView *> filmstripThumbnails() const;
     /// "+2", empty when there is no badge or no filmstrip.
     [[nodiscard]] QString badgeText() const;
@@ -43,6 +49,10 @@ private:
     void placeFilmstrip();
     void describe();
     [[nodiscard]] int filmstripWidth() const;
+    [[nodiscard]] int fullFilmstripWidth() const;
+    [[nodiscard]] bool isFilmstripShown() const;
+    [[nodiscard]] int contentWidth() const;
+    [[nodiscard]] int contentHeight() const;
     [[nodiscard]] QRectF chevronFrame() const;
 
     std::function<QString(const ScreenshotRecord &)> m_originalPath;

@@ -112,6 +112,8 @@ SavedView::SavedView(ScreenshotGrid::Models models, PreferenceStore store, Deskt
     m_stack = new QStackedLayout(this);
     m_empty = new SavedEmptyState(this);
     m_scroll = new QScrollArea(this);
+    // Its controls take the focus, not the area: it would show none.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

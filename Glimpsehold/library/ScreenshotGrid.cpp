@@ -13,9 +13,11 @@
 #include "services/text/TextRecognitionCoordinator.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 
 namespace glimpsehold {
@@ -179,7 +181,7 @@ int ScreenshotGrid::heightForWidth(int width) const
         return 0;
     if (fileLayout() == FileLayout::list)
         return count * (ScreenshotItemDelegate::rowHeight + ScreenshotGridRules::listRowSpacing);
-    const int columns = ScreenshotGridRules::columnCount(cardsWidth(width) - ScreenshotGridRules::columnSpacing);
+    const int columns = ScreenshotGridRules::cardColumns(width).columns;
     const int rows = (count + columns - 1) / columns;
     return rows * (ScreenshotItemDelegate::cardHeight() + ScreenshotGridRules::rowSpacing);
 }
@@ -191,25 +193,24 @@ QSize ScreenshotGrid::sizeHint() const
     return {width(), heightForWidth(width())};
 }
 
-int ScreenshotGrid::cardsWidth(int viewportWidth) const
+int ScreenshotGrid::itemBounds() const
 {
-    // Without a scroll bar to leave room for, QListView wraps a card that
-    // would end exactly on the right edge.
-    return m_fitsContent ? viewportWidth - 1 : viewportWidth;
+    // As QListView lays its items out: the viewport as if no scroll bar
+    // showed, less the room of one where one may show.
+    int bounds = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        bounds -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return bounds;
 }
 
 void ScreenshotGrid::fitItems()
 {
-    const int available = cardsWidth(viewport()->width());
     if (fileLayout() == FileLayout::list) {
-        m_delegate->setItemWidth(std::max(0, available - ScreenshotGridRules::listRowSpacing));
+        m_delegate->setItemWidth(std::max(0, viewport()->width() - ScreenshotGridRules::listRowSpacing));
     } else {
-        // Icon mode wraps as if the scroll bar showed whenever it may: the columns share what is left.
-        const int wrapWidth = available - verticalScrollBar()->sizeHint().width();
-        const int width = ScreenshotGridRules::cardWidth(wrapWidth - ScreenshotGridRules::columnSpacing);
-        m_delegate->setItemWidth(width);
-        setGridSize({width + ScreenshotGridRules::columnSpacing,
-                     ScreenshotItemDelegate::cardHeight() + ScreenshotGridRules::rowSpacing});
+        const ScreenshotGridRules::CardColumns columns = ScreenshotGridRules::cardColumns(itemBounds());
+        m_delegate->setItemWidth(columns.cardWidth);
+        setGridSize({columns.cellWidth(), ScreenshotItemDelegate::cardHeight() + ScreenshotGridRules::rowSpacing});
     }
     doItemsLayout();
     dropThumbnailsOutOfView();
@@ -251,25 +252,83 @@ void ScreenshotGrid::dropThumbnailsOutOfView()
 void ScreenshotGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QListView::currentChanged(current, previous);
-    // Focus moved to an item, by a click or a key: it is the selection now.
-    if (current.isValid())
+    // Only a navigation key's move selects: Qt also moves the current index
+    // when its row leaves or focus comes in, and the selection must not follow.
+    if (m_navigating && current.isValid())
         m_models.router.setSelectedRecordID(m_items->id(current.row()));
+}
+
+void ScreenshotGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // The focused record leaves: focus goes with it rather than to a neighbour.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() >= start && current.row() <= end)
+        selectionModel()->clearCurrentIndex();
+    QListView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void ScreenshotGrid::selectionChangedElsewhere()
 {
     // A cleared selection takes the focus along; another record leaves it.
     if (!m_models.router.selectedRecordID() && currentIndex().isValid())
-        setCurrentIndex(QModelIndex());
+        selectionModel()->clearCurrentIndex();
     viewport()->update();
 }
 
 void ScreenshotGrid::deselect()
 {
-    setCurrentIndex(QModelIndex());
+    selectionModel()->clearCurrentIndex();
     m_models.router.setSelectedRecordID(std::nullopt);
     if (QWidget *focused = window()->focusWidget())
         focused->clearFocus();
+}
+
+void ScreenshotGrid::select(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    setCurrentIndex(index);
+    m_models.router.setSelectedRecordID(m_items->id(index.row()));
+}
+
+void ScreenshotGrid::showFocusedItem()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    scrollTo(current);
+    // A fitted grid scrolls with the column around it.
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(above);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect frame = visualRect(current);
+        const QPoint centre = viewport()->mapTo(area->widget(), frame.center());
+        area->ensureVisible(centre.x(), centre.y(), frame.width() / 2, frame.height() / 2);
+        break;
+    }
+}
+
+void ScreenshotGrid::focusInEvent(QFocusEvent *event)
+{
+    // By the keyboard, focus lands on an item the user sees: the selected
+    // one when it is here, else the first. Only a navigation key or a click
+    // selects (ScreenshotGridRules::navigation).
+    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && m_items->rowCount() > 0) {
+        const std::optional<QUuid> &selected = m_models.router.selectedRecordID();
+        const std::optional<int> row = selected ? m_items->row(*selected) : std::nullopt;
+        selectionModel()->setCurrentIndex(m_items->index(row.value_or(0)), QItemSelectionModel::NoUpdate);
+    }
+    QListView::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason)
+        showFocusedItem();
+    viewport()->update();
+}
+
+void ScreenshotGrid::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
@@ -282,7 +341,7 @@ void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
         bool(m_behaviour.primaryAction), destructive != nullptr};
     switch (ScreenshotGridRules::keyOutcome(event->key(), context)) {
     case ScreenshotGridRules::KeyOutcome::clearSelection:
-        setCurrentIndex(QModelIndex());
+        selectionModel()->clearCurrentIndex();
         m_models.router.setSelectedRecordID(std::nullopt);
         event->accept();
         return;
@@ -296,6 +355,26 @@ void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
         return;
     case ScreenshotGridRules::KeyOutcome::passOn:
         break;
+    }
+    if (ScreenshotGridRules::isNavigationKey(event->key()) && m_items->rowCount() > 0) {
+        switch (ScreenshotGridRules::navigation(current.isValid(), isSelected(current))) {
+        case ScreenshotGridRules::Navigation::selectFirst:
+            select(m_items->index(0));
+            showFocusedItem();
+            break;
+        case ScreenshotGridRules::Navigation::selectFocused:
+            select(current);
+            showFocusedItem();
+            break;
+        case ScreenshotGridRules::Navigation::move:
+            m_navigating = true;
+            QListView::keyPressEvent(event);
+            m_navigating = false;
+            showFocusedItem();
+            break;
+        }
+        event->accept();
+        return;
     }
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -312,41 +391,140 @@ void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
 
 bool ScreenshotGrid::event(QEvent *event)
 {
-    // The margins around the items lie outside the viewport: still background.
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    // The margins around the items lie outside the viewport: still background,
+    // unless the items moved away between the two presses of a double-click.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const std::optional<FirstPress> first = std::exchange(m_firstPress, std::nullopt);
+        if (type == QEvent::MouseButtonDblClick && first && hasPrimaryAction()) {
+            const bool moved = globalFrame(first->id) != first->frame;
+            if (const auto target = ScreenshotGridRules::doubleClickTarget(first->id, std::nullopt, moved)) {
+                runPrimaryActionOn(*target);
+                return true;
+            }
+        }
         deselect();
         return true;
     }
     return QListView::event(event);
 }
 
+QRect ScreenshotGrid::globalFrame(const std::optional<QUuid> &id) const
+{
+    const std::optional<int> row = id ? m_items->row(*id) : std::nullopt;
+    if (!row)
+        return {};
+    const QRect frame = visualRect(m_items->index(*row));
+    return frame.translated(viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+void ScreenshotGrid::runPrimaryActionOn(const QUuid &id)
+{
+    if (const std::optional<int> row = m_items->row(id))
+        runPrimaryAction(m_items->index(*row));
+}
+
 void ScreenshotGrid::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid()) {
+    if (event->button() != Qt::LeftButton) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        m_firstPress.reset();
         deselect();
         event->accept();
         return;
     }
+    const QUuid id = m_items->id(index.row());
+    // Selecting may bring the inspector in and move the items: a double-click
+    // still acts on this record.
+    m_firstPress = FirstPress{id, globalFrame(id)};
+    qApp->installEventFilter(this);
     QListView::mousePressEvent(event);
+    select(index);
 }
 
 void ScreenshotGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // The second press of a double-click arrives as this event alone.
+    if (event->button() != Qt::LeftButton) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && runPrimaryAction(index)) {
+    const std::optional<QUuid> pressed = index.isValid() ? std::optional(m_items->id(index.row())) : std::nullopt;
+    std::optional<QUuid> target = pressed; // no first press seen: what lies under it
+    if (const std::optional<FirstPress> first = std::exchange(m_firstPress, std::nullopt)) {
+        const bool moved = globalFrame(first->id) != first->frame;
+        target = ScreenshotGridRules::doubleClickTarget(first->id, pressed, moved);
+    }
+    if (target && hasPrimaryAction()) {
+        runPrimaryActionOn(*target);
         event->accept();
         return;
     }
-    QListView::mouseDoubleClickEvent(event);
+    // A press of its own: it selects what lies under it, or clears on empty space.
+    QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+                      event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    press.setTimestamp(event->timestamp());
+    mousePressEvent(&press);
+    event->setAccepted(press.isAccepted());
+}
+
+bool ScreenshotGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                       || type == QEvent::MouseButtonDblClick;
+    if (watched->isWidgetType() && mouse && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        auto *target = static_cast<QWidget *>(watched);
+        if (target != this && !isAncestorOf(target)) {
+            if (m_swallowingRelease) {
+                if (type == QEvent::MouseButtonRelease)
+                    m_swallowingRelease = false;
+                return true;
+            }
+            if (type == QEvent::MouseButtonPress)
+                m_firstPress.reset(); // a press elsewhere begins something else
+            else if (type == QEvent::MouseButtonDblClick && doubleClickOutside(target))
+                return true;
+        }
+        if (!m_firstPress && !m_swallowingRelease)
+            qApp->removeEventFilter(this);
+    }
+    // Watching the whole app is ours alone: the view's own filtering is for its own parts.
+    const bool ours = watched == this || (watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched)));
+    return ours && QListView::eventFilter(watched, event);
+}
+
+bool ScreenshotGrid::doubleClickOutside(QWidget *target)
+{
+    const std::optional<FirstPress> first = std::exchange(m_firstPress, std::nullopt);
+    if (!first || target->window() != window() || !hasPrimaryAction())
+        return false;
+    // Its first press was on a card that has moved away (the inspector came
+    // in over it): the double-click still opens that record.
+    const bool moved = globalFrame(first->id) != first->frame;
+    const std::optional<QUuid> opened = ScreenshotGridRules::doubleClickTarget(first->id, std::nullopt, moved);
+    if (!opened)
+        return false;
+    m_swallowingRelease = true;
+    runPrimaryActionOn(*opened);
+    return true;
 }
 
 void ScreenshotGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     // Viewport events arrive in the viewport's coordinates.
     const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid())
+    if (!index.isValid()) {
+        event->ignore(); // the group around the grid may have a menu of its own
         return;
-    setCurrentIndex(index);
+    }
+    select(index);
     QMenu *menu = makeContextMenu(index);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

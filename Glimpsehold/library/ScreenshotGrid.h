@@ -2,6 +2,7 @@
 
 #include "library/CardAction.h"
 #include "library/LibraryWindowRules.h"
+#include "library/ScreenshotGridRules.h"
 #include "services/library/LibraryItemModel.h"
 
 #include <QListView>
@@ -27,6 +28,8 @@ class ThumbnailRequests;
 /// context menu offers the item's actions, built when it opens. A click on
 /// empty space clears the selection. The current index is the keyboard focus;
 /// it follows a click and leaves when the selection is cleared elsewhere.
+/// Only a click or a navigation key changes the selection: the current index
+/// moving by itself (its row left, focus came by Tab) never does.
 /// Only the items in view are painted and only their thumbnails asked for.
 class ScreenshotGrid final : public QListView {
     Q_OBJECT
@@ -77,6 +80,10 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -84,14 +91,26 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
     void applyLayout();
-    /// The width the cards share in a viewport this wide.
-    [[nodiscard]] int cardsWidth(int viewportWidth) const;
+    /// The width QListView lays the items out in.
+    [[nodiscard]] int itemBounds() const;
     void fitItems();
     void deselect();
     void selectionChangedElsewhere();
+    /// Makes `index` the focused item and the selection.
+    void select(const QModelIndex &index);
+    /// Brings the focused item into view, also inside a scrolling column around this grid.
+    void showFocusedItem();
+    /// The item's frame on the screen; empty when it is no item of this grid.
+    [[nodiscard]] QRect globalFrame(const std::optional<QUuid> &id) const;
+    /// Runs the primary action on a record by its id, if it is still here.
+    void runPrimaryActionOn(const QUuid &id);
+    /// A double-click on a widget outside this grid whose first press was on it.
+    bool doubleClickOutside(QWidget *target);
+
     void dropThumbnailsOutOfView();
     [[nodiscard]] ScreenshotRecord recordAt(const QModelIndex &index) const;
 
@@ -101,6 +120,17 @@ private:
     ThumbnailRequests *m_thumbnails = nullptr;
     ScreenshotItemDelegate *m_delegate = nullptr;
     bool m_fitsContent = false;
+    /// The current index moves by a navigation key: the move selects.
+    bool m_navigating = false;
+    /// The last press on an item, which a double-click may complete: its
+    /// record and where its item stood on the screen then.
+    struct FirstPress {
+        QUuid id;
+        QRect frame;
+    };
+    std::optional<FirstPress> m_firstPress;
+    /// A double-click taken from another widget: its release is ours too.
+    bool m_swallowingRelease = false;
 };
 
 } // namespace glimpsehold

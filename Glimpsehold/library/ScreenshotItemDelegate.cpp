@@ -5,6 +5,7 @@
 #include "library/ScreenshotItemTexts.h"
 #include "library/SoftShadow.h"
 #include "library/ThumbnailRequests.h"
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -55,6 +56,12 @@ QFont cardBadgeFont()
     return font;
 }
 
+// The item the keyboard is on, once the keyboard moved the focus in its window.
+bool hasKeyboardFocus(const QStyleOptionViewItem &option)
+{
+    return option.state.testFlag(QStyle::State_HasFocus) && FocusRing::isKeyboardFocusShown(option.widget);
+}
+
 QPainterPath roundedFrame(const QRectF &frame, qreal radius)
 {
     QPainterPath path;
@@ -69,10 +76,13 @@ QColor cardColorAt(QColor color, double opacity)
 }
 
 // `blur` is the shadow's full width, as designers give it; half of it lies outside the frame.
-void paintCardShadow(QPainter &painter, const QRectF &frame, qreal radius, const QColor &color, int blur, int offsetY)
+void paintCardShadow(QPainter &painter, const QRectF &frame, qreal radius, const QColor &color, qreal blur,
+                     qreal offsetY)
 {
     SoftShadow::paint(painter, frame.translated(0, offsetY), radius, color, blur / 2.0, 4);
 }
+
+constexpr ScreenshotGridRules::Shadow restingShadow{5, 2};
 
 QString colorKey(const QColor &color)
 {
@@ -107,10 +117,8 @@ void paintCardFrame(QPainter &painter, const QRectF &card, bool selected, bool h
         painter.restore();
         painter.strokePath(roundedFrame(ring.adjusted(1, 1, -1, -1), ringRadius - 1), QPen(colors.accent, 2));
     }
-    if (hovered)
-        paintCardShadow(painter, card, cardRadius, colors.shadow, 14, 6);
-    else
-        paintCardShadow(painter, card, cardRadius, colors.shadow, 5, 2);
+    const ScreenshotGridRules::Shadow shadow = hovered ? ScreenshotItemDelegate::hoverShadow() : restingShadow;
+    paintCardShadow(painter, card, cardRadius, colors.shadow, shadow.blur, shadow.offsetY);
     painter.fillPath(roundedFrame(card, cardRadius), colors.background);
     const QColor border = selected ? cardColorAt(colors.accent, 0.45) : colors.border;
     painter.strokePath(roundedFrame(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5), QPen(border, 1));
@@ -171,6 +179,16 @@ ScreenshotItemDelegate::ScreenshotItemDelegate(LibraryModel &library, TextRecogn
 }
 
 ScreenshotItemDelegate::~ScreenshotItemDelegate() = default;
+
+ScreenshotGridRules::Shadow ScreenshotItemDelegate::hoverShadow()
+{
+    // The lifted card's shadow reaches 13 pixels below it; its cell holds 7
+    // around the card, the hover zoom takes one of them and the smoothing of
+    // the shadow's edge another.
+    constexpr ScreenshotGridRules::Shadow lifted{14, 6};
+    constexpr double room = ScreenshotGridRules::columnSpacing / 2 - 2;
+    return ScreenshotGridRules::fittedShadow(lifted, room);
+}
 
 int ScreenshotItemDelegate::cardHeight()
 {
@@ -288,6 +306,8 @@ void ScreenshotItemDelegate::paintCard(QPainter &painter, const QStyleOptionView
                                                  answer.image.value_or(QImage()), answer.failed, look);
                        }));
     paintCardBadges(painter, thumbnail, badges(record.id), look);
+    if (hasKeyboardFocus(option))
+        FocusRing::paint(painter, card, cardRadius, look);
 
     // Name, then capture type and time.
     const QFont titleFont = cardTitleFont();
@@ -329,6 +349,9 @@ void ScreenshotItemDelegate::paintRow(QPainter &painter, const QStyleOptionViewI
     if (selected)
         painter.strokePath(roundedFrame(row.adjusted(0.5, 0.5, -0.5, -0.5), rowRadius - 0.5),
                            QPen(cardColorAt(accent, 0.6), 1));
+
+    if (hasKeyboardFocus(option))
+        FocusRing::paint(painter, row, rowRadius, look);
 
     const QColor secondary = look.color(&ThemePalette::secondary, SystemColors::secondaryLabel());
     const QRectF inner = row.adjusted(rowPadding, 0, -rowPadding, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryWindowRules.h"
+#include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemTexts.h"
 
 #include <QStyledItemDelegate>
@@ -41,6 +42,8 @@ public:
     void setItemWidth(int width) { m_itemWidth = width; }
     void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
 
+    /// The shadow of the card under the pointer, as lifted as its cell allows.
+    [[nodiscard]] static ScreenshotGridRules::Shadow hoverShadow();
     /// A card's height: the thumbnail and two lines of text.
     [[nodiscard]] static int cardHeight();
 

@@ -1,5 +1,6 @@
 #include "library/ShellIconButton.h"
 
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
@@ -94,6 +95,8 @@ void ShellIconButton::paintEvent(QPaintEvent *)
         painter.fillPath(shape, background);
     }
     paintLabel(painter, look);
+    if (FocusRing::isShown(this))
+        FocusRing::paint(painter, QRectF(rect()), cornerRadius, look);
 }
 
 } // namespace glimpsehold

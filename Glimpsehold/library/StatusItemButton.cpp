@@ -1,6 +1,7 @@
 #include "library/StatusItemButton.h"
 
 #include "library/StatusBarTexts.h"
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -109,6 +110,8 @@ void StatusItemButton::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(color);
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (FocusRing::isShown(this))
+        FocusRing::paint(painter, QRectF(rect()), chipRadius, look);
 }
 
 StatusChip::StatusChip(const QString &symbol, const QString &label, const QString &help, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "library/LibraryWindowRules.h"
 #include "library/StatusBarTexts.h"
 #include "library/StatusItemButton.h"
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
@@ -42,19 +43,26 @@ public:
     }
     QSize sizeHint() const override
     {
-        return {fontMetrics().horizontalAdvance(text()), StatusItemButton::chipHeight};
+        // Room for the focus ring beside the word.
+        return {fontMetrics().horizontalAdvance(text()) + 2 * focusRoom, StatusItemButton::chipHeight};
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        QColor color = ThemeLook(this).color(&ThemePalette::accent, SystemColors::accent());
+        const ThemeLook look(this);
+        QColor color = look.color(&ThemePalette::accent, SystemColors::accent());
         if (isDown())
             color.setAlphaF(color.alphaF() * 0.7f);
         painter.setPen(color);
         painter.drawText(rect(), Qt::AlignCenter, text());
+        if (FocusRing::isShown(this))
+            FocusRing::paint(painter, QRectF(rect()), undoChipRadius, look);
     }
+
+private:
+    static constexpr int focusRoom = 4;
 };
 
 // Never awaited: it owns its own failure.

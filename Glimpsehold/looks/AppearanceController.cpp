@@ -1,18 +1,13 @@
 #include "looks/AppearanceController.h"
 
+#include "looks/GlimpseholdStyle.h"
 #include "looks/PortalDesktopAppearance.h"
 #include "looks/WindowPalettes.h"
 #include "models/AppearanceRules.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
 
 namespace glimpsehold {
-
-namespace {
-const QString styleName = u"Fusion"_qs;
-}
 
 AppearanceController::AppearanceController(PreferenceStore store, ThemeRuntime *runtime, DesktopAppearance *desktop, QObject *parent)
     : QObject(parent)
@@ -55,8 +50,8 @@ void AppearanceController::apply()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    if (QApplication::style()->name().compare(styleName, Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(styleName));
+    if (!qobject_cast<GlimpseholdStyle *>(QApplication::style()))
+        QApplication::setStyle(new GlimpseholdStyle);
     const ColorScheme scheme = AppearanceRules::applicationScheme(m_theme, m_preference)
                                    .value_or(m_desktop ? m_desktop->colorScheme() : ColorScheme::light);
     QApplication::setPalette(WindowPalettes::forScheme(scheme));

@@ -34,7 +34,8 @@ public:
     /// only of a change.
     void setTheme(AppTheme theme);
 
-    /// Gives the application the Fusion style and the light or dark palette
+    /// Gives the application its style (Fusion with the app's focus and
+    /// checkbox marks, GlimpseholdStyle) and the light or dark palette
     /// the theme and preference call for (the desktop's look under native and
     /// "System"). Does nothing before the QApplication exists.
     void apply();

@@ -1,23 +1,29 @@
 #include "naming/NamingPanelController.h"
 
 #include "looks/GlimpseholdThemeModifier.h"
+#include "naming/FolderChooserStart.h"
 #include "naming/NamingPanelView.h"
+#include "naming/PortalFolderChooser.h"
 #include "services/naming/NamingCoordinator.h"
 #include "shell/FrameAutosave.h"
 
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace glimpsehold {
 
 NamingPanel::NamingPanel()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(u"Name Screenshot"_qs);
@@ -35,6 +41,7 @@ NamingPanelController::NamingPanelController(NamingCoordinator &coordinator, std
                                              Clock &clock)
     : m_coordinator(coordinator), m_defaults(std::move(defaults)), m_clock(clock)
 {
+    isPortalRunning = [] { return PortalFolderChooser::isRunning(QDBusConnection::sessionBus()); };
 }
 
 NamingPanelController::~NamingPanelController()
@@ -83,22 +90,82 @@ void NamingPanelController::closeSilently()
 void NamingPanelController::chooseFolder(const std::optional<QString> &startingAt,
                                          std::function<void(const std::optional<QString> &)> completion)
 {
+    const QString start = FolderChooserStart::folder(
+        {startingAt, m_coordinator.library().folderPreferences().lastDestinationPath,
+         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()},
+        [](const QString &path) { return QFileInfo(path).isDir(); });
     const bool onPanel = m_panel && m_panel->isVisible();
+    if (!isPortalRunning || !isPortalRunning()) {
+        openQtChooser(start, onPanel, std::move(completion));
+        return;
+    }
+    // The desktop's own chooser; Qt's when the portal does not answer.
+    if (!m_portal)
+        m_portal = std::make_unique<PortalFolderChooser>();
+    const QString parent = onPanel ? u"x11:"_qs + QString::number(m_panel->winId(), 16) : QString();
+    m_portal->choose({parent, chooserTitle, chooserAcceptLabel, start},
+                     [this, start, onPanel, completion = std::move(completion)](
+                         const PortalFolderChooser::Outcome &outcome) mutable {
+                         using Kind = PortalFolderChooser::Outcome::Kind;
+                         switch (outcome.kind) {
+                         case Kind::chosen:
+                             completion(outcome.folder);
+                             return;
+                         case Kind::cancelled:
+                             completion(std::nullopt);
+                             return;
+                         case Kind::unavailable:
+                             openQtChooser(start, onPanel, std::move(completion));
+                             return;
+                         }
+                     });
+}
+
+void NamingPanelController::openQtChooser(const QString &start, bool onPanel,
+                                          std::function<void(const std::optional<QString> &)> completion)
+{
     auto *dialog = new QFileDialog(onPanel ? m_panel.get() : nullptr, chooserTitle);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog, with the line that says what the folder is for.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setLabelText(QFileDialog::Accept, u"Choose"_qs);
-    // A folder deleted since it was chosen would open somewhere odd: the desktop chooses then.
-    if (startingAt && QFileInfo(*startingAt).isDir())
-        dialog->setDirectory(*startingAt);
+    dialog->setLabelText(QFileDialog::Accept, chooserAcceptLabel);
+    dialog->setDirectory(start);
+    addMessageLine(*dialog);
     dialog->setWindowModality(onPanel ? Qt::WindowModal : Qt::ApplicationModal);
     connect(dialog, &QFileDialog::finished, this, [dialog, completion = std::move(completion)](int result) {
         const QStringList chosen = dialog->selectedFiles();
         completion(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first()) : std::nullopt);
     });
     dialog->open();
+}
+
+void NamingPanelController::addMessageLine(QFileDialog &dialog)
+{
+    auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+    if (!grid) {
+        dialog.setWindowTitle(chooserMessage);
+        return;
+    }
+    // Above the dialog's own rows: they move one row down.
+    struct Placed {
+        QLayoutItem *item;
+        int row, column, rowSpan, columnSpan;
+    };
+    QList<Placed> placed;
+    for (int index = grid->count() - 1; index >= 0; --index) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        placed.prepend({grid->takeAt(index), row, column, rowSpan, columnSpan});
+    }
+    auto *message = new QLabel(chooserMessage, &dialog);
+    message->setObjectName(u"chooserMessage"_qs);
+    message->setWordWrap(true);
+    grid->addWidget(message, 0, 0, 1, -1);
+    for (const Placed &each : placed)
+        grid->addItem(each.item, each.row + 1, each.column, each.rowSpan, each.columnSpan);
 }
 
 } // namespace glimpsehold

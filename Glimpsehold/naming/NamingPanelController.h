@@ -7,18 +7,22 @@
 #include <QSize>
 #include <QWidget>
 
+class QFileDialog;
+
 #include <memory>
 
 namespace glimpsehold {
 
 class FrameAutosave;
+class PortalFolderChooser;
 class NamingCoordinator;
 class NamingPanelView;
 class UserDefaults;
 
-/// The "Name Screenshot" window: an ordinary window that stays above the
-/// others and takes typing, closable and resizable. Closing it hides it; the
-/// same window and view come back at the next show().
+/// The "Name Screenshot" window: a utility window (no minimise or maximise
+/// where the window manager honours that) that stays above the others and
+/// takes typing, closable and resizable. Closing it hides it; the same window
+/// and view come back at the next show().
 class NamingPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +45,8 @@ public:
     static constexpr QSize minimumContentSize{380, 420};
     static inline const QString frameKey = u"NamingPanel"_qs;
     static inline const QString chooserTitle = u"Choose a Folder"_qs;
+    static inline const QString chooserAcceptLabel = u"Choose"_qs;
+    static inline const QString chooserMessage = u"Choose where to save the screenshot."_qs;
 
     /// `coordinator` owns the controller. `defaults` keep the panel's frame.
     NamingPanelController(NamingCoordinator &coordinator, std::shared_ptr<UserDefaults> defaults,
@@ -50,9 +56,15 @@ public:
     void show() override;
     /// Hides a visible panel; a hide is no close, so the coordinator hears nothing.
     void closeSilently() override;
-    /// A folder dialog on the panel while it shows (it blocks only the panel), else on its own.
+    /// The desktop's folder chooser through its portal when one runs, else
+    /// Qt's dialog: on the panel while it shows (it blocks only the panel),
+    /// else on its own. It opens at the destination, else the last folder
+    /// saved into, else the pictures folder, else home (FolderChooserStart).
     void chooseFolder(const std::optional<QString> &startingAt,
                       std::function<void(const std::optional<QString> &folder)> completion) override;
+
+    /// Whether to ask the desktop's portal; tests answer no.
+    std::function<bool()> isPortalRunning;
 
     /// None before the first show().
     [[nodiscard]] NamingPanel *panel() const { return m_panel.get(); }
@@ -60,12 +72,16 @@ public:
 
 private:
     void makePanel();
+    void openQtChooser(const QString &start, bool onPanel,
+                       std::function<void(const std::optional<QString> &)> completion);
+    static void addMessageLine(QFileDialog &dialog);
 
     NamingCoordinator &m_coordinator;
     std::shared_ptr<UserDefaults> m_defaults;
     Clock &m_clock;
     std::unique_ptr<NamingPanel> m_panel;
     NamingPanelView *m_view = nullptr;
+    std::unique_ptr<PortalFolderChooser> m_portal;
     std::unique_ptr<FrameAutosave> m_frame; // goes before the panel
 };
 

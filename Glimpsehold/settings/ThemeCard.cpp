@@ -1,5 +1,6 @@
 #include "settings/ThemeCard.h"
 
+#include "looks/FocusRing.h"
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int titleRowSpacing = 5;
 constexpr int checkMarkSide = 14;
+constexpr double focusInset = 3; // inside the chosen card's 2-pixel border
 
 QFont cardTitleFont()
 {
@@ -84,8 +86,12 @@ void ThemeCard::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
     painter.fillPath(shape, look(Theme::Shell::field));
-    const QColor border = m_isSelected || hasFocus() ? accent : look(Theme::Shell::panelBorder);
+    const QColor border = m_isSelected ? accent : look(Theme::Shell::panelBorder);
     painter.strokePath(shape, QPen(border, borderWidth));
+    // Focus shows as a second ring inside the border, also on the chosen card.
+    if (FocusRing::isShown(this))
+        FocusRing::paint(painter, QRectF(rect()).adjusted(focusInset, focusInset, -focusInset, -focusInset),
+                         cornerRadius - focusInset, look);
 
     const QRectF content = QRectF(rect()).adjusted(padding, padding, -padding, -padding);
     paintPreview(painter, QRectF(content.left(), content.top(), content.width(), previewHeight));

@@ -1,6 +1,7 @@
 #include "shell/FileDialogs.h"
 
 #include "platform/FileNames.h"
+#include "shell/AlertSize.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -81,6 +82,7 @@ int alert(const AlertRequest &request)
         buttons << box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
     if (!buttons.isEmpty())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    AlertSize::fit(box);
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));
 }

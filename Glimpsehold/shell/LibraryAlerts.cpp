@@ -1,6 +1,7 @@
 #include "shell/LibraryAlerts.h"
 
 #include "services/library/LibraryModel.h"
+#include "shell/AlertSize.h"
 #include "tray/BesideTray.h"
 
 #include <QMessageBox>
@@ -29,6 +30,7 @@ void LibraryAlerts::present()
     // An app without a window of its own at launch: the alert stands alone.
     m_alert = new QMessageBox(QMessageBox::Warning, u"Glimpsehold"_qs, error->title, QMessageBox::Ok);
     m_alert->setInformativeText(error->message);
+    AlertSize::fit(*m_alert);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     BesideTray::placeBesideOpenTray(*m_alert); // the open tray would hide it
     connect(m_alert, &QMessageBox::finished, this, [this, id = error->id] {

@@ -9,6 +9,7 @@
 #include "platform/X11WorkArea.h"
 #include "services/tray/TrayController.h"
 #include "tray/BesideTray.h"
+#include "tray/TrayContentView.h"
 #include "tray/TrayHoverRegion.h"
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayPanelWindow.h"

@@ -40,7 +40,7 @@ QString FolderFinderListing::noRowsText(const QString &query, bool hasSavedFolde
 
 QString FolderFinderListing::folderCountText(qsizetype count)
 {
-    return QString::number(count) + u" folders"_qs;
+    return QString::number(count) + (count == 1 ? u" folder"_qs : u" folders"_qs);
 }
 
 std::optional<QString> FolderFinderListing::pathAt(int row) const

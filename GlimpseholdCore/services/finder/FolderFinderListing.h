@@ -38,7 +38,7 @@ struct FolderFinderListing {
     static constexpr int listPadding = 6;
     /// The line the list area shows when no row matches `query`.
     [[nodiscard]] static QString noRowsText(const QString &query, bool hasSavedFolders);
-    /// "3 folders", beside the field.
+    /// "3 folders", beside the field; "1 folder".
     [[nodiscard]] static QString folderCountText(qsizetype count);
 
     /// The row's folder, none outside the rows.

@@ -13,6 +13,7 @@
 #include <QCoro/QCoroFuture>
 #include <QFuture>
 #include <QMenu>
+#include <QPainter>
 #include <QPromise>
 #include <QTest>
 
@@ -112,6 +113,8 @@ private slots:
     void trashAsksWithTheDisplayNameAndReportsAFailure();
     void listLayoutShowsRows();
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
+    void liftedCardsShadowFadesInsideItsCell();
+    void keyboardFocusShowsOnItsCard();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -194,7 +197,9 @@ void tst_InboxView::keysRunTheActionsOrPassOn()
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(0));
     QVERIFY(keyTaken(&grid, Qt::Key_Return));
     QCOMPARE(fixture.opened, QList{LibraryFixture::uuid(2)});
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(1));
+    // A double-click as the window system delivers it: press, release, then the double-click.
+    QTest::mouseDClick(grid.window()->windowHandle(), Qt::LeftButton, {},
+                       grid.viewport()->mapTo(grid.window(), fixture.centreOf(1)));
     QCOMPARE(fixture.opened.last(), LibraryFixture::uuid(1));
 
     // Right moves focus and selection together.
@@ -222,7 +227,8 @@ void tst_InboxView::keysPassOnWithoutActions()
                         LibraryItemModel::Rows::inbox(), {});
     grid.resize(400, 400);
     grid.show();
-    grid.setCurrentIndex(grid.itemModel()->index(0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.itemModel()->index(0)).center());
     QCOMPARE(window.router().selectedRecordID(), LibraryFixture::uuid(1));
     QVERIFY(!keyTaken(&grid, Qt::Key_Return));
     QVERIFY(!keyTaken(&grid, Qt::Key_Delete));
@@ -413,6 +419,56 @@ void tst_InboxView::thumbnailsNewestFirstOnceEachAndOnlyInView()
     QCOMPARE(held.asked, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
     held.answer(u"c"_qs, std::nullopt);
     QTRY_COMPARE(arrived.count(), 3);
+}
+
+void tst_InboxView::liftedCardsShadowFadesInsideItsCell()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(1));
+    ScreenshotGrid &grid = fixture.grid();
+    const QModelIndex index = grid.itemModel()->index(0);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(), grid.visualRect(index).size());
+    option.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+    option.widget = &grid;
+    QImage cell(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    cell.fill(Qt::transparent);
+    {
+        QPainter painter(&cell);
+        grid.itemDelegate()->paint(&painter, option, index);
+    }
+    // Cut off at the cell's edge, the shadow would end in a hard band: it fades out before.
+    for (int x = 0; x < cell.width(); ++x) {
+        QCOMPARE(qAlpha(cell.pixel(x, 0)), 0);
+        QCOMPARE(qAlpha(cell.pixel(x, cell.height() - 1)), 0);
+    }
+    for (int y = 0; y < cell.height(); ++y) {
+        QCOMPARE(qAlpha(cell.pixel(0, y)), 0);
+        QCOMPARE(qAlpha(cell.pixel(cell.width() - 1, y)), 0);
+    }
+    const QRect card = ScreenshotItemDelegate::cardFrame(option.rect);
+    QVERIFY(qAlpha(cell.pixel(card.center().x(), card.bottom() + 3)) > 0); // the lift still shows
+}
+
+void tst_InboxView::keyboardFocusShowsOnItsCard()
+{
+    InboxFixture fixture;
+    InboxView &view = fixture.open(LibraryWindowFixture::captures(2));
+    ScreenshotGrid &grid = fixture.grid();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    const QRect card = grid.visualRect(grid.itemModel()->index(0));
+    const QImage before = grid.viewport()->grab(card).toImage();
+    grid.setFocus(Qt::TabFocusReason);
+    view.setAttribute(Qt::WA_KeyboardFocusChange); // as Tab marks the window
+    QCOMPARE(fixture.window.router().selectedRecordID(), std::nullopt);
+    QVERIFY(grid.viewport()->grab(card).toImage() != before);
+    // Selected too, it still shows the keyboard is there.
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QCOMPARE(fixture.window.router().selectedRecordID(), grid.itemModel()->id(0));
+    const QImage focusedAndSelected = grid.viewport()->grab(card).toImage();
+    grid.clearFocus();
+    QVERIFY(grid.viewport()->grab(card).toImage() != focusedAndSelected);
 }
 
 QTEST_MAIN(tst_InboxView)

@@ -2,10 +2,12 @@
 
 #include "library/InspectorView.h"
 #include "library/PanelResizeHandle.h"
+#include "looks/ThemeLook.h"
 #include "shell/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLayout>
 #include <QTest>
 
 using namespace glimpsehold;
@@ -75,6 +77,9 @@ private slots:
     void locateCancelledChangesNothingAndAFailureFlashes();
     void feedbackLinesKeepTheirOwnTime();
     void folderRowRevealsTheFolderInSaved();
+    void detailLabelsAreSixtyFourWideAndValuesTakeTheRest_data();
+    void detailLabelsAreSixtyFourWideAndValuesTakeTheRest();
+    void folderLinkFollowsTheTheme();
     void trashAsksWithTheSavedFilesAndAlertsEveryFailure();
     void trashThatThrowsFlashesAndKeepsTheRecord();
 
@@ -228,6 +233,78 @@ void tst_InspectorView::folderRowRevealsTheFolderInSaved()
     folder->click();
     QCOMPARE(fixture.window.router().revealFolderPath(), record.exportInfo->folderPath);
     QCOMPARE(fixture.window.router().librarySection(), LibrarySection::saved);
+}
+
+void tst_InspectorView::detailLabelsAreSixtyFourWideAndValuesTakeTheRest_data()
+{
+    QTest::addColumn<int>("paneWidth");
+    QTest::newRow("narrowest") << 240;
+    QTest::newRow("default") << 300;
+    QTest::newRow("widest") << 480;
+}
+
+void tst_InspectorView::detailLabelsAreSixtyFourWideAndValuesTakeTheRest()
+{
+    QFETCH(int, paneWidth);
+    // An imported image saved into a folder with a long name: no source app, so a "Source" row.
+    InspectorFixture fixture;
+    const QString folder = fixture.window.files.folder(u"Screenshots of the quarterly review meeting"_qs);
+    ScreenshotRecord record = fixture.window.files.savedRecord(1, u"slides for the quarterly review"_qs, folder);
+    record.origin = ScreenshotOrigin::imported(u"/tmp/slides.png"_qs);
+    record.sourceApp.reset();
+    InspectorView &view = fixture.open({record});
+    fixture.select(1);
+    view.resize(paneWidth, 700);
+    view.layout()->activate();
+    QCoreApplication::processEvents();
+
+    const QList<QWidget *> labels = view.findChildren<QWidget *>(u"detailLabel"_qs);
+    const QList<QWidget *> values = view.findChildren<QWidget *>(u"detailValue"_qs);
+    QCOMPARE(labels.size(), 5); // Folder, File, Source, Captured, Size
+    QCOMPARE(values.size(), labels.size());
+    const int contentRight = paneWidth - 16; // the pane's inset
+    for (qsizetype row = 0; row < labels.size(); ++row) {
+        const QRect label(labels[row]->mapTo(&view, QPoint(0, 0)), labels[row]->size());
+        const QRect value(values[row]->mapTo(&view, QPoint(0, 0)), values[row]->size());
+        QCOMPARE(label.left(), 16);
+        QCOMPARE(label.width(), 64);
+        QCOMPARE(value.left(), label.right() + 1 + 10);
+        QCOMPARE(value.right() + 1, contentRight);
+    }
+    // Nothing of the pane reaches past its inset: the two small buttons fit the narrowest pane too.
+    for (const QAbstractButton *button : view.findChildren<QAbstractButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(button->mapTo(&view, QPoint(button->width(), 0)).x() <= contentRight, qPrintable(button->text()));
+    }
+}
+
+void tst_InspectorView::folderLinkFollowsTheTheme()
+{
+    InspectorFixture fixture;
+    InspectorView &view = fixture.open({fixture.window.files.savedRecord(1, u"Report"_qs)});
+    fixture.select(1);
+    QAbstractButton *folder = view.button(u"Shots"_qs);
+    QVERIFY(folder);
+    const auto shows = [folder](const QColor &wanted) {
+        const QImage image = folder->grab().toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor seen = image.pixelColor(x, y);
+                if (std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green()) +
+                        std::abs(seen.blue() - wanted.blue()) < 24)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const QColor nativeAccent = ThemeLook(folder).accent();
+    QVERIFY(shows(nativeAccent));
+    ThemeRuntime::shared().setSelected(AppTheme::ember);
+    const QColor emberAccent = ThemeLook(folder).accent();
+    QVERIFY(emberAccent != nativeAccent);
+    QVERIFY(shows(emberAccent));
+    QVERIFY(!shows(nativeAccent));
+    ThemeRuntime::shared().setSelected(AppTheme::native);
 }
 
 void tst_InspectorView::trashAsksWithTheSavedFilesAndAlertsEveryFailure()

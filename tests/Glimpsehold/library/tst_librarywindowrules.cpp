@@ -2,6 +2,7 @@
 #include "library/LibraryWindowRules.h"
 #include "library/ShellIconButton.h"
 #include "library/StatusBarTexts.h"
+#include "shell/AlertSize.h"
 
 #include <QTest>
 
@@ -10,6 +11,8 @@
 
 using namespace glimpsehold;
 using Reason = LibraryModel::RemovalReason;
+
+Q_DECLARE_METATYPE(LibraryWindowRules::BannerButtons)
 
 class tst_LibraryWindowRules : public QObject {
     Q_OBJECT
@@ -31,6 +34,10 @@ private slots:
     void undoChip();
     void pressedFillDoublesTheHoverOpacity();
     void bodyFramesSlideTheInspectorInFromTheTrailingEdge();
+    void bannerButtonsMoveUnderTheTextsWhenNarrow_data();
+    void bannerButtonsMoveUnderTheTextsWhenNarrow();
+    void tabGoesPartByPartInReadingOrder();
+    void alertsAreWideEnoughForTheirTitleAndWords();
 };
 
 void tst_LibraryWindowRules::inspectorShowsOnlyWhenWantedAndTheSelectionExists()
@@ -223,6 +230,69 @@ void tst_LibraryWindowRules::bodyFramesSlideTheInspectorInFromTheTrailingEdge()
     const LibraryBody::Frames half = LibraryBody::frames(row, 50, 300, 0.5);
     QCOMPARE(half.inspector.left(), 1120 - 153);
     QCOMPARE(half.section.width(), hidden.section.width() - 153);
+}
+
+void tst_LibraryWindowRules::bannerButtonsMoveUnderTheTextsWhenNarrow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<LibraryWindowRules::BannerButtons>("where");
+    using Where = LibraryWindowRules::BannerButtons;
+    // symbol 18 + 12, texts at least 200, 12 + 8 + 12 to the buttons of 100 and 150 with 12 between:
+    // 524 beside; 292 under the texts in a row.
+    QTest::newRow("wide") << 900 << Where::beside;
+    QTest::newRow("just beside") << 524 << Where::beside;
+    QTest::newRow("one short") << 523 << Where::belowInARow;
+    QTest::newRow("a row under the texts") << 292 << Where::belowInARow;
+    QTest::newRow("one under the other") << 291 << Where::belowStacked;
+    // The Saved section at 860×540 with a 480 inspector leaves the banner about 220.
+    QTest::newRow("narrowest window") << 220 << Where::belowStacked;
+}
+
+void tst_LibraryWindowRules::bannerButtonsMoveUnderTheTextsWhenNarrow()
+{
+    QFETCH(int, width);
+    QFETCH(LibraryWindowRules::BannerButtons, where);
+    const LibraryWindowRules::BannerMeasures measures{30, 12, 8, 200, {100, 150}};
+    QCOMPARE(LibraryWindowRules::bannerButtons(width, measures), where);
+}
+
+void tst_LibraryWindowRules::tabGoesPartByPartInReadingOrder()
+{
+    using Part = LibraryWindowRules::WindowPart;
+    // Given in the order the widgets were made, which is not the order on screen.
+    const QList<LibraryWindowRules::FocusStop> stops{
+        {Part::statusBar, QPoint(40, 700)},  // 0
+        {Part::section, QPoint(600, 400)},   // 1 a folder's grid
+        {Part::section, QPoint(900, 147)},   // 2 the folder's button, on the header's line
+        {Part::topBar, QPoint(1000, 20)},    // 3
+        {Part::section, QPoint(300, 150)},   // 4 the folder's header
+        {Part::rail, QPoint(25, 60)},        // 5
+        {Part::section, QPoint(700, 60)},    // 6 the banner's button, at the top
+        {Part::topBar, QPoint(950, 21)},     // 7
+        {Part::inspector, QPoint(1000, 200)} // 8
+    };
+    QList<qsizetype> forward;
+    std::optional<qsizetype> at;
+    for (int step = 0; step < stops.size(); ++step) {
+        at = LibraryWindowRules::nextFocusStop(stops, at, true);
+        forward << *at;
+    }
+    QCOMPARE(forward, (QList<qsizetype>{7, 3, 5, 6, 4, 2, 1, 8, 0}));
+    QCOMPARE(LibraryWindowRules::nextFocusStop(stops, 0, true), 7);  // past the last: the first again
+    QCOMPARE(LibraryWindowRules::nextFocusStop(stops, 7, false), 0); // and back
+    QCOMPARE(LibraryWindowRules::nextFocusStop(stops, 1, false), 2);
+    QCOMPARE(LibraryWindowRules::nextFocusStop(stops, std::nullopt, false), 0);
+    QCOMPARE(LibraryWindowRules::nextFocusStop({}, std::nullopt, true), std::nullopt);
+}
+
+void tst_LibraryWindowRules::alertsAreWideEnoughForTheirTitleAndWords()
+{
+    // "Glimpsehold" as a window title is about 80 pixels: no longer cut beside the window's buttons.
+    QVERIFY(AlertSize::minimumWidth(80, 60) >= 80 + 160);
+    // A long message wraps at a readable length, not every few words, and not across the screen.
+    QCOMPARE(AlertSize::minimumWidth(80, 2000), AlertSize::minimumWidth(80, 440));
+    QVERIFY(AlertSize::minimumWidth(80, 440) >= 440);
+    QVERIFY(AlertSize::minimumWidth(400, 60) >= 560); // a long title widens it
 }
 
 QTEST_GUILESS_MAIN(tst_LibraryWindowRules)

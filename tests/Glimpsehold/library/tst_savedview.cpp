@@ -15,6 +15,8 @@
 #include "shell/FileDialogs.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -95,6 +97,7 @@ private slots:
     void restoreIsOfferedOnceWhileItRuns();
     void failuresEndInOneAlert();
     void bannerCountsAndDealsWithAllMissingFiles();
+    void rightClickBesideTheCardsOffersTheGroupsMenu();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -192,6 +195,11 @@ void tst_SavedView::filmstripCounts_data()
 
 void tst_SavedView::filmstripCounts()
 {
+    // Beside a name that keeps 90 pixels, or not at all.
+    QVERIFY(SavedActions::filmstripFits(300, 194, 14));
+    QVERIFY(!SavedActions::filmstripFits(297, 194, 14));
+    QVERIFY(SavedActions::filmstripFits(0, 0, 14)); // no strip: nothing to leave out
+
     QFETCH(int, count);
     QFETCH(int, thumbnails);
     QFETCH(QString, badge);
@@ -472,6 +480,37 @@ void tst_SavedView::bannerCountsAndDealsWithAllMissingFiles()
     banner->removeButton()->click();
     QTRY_VERIFY(!view.banner());
     QVERIFY(!library.record(LibraryFixture::uuid(3)));
+}
+
+void tst_SavedView::rightClickBesideTheCardsOffersTheGroupsMenu()
+{
+    SavedFixture fixture;
+    fixture.open(fixture.twoFolders());
+    SavedView &view = fixture.make();
+    SavedGroupCard *alpha = view.card(fixture.alpha());
+    ScreenshotGrid *grid = alpha->grid();
+    // Two cards in a row made for more: the space after them is the group's.
+    const QRect second = grid->visualRect(grid->itemModel()->index(1));
+    const QPoint empty(second.right() + 40, second.center().y());
+    QVERIFY(!grid->indexAt(empty).isValid());
+    QContextMenuEvent press(QContextMenuEvent::Mouse, empty, grid->viewport()->mapToGlobal(empty));
+    QCoreApplication::sendEvent(grid->viewport(), &press);
+    QMenu *menu = alpha->findChild<QMenu *>();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), SavedActions::showFolderEntry());
+    menu->actions().first()->trigger();
+    QCOMPARE(fixture.foldersOpened, QStringList{fixture.alpha()});
+    menu->close();
+
+    // On a card, the card's own menu.
+    const QPoint onCard = grid->visualRect(grid->itemModel()->index(0)).center();
+    QContextMenuEvent onItem(QContextMenuEvent::Mouse, onCard, grid->viewport()->mapToGlobal(onCard));
+    QCoreApplication::sendEvent(grid->viewport(), &onItem);
+    const QList<QMenu *> menus = grid->findChildren<QMenu *>();
+    QVERIFY(!menus.isEmpty());
+    QCOMPARE(menus.last()->actions().first()->text(), u"Open"_qs);
+    menus.last()->close();
 }
 
 QTEST_MAIN(tst_SavedView)

@@ -12,6 +12,7 @@ using Kind = TextRecognitionStatus::Kind;
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(ScreenshotGridRules::KeyContext)
 Q_DECLARE_METATYPE(TextRecognitionStatus)
+Q_DECLARE_METATYPE(std::optional<QUuid>)
 
 class tst_ScreenshotGridRules : public QObject {
     Q_OBJECT
@@ -21,6 +22,12 @@ private slots:
     void keys_data();
     void keys();
     void accessibilityHintNamesThePrimaryAction();
+    void cardColumnsLeaveQListViewsLastPixel_data();
+    void cardColumnsLeaveQListViewsLastPixel();
+    void doubleClickActsOnTheFirstPress_data();
+    void doubleClickActsOnTheFirstPress();
+    void firstNavigationKeySelectsWhatHasFocus();
+    void liftedShadowFadesInsideItsCell();
     void cardBadges_data();
     void cardBadges();
     void itemTexts();
@@ -83,6 +90,82 @@ void tst_ScreenshotGridRules::accessibilityHintNamesThePrimaryAction()
 {
     QCOMPARE(ScreenshotGridRules::accessibilityHint(u"Name and save"_qs), u"Press Return to name and save"_qs);
     QCOMPARE(ScreenshotGridRules::accessibilityHint(std::nullopt), QString());
+}
+
+void tst_ScreenshotGridRules::cardColumnsLeaveQListViewsLastPixel_data()
+{
+    QTest::addColumn<int>("bounds");
+    QTest::addColumn<int>("columns");
+    // The Inbox at the window's least width with the inspector in: 454 for the items, 440 once a scroll bar may show.
+    QTest::newRow("860 wide with the inspector") << 440 << 2;
+    QTest::newRow("two exactly, no pixel to spare") << 388 << 1;
+    QTest::newRow("two with the last pixel free") << 389 << 2;
+    QTest::newRow("narrower than a card") << 120 << 1;
+    QTest::newRow("wide") << 1300 << 6;
+}
+
+void tst_ScreenshotGridRules::cardColumnsLeaveQListViewsLastPixel()
+{
+    QFETCH(int, bounds);
+    QFETCH(int, columns);
+    const ScreenshotGridRules::CardColumns shown = ScreenshotGridRules::cardColumns(bounds);
+    QCOMPARE(shown.columns, columns);
+    QVERIFY(shown.columns * shown.cellWidth() <= bounds - 1); // QListView wraps an item that ends on the last pixel
+    if (columns > 1)
+        QVERIFY(shown.cardWidth >= ScreenshotGridRules::minimumCardWidth);
+    // One more column would not have fitted at the least card width.
+    QVERIFY((shown.columns + 1) * (ScreenshotGridRules::minimumCardWidth + ScreenshotGridRules::columnSpacing) >
+            bounds - 1);
+}
+
+void tst_ScreenshotGridRules::doubleClickActsOnTheFirstPress_data()
+{
+    QTest::addColumn<std::optional<QUuid>>("first");
+    QTest::addColumn<std::optional<QUuid>>("second");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<std::optional<QUuid>>("target");
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    const std::optional<QUuid> none;
+    QTest::newRow("both on one card") << std::optional(a) << std::optional(a) << false << std::optional(a);
+    QTest::newRow("the grid moved another card under it") << std::optional(a) << std::optional(b) << true
+                                                          << std::optional(a);
+    QTest::newRow("the grid moved away: no card there") << std::optional(a) << none << true << std::optional(a);
+    QTest::newRow("another card, nothing moved") << std::optional(a) << std::optional(b) << false << none;
+    QTest::newRow("empty space, nothing moved") << std::optional(a) << none << false << none;
+    QTest::newRow("first press on empty space") << none << std::optional(b) << true << none;
+}
+
+void tst_ScreenshotGridRules::doubleClickActsOnTheFirstPress()
+{
+    QFETCH(std::optional<QUuid>, first);
+    QFETCH(std::optional<QUuid>, second);
+    QFETCH(bool, moved);
+    QFETCH(std::optional<QUuid>, target);
+    QCOMPARE(ScreenshotGridRules::doubleClickTarget(first, second, moved), target);
+}
+
+void tst_ScreenshotGridRules::firstNavigationKeySelectsWhatHasFocus()
+{
+    using ScreenshotGridRules::Navigation;
+    QCOMPARE(ScreenshotGridRules::navigation(false, false), Navigation::selectFirst);
+    QCOMPARE(ScreenshotGridRules::navigation(true, false), Navigation::selectFocused);
+    QCOMPARE(ScreenshotGridRules::navigation(true, true), Navigation::move);
+    for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
+                          Qt::Key_PageUp, Qt::Key_PageDown})
+        QVERIFY(ScreenshotGridRules::isNavigationKey(key));
+    for (const int key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space, Qt::Key_A})
+        QVERIFY(!ScreenshotGridRules::isNavigationKey(key));
+}
+
+void tst_ScreenshotGridRules::liftedShadowFadesInsideItsCell()
+{
+    using ScreenshotGridRules::Shadow;
+    QCOMPARE(ScreenshotGridRules::fittedShadow({5, 2}, 5.5), (Shadow{5, 2})); // fits: as it is
+    const Shadow lifted = ScreenshotGridRules::fittedShadow({14, 6}, 5.5);
+    QCOMPARE(lifted.offsetY + lifted.blur / 2, 5.5);  // reaches the room's edge, not past it
+    QCOMPARE(lifted.blur / lifted.offsetY, 14.0 / 6); // still the same shape of lift
+    QCOMPARE(ScreenshotGridRules::fittedShadow({14, 6}, 0), (Shadow{0, 0}));
 }
 
 void tst_ScreenshotGridRules::cardBadges_data()

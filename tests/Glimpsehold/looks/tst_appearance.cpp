@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,7 +83,9 @@ void tst_Appearance::startsFromTheStoredChoicesWithoutApplying()
     QCOMPARE(fallback->theme(), AppTheme::native);
     fallback->apply();
     QCOMPARE(applicationScheme(), ColorScheme::dark);
-    QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_qs);
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(style);
+    QCOMPARE(style->baseStyle()->name().toLower(), u"fusion"_qs);
 }
 
 void tst_Appearance::paletteLightnessWinsOverThePreference()

@@ -4,10 +4,12 @@
 
 #include "naming/DestinationRow.h"
 #include "naming/DestinationRowState.h"
+#include "naming/FolderChooserStart.h"
 #include "naming/NamingForm.h"
 #include "naming/NamingPanelController.h"
 #include "naming/NamingPanelView.h"
 #include "naming/NamingPreview.h"
+#include "naming/PortalFolderChooser.h"
 #include "looks/ThumbnailView.h"
 #include "looks/WarningLine.h"
 #include "models/PathNames.h"
@@ -16,13 +18,19 @@
 #include "shell/LibraryAlerts.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -30,6 +38,8 @@ using namespace glimpsehold;
 using test::at;
 using test::FakeNamingPanel;
 using test::LibraryFixture;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -89,6 +99,7 @@ struct Window : Inbox {
             *library.model,
             [this](NamingCoordinator &coordinator) {
                 auto made = std::make_unique<NamingPanelController>(coordinator, settings, library.clock);
+                made->isPortalRunning = [] { return false; }; // Qt's dialog, whatever desktop runs the test
                 controller = made.get();
                 return made;
             },
@@ -125,11 +136,14 @@ private slots:
     void destinationRowState_data();
     void destinationRowState();
     void destinationRowFollowsTheFolderAndTheSave();
-    void panelIsAnOrdinaryWindowAboveTheOthers();
+    void panelIsAUtilityWindowAboveTheOthers();
     void closingByTheUserWritesTheDraftAndEmptiesTheQueue();
     void panelFrameIsKeptForTheNextRun();
     void folderChooserIsADirectoryDialogOnThePanel();
     void failedSaveAfterMovingOnIsAnAlertWithoutTheLibraryWindow();
+    void chooserStartsAtTheDestinationElseTheLastFolderElsePictures_data();
+    void chooserStartsAtTheDestinationElseTheLastFolderElsePictures();
+    void portalChoosesTheFolderWhenOneRuns();
 };
 
 void tst_NamingPanel::withoutARecordThePanelIsEmpty()
@@ -394,7 +408,7 @@ void tst_NamingPanel::destinationRowFollowsTheFolderAndTheSave()
     QCOMPARE(panel.library.model->record(B)->draftDestinationPath, panel.shots);
 }
 
-void tst_NamingPanel::panelIsAnOrdinaryWindowAboveTheOthers()
+void tst_NamingPanel::panelIsAUtilityWindowAboveTheOthers()
 {
     Window window;
     QVERIFY(!window.controller); // made on first use
@@ -403,7 +417,10 @@ void tst_NamingPanel::panelIsAnOrdinaryWindowAboveTheOthers()
     QVERIFY(panel);
     QVERIFY(QTest::qWaitForWindowActive(panel));
     QCOMPARE(panel->windowTitle(), u"Name Screenshot"_qs);
-    QCOMPARE(panel->windowType(), Qt::Window); // not a tool window: it takes typing and stays when the app is left
+    // A utility window: no minimise or maximise, yet it takes typing and stays when the app is left.
+    QCOMPARE(panel->windowType(), Qt::Tool);
+    QVERIFY(!(panel->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(panel->windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(panel->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus));
     QCOMPARE(panel->size(), NamingPanelController::contentSize);
@@ -472,6 +489,11 @@ void tst_NamingPanel::folderChooserIsADirectoryDialogOnThePanel()
     QCOMPARE(chooser->labelText(QFileDialog::Accept), u"Choose"_qs);
     QCOMPARE(chooser->windowModality(), Qt::WindowModal);
     QCOMPARE(chooser->directory().absolutePath(), window.shots);
+    // Qt's dialog says what the folder is for, above its own rows.
+    const QLabel *message = chooser->findChild<QLabel *>(u"chooserMessage"_qs);
+    QVERIFY(message);
+    QCOMPARE(message->text(), u"Choose where to save the screenshot."_qs);
+    QVERIFY(message->isVisible());
     window->changeFolder(false); // one at a time
     QCOMPARE(window.panel()->findChildren<QFileDialog *>().size(), 1);
 
@@ -487,6 +509,7 @@ void tst_NamingPanel::folderChooserIsADirectoryDialogOnThePanel()
     QTRY_VERIFY(!window.chooser()); // the cancelled one is gone
     window->changeFolder(false);
     QVERIFY(window.chooser()->directory().absolutePath() != later);
+    QVERIFY(window.chooser()->directory().absolutePath() != QDir::currentPath()); // never the process's own folder
     window.chooser()->reject();
 }
 
@@ -506,6 +529,141 @@ void tst_NamingPanel::failedSaveAfterMovingOnIsAnAlertWithoutTheLibraryWindow()
     QCOMPARE(alerts.alert()->text(), NamingCoordinator::saveFailedTitle);
     QCOMPARE(alerts.alert()->informativeText(), panel.library.model->presentedError()->message);
     QVERIFY(!alerts.alert()->informativeText().isEmpty());
+}
+
+void tst_NamingPanel::chooserStartsAtTheDestinationElseTheLastFolderElsePictures_data()
+{
+    QTest::addColumn<std::optional<QString>>("destination");
+    QTest::addColumn<std::optional<QString>>("lastUsed");
+    QTest::addColumn<QString>("pictures");
+    QTest::addColumn<QString>("start");
+    const std::optional<QString> none;
+    QTest::newRow("the destination") << std::optional(u"/dest"_qs) << std::optional(u"/last"_qs) << u"/pics"_qs
+                                     << u"/dest"_qs;
+    QTest::newRow("no destination: the last folder") << none << std::optional(u"/last"_qs) << u"/pics"_qs
+                                                     << u"/last"_qs;
+    QTest::newRow("a destination that went away") << std::optional(u"/gone"_qs) << std::optional(u"/last"_qs)
+                                                  << u"/pics"_qs << u"/last"_qs;
+    QTest::newRow("nothing used yet: pictures") << none << none << u"/pics"_qs << u"/pics"_qs;
+    QTest::newRow("no pictures folder: home") << none << std::optional(u"/gone"_qs) << u"/nopics"_qs << u"/home"_qs;
+}
+
+void tst_NamingPanel::chooserStartsAtTheDestinationElseTheLastFolderElsePictures()
+{
+    QFETCH(std::optional<QString>, destination);
+    QFETCH(std::optional<QString>, lastUsed);
+    QFETCH(QString, pictures);
+    QFETCH(QString, start);
+    const QStringList folders{u"/dest"_qs, u"/last"_qs, u"/pics"_qs, u"/home"_qs};
+    QCOMPARE(FolderChooserStart::folder({destination, lastUsed, pictures, u"/home"_qs},
+                                        [&](const QString &path) { return folders.contains(path); }),
+             start);
+}
+
+namespace {
+
+/// The desktop portal's file chooser as a test plays it: it keeps what it
+/// was asked and answers at once with `answer` (none: cancelled).
+class FakePortal final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+public:
+    explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    QString parent;
+    QString title;
+    QVariantMap options;
+    std::optional<QString> answer;
+
+public slots:
+    QDBusObjectPath OpenFile(const QString &parentWindow, const QString &dialogTitle, const QVariantMap &given,
+                             const QDBusMessage &message)
+    {
+        parent = parentWindow;
+        title = dialogTitle;
+        options = given;
+        QString sender = message.service();
+        sender.remove(0, 1).replace(u'.', u'_');
+        const QString path = u"/org/freedesktop/portal/desktop/request/"_qs + sender + u'/' +
+                             given.value(u"handle_token"_qs).toString();
+        QVariantMap results;
+        if (answer)
+            results.insert(u"uris"_qs, QStringList{QUrl::fromLocalFile(*answer).toString()});
+        QDBusMessage response =
+            QDBusMessage::createSignal(path, u"org.freedesktop.portal.Request"_qs, u"Response"_qs);
+        response << uint(answer ? 0 : 1) << results;
+        // After the reply, as a portal answers once the user has chosen.
+        QMetaObject::invokeMethod(this, [bus = m_bus, response] { bus.send(response); },
+                                  Qt::QueuedConnection);
+        return QDBusObjectPath(path);
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+/// A session bus of the test's own, when dbus-daemon is there to run one.
+struct PrivateBus {
+    QProcess daemon;
+    QString address;
+
+    PrivateBus()
+    {
+        daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--print-address=1"_qs});
+        if (!daemon.waitForStarted(2000) || !daemon.waitForReadyRead(2000))
+            return;
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        daemon.terminate();
+        daemon.waitForFinished(2000);
+    }
+};
+
+} // namespace
+
+void tst_NamingPanel::portalChoosesTheFolderWhenOneRuns()
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        QSKIP("no dbus-daemon to run a session bus of the test's own");
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address, u"portal"_qs);
+    QDBusConnection app = QDBusConnection::connectToBus(bus.address, u"app"_qs);
+    QVERIFY(service.isConnected() && app.isConnected());
+    QVERIFY(!PortalFolderChooser::isRunning(app)); // none yet: Qt's dialog then
+
+    FakePortal portal(service);
+    QVERIFY(service.registerObject(u"/org/freedesktop/portal/desktop"_qs, &portal, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(u"org.freedesktop.portal.Desktop"_qs));
+    QVERIFY(PortalFolderChooser::isRunning(app));
+
+    PortalFolderChooser chooser(app);
+    QTemporaryDir folder;
+    portal.answer = folder.path();
+    std::optional<PortalFolderChooser::Outcome> outcome;
+    chooser.choose({u"x11:1a2b"_qs, u"Choose a Folder"_qs, u"Choose"_qs, u"/home/ana/Pictures"_qs},
+                   [&](const PortalFolderChooser::Outcome &given) { outcome = given; });
+    QTRY_VERIFY(outcome);
+    QCOMPARE(outcome->kind, PortalFolderChooser::Outcome::Kind::chosen);
+    QCOMPARE(outcome->folder, folder.path());
+    QCOMPARE(portal.parent, u"x11:1a2b"_qs);
+    QCOMPARE(portal.title, u"Choose a Folder"_qs);
+    QCOMPARE(portal.options.value(u"directory"_qs).toBool(), true);
+    QCOMPARE(portal.options.value(u"accept_label"_qs).toString(), u"Choose"_qs);
+    QCOMPARE(portal.options.value(u"current_folder"_qs).toByteArray(), QByteArray("/home/ana/Pictures\0", 19));
+
+    // Cancelled: nothing chosen, no dialog of ours after it.
+    portal.answer.reset();
+    outcome.reset();
+    chooser.choose({QString(), u"Choose a Folder"_qs, u"Choose"_qs, QString()},
+                   [&](const PortalFolderChooser::Outcome &given) { outcome = given; });
+    QTRY_VERIFY(outcome);
+    QCOMPARE(outcome->kind, PortalFolderChooser::Outcome::Kind::cancelled);
+    QVERIFY(!portal.options.contains(u"current_folder"_qs));
+
+    service.unregisterService(u"org.freedesktop.portal.Desktop"_qs);
+    QDBusConnection::disconnectFromBus(u"portal"_qs);
+    QDBusConnection::disconnectFromBus(u"app"_qs);
 }
 
 QTEST_MAIN(tst_NamingPanel)

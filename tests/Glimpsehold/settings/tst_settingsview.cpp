@@ -15,6 +15,8 @@
 #include "looks/ThemedLabel.h"
 
 #include <QCheckBox>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,8 @@
 using namespace glimpsehold;
 using namespace glimpsehold::test;
 using M = KeyCombo::Modifiers;
+
+Q_DECLARE_METATYPE(glimpsehold::AppearancePreference)
 
 namespace {
 
@@ -109,6 +113,25 @@ QStringList shownTexts(const QWidget *root)
     return texts;
 }
 
+/// Whether two pictures differ where a person sees it: 20 pixels or more
+/// that differ strongly, not a faint tint.
+bool plainlyApart(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return true;
+    int strong = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y);
+            const QColor b = other.pixelColor(x, y);
+            const int difference =
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            strong += difference > 150;
+        }
+    }
+    return strong >= 20;
+}
+
 bool shows(const QWidget *root, const QString &text)
 {
     return shownTexts(root).contains(text);
@@ -141,6 +164,9 @@ private slots:
     void fileManagerSyncAndLocation();
     void readOnlyLibrarySaysSo();
     void oneWindowIsReusedAndGoesWithItsSources();
+    void everyControlShowsItsFocus_data();
+    void everyControlShowsItsFocus();
+    void darkLookKeepsBoxesAndTheChosenSegmentVisible();
 };
 
 void tst_SettingsView::sectionsInOrder()
@@ -410,6 +436,87 @@ void tst_SettingsView::oneWindowIsReusedAndGoesWithItsSources()
     QVERIFY(!window);
     settingsWindow.open(); // nothing left to show
     QVERIFY(!settingsWindow.window());
+}
+
+void tst_SettingsView::everyControlShowsItsFocus_data()
+{
+    QTest::addColumn<AppearancePreference>("look");
+    QTest::newRow("light") << AppearancePreference::light;
+    QTest::newRow("dark") << AppearancePreference::dark;
+}
+
+void tst_SettingsView::everyControlShowsItsFocus()
+{
+    QFETCH(AppearancePreference, look);
+    Settings settings;
+    settings.appearance.setPreference(look); // the app's style and palette
+    SettingsView view(settings.sources());
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QWidget *first = view.findChildren<ThemeCard *>().first();
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab); // the window's focus now moves by the keyboard
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QSet<QWidget *> seen;
+    while (QApplication::focusWidget() && !seen.contains(QApplication::focusWidget()) && seen.size() < 60) {
+        QWidget *stop = QApplication::focusWidget();
+        seen << stop;
+        const QImage focused = view.grab().toImage();
+        stop->clearFocus();
+        const QImage unfocused = view.grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        QVERIFY2(plainlyApart(focused, unfocused),
+                 qPrintable(u"no visible focus on "_qs + stop->metaObject()->className() + u" “"_qs +
+                            stop->accessibleName() + u"”"_qs));
+        QTest::keyClick(stop, Qt::Key_Tab);
+    }
+    QVERIFY(seen.size() >= 15); // twelve theme cards, the appearance segments, the checkboxes, the buttons
+}
+
+void tst_SettingsView::darkLookKeepsBoxesAndTheChosenSegmentVisible()
+{
+    Settings settings;
+    settings.appearance.setPreference(AppearancePreference::dark);
+    SettingsView view(settings.sources());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QColor window = view.palette().color(QPalette::Window);
+    const auto difference = [](const QColor &one, const QColor &other) {
+        return std::abs(one.red() - other.red()) + std::abs(one.green() - other.green()) +
+               std::abs(one.blue() - other.blue());
+    };
+
+    // An unchecked box keeps an edge that stands off the dark window.
+    QCheckBox *box = view.findChildren<QCheckBox *>().first();
+    box->setChecked(false);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.state |= QStyle::State_Off;
+    option.rect = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QImage indicator(option.rect.size() + QSize(4, 4), QImage::Format_ARGB32);
+    indicator.fill(window);
+    {
+        QPainter painter(&indicator);
+        option.rect.moveTo(2, 2);
+        box->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, box);
+    }
+    int edge = 0;
+    for (int y = 0; y < indicator.height(); ++y) {
+        for (int x = 0; x < indicator.width(); ++x)
+            edge += difference(indicator.pixelColor(x, y), window) > 150;
+    }
+    QVERIFY2(edge >= 20, qPrintable(u"only %1 pixels of the box stand off the window"_qs.arg(edge)));
+
+    // The chosen "Native appearance" segment is plainly apart from the others.
+    QToolButton *dark = named<QToolButton>(&view, u"Dark"_qs);
+    QToolButton *light = named<QToolButton>(&view, u"Light"_qs);
+    QVERIFY(dark && light);
+    QVERIFY(dark->isChecked());
+    const QPoint inside(4, dark->height() / 2);
+    const QColor chosen = dark->grab().toImage().pixelColor(inside);
+    const QColor other = light->grab().toImage().pixelColor(inside);
+    QVERIFY2(difference(chosen, other) > 150, "the chosen segment looks like the others");
 }
 
 QTEST_MAIN(tst_SettingsView)

@@ -149,6 +149,7 @@ void tst_FolderFinder::linesUnderTheField()
     QCOMPARE(FolderFinderListing::noRowsText(u" shot  "_qs, true), u"No folders match “ shot  ”"_qs);
     QCOMPARE(FolderFinderListing::noRowsText(u"shot"_qs, false),
              u"Save a screenshot to a folder and it will appear here."_qs);
+    QCOMPARE(FolderFinderListing::folderCountText(1), u"1 folder"_qs);
     QCOMPARE(FolderFinderListing::folderCountText(3), u"3 folders"_qs);
     QCOMPARE(FolderFinderListing::folderCountText(12345), u"12345 folders"_qs);
 

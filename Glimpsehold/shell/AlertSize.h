@@ -1,0 +1,22 @@
+#pragma once
+
+class QMessageBox;
+
+namespace glimpsehold {
+
+/// How wide the app's alerts are. Qt sizes a message box to its words only,
+/// so a short title over a long message gives a narrow box whose title the
+/// window manager cuts ("Gl… old") and whose message wraps every few words.
+namespace AlertSize {
+
+/// The least width for an alert whose window title is `titleWidth` pixels
+/// wide and whose longest text is `textWidth` pixels on one line: room for
+/// the title beside the window manager's buttons, and for the text in lines
+/// of a readable length; never wider than a readable line allows.
+[[nodiscard]] int minimumWidth(int titleWidth, int textWidth);
+
+/// Makes `box` at least minimumWidth() wide for its own title and texts.
+void fit(QMessageBox &box);
+
+} // namespace AlertSize
+} // namespace glimpsehold
