@@ -119,47 +119,72 @@ std::vector<Tile> measureTiles(const QImage &grey, int columns)
     return tiles;
 }
 
-// For every tile, whether its background is its darker tone. Touching
-// tiles with the same two tones (those of the tile that starts the region)
-// form a region, and a region's background is the tone most of its pixels
-// are nearer to: across a page, a line or a button the background outweighs
-// the text on it, even where a single square of a bold letter is mostly ink.
-std::vector<bool> darkBackgrounds(const std::vector<Tile> &tiles, int columns)
+// How textOnWhite() rewrites a square.
+enum class Background : uchar { plain, light, dark, twoTones };
+
+// Whether each tile lies where two backgrounds meet: the edge of a button,
+// a code block or a window, with plain squares of both its tones beside it.
+// Both tones are background there; inverting one would leave a grey frame
+// that the engine takes for a picture, and reads no text inside or next to.
+bool isBetweenBackgrounds(const std::vector<Tile> &tiles, int columns, int row, int column)
 {
     const int rows = int(tiles.size()) / columns;
-    std::vector<bool> isDark(tiles.size(), false), isTaken(tiles.size(), false);
-    std::vector<int> region, pending;
-    for (int start = 0; start < int(tiles.size()); ++start) {
-        if (isTaken[size_t(start)] || tiles[size_t(start)].isPlain())
-            continue;
-        const Tile &first = tiles[size_t(start)];
-        region.clear();
-        pending.assign(1, start);
-        isTaken[size_t(start)] = true;
-        qint64 lighter = 0, pixels = 0;
-        while (!pending.empty()) {
-            const int index = pending.back();
-            pending.pop_back();
-            region.push_back(index);
-            lighter += tiles[size_t(index)].lighter;
-            pixels += tiles[size_t(index)].pixels;
-            const int row = index / columns, column = index % columns;
-            for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r) {
-                for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c) {
-                    const int next = r * columns + c;
-                    const Tile &tile = tiles[size_t(next)];
-                    if (!isTaken[size_t(next)] && !tile.isPlain() && tile.hasTonesOf(first)) {
-                        isTaken[size_t(next)] = true;
-                        pending.push_back(next);
+    const Tile &tile = tiles[size_t(row) * size_t(columns) + size_t(column)];
+    bool besideDark = false, besideLight = false;
+    for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r) {
+        for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c) {
+            const Tile &other = tiles[size_t(r) * size_t(columns) + size_t(c)];
+            if (!other.isPlain())
+                continue;
+            const int tone = (other.darkest + other.lightest) / 2;
+            besideDark |= std::abs(tone - tile.darkest) <= sameTone;
+            besideLight |= std::abs(tone - tile.lightest) <= sameTone;
+        }
+    }
+    return besideDark && besideLight;
+}
+
+// What each tile's background is. A tile with text takes the tone most
+// pixels are nearer to across the tiles around it (within backgroundReach)
+// that share its two tones: a square of a bold letter may be mostly ink,
+// but the line it stands in is not; a button's label stands on the
+// button's fill, as its neighbours do, though the page round the button
+// has the label's tone. Tiles between two backgrounds take no part.
+std::vector<Background> backgrounds(const std::vector<Tile> &tiles, int columns)
+{
+    const int rows = int(tiles.size()) / columns;
+    std::vector<Background> kinds(tiles.size(), Background::plain);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (!tiles[size_t(row) * size_t(columns) + size_t(column)].isPlain())
+                kinds[size_t(row) * size_t(columns) + size_t(column)] =
+                    isBetweenBackgrounds(tiles, columns, row, column) ? Background::twoTones : Background::light;
+        }
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const size_t index = size_t(row) * size_t(columns) + size_t(column);
+            if (kinds[index] != Background::light)
+                continue;
+            const Tile &tile = tiles[index];
+            qint64 lighter = 0, pixels = 0;
+            for (int r = std::max(0, row - backgroundReach.height());
+                 r <= std::min(rows - 1, row + backgroundReach.height()); ++r) {
+                for (int c = std::max(0, column - backgroundReach.width());
+                     c <= std::min(columns - 1, column + backgroundReach.width()); ++c) {
+                    const size_t other = size_t(r) * size_t(columns) + size_t(c);
+                    if (kinds[other] != Background::plain && kinds[other] != Background::twoTones
+                        && tiles[other].hasTonesOf(tile)) {
+                        lighter += tiles[other].lighter;
+                        pixels += tiles[other].pixels;
                     }
                 }
             }
+            if (lighter * 2 < pixels)
+                kinds[index] = Background::dark;
         }
-        const bool regionIsDark = lighter * 2 < pixels;
-        for (const int index : region)
-            isDark[size_t(index)] = regionIsDark;
     }
-    return isDark;
+    return kinds;
 }
 
 } // namespace
@@ -171,7 +196,7 @@ QImage textOnWhite(QImage grey)
     if (columns == 0)
         return grey;
     const std::vector<Tile> tiles = measureTiles(grey, columns);
-    const std::vector<bool> isDark = darkBackgrounds(tiles, columns);
+    const std::vector<Background> kinds = backgrounds(tiles, columns);
     // Rewritten in place: a new image would cost a fresh page fault for every 4 KiB.
     for (int y = 0; y < grey.height(); ++y) {
         uchar *pixels = grey.scanLine(y);
@@ -179,17 +204,27 @@ QImage textOnWhite(QImage grey)
         for (int column = 0; column < columns; ++column) {
             const Tile &tile = tiles[band + size_t(column)];
             const int left = column * tileSide, right = std::min(left + tileSide, width);
-            if (tile.isPlain()) {
+            switch (kinds[band + size_t(column)]) {
+            case Background::plain:
                 std::memset(pixels + left, 255, size_t(right - left));
-            } else if (isDark[band + size_t(column)]) {
-                // A dark background: inverted, its darkest tone made white.
-                for (int x = left; x < right; ++x)
-                    pixels[x] = uchar(255 - (pixels[x] - tile.darkest));
-            } else {
-                // A light background: its lightest tone made white.
+                break;
+            case Background::light: {
+                // Its lightest tone made white.
                 const uchar lift = uchar(255 - tile.lightest);
                 for (int x = left; x < right; ++x)
                     pixels[x] = uchar(pixels[x] + lift);
+                break;
+            }
+            case Background::dark:
+                // Inverted, its darkest tone made white.
+                for (int x = left; x < right; ++x)
+                    pixels[x] = uchar(255 - (pixels[x] - tile.darkest));
+                break;
+            case Background::twoTones:
+                // Both tones made white; only what lies between them stays.
+                for (int x = left; x < right; ++x)
+                    pixels[x] = uchar(255 - std::min(pixels[x] - tile.darkest, tile.lightest - pixels[x]));
+                break;
             }
         }
     }

@@ -16,22 +16,28 @@ inline constexpr int tileSide = 16;
 /// text: it is plain background.
 inline constexpr int plainRange = 16;
 
-/// Two tones this close count as the same when tiles are grouped.
+/// Two tones this close count as the same when tiles are compared.
 inline constexpr int sameTone = 24;
+/// How far round a square, in squares across and down, its background is
+/// looked for: wide enough that a bold letter's square sees the line it
+/// stands in, narrow enough that a button's label sees its button's fill
+/// rather than the page beyond it.
+inline constexpr QSize backgroundReach(2, 1);
 
 /// The grey image with every background made white and all text dark,
 /// whatever the screen's colours: the engine takes large dark areas (a dark
-/// desktop round a light window, a dark window on a light one) for pictures
-/// and reads no text inside them, and it reads light text on dark worse.
-/// Tones are told apart by luminance alone, so coloured text (links, code)
-/// counts as text like any other. Each tileSide square is judged by its
-/// darkest and lightest pixels: a plain one turns white. Touching squares
-/// whose darkest and lightest tones are the same (within sameTone) form a
-/// region: the text of a page, a button, a code block; the tone most of a
-/// region's pixels are nearer to is its background. Each square is then
-/// shifted so that its background is white, and inverted first where that
-/// is its darker tone. Text keeps its contrast and its anti-aliasing.
-/// Works in place on an image passed by move.
+/// desktop round a light window, a dark window on a light one, a filled
+/// button) for pictures and reads no text inside them, and it reads light
+/// text on dark worse. Tones are told apart by luminance alone, so coloured
+/// text (links, code) counts as text like any other. Each tileSide square is
+/// judged by its darkest and lightest pixels: a plain one turns white. A
+/// square beside plain squares of both its tones lies where two backgrounds
+/// meet (the edge of a button or a window): both its tones turn white. Any
+/// other square's background is the tone most pixels are nearer to across
+/// the squares round it (backgroundReach) that have the same two tones
+/// (within sameTone); it is shifted so that its background is white, and
+/// inverted first where that is its darker tone. Text keeps its contrast
+/// and its anti-aliasing. Works in place on an image passed by move.
 [[nodiscard]] QImage textOnWhite(QImage grey);
 
 /// The engine reads screen text best, and fastest, when its lines (as its

@@ -40,6 +40,7 @@ private slots:
     void textOnWhite();
     void textOnWhiteJudgesRegions_data();
     void textOnWhiteJudgesRegions();
+    void textOnWhiteReadsAButtonOnThePage();
     void readingScale_data();
     void readingScale();
     void surveyScale();
@@ -159,6 +160,23 @@ void tst_RecognitionImage::textOnWhiteJudgesRegions()
     const QImage result = RecognitionImage::textOnWhite(grey);
     QCOMPARE(int(result.constScanLine(backgroundAt.y())[backgroundAt.x()]), 255);
     QCOMPARE(int(result.constScanLine(inkAt.y())[inkAt.x()]), ink);
+}
+
+void tst_RecognitionImage::textOnWhiteReadsAButtonOnThePage()
+{
+    // A white page with a button filled in grey, its label white as the
+    // page: plain squares of page and fill lie on both sides of its edge.
+    const QImage grey = greyAreas({128, 80}, 255, {{QRect(24, 24, 80, 32), 100}, {QRect(52, 36, 2, 8), 255},
+                                                  {QRect(58, 36, 2, 8), 255}, {QRect(66, 36, 2, 8), 255}});
+    const QImage result = RecognitionImage::textOnWhite(grey);
+    const auto at = [&](int x, int y) { return int(result.constScanLine(y)[x]); };
+    QCOMPARE(at(53, 40), 100); // the label, dark on its fill made white
+    QCOMPARE(at(55, 40), 255);
+    // Both sides of the button's edge turn white: no frame is left round it.
+    QCOMPARE(at(22, 40), 255);
+    QCOMPARE(at(26, 40), 255);
+    QCOMPARE(at(60, 22), 255);
+    QCOMPARE(at(60, 26), 255);
 }
 
 void tst_RecognitionImage::readingScale_data()
