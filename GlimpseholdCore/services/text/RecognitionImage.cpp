@@ -1,6 +1,7 @@
 #include "services/text/RecognitionImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -229,6 +230,94 @@ QImage textOnWhite(QImage grey)
         }
     }
     return grey;
+}
+
+namespace {
+
+// The source pixels one output pixel is made of, and their weights in
+// units of 1 / weightUnit.
+struct Taps {
+    int first = 0;
+    std::vector<quint32> weights;
+};
+constexpr int weightBits = 12;
+constexpr quint32 weightUnit = 1u << weightBits;
+
+// For every output pixel along one side: when shrinking, the source pixels
+// it covers, each by the share it covers (what the eye averages); when
+// enlarging, the two nearest, bilinearly.
+std::vector<Taps> tapsFor(int source, int target)
+{
+    std::vector<Taps> all(static_cast<size_t>(target));
+    const double step = double(source) / target;
+    for (int out = 0; out < target; ++out) {
+        Taps &taps = all[size_t(out)];
+        std::vector<double> shares;
+        if (step > 1) {
+            const double begin = out * step, end = std::min(double(source), begin + step);
+            taps.first = int(begin);
+            for (int in = taps.first; in < source && in < end; ++in)
+                shares.push_back(std::min(end, in + 1.0) - std::max(begin, double(in)));
+        } else {
+            const double centre = std::clamp((out + 0.5) * step - 0.5, 0.0, double(source - 1));
+            taps.first = std::min(int(centre), std::max(0, source - 2));
+            const double fraction = centre - taps.first;
+            shares = {1 - fraction};
+            if (source > 1)
+                shares.push_back(fraction);
+        }
+        double total = 0;
+        for (const double share : shares)
+            total += share;
+        // Whole units that add up to exactly weightUnit, so white stays white.
+        quint32 given = 0;
+        for (size_t i = 0; i < shares.size(); ++i) {
+            const quint32 weight = i + 1 == shares.size() ? weightUnit - given
+                                                          : quint32(std::lround(shares[i] / total * weightUnit));
+            taps.weights.push_back(weight);
+            given += weight;
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+QImage scaledGrey(const QImage &grey, QSize size)
+{
+    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
+    if (size == grey.size() || grey.isNull())
+        return grey;
+    QImage result(size, QImage::Format_Grayscale8);
+    if (result.isNull())
+        return {};
+    const std::vector<Taps> across = tapsFor(grey.width(), size.width());
+    const std::vector<Taps> down = tapsFor(grey.height(), size.height());
+    // One output row at a time: its source rows summed down first, with
+    // 4 bits of fraction kept, then across. Only one row is kept besides the
+    // two images.
+    std::vector<quint32> column(size_t(grey.width()));
+    for (int y = 0; y < size.height(); ++y) {
+        const Taps &rows = down[size_t(y)];
+        std::fill(column.begin(), column.end(), 0);
+        for (size_t i = 0; i < rows.weights.size(); ++i) {
+            const uchar *in = grey.constScanLine(rows.first + int(i));
+            const quint32 weight = rows.weights[i];
+            for (int x = 0; x < grey.width(); ++x)
+                column[size_t(x)] += weight * in[x];
+        }
+        for (quint32 &sum : column)
+            sum = (sum + (1u << (weightBits - 5))) >> (weightBits - 4);
+        uchar *out = result.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const Taps &taps = across[size_t(x)];
+            quint32 sum = 0;
+            for (size_t i = 0; i < taps.weights.size(); ++i)
+                sum += taps.weights[i] * column[size_t(taps.first) + i];
+            out[x] = uchar((sum + (1u << (weightBits + 3))) >> (weightBits + 4));
+        }
+    }
+    return result;
 }
 
 double surveyScale(QSize size)

@@ -40,6 +40,13 @@ inline constexpr QSize backgroundReach(2, 1);
 /// and its anti-aliasing. Works in place on an image passed by move.
 [[nodiscard]] QImage textOnWhite(QImage grey);
 
+/// The grey image at `size`, each pixel the average of the pixels it
+/// covers when shrunk, bilinear when enlarged. In grey throughout, with one
+/// row of sums besides the two images: Qt scales smoothly only in 32 bits a
+/// pixel, and for a 4K screen that held five times the grey image's memory.
+/// Null when memory runs short.
+[[nodiscard]] QImage scaledGrey(const QImage &grey, QSize size);
+
 /// The engine reads screen text best, and fastest, when its lines (as its
 /// layout measures them, ascenders to descenders) are about this many pixels
 /// high: a 1× screen's UI text is smaller, a 2× screen's larger.
