@@ -27,6 +27,7 @@ struct PlainRun {
     QString text;
     double ms = 0;    // wall time, start to exit
     double cpuMs = 0; // user and system time of the process
+    double peakMegabytes = 0; // its peak resident memory
 };
 
 inline QString tesseractProgram()
@@ -71,6 +72,7 @@ inline std::optional<PlainRun> runPlainTesseract(const QString &image, const QSt
     run.ms = double(timer.nsecsElapsed()) / 1e6;
     const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
     run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.peakMegabytes = double(usage.ru_maxrss) / 1024;
     QFile text(outputBase + u".txt"_qs);
     if (!text.open(QIODevice::ReadOnly))
         return std::nullopt;
