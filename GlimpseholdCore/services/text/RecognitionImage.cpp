@@ -336,8 +336,10 @@ double readingScale(QList<int> lineHeights, double surveyScale, QSize size)
         const int quartile = lineHeights[(lineHeights.size() - 1) / 4];
         if (median >= smallestLineHeight && quartile < largestLineHeight)
             return surveyScale;
-        const int height = median < smallestLineHeight ? median : quartile;
-        scale = std::clamp(surveyScale * idealLineHeight / std::max(height, 1), 0.25, 2.0);
+        // Small text only as far as it reads well: each pixel added costs time.
+        scale = median < smallestLineHeight
+                    ? std::min(surveyScale * enlargedLineHeight / std::max(median, 1), 2.0)
+                    : std::max(surveyScale * idealLineHeight / std::max(quartile, 1), 0.25);
     }
     const double pixels = double(size.width()) * size.height();
     return scale > 1 && pixels * scale * scale > double(largestEnlargedPixels) ? 1 : scale;

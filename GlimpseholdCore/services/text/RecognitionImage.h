@@ -56,6 +56,10 @@ inline constexpr int idealLineHeight = 20;
 /// longer: its layout's cost grows with the pixels.
 inline constexpr int smallestLineHeight = 16;
 inline constexpr int largestLineHeight = 26;
+/// Where smaller text is enlarged to: just inside that band, not to
+/// idealLineHeight, since every pixel added costs the engine time (a 1080p
+/// page's 14-pixel lines at 20 pixels made it slower than the plain command).
+inline constexpr int enlargedLineHeight = 17;
 /// The most pixels an enlarged image may have: twice a 2560 × 1440 screen
 /// each way. The engine keeps several 32-bit copies of what it reads.
 inline constexpr qint64 largestEnlargedPixels = qint64(5120) * 2880;
@@ -72,10 +76,11 @@ inline constexpr qint64 largestEnlargedPixels = qint64(5120) * 2880;
 /// took for lines (a window's frame, a picture) never make the text look
 /// larger than it is: the survey scale itself, so its layout is reused,
 /// while the median is at least smallestLineHeight and the quartile below
-/// largestLineHeight; otherwise the scale that brings the median (when too
-/// small) or the quartile (when too large) to idealLineHeight, within 1/4
-/// and 2. With no line found the text may be too small to find: 2. An
-/// enlargement beyond largestEnlargedPixels reads the image at its own size.
+/// largestLineHeight; otherwise the scale that brings a too small median to
+/// enlargedLineHeight (at most 2), or a too large quartile to
+/// idealLineHeight (at least 1/4). With no line found the text may be too
+/// small to find: 2. An enlargement beyond largestEnlargedPixels reads the
+/// image at its own size.
 [[nodiscard]] double readingScale(QList<int> lineHeights, double surveyScale, QSize size);
 
 } // namespace glimpsehold::RecognitionImage
