@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <unistd.h>
 #include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,7 +29,24 @@ struct PlainRun {
     QString text;
     double ms = 0;    // wall time, start to exit
     double cpuMs = 0; // user and system time of the process
+    double peakMegabytes = 0; // its peak resident memory, as last seen while it ran
 };
+
+/// The peak resident memory of the running process `pid` ("VmHWM"), in
+/// megabytes; 0 once it is gone. The rusage of a spawned child is no use for
+/// this: at exec the child takes over the high-water mark of the memory it
+/// shared with the spawning process, this bench's.
+inline double peakMegabytesOf(pid_t pid)
+{
+    QFile status(u"/proc/%1/status"_qs.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
 
 inline QString tesseractProgram()
 {
@@ -65,9 +84,17 @@ inline std::optional<PlainRun> runPlainTesseract(const QString &image, const QSt
         return std::nullopt;
     int status = 0;
     rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    double peak = 0;
+    pid_t waited = 0;
+    // Its high-water mark only grows: the last one read before it exits is its peak, near enough.
+    while ((waited = wait4(child, &status, WNOHANG, &usage)) == 0) {
+        peak = std::max(peak, peakMegabytesOf(child));
+        usleep(5000);
+    }
+    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     PlainRun run;
+    run.peakMegabytes = peak;
     run.ms = double(timer.nsecsElapsed()) / 1e6;
     const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
     run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);

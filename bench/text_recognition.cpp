@@ -4,10 +4,16 @@
 //   - real screens: a documentation page (bench/pages) rendered by headless
 //     Chromium, light and dark, at 1920×1080, 2880×1800 (2×), 3840×2160 (2×)
 //     and 3840×2160 (1.5×); each read by our recognizer and by the plain
-//     `tesseract` command in turn, several times: the share of the page's
-//     visible words each reads back, and the time each takes (median, and the
-//     median of the per-run ratios). Skipped, with a note, when Chromium or
-//     the tesseract command is missing;
+//     `tesseract` command in turn, several times, with every other core kept
+//     busy as a user's machine is: the share of the page's visible words each
+//     reads back, the time each takes (median, and the median of the per-run
+//     ratios; the slower 4K page's and the worst page's), and for the 4K pages
+//     the peak resident memory of each (this process, model loaded, against
+//     the command's). Skipped, with a note, when Chromium or the tesseract
+//     command is missing;
+//   - a burst: ten 4K screens added at once to a coordinator with the real
+//     recognizer, until all ten texts are in the index, against the command
+//     reading the same ten one after another, other cores busy;
 //   - a 3840×2160 HiDPI screenshot with about 40 lines of UI text, and a
 //     2880×1800 dark-mode one, drawn here: the time to recognise each (median
 //     of several runs, on a background thread as in the app but at normal
@@ -45,8 +51,10 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -167,6 +175,52 @@ Timed readInBackground(const TesseractTextRecognizer &recognizer, const QString 
     return result;
 }
 
+// Every core but one kept busy by a thread spinning at normal priority, as
+// other programs keep a user's machine busy, for as long as it lives.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        for (int core = 1; core < std::max(1, QThread::idealThreadCount()); ++core)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyCores()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    [[nodiscard]] int count() const { return int(m_threads.size()); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// This process's resident memory of the kind `field` of /proc/self/status, in megabytes.
+double residentMegabytes(const QByteArray &field)
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+// Starts measuring this process's peak resident memory afresh.
+void resetPeakMemory()
+{
+    QFile clear(u"/proc/self/clear_refs"_qs);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 QString loadAverage()
 {
     QFile file(u"/proc/loadavg"_qs);
@@ -209,23 +263,31 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     QImage blank(64, 32, QImage::Format_RGB32);
     blank.fill(Qt::white);
     blank.save(tiny);
-    std::printf("\nReal screens, %d runs each, machine load %s at the start\n", runs, qPrintable(loadAverage()));
+    const BusyCores busy;
+    std::printf("\nReal screens, %d runs each, %d other cores kept busy, machine load %s at the start\n", runs,
+                busy.count(), qPrintable(loadAverage()));
     double worstAccuracy = 100;
-    std::optional<double> speedup;
+    std::optional<double> speedup, worstSpeedup, worstPeakRatio;
     for (const Page &page : pages) {
-        std::vector<double> ours, oursCpu, plain, plainCpu, startUp, ratios, workRatios;
+        std::vector<double> ours, oursCpu, plain, plainCpu, startUp, ratios, workRatios, oursPeak, plainPeak;
         QString oursText, plainText;
         for (int run = 0; run < runs; ++run) {
             // Taking turns, first one then the other, so neither always meets a warmer cache.
             std::optional<PlainRun> plainRun;
             Timed oursRun;
             const QString output = dir.filePath(u"plain"_qs);
-            if (run % 2 == 0) {
+            const auto readOurs = [&] {
+                MemoryArenas::releaseFreeMemory(); // as the app does after each image
+                resetPeakMemory();
                 oursRun = readInBackground(recognizer, page.rendered.screenshotPath);
+                oursPeak.push_back(residentMegabytes("VmHWM"));
+            };
+            if (run % 2 == 0) {
+                readOurs();
                 plainRun = runPlainTesseract(page.rendered.screenshotPath, output);
             } else {
                 plainRun = runPlainTesseract(page.rendered.screenshotPath, output);
-                oursRun = readInBackground(recognizer, page.rendered.screenshotPath);
+                readOurs();
             }
             const std::optional<PlainRun> idle = runPlainTesseract(tiny, output);
             if (!plainRun || !idle) {
@@ -238,6 +300,7 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
             oursCpu.push_back(oursRun.cpuMs);
             plain.push_back(plainRun->ms);
             plainCpu.push_back(plainRun->cpuMs);
+            plainPeak.push_back(plainRun->peakMegabytes);
             startUp.push_back(idle->ms);
             ratios.push_back(plainRun->ms / oursRun.ms);
             workRatios.push_back((plainRun->ms - idle->ms) / oursRun.ms);
@@ -249,11 +312,17 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
                     qPrintable(page.screen.name), oursRecall.total, oursRecall.percent(), median(ours),
                     median(oursCpu), plainRecall.percent(), median(plain), median(plainCpu), median(startUp),
                     median(ratios), median(workRatios));
+        std::printf("    peak resident memory: ours %.0f MB, tesseract %.0f MB\n", median(oursPeak), median(plainPeak));
         if (!oursRecall.missed.isEmpty())
             std::printf("    ours missed: %s\n", qPrintable(oursRecall.missed.join(u' ')));
         worstAccuracy = std::min(worstAccuracy, oursRecall.percent());
         if (page.screen.isSpeedTarget)
             speedup = std::min(speedup.value_or(median(ratios)), median(ratios));
+        worstSpeedup = std::min(worstSpeedup.value_or(median(ratios)), median(ratios));
+        if (page.screen.window * page.screen.scale == QSize(3840, 2160)) {
+            const double ratio = median(oursPeak) / median(plainPeak);
+            worstPeakRatio = std::max(worstPeakRatio.value_or(ratio), ratio);
+        }
     }
     std::printf("machine load %s at the end\n", qPrintable(loadAverage()));
     if (pages.isEmpty())
@@ -261,6 +330,11 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     // The slower of the 4K screen's two colour schemes.
     if (speedup)
         std::printf("figure: ocr_speedup_x %.2f\n", *speedup);
+    if (worstSpeedup)
+        std::printf("figure: ocr_speedup_worst_x %.2f\n", *worstSpeedup);
+    // The 4K page that holds the most against the command.
+    if (worstPeakRatio)
+        std::printf("figure: ocr_peak_rss_ratio_x %.2f\n", *worstPeakRatio);
     std::printf("figure: ocr_real_word_accuracy_pct %.1f\n", worstAccuracy);
 }
 
@@ -296,6 +370,77 @@ int writeTestPages(const QString &folder)
             return 1;
     }
     return 0;
+}
+
+// Ten 4K screens added to the library at once, as a burst of captures is:
+// the time until all ten texts are in the index, against the tesseract
+// command reading the same ten images one after another, other cores busy.
+void measureBurst(const QTemporaryDir &dir)
+{
+    if (tesseractProgram().isEmpty())
+        return;
+    QStringList sources;
+    for (const char *name : {"4K-at-2x-light", "4K-at-2x-dark", "4K-at-1.5x-light", "4K-at-1.5x-dark"}) {
+        if (const QString path = dir.filePath(QString::fromLatin1(name) + u".png"_qs); QFileInfo::exists(path))
+            sources << path;
+    }
+    if (sources.isEmpty()) {
+        for (const bool isDark : {false, true}) {
+            sources << dir.filePath(u"burst-%1.png"_qs.arg(isDark));
+            PNGWriter::write(screenshot(3840, 2160, isDark), sources.last());
+        }
+    }
+    QTemporaryDir folder;
+    const LibraryDirectory directory(folder.path());
+    directory.createIfNeeded();
+    QList<ScreenshotRecord> records;
+    for (int i = 0; i < 10; ++i) {
+        ScreenshotRecord record;
+        record.id = QUuid::createUuid();
+        record.createdAt = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).addSecs(i);
+        record.storedFilename = record.id.toString(QUuid::WithoutBraces) + u".png"_qs;
+        QFile::copy(sources[i % sources.size()], directory.originalURL(record));
+        records.append(record);
+    }
+    const BusyCores busy;
+    QElapsedTimer plainTimer;
+    plainTimer.start();
+    for (const ScreenshotRecord &record : std::as_const(records)) {
+        if (!runPlainTesseract(directory.originalURL(record), dir.filePath(u"burst"_qs))) {
+            std::printf("burst: the tesseract command failed\n");
+            return;
+        }
+    }
+    const double plainMs = bench::msSince(plainTimer);
+
+    auto recognizer = std::make_shared<TesseractTextRecognizer>();
+    const QString warmUp = dir.filePath(u"burst-warm-up.png"_qs);
+    PNGWriter::write(screenshot(400, 200, false), warmUp);
+    (void)recognizer->recognizeNow(warmUp); // the app's model is loaded long before a burst
+    VirtualClock clock;
+    TextRecognitionCoordinator coordinator(
+        {[&] { return records; },
+         [&](const QUuid &id) -> std::optional<ScreenshotRecord> {
+             for (const ScreenshotRecord &record : std::as_const(records))
+                 if (record.id == id)
+                     return record;
+             return std::nullopt;
+         },
+         directory},
+        recognizer, PreferenceStore(std::make_shared<MemoryUserDefaults>()), clock);
+    QList<QUuid> ids;
+    for (const ScreenshotRecord &record : std::as_const(records))
+        ids.append(record.id);
+    QElapsedTimer oursTimer;
+    oursTimer.start();
+    coordinator.enqueue(ids);
+    while (coordinator.entries().size() < records.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double oursMs = bench::msSince(oursTimer);
+    std::printf("\nburst of ten 4K screens, %d other cores busy: all texts in the index after %.0f ms; the "
+                "command one after another %.0f ms\n",
+                busy.count(), oursMs, plainMs);
+    std::printf("figure: ocr_burst_10_ratio_x %.2f\n", oursMs / plainMs);
 }
 
 class CountingRecognizer final : public TextRecognizer {
@@ -336,6 +481,7 @@ int main(int argc, char **argv)
     readRealScreens(recognizer, dir, runs, only);
     if (!only.isEmpty())
         return 0;
+    measureBurst(dir);
 
     std::printf("\nDrawn screens, %d runs each\n", runs);
     const QStringList drawn = drawnWords();

@@ -19,6 +19,16 @@ QThreadPool *WorkPools::utility()
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
         p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
+}
+
+QThreadPool *WorkPools::background()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
         p->setThreadPriority(QThread::IdlePriority);
         return p;
     }();

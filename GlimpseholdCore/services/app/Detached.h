@@ -16,8 +16,14 @@ namespace glimpsehold {
 struct WorkPools {
     /// PNG encoding, file writes and hashing the user is waiting for.
     static QThreadPool *userInitiated();
-    /// Background work (text recognition): one thread at idle priority.
+    /// Text recognition: one thread at normal priority, so the interface
+    /// never competes with more than one core for it.
     static QThreadPool *utility();
+    /// One thread at idle priority: what runs there runs only when a core
+    /// would otherwise have nothing to do. It cannot be raised again (Linux
+    /// lets no unprivileged thread leave idle priority), so nothing that
+    /// others wait for may run there.
+    static QThreadPool *background();
 };
 
 /// Runs `work` on `pool` and resumes the awaiting coroutine on its own thread

@@ -1,6 +1,7 @@
 #include "services/text/RecognitionImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -119,47 +120,72 @@ std::vector<Tile> measureTiles(const QImage &grey, int columns)
     return tiles;
 }
 
-// For every tile, whether its background is its darker tone. Touching
-// tiles with the same two tones (those of the tile that starts the region)
-// form a region, and a region's background is the tone most of its pixels
-// are nearer to: across a page, a line or a button the background outweighs
-// the text on it, even where a single square of a bold letter is mostly ink.
-std::vector<bool> darkBackgrounds(const std::vector<Tile> &tiles, int columns)
+// How textOnWhite() rewrites a square.
+enum class Background : uchar { plain, light, dark, twoTones };
+
+// Whether each tile lies where two backgrounds meet: the edge of a button,
+// a code block or a window, with plain squares of both its tones beside it.
+// Both tones are background there; inverting one would leave a grey frame
+// that the engine takes for a picture, and reads no text inside or next to.
+bool isBetweenBackgrounds(const std::vector<Tile> &tiles, int columns, int row, int column)
 {
     const int rows = int(tiles.size()) / columns;
-    std::vector<bool> isDark(tiles.size(), false), isTaken(tiles.size(), false);
-    std::vector<int> region, pending;
-    for (int start = 0; start < int(tiles.size()); ++start) {
-        if (isTaken[size_t(start)] || tiles[size_t(start)].isPlain())
-            continue;
-        const Tile &first = tiles[size_t(start)];
-        region.clear();
-        pending.assign(1, start);
-        isTaken[size_t(start)] = true;
-        qint64 lighter = 0, pixels = 0;
-        while (!pending.empty()) {
-            const int index = pending.back();
-            pending.pop_back();
-            region.push_back(index);
-            lighter += tiles[size_t(index)].lighter;
-            pixels += tiles[size_t(index)].pixels;
-            const int row = index / columns, column = index % columns;
-            for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r) {
-                for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c) {
-                    const int next = r * columns + c;
-                    const Tile &tile = tiles[size_t(next)];
-                    if (!isTaken[size_t(next)] && !tile.isPlain() && tile.hasTonesOf(first)) {
-                        isTaken[size_t(next)] = true;
-                        pending.push_back(next);
+    const Tile &tile = tiles[size_t(row) * size_t(columns) + size_t(column)];
+    bool besideDark = false, besideLight = false;
+    for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r) {
+        for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c) {
+            const Tile &other = tiles[size_t(r) * size_t(columns) + size_t(c)];
+            if (!other.isPlain())
+                continue;
+            const int tone = (other.darkest + other.lightest) / 2;
+            besideDark |= std::abs(tone - tile.darkest) <= sameTone;
+            besideLight |= std::abs(tone - tile.lightest) <= sameTone;
+        }
+    }
+    return besideDark && besideLight;
+}
+
+// What each tile's background is. A tile with text takes the tone most
+// pixels are nearer to across the tiles around it (within backgroundReach)
+// that share its two tones: a square of a bold letter may be mostly ink,
+// but the line it stands in is not; a button's label stands on the
+// button's fill, as its neighbours do, though the page round the button
+// has the label's tone. Tiles between two backgrounds take no part.
+std::vector<Background> backgrounds(const std::vector<Tile> &tiles, int columns)
+{
+    const int rows = int(tiles.size()) / columns;
+    std::vector<Background> kinds(tiles.size(), Background::plain);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (!tiles[size_t(row) * size_t(columns) + size_t(column)].isPlain())
+                kinds[size_t(row) * size_t(columns) + size_t(column)] =
+                    isBetweenBackgrounds(tiles, columns, row, column) ? Background::twoTones : Background::light;
+        }
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const size_t index = size_t(row) * size_t(columns) + size_t(column);
+            if (kinds[index] != Background::light)
+                continue;
+            const Tile &tile = tiles[index];
+            qint64 lighter = 0, pixels = 0;
+            for (int r = std::max(0, row - backgroundReach.height());
+                 r <= std::min(rows - 1, row + backgroundReach.height()); ++r) {
+                for (int c = std::max(0, column - backgroundReach.width());
+                     c <= std::min(columns - 1, column + backgroundReach.width()); ++c) {
+                    const size_t other = size_t(r) * size_t(columns) + size_t(c);
+                    if (kinds[other] != Background::plain && kinds[other] != Background::twoTones
+                        && tiles[other].hasTonesOf(tile)) {
+                        lighter += tiles[other].lighter;
+                        pixels += tiles[other].pixels;
                     }
                 }
             }
+            if (lighter * 2 < pixels)
+                kinds[index] = Background::dark;
         }
-        const bool regionIsDark = lighter * 2 < pixels;
-        for (const int index : region)
-            isDark[size_t(index)] = regionIsDark;
     }
-    return isDark;
+    return kinds;
 }
 
 } // namespace
@@ -171,7 +197,7 @@ QImage textOnWhite(QImage grey)
     if (columns == 0)
         return grey;
     const std::vector<Tile> tiles = measureTiles(grey, columns);
-    const std::vector<bool> isDark = darkBackgrounds(tiles, columns);
+    const std::vector<Background> kinds = backgrounds(tiles, columns);
     // Rewritten in place: a new image would cost a fresh page fault for every 4 KiB.
     for (int y = 0; y < grey.height(); ++y) {
         uchar *pixels = grey.scanLine(y);
@@ -179,21 +205,119 @@ QImage textOnWhite(QImage grey)
         for (int column = 0; column < columns; ++column) {
             const Tile &tile = tiles[band + size_t(column)];
             const int left = column * tileSide, right = std::min(left + tileSide, width);
-            if (tile.isPlain()) {
+            switch (kinds[band + size_t(column)]) {
+            case Background::plain:
                 std::memset(pixels + left, 255, size_t(right - left));
-            } else if (isDark[band + size_t(column)]) {
-                // A dark background: inverted, its darkest tone made white.
-                for (int x = left; x < right; ++x)
-                    pixels[x] = uchar(255 - (pixels[x] - tile.darkest));
-            } else {
-                // A light background: its lightest tone made white.
+                break;
+            case Background::light: {
+                // Its lightest tone made white.
                 const uchar lift = uchar(255 - tile.lightest);
                 for (int x = left; x < right; ++x)
                     pixels[x] = uchar(pixels[x] + lift);
+                break;
+            }
+            case Background::dark:
+                // Inverted, its darkest tone made white.
+                for (int x = left; x < right; ++x)
+                    pixels[x] = uchar(255 - (pixels[x] - tile.darkest));
+                break;
+            case Background::twoTones:
+                // Both tones made white; only what lies between them stays.
+                for (int x = left; x < right; ++x)
+                    pixels[x] = uchar(255 - std::min(pixels[x] - tile.darkest, tile.lightest - pixels[x]));
+                break;
             }
         }
     }
     return grey;
+}
+
+namespace {
+
+// The source pixels one output pixel is made of, and their weights in
+// units of 1 / weightUnit.
+struct Taps {
+    int first = 0;
+    std::vector<quint32> weights;
+};
+constexpr int weightBits = 12;
+constexpr quint32 weightUnit = 1u << weightBits;
+
+// For every output pixel along one side: when shrinking, the source pixels
+// it covers, each by the share it covers (what the eye averages); when
+// enlarging, the two nearest, bilinearly.
+std::vector<Taps> tapsFor(int source, int target)
+{
+    std::vector<Taps> all(static_cast<size_t>(target));
+    const double step = double(source) / target;
+    for (int out = 0; out < target; ++out) {
+        Taps &taps = all[size_t(out)];
+        std::vector<double> shares;
+        if (step > 1) {
+            const double begin = out * step, end = std::min(double(source), begin + step);
+            taps.first = int(begin);
+            for (int in = taps.first; in < source && in < end; ++in)
+                shares.push_back(std::min(end, in + 1.0) - std::max(begin, double(in)));
+        } else {
+            const double centre = std::clamp((out + 0.5) * step - 0.5, 0.0, double(source - 1));
+            taps.first = std::min(int(centre), std::max(0, source - 2));
+            const double fraction = centre - taps.first;
+            shares = {1 - fraction};
+            if (source > 1)
+                shares.push_back(fraction);
+        }
+        double total = 0;
+        for (const double share : shares)
+            total += share;
+        // Whole units that add up to exactly weightUnit, so white stays white.
+        quint32 given = 0;
+        for (size_t i = 0; i < shares.size(); ++i) {
+            const quint32 weight = i + 1 == shares.size() ? weightUnit - given
+                                                          : quint32(std::lround(shares[i] / total * weightUnit));
+            taps.weights.push_back(weight);
+            given += weight;
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+QImage scaledGrey(const QImage &grey, QSize size)
+{
+    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
+    if (size == grey.size() || grey.isNull())
+        return grey;
+    QImage result(size, QImage::Format_Grayscale8);
+    if (result.isNull())
+        return {};
+    const std::vector<Taps> across = tapsFor(grey.width(), size.width());
+    const std::vector<Taps> down = tapsFor(grey.height(), size.height());
+    // One output row at a time: its source rows summed down first, with
+    // 4 bits of fraction kept, then across. Only one row is kept besides the
+    // two images.
+    std::vector<quint32> column(size_t(grey.width()));
+    for (int y = 0; y < size.height(); ++y) {
+        const Taps &rows = down[size_t(y)];
+        std::fill(column.begin(), column.end(), 0);
+        for (size_t i = 0; i < rows.weights.size(); ++i) {
+            const uchar *in = grey.constScanLine(rows.first + int(i));
+            const quint32 weight = rows.weights[i];
+            for (int x = 0; x < grey.width(); ++x)
+                column[size_t(x)] += weight * in[x];
+        }
+        for (quint32 &sum : column)
+            sum = (sum + (1u << (weightBits - 5))) >> (weightBits - 4);
+        uchar *out = result.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const Taps &taps = across[size_t(x)];
+            quint32 sum = 0;
+            for (size_t i = 0; i < taps.weights.size(); ++i)
+                sum += taps.weights[i] * column[size_t(taps.first) + i];
+            out[x] = uchar((sum + (1u << (weightBits + 3))) >> (weightBits + 4));
+        }
+    }
+    return result;
 }
 
 double surveyScale(QSize size)
@@ -212,8 +336,10 @@ double readingScale(QList<int> lineHeights, double surveyScale, QSize size)
         const int quartile = lineHeights[(lineHeights.size() - 1) / 4];
         if (median >= smallestLineHeight && quartile < largestLineHeight)
             return surveyScale;
-        const int height = median < smallestLineHeight ? median : quartile;
-        scale = std::clamp(surveyScale * idealLineHeight / std::max(height, 1), 0.25, 2.0);
+        // Small text only as far as it reads well: each pixel added costs time.
+        scale = median < smallestLineHeight
+                    ? std::min(surveyScale * enlargedLineHeight / std::max(median, 1), 2.0)
+                    : std::max(surveyScale * idealLineHeight / std::max(quartile, 1), 0.25);
     }
     const double pixels = double(size.width()) * size.height();
     return scale > 1 && pixels * scale * scale > double(largestEnlargedPixels) ? 1 : scale;

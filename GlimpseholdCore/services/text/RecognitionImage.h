@@ -16,23 +16,36 @@ inline constexpr int tileSide = 16;
 /// text: it is plain background.
 inline constexpr int plainRange = 16;
 
-/// Two tones this close count as the same when tiles are grouped.
+/// Two tones this close count as the same when tiles are compared.
 inline constexpr int sameTone = 24;
+/// How far round a square, in squares across and down, its background is
+/// looked for: wide enough that a bold letter's square sees the line it
+/// stands in, narrow enough that a button's label sees its button's fill
+/// rather than the page beyond it.
+inline constexpr QSize backgroundReach(2, 1);
 
 /// The grey image with every background made white and all text dark,
 /// whatever the screen's colours: the engine takes large dark areas (a dark
-/// desktop round a light window, a dark window on a light one) for pictures
-/// and reads no text inside them, and it reads light text on dark worse.
-/// Tones are told apart by luminance alone, so coloured text (links, code)
-/// counts as text like any other. Each tileSide square is judged by its
-/// darkest and lightest pixels: a plain one turns white. Touching squares
-/// whose darkest and lightest tones are the same (within sameTone) form a
-/// region: the text of a page, a button, a code block; the tone most of a
-/// region's pixels are nearer to is its background. Each square is then
-/// shifted so that its background is white, and inverted first where that
-/// is its darker tone. Text keeps its contrast and its anti-aliasing.
-/// Works in place on an image passed by move.
+/// desktop round a light window, a dark window on a light one, a filled
+/// button) for pictures and reads no text inside them, and it reads light
+/// text on dark worse. Tones are told apart by luminance alone, so coloured
+/// text (links, code) counts as text like any other. Each tileSide square is
+/// judged by its darkest and lightest pixels: a plain one turns white. A
+/// square beside plain squares of both its tones lies where two backgrounds
+/// meet (the edge of a button or a window): both its tones turn white. Any
+/// other square's background is the tone most pixels are nearer to across
+/// the squares round it (backgroundReach) that have the same two tones
+/// (within sameTone); it is shifted so that its background is white, and
+/// inverted first where that is its darker tone. Text keeps its contrast
+/// and its anti-aliasing. Works in place on an image passed by move.
 [[nodiscard]] QImage textOnWhite(QImage grey);
+
+/// The grey image at `size`, each pixel the average of the pixels it
+/// covers when shrunk, bilinear when enlarged. In grey throughout, with one
+/// row of sums besides the two images: Qt scales smoothly only in 32 bits a
+/// pixel, and for a 4K screen that held five times the grey image's memory.
+/// Null when memory runs short.
+[[nodiscard]] QImage scaledGrey(const QImage &grey, QSize size);
 
 /// The engine reads screen text best, and fastest, when its lines (as its
 /// layout measures them, ascenders to descenders) are about this many pixels
@@ -43,6 +56,10 @@ inline constexpr int idealLineHeight = 20;
 /// longer: its layout's cost grows with the pixels.
 inline constexpr int smallestLineHeight = 16;
 inline constexpr int largestLineHeight = 26;
+/// Where smaller text is enlarged to: just inside that band, not to
+/// idealLineHeight, since every pixel added costs the engine time (a 1080p
+/// page's 14-pixel lines at 20 pixels made it slower than the plain command).
+inline constexpr int enlargedLineHeight = 17;
 /// The most pixels an enlarged image may have: twice a 2560 × 1440 screen
 /// each way. The engine keeps several 32-bit copies of what it reads.
 inline constexpr qint64 largestEnlargedPixels = qint64(5120) * 2880;
@@ -59,10 +76,11 @@ inline constexpr qint64 largestEnlargedPixels = qint64(5120) * 2880;
 /// took for lines (a window's frame, a picture) never make the text look
 /// larger than it is: the survey scale itself, so its layout is reused,
 /// while the median is at least smallestLineHeight and the quartile below
-/// largestLineHeight; otherwise the scale that brings the median (when too
-/// small) or the quartile (when too large) to idealLineHeight, within 1/4
-/// and 2. With no line found the text may be too small to find: 2. An
-/// enlargement beyond largestEnlargedPixels reads the image at its own size.
+/// largestLineHeight; otherwise the scale that brings a too small median to
+/// enlargedLineHeight (at most 2), or a too large quartile to
+/// idealLineHeight (at least 1/4). With no line found the text may be too
+/// small to find: 2. An enlargement beyond largestEnlargedPixels reads the
+/// image at its own size.
 [[nodiscard]] double readingScale(QList<int> lineHeights, double surveyScale, QSize size);
 
 } // namespace glimpsehold::RecognitionImage

@@ -110,8 +110,8 @@ private:
     static QImage atScale(const QImage &image, double &scale)
     {
         if (scale != 1) {
-            QImage copy = image.scaled(QSize(qRound(image.width() * scale), qRound(image.height() * scale)),
-                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QImage copy = RecognitionImage::scaledGrey(
+                image, QSize(qRound(image.width() * scale), qRound(image.height() * scale)));
             if (!copy.isNull())
                 return copy;
             scale = 1;

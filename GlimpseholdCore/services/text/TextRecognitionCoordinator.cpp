@@ -44,14 +44,24 @@ TextRecognitionCoordinator::TextRecognitionCoordinator(Library library, std::sha
       m_preferences(std::move(preferences)),
       m_clock(&clock),
       m_writer(m_store, clock),
-      m_isEnabled(m_preferences.value(Preferences::recognizeText))
+      m_isEnabled(m_preferences.value(Preferences::recognizeText)),
+      m_idlePool(WorkPools::background())
 {
     // The last results reach the disk when the app quits.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &TextRecognitionCoordinator::finishWriting);
 }
 
-TextRecognitionCoordinator::~TextRecognitionCoordinator() = default;
+TextRecognitionCoordinator::~TextRecognitionCoordinator()
+{
+    if (m_patience)
+        m_clock->cancel(m_patience);
+    // A worker waiting for the backlog's turn ends now, as it would when switched off.
+    if (const std::coroutine_handle<> worker = std::exchange(m_sleepingWorker, {})) {
+        m_isEnabled = false;
+        worker.resume();
+    }
+}
 
 void TextRecognitionCoordinator::start()
 {
@@ -84,14 +94,20 @@ void TextRecognitionCoordinator::scheduleAll()
     ids.reserve(newestFirst.size());
     for (const auto &[createdAt, id] : std::as_const(newestFirst))
         ids.append(id);
-    enqueue(ids);
+    addToQueue(ids, false);
 }
 
 void TextRecognitionCoordinator::enqueue(const QList<QUuid> &ids)
 {
+    addToQueue(ids, true);
+}
+
+void TextRecognitionCoordinator::addToQueue(const QList<QUuid> &ids, bool isNew)
+{
     if (!m_isEnabled || m_unavailableReason)
         return;
     changeQueue([&] {
+        QList<QUuid> added;
         for (const QUuid &id : ids) {
             if (id == m_processingID || m_queued.contains(id))
                 continue;
@@ -99,17 +115,26 @@ void TextRecognitionCoordinator::enqueue(const QList<QUuid> &ids)
             if (entry != m_entries.cend() && entry->state == TextIndexEntry::State::failed
                 && entry->attempts >= maxAttempts)
                 continue;
-            m_queue.append(id);
+            added.append(id);
             m_queued.insert(id);
+        }
+        if (isNew) {
+            m_queue = added + m_queue;
+            m_newCount += added.size();
+        } else {
+            m_queue += added;
         }
     });
     startWorkerIfNeeded();
+    wake();
 }
 
 void TextRecognitionCoordinator::recordsRemoved(const QList<QUuid> &ids)
 {
     const QSet<QUuid> removed(ids.cbegin(), ids.cend());
     changeQueue([&] {
+        m_newCount -= std::count_if(m_queue.cbegin(), m_queue.cbegin() + m_newCount,
+                                    [&](const QUuid &id) { return removed.contains(id); });
         m_queue.removeIf([&](const QUuid &id) { return removed.contains(id); });
         m_queued.subtract(removed);
     });
@@ -135,7 +160,9 @@ void TextRecognitionCoordinator::setEnabled(bool enabled)
         changeQueue([&] {
             m_queue.clear();
             m_queued.clear();
+            m_newCount = 0;
         });
+        wake();
     }
 }
 
@@ -206,16 +233,94 @@ void TextRecognitionCoordinator::startWorkerIfNeeded()
     drain(QPointer(this));
 }
 
+void TextRecognitionCoordinator::wake()
+{
+    if (!m_sleepingWorker)
+        return;
+    // Queued: whoever changed the queue finishes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (const std::coroutine_handle<> worker = std::exchange(m_sleepingWorker, {}))
+                worker.resume();
+        },
+        Qt::QueuedConnection);
+}
+
+void TextRecognitionCoordinator::askForBacklogTurn()
+{
+    m_wantsBacklogTurn = true;
+    if (!m_patience) {
+        m_patience = m_clock->schedule(backlogPatience, [this] {
+            m_patience = 0;
+            grantBacklogTurn();
+        });
+    }
+    if (!m_isLookingForIdleCore) {
+        m_isLookingForIdleCore = true;
+        lookForIdleCore(QPointer(this), m_idlePool);
+    }
+}
+
+void TextRecognitionCoordinator::grantBacklogTurn()
+{
+    if (!m_wantsBacklogTurn)
+        return;
+    m_wantsBacklogTurn = false;
+    m_hasBacklogTurn = true;
+    if (m_patience) {
+        m_clock->cancel(m_patience);
+        m_patience = 0;
+    }
+    wake();
+}
+
+QCoro::Task<> TextRecognitionCoordinator::lookForIdleCore(QPointer<TextRecognitionCoordinator> self, QThreadPool *pool)
+{
+    // Runs once a core has nothing else to do: an idle-priority thread got it.
+    auto nothing = [] {};
+    co_await detached(pool, std::move(nothing));
+    if (!self)
+        co_return;
+    self->m_isLookingForIdleCore = false;
+    self->grantBacklogTurn();
+}
+
+bool TextRecognitionCoordinator::needsReading(const ScreenshotRecord &record) const
+{
+    const std::optional<FileState> file = fileState(m_library.directory.originalURL(record));
+    if (!file)
+        return false;
+    const auto entry = m_entries.constFind(record.id);
+    return entry == m_entries.cend() || !isUnchanged(*entry, *file, m_recognizer->revision())
+        || (entry->state != TextIndexEntry::State::done && entry->attempts < maxAttempts);
+}
+
 QCoro::Task<> TextRecognitionCoordinator::drain(QPointer<TextRecognitionCoordinator> self)
 {
     try {
         while (self && self->m_isEnabled && !self->m_unavailableReason && !self->m_queue.isEmpty()) {
             const QUuid id = self->m_queue.first();
+            const bool isNew = self->m_newCount > 0;
             std::optional<ScreenshotRecord> record = self->m_library.record(id);
+            // A backlog image that needs work waits for its turn; one that
+            // needs none (its text is current) goes by without.
+            if (!isNew && record && self->needsReading(*record)) {
+                if (!self->m_hasBacklogTurn) {
+                    self->askForBacklogTurn();
+                    // The turn may have come at once, when a core was idle.
+                    if (!self->m_hasBacklogTurn)
+                        co_await Wakeup{self.data()};
+                    continue;
+                }
+                self->m_hasBacklogTurn = false;
+            }
             // One step from the queue into hand, so the pending count holds still.
             self->changeQueue([&] {
                 self->m_queue.removeFirst();
                 self->m_queued.remove(id);
+                if (isNew)
+                    --self->m_newCount;
                 if (record)
                     self->m_processingID = id;
             });
@@ -338,6 +443,7 @@ void TextRecognitionCoordinator::becomeUnavailable(const QString &reason)
     changeQueue([&] {
         m_queue.clear();
         m_queued.clear();
+        m_newCount = 0;
     });
     emit unavailableReasonChanged();
 }

@@ -12,8 +12,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QSet>
 #include <QUuid>
+
+#include <coroutine>
 
 #include <functional>
 #include <memory>
@@ -36,7 +39,16 @@ struct TextRecognitionStatus {
 
 /// Reads the text of every screenshot in the library in the background, one
 /// image at a time, newest first, and keeps it in "text-index.json". Lives on
-/// the GUI thread; hashing and recognition run on the background thread.
+/// the GUI thread; hashing and recognition run on WorkPools::utility().
+///
+/// Two lanes feed that one thread. What the library adds now (captures,
+/// imports, undone removals) is read next, newest first: a user looks at the
+/// newest capture first. The backlog (every record queued at start-up or
+/// when switched on) waits, before each image, for a moment when a core
+/// would otherwise idle, seen by a no-op on WorkPools::background(); on a
+/// machine that stays busy it goes ahead after backlogPatience all the same,
+/// so it is never starved for long, and never more than one image keeps a
+/// new capture waiting.
 ///
 /// Start-up connects it to the library: new records go to enqueue(), removed
 /// ones to recordsRemoved(), and start() runs on the next turn of the event loop.
@@ -61,6 +73,8 @@ public:
 
     /// Failed runs on the same content and revision after which a record is left alone.
     static constexpr qint64 maxAttempts = 3;
+    /// How long a backlog image waits for an idle core before it is read anyway.
+    static constexpr Duration backlogPatience = std::chrono::seconds(10);
 
     /// Idle, with an empty index; takes the switch from `preferences`.
     /// `clock` dates entries and paces the index writes.
@@ -70,14 +84,18 @@ public:
     /// Writes what is still unwritten.
     ~TextRecognitionCoordinator() override;
 
+    /// Where the backlog looks for an idle core (tests): WorkPools::background() unless set.
+    void setIdlePool(QThreadPool *pool) { m_idlePool = pool; }
+
     /// Loads the index, drops the entries of records that have left the
     /// library and queues every record. Called once, at start-up.
     void start();
-    /// Queues the records that need a look, in the given order, and starts the worker.
+    /// Queues the records that need a look, in the given order, ahead of
+    /// everything waiting (new records), and starts the worker.
     void enqueue(const QList<QUuid> &ids);
     /// Forgets records that have left the library.
     void recordsRemoved(const QList<QUuid> &ids);
-    /// Queues every record of the library, newest first.
+    /// Queues every record of the library, newest first, behind what waits (the backlog).
     void scheduleAll();
 
     [[nodiscard]] bool isEnabled() const { return m_isEnabled; }
@@ -114,12 +132,27 @@ private:
         QDateTime modifiedAt;
     };
 
+    // Suspends the worker until wake().
+    struct Wakeup {
+        TextRecognitionCoordinator *self;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { self->m_sleepingWorker = handle; }
+        void await_resume() const noexcept {}
+    };
+
     static QCoro::Task<> drain(QPointer<TextRecognitionCoordinator> self);
+    static QCoro::Task<> lookForIdleCore(QPointer<TextRecognitionCoordinator> self, QThreadPool *pool);
     static QCoro::Task<> process(QPointer<TextRecognitionCoordinator> self, ScreenshotRecord record);
     [[nodiscard]] static std::optional<FileState> fileState(const QString &path);
     [[nodiscard]] static bool isUnchanged(const TextIndexEntry &entry, const FileState &file, qint64 revision);
+    // Whether the record's image is to be hashed and read: what process() would do.
+    [[nodiscard]] bool needsReading(const ScreenshotRecord &record) const;
 
     void startWorkerIfNeeded();
+    void addToQueue(const QList<QUuid> &ids, bool isNew);
+    void askForBacklogTurn();
+    void grantBacklogTurn();
+    void wake();
     void saveEntry(const TextIndexEntry &entry);
     void saveIndex();
     void setProcessingID(std::optional<QUuid> id);
@@ -139,7 +172,14 @@ private:
     std::optional<QUuid> m_processingID;
     QList<QUuid> m_queue;
     QSet<QUuid> m_queued; // the ids of m_queue, for quick look-ups
+    qsizetype m_newCount = 0; // how many of m_queue's first ids the library added now
     bool m_hasWorker = false;
+    std::coroutine_handle<> m_sleepingWorker;
+    QThreadPool *m_idlePool;
+    bool m_isLookingForIdleCore = false;
+    bool m_wantsBacklogTurn = false;
+    bool m_hasBacklogTurn = false;
+    Clock::TimerId m_patience = 0;
     std::optional<QString> m_unavailableReason;
 };
 

@@ -40,9 +40,12 @@ private slots:
     void textOnWhite();
     void textOnWhiteJudgesRegions_data();
     void textOnWhiteJudgesRegions();
+    void textOnWhiteReadsAButtonOnThePage();
     void readingScale_data();
     void readingScale();
     void surveyScale();
+    void scaledGrey_data();
+    void scaledGrey();
 };
 
 void tst_RecognitionImage::greyOnWhite_data()
@@ -161,6 +164,23 @@ void tst_RecognitionImage::textOnWhiteJudgesRegions()
     QCOMPARE(int(result.constScanLine(inkAt.y())[inkAt.x()]), ink);
 }
 
+void tst_RecognitionImage::textOnWhiteReadsAButtonOnThePage()
+{
+    // A white page with a button filled in grey, its label white as the
+    // page: plain squares of page and fill lie on both sides of its edge.
+    const QImage grey = greyAreas({128, 80}, 255, {{QRect(24, 24, 80, 32), 100}, {QRect(52, 36, 2, 8), 255},
+                                                  {QRect(58, 36, 2, 8), 255}, {QRect(66, 36, 2, 8), 255}});
+    const QImage result = RecognitionImage::textOnWhite(grey);
+    const auto at = [&](int x, int y) { return int(result.constScanLine(y)[x]); };
+    QCOMPARE(at(53, 40), 100); // the label, dark on its fill made white
+    QCOMPARE(at(55, 40), 255);
+    // Both sides of the button's edge turn white: no frame is left round it.
+    QCOMPARE(at(22, 40), 255);
+    QCOMPARE(at(26, 40), 255);
+    QCOMPARE(at(60, 22), 255);
+    QCOMPARE(at(60, 26), 255);
+}
+
 void tst_RecognitionImage::readingScale_data()
 {
     QTest::addColumn<QList<int>>("lineHeights");
@@ -168,21 +188,22 @@ void tst_RecognitionImage::readingScale_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<double>("expected");
     const QSize screen(1920, 1080), hiDPI(3840, 2160);
-    QTest::newRow("1x UI text is enlarged to 20 px lines") << QList<int>{10, 10, 10, 28} << 1.0 << screen << 2.0;
-    QTest::newRow("13 px lines") << QList<int>{13, 13, 13, 28} << 1.0 << screen << 20.0 / 13;
+    QTest::newRow("1x UI text is enlarged to 17 px lines") << QList<int>{10, 10, 10, 28} << 1.0 << screen << 1.7;
+    QTest::newRow("13 px lines") << QList<int>{13, 13, 13, 28} << 1.0 << screen << 17.0 / 13;
+    QTest::newRow("8 px lines, at most twice") << QList<int>{8, 8, 8} << 1.0 << screen << 2.0;
     QTest::newRow("smallest read as it is") << QList<int>{15, 16, 16} << 1.0 << screen << 1.0;
-    QTest::newRow("just below") << QList<int>{15, 15, 30} << 1.0 << screen << 20.0 / 15;
+    QTest::newRow("just below") << QList<int>{15, 15, 30} << 1.0 << screen << 17.0 / 15;
     QTest::newRow("largest read as it is") << QList<int>{25, 25, 40} << 1.0 << screen << 1.0;
     QTest::newRow("larger text is reduced") << QList<int>{40, 40, 41, 80} << 1.0 << screen << 0.5;
-    QTest::newRow("a window frame taken for a line") << QList<int>{13, 550} << 1.0 << screen << 20.0 / 13;
+    QTest::newRow("a window frame taken for a line") << QList<int>{13, 550} << 1.0 << screen << 17.0 / 13;
     QTest::newRow("some small lines keep large text as it is") << QList<int>{14, 30, 30, 30} << 1.0 << screen << 1.0;
     QTest::newRow("huge text, at most to a quarter") << QList<int>{300} << 1.0 << screen << 0.25;
     QTest::newRow("HiDPI text found at the survey scale") << QList<int>{20, 21, 12} << 0.75 << hiDPI << 0.75;
     QTest::newRow("HiDPI text and a picture") << QList<int>{20, 20, 20, 400} << 0.75 << hiDPI << 0.75;
-    QTest::newRow("1.5x text surveyed too small") << QList<int>{15, 15, 15} << 0.75 << hiDPI << 1.0;
+    QTest::newRow("1.5x text surveyed too small") << QList<int>{15, 15, 15} << 0.75 << hiDPI << 0.85;
     QTest::newRow("no line found") << QList<int>{} << 1.0 << screen << 2.0;
-    QTest::newRow("a 1440p screen still fits") << QList<int>{10} << 1.0 << QSize(2560, 1440) << 2.0;
-    QTest::newRow("too large to enlarge") << QList<int>{10} << 0.75 << hiDPI << 1.0;
+    QTest::newRow("a 1440p screen still fits") << QList<int>{8} << 1.0 << QSize(2560, 1440) << 2.0;
+    QTest::newRow("too large to enlarge") << QList<int>{8} << 0.75 << hiDPI << 1.0;
     QTest::newRow("nothing found on a large screen") << QList<int>{} << 0.75 << hiDPI << 1.0;
 }
 
@@ -201,6 +222,43 @@ void tst_RecognitionImage::surveyScale()
     QCOMPARE(RecognitionImage::surveyScale(QSize(2560, 1600)), 1.0);
     QCOMPARE(RecognitionImage::surveyScale(QSize(2880, 1800)), 0.75);
     QCOMPARE(RecognitionImage::surveyScale(QSize(3840, 2160)), 0.75);
+}
+
+void tst_RecognitionImage::scaledGrey_data()
+{
+    QTest::addColumn<QImage>("grey");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<int>>("firstRow");
+    // Shrinking averages what each pixel covers; plain tones stay as they are.
+    QTest::newRow("halved: pairs averaged") << row(QImage::Format_Grayscale8, {qRgb(0, 0, 0), qRgb(255, 0, 0),
+                                                                           qRgb(255, 0, 0), qRgb(255, 0, 0)})
+                                           << QSize(2, 1) << QList<int>{128, 255};
+    QTest::newRow("to 3/4: a share of the next pixel")
+        << row(QImage::Format_Grayscale8, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0)})
+        << QSize(3, 1) << QList<int>{64, 255, 255};
+    // Enlarging blends the two nearest; the edges keep their own tone.
+    QTest::newRow("doubled") << row(QImage::Format_Grayscale8, {qRgb(0, 0, 0), qRgb(200, 0, 0)}) << QSize(4, 1)
+                             << QList<int>{0, 50, 150, 200};
+    QTest::newRow("white stays white") << row(QImage::Format_Grayscale8, {qRgb(255, 0, 0), qRgb(255, 0, 0),
+                                                                          qRgb(255, 0, 0)})
+                                       << QSize(7, 1) << QList<int>(7, 255);
+}
+
+void tst_RecognitionImage::scaledGrey()
+{
+    QFETCH(QImage, grey);
+    QFETCH(QSize, size);
+    QFETCH(QList<int>, firstRow);
+    const QImage scaled = RecognitionImage::scaledGrey(grey, size);
+    QCOMPARE(scaled.size(), size);
+    QCOMPARE(scaled.format(), QImage::Format_Grayscale8);
+    QCOMPARE(greys(scaled), firstRow);
+    // Down as across: a column of rows shrinks as a row does.
+    const QImage column = RecognitionImage::scaledGrey(grey.transformed(QTransform().rotate(90)), size.transposed());
+    QList<int> down;
+    for (int y = 0; y < column.height(); ++y)
+        down.append(column.constScanLine(y)[0]);
+    QCOMPARE(down, firstRow);
 }
 
 QTEST_APPLESS_MAIN(tst_RecognitionImage)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,34 @@ QString savedDesktop(const QTemporaryDir &dir, const QString &name, QColor deskt
     return path;
 }
 
+// A form's last line at 1x: a filled button with its label, the total on the
+// same line beside it and a plain line below; or the button alone.
+QString savedButton(const QTemporaryDir &dir, QColor page, QColor fill, QColor label, bool isAlone)
+{
+    QImage image(isAlone ? 260 : 700, isAlone ? 70 : 160, QImage::Format_RGB32);
+    image.fill(page);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(13);
+    painter.setFont(font);
+    const QRect button(20, 15, 180, 40);
+    QPainterPath shape;
+    shape.addRoundedRect(button, 8, 8);
+    painter.fillPath(shape, fill);
+    painter.setPen(label);
+    painter.drawText(button, Qt::AlignCenter, u"Submit Order"_qs);
+    if (!isAlone) {
+        painter.setPen(page.lightness() < 128 ? QColor(230, 230, 230) : QColor(20, 20, 20));
+        painter.drawText(QRect(230, 15, 400, 40), Qt::AlignVCenter, u"Total: 129.95 EUR"_qs);
+        painter.drawText(QRect(20, 90, 600, 40), Qt::AlignVCenter, u"Delivery within three working days"_qs);
+    }
+    painter.end();
+    const QString path = dir.filePath(u"button.png"_qs);
+    image.save(path);
+    return path;
+}
+
 // What recognition gave, or the message of what it threw.
 QCoro::Task<QString> outcome(TesseractTextRecognizer &recognizer, QString path)
 {
@@ -82,6 +111,8 @@ private slots:
     void readsDarkModeText();
     void readsWindowsOnAnyDesktop_data();
     void readsWindowsOnAnyDesktop();
+    void readsFilledButtons_data();
+    void readsFilledButtons();
     void readsRealPages_data();
     void readsRealPages();
     void blankImageGivesEmptyText();
@@ -138,6 +169,43 @@ void tst_TesseractRecognizer::readsWindowsOnAnyDesktop()
     const QStringList lines = text.mid(QStringLiteral("text: ").size()).split(u'\n');
     for (const QString &expected : windowLines + QStringList{label})
         QVERIFY2(lines.contains(expected), qPrintable(expected + u" not in: "_qs + text));
+}
+
+void tst_TesseractRecognizer::readsFilledButtons_data()
+{
+    QTest::addColumn<QColor>("page");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("label");
+    QTest::addColumn<bool>("isAlone");
+    const QColor white(255, 255, 255), dark(30, 30, 32), black(0, 0, 0);
+    const struct {
+        const char *name;
+        QColor page, fill, label;
+    } buttons[] = {{"blue", white, {0, 122, 255}, white},          {"green", white, {40, 167, 69}, white},
+                   {"red", white, {220, 53, 69}, white},           {"orange", white, {255, 149, 0}, black},
+                   {"yellow", white, {255, 204, 0}, black},        {"purple", white, {111, 66, 193}, white},
+                   {"dark grey", white, {52, 58, 64}, white},      {"light grey", white, {230, 230, 230}, black},
+                   {"blue on dark", dark, {10, 132, 255}, white},  {"green on dark", dark, {48, 209, 88}, black},
+                   {"light on dark", dark, {235, 235, 235}, black}};
+    for (const auto &button : buttons) {
+        QTest::addRow("%s, in a line", button.name) << button.page << button.fill << button.label << false;
+        QTest::addRow("%s, alone", button.name) << button.page << button.fill << button.label << true;
+    }
+}
+
+void tst_TesseractRecognizer::readsFilledButtons()
+{
+    QFETCH(QColor, page);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, label);
+    QFETCH(bool, isAlone);
+    QTemporaryDir dir;
+    const QString text = test::run(outcome(m_recognizer, savedButton(dir, page, fill, label, isAlone)));
+    QStringList expected{u"Submit Order"_qs};
+    if (!isAlone)
+        expected << u"Total: 129.95 EUR"_qs << u"Delivery within three working days"_qs;
+    for (const QString &words : std::as_const(expected))
+        QVERIFY2(text.contains(words), qPrintable(words + u" not in: "_qs + text));
 }
 
 void tst_TesseractRecognizer::readsRealPages_data()

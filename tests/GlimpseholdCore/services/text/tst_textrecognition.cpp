@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include <fcntl.h>
@@ -140,6 +143,7 @@ private slots:
     void statusAndTextFollowTheIndex();
     void savesAreCoalescedAndFailuresRecorded();
     void unavailableRecognizerStopsWithoutMarkingImages();
+    void newRecordsGoFirstAndTheBacklogWaitsForAnIdleCore();
 
 private:
     void make(bool enabled = true);
@@ -150,6 +154,7 @@ private:
     VirtualClock m_clock{morning.addDays(1)};
     std::shared_ptr<FakeRecognizer> m_recognizer;
     std::shared_ptr<MemoryUserDefaults> m_defaults;
+    QThreadPool m_idlePool; // an idle core at once, unless a test keeps it busy
     std::unique_ptr<TextRecognitionCoordinator> m_coordinator;
 };
 
@@ -167,6 +172,7 @@ void tst_TextRecognition::make(bool enabled)
         PreferenceStore(m_defaults).setValue(Preferences::recognizeText, false);
     m_coordinator = std::make_unique<TextRecognitionCoordinator>(
         m_library->reader(), m_recognizer, PreferenceStore(m_defaults), m_clock);
+    m_coordinator->setIdlePool(&m_idlePool);
 }
 
 void tst_TextRecognition::waitUntilIdle()
@@ -422,6 +428,58 @@ void tst_TextRecognition::unavailableRecognizerStopsWithoutMarkingImages()
     QCOMPARE(m_coordinator->pendingCount(), 0);
     QCOMPARE(m_recognizer->calls.size(), 1);
     QVERIFY(written().isEmpty());
+}
+
+void tst_TextRecognition::newRecordsGoFirstAndTheBacklogWaitsForAnIdleCore()
+{
+    const QUuid a = m_library->add(u"a"_qs, 1), b = m_library->add(u"b"_qs, 2);
+    const QUuid current = m_library->add(u"current"_qs, 3);
+    TextIndexStore(m_library->directory())
+        .save({{current, m_library->entryFor(current, u"current"_qs, TextIndexEntry::State::done, 1)}});
+    // No core is idle: the idle pool's one thread is taken.
+    QSemaphore busy;
+    m_idlePool.setMaxThreadCount(1);
+    m_idlePool.start([&busy] { busy.acquire(); });
+    const auto freeTheCore = qScopeGuard([&] {
+        busy.release();
+        m_idlePool.waitForDone();
+    });
+    make();
+    m_coordinator->start();
+    // An image whose text is current needs no turn; the others wait for one.
+    QTRY_COMPARE(m_coordinator->pendingCount(), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(m_recognizer->calls.isEmpty());
+    QCOMPARE(m_coordinator->status(b), queued);
+
+    // New captures are read at once, the newest first, ahead of the backlog.
+    const QUuid c = m_library->add(u"c"_qs, 10), d = m_library->add(u"d"_qs, 11), e = m_library->add(u"e"_qs, 12);
+    m_recognizer->isHolding = true;
+    m_coordinator->enqueue({c});
+    QTRY_COMPARE(m_recognizer->calls, QStringList{u"c.png"_qs});
+    m_coordinator->enqueue({d});
+    m_coordinator->enqueue({e});
+    m_recognizer->release();
+    QTRY_COMPARE(m_coordinator->pendingCount(), 2);
+    QCOMPARE(m_recognizer->calls, (QStringList{u"c.png"_qs, u"e.png"_qs, u"d.png"_qs}));
+    QCOMPARE(m_coordinator->status(d), done);
+
+    // A machine that stays busy still reads the backlog, one image each time its patience runs out.
+    m_clock.advance(TextRecognitionCoordinator::backlogPatience - 1ms);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_recognizer->calls.size(), 3);
+    m_clock.advance(1ms);
+    QTRY_COMPARE(m_recognizer->calls.size(), 4);
+    QCOMPARE(m_recognizer->calls.last(), u"b.png"_qs);
+    QTRY_COMPARE(m_coordinator->pendingCount(), 1);
+
+    // An idle core gives the next one its turn at once.
+    busy.release();
+    waitUntilIdle();
+    QCOMPARE(m_recognizer->calls.last(), u"a.png"_qs);
+    QCOMPARE(m_recognizer->calls.size(), 5);
+    QCOMPARE(m_coordinator->status(a), done);
+    QCOMPARE(written().size(), 6);
 }
 
 QTEST_GUILESS_MAIN(tst_TextRecognition)
