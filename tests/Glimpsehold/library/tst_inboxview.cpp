@@ -1,5 +1,6 @@
 #include "LibraryWindowFixture.h"
 #include "NamingDoubles.h"
+#include "TestMain.h"
 
 #include "library/CardActionMenu.h"
 #include "library/InboxView.h"
@@ -415,5 +416,5 @@ void tst_InboxView::thumbnailsNewestFirstOnceEachAndOnlyInView()
     QTRY_COMPARE(arrived.count(), 3);
 }
 
-QTEST_MAIN(tst_InboxView)
+GLIMPSEHOLD_TEST_MAIN(tst_InboxView)
 #include "tst_inboxview.moc"

@@ -3,6 +3,8 @@
 #include "library/ShellIconButton.h"
 #include "library/StatusBarTexts.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -225,5 +227,5 @@ void tst_LibraryWindowRules::bodyFramesSlideTheInspectorInFromTheTrailingEdge()
     QCOMPARE(half.section.width(), hidden.section.width() - 153);
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryWindowRules)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryWindowRules)
 #include "tst_librarywindowrules.moc"

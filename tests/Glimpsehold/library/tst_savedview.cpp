@@ -1,4 +1,5 @@
 #include "LibraryWindowFixture.h"
+#include "TestMain.h"
 
 #include "../../GlimpseholdCore/services/library/ModelChecks.h"
 
@@ -474,5 +475,5 @@ void tst_SavedView::bannerCountsAndDealsWithAllMissingFiles()
     QVERIFY(!library.record(LibraryFixture::uuid(3)));
 }
 
-QTEST_MAIN(tst_SavedView)
+GLIMPSEHOLD_TEST_MAIN(tst_SavedView)
 #include "tst_savedview.moc"

@@ -2,6 +2,8 @@
 #include "looks/Symbols.h"
 #include "looks/WindowPalettes.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -212,5 +214,5 @@ void tst_AppIcon::iconsShareOneImageAtTheirOwnSizes()
     QCOMPARE(asked, 1);
 }
 
-QTEST_MAIN(tst_AppIcon)
+GLIMPSEHOLD_TEST_MAIN(tst_AppIcon)
 #include "tst_appIcon.moc"

@@ -1,6 +1,7 @@
 #include "../../GlimpseholdCore/services/library/LibraryFixture.h"
 
 #include "NamingDoubles.h"
+#include "TestMain.h"
 
 #include "naming/DestinationRow.h"
 #include "naming/DestinationRowState.h"
@@ -508,5 +509,5 @@ void tst_NamingPanel::failedSaveAfterMovingOnIsAnAlertWithoutTheLibraryWindow()
     QVERIFY(!alerts.alert()->informativeText().isEmpty());
 }
 
-QTEST_MAIN(tst_NamingPanel)
+GLIMPSEHOLD_TEST_MAIN(tst_NamingPanel)
 #include "tst_namingpanel.moc"

@@ -1,5 +1,6 @@
 #include "NamingDoubles.h"
 #include "ShellFakes.h"
+#include "TestMain.h"
 
 #include "RawDefaults.h"
 #include "ShortcutDoubles.h"
@@ -458,5 +459,5 @@ void tst_Startup::launchNoticesAreShown()
     QVERIFY(!startup.app->library().presentedError());
 }
 
-QTEST_MAIN(tst_Startup)
+GLIMPSEHOLD_TEST_MAIN(tst_Startup)
 #include "tst_startup.moc"

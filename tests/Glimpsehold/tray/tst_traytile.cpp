@@ -4,6 +4,8 @@
 #include "tray/TrayDragPreview.h"
 #include "tray/TrayTile.h"
 
+#include "TestMain.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -234,5 +236,5 @@ void tst_TrayTile::dragPreviewStacksAtMostThreeCards()
     QCOMPARE(preview.pixelColor(2, 2).alpha(), 0);
 }
 
-QTEST_MAIN(tst_TrayTile)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayTile)
 #include "tst_traytile.moc"

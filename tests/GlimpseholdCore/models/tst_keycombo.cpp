@@ -4,6 +4,7 @@
 #include "persistence/LibraryCodingError.h"
 
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -183,5 +184,5 @@ void tst_KeyCombo::jsonRefused()
                              fromJson<KeyCombo>(QJsonDocument::fromJson(json).object()));
 }
 
-QTEST_GUILESS_MAIN(tst_KeyCombo)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_KeyCombo)
 #include "tst_keycombo.moc"

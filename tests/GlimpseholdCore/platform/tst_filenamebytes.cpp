@@ -1,5 +1,7 @@
 #include "platform/FileNames.h"
 
+#include "TestMain.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -47,5 +49,5 @@ void tst_FileNameBytes::urlsKeepTheirBytes()
     QCOMPARE(FileNames::fromUrl(QUrl::fromLocalFile(u"/tmp/Café.png"_qs)), u"/tmp/Café.png"_qs);
 }
 
-QTEST_GUILESS_MAIN(tst_FileNameBytes)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FileNameBytes)
 #include "tst_filenamebytes.moc"

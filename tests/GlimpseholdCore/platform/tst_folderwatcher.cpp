@@ -1,5 +1,7 @@
 #include "platform/FolderWatcher.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,5 +132,5 @@ void tst_FolderWatcher::movesAreToldFromDeletions()
                                          {Kind::arrived, shots + u"/e.png"_qs, {}}}));
 }
 
-QTEST_GUILESS_MAIN(tst_FolderWatcher)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FolderWatcher)
 #include "tst_folderwatcher.moc"

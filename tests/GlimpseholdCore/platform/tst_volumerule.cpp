@@ -1,5 +1,7 @@
 #include "platform/VolumeRule.h"
 
+#include "TestMain.h"
+
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,5 +99,5 @@ void tst_VolumeRule::systemTableListsTheDiskOfThisFolder()
     QVERIFY2(listed, qPrintable(root));
 }
 
-QTEST_GUILESS_MAIN(tst_VolumeRule)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_VolumeRule)
 #include "tst_volumerule.moc"

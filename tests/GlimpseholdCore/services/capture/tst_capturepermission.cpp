@@ -1,7 +1,9 @@
+#include "platform/X11ScreenCaptureService.h"
 #include "services/capture/ScreenCapturePermissionPrompt.h"
 #include "services/capture/ScreenCaptureService.h"
 
 #include "RawDefaults.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -103,5 +105,5 @@ void tst_CapturePermission::platformFailures()
     QCOMPARE(ScreenCaptureService::translate(PlatformCaptureError(declined, u"X error 8."_qs), permission), error);
 }
 
-QTEST_GUILESS_MAIN(tst_CapturePermission)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_CapturePermission)
 #include "tst_capturepermission.moc"

@@ -5,6 +5,7 @@
 // would, and a new model over the same folder is the next launch.
 
 #include "RemovalFixture.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "services/app/Detached.h"
@@ -282,5 +283,5 @@ void tst_CrashPoints::importLeavesOnlyWholeImages()
     QVERIFY2(crashes > 3, "the import ran without any crash point");
 }
 
-QTEST_GUILESS_MAIN(tst_CrashPoints)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_CrashPoints)
 #include "tst_crashpoints.moc"

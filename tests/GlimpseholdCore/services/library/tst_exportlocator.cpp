@@ -3,6 +3,8 @@
 #include "platform/BookmarkMisses.h"
 #include "platform/FileBookmark.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,5 +134,5 @@ void tst_ExportLocator::missInTooLargeATreeIsNotRemembered()
     QCOMPARE(misses.size(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_ExportLocator)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ExportLocator)
 #include "tst_exportlocator.moc"

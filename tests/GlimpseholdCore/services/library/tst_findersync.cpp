@@ -1,5 +1,6 @@
 #include "FakeMountTable.h"
 #include "RemovalFixture.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "platform/FolderWatcher.h"
@@ -170,5 +171,5 @@ void tst_FinderSync::aMovedFileIsFollowedNeverTakenForDeleted()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_FinderSync)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FinderSync)
 #include "tst_findersync.moc"

@@ -3,6 +3,7 @@
 
 #include "ShortcutDoubles.h"
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -274,5 +275,5 @@ void tst_ShortcutCenter::aLostRegistrationLeavesItInactiveWithItsProblem()
     QCOMPARE(rig.center->problem(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(tst_ShortcutCenter)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ShortcutCenter)
 #include "tst_shortcutcenter.moc"

@@ -1,5 +1,7 @@
 #include "services/text/RecognitionImage.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -203,5 +205,5 @@ void tst_RecognitionImage::surveyScale()
     QCOMPARE(RecognitionImage::surveyScale(QSize(3840, 2160)), 0.75);
 }
 
-QTEST_APPLESS_MAIN(tst_RecognitionImage)
+GLIMPSEHOLD_TEST_APPLESS_MAIN(tst_RecognitionImage)
 #include "tst_recognitionimage.moc"

@@ -4,6 +4,7 @@
 #include "services/library/ExportWriter.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
@@ -409,6 +410,7 @@ void tst_TextRecognition::unavailableRecognizerStopsWithoutMarkingImages()
     m_recognizer->isUnavailable = true;
     make();
     QSignalSpy reported(m_coordinator.get(), &TextRecognitionCoordinator::unavailableReasonChanged);
+    QTest::ignoreMessage(QtWarningMsg, "No engine.");
     m_coordinator->start();
     waitUntilIdle();
     QCOMPARE(m_recognizer->calls, QStringList{u"b.png"_qs});
@@ -424,5 +426,5 @@ void tst_TextRecognition::unavailableRecognizerStopsWithoutMarkingImages()
     QVERIFY(written().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_TextRecognition)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TextRecognition)
 #include "tst_textrecognition.moc"

@@ -1,6 +1,8 @@
 #include "models/TrayStyle.h"
 #include "services/tray/TrayPanelFrames.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -201,5 +203,5 @@ void tst_TrayPanelFrames::folderChooserOpensBelowThePanelOnScreen()
     QCOMPARE(TrayPanelFrames::chooserOrigin(panel, QSizeF(600, 400), QRectF(0, 0, 1600, 900)), origin);
 }
 
-QTEST_GUILESS_MAIN(tst_TrayPanelFrames)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrayPanelFrames)
 #include "tst_traypanelframes.moc"
