@@ -124,7 +124,7 @@ void tst_AppIcon::desktopEntryIcons_data()
     QTest::newRow("unknown") << u"org.example.Gone.desktop"_qs << QColor();
     QTest::newRow("hidden") << u"org.example.Retired.desktop"_qs << QColor();
     QTest::newRow("a path, not an id") << u"../applications/org.example.Files.desktop"_qs << QColor();
-    QTest::newRow("macOS bundle id") << u"com.apple.Safari"_qs << QColor();
+    QTest::newRow("an id without .desktop") << u"com.example.Viewer"_qs << QColor();
 }
 
 void tst_AppIcon::desktopEntryIcons()

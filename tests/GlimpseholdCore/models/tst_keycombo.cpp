@@ -23,7 +23,7 @@ private slots:
     void namesCoverEightyTwoKeysButNoModifierKey();
     void eventFlags_data();
     void eventFlags();
-    void carbonFlagsIgnoreUnknownBits();
+    void unknownModifierBitsShowNothing();
     void setOperations();
     void jsonRoundTrip_data();
     void jsonRoundTrip();
@@ -39,7 +39,6 @@ void tst_KeyCombo::defaultCapture()
     QCOMPARE(combo.modifiers.rawValue, 13u);
     QCOMPARE(combo.displayString(), u"⌃⌥⌘S"_qs);
     QCOMPARE(combo.label(), u"Ctrl+Alt+Super+S"_qs);
-    QCOMPARE(combo.modifiers.carbonFlags(), 6400u);
 }
 
 void tst_KeyCombo::text_data()
@@ -118,11 +117,10 @@ void tst_KeyCombo::eventFlags()
     QCOMPARE(M::fromEventFlags(flags).rawValue, modifiers);
 }
 
-void tst_KeyCombo::carbonFlagsIgnoreUnknownBits()
+void tst_KeyCombo::unknownModifierBitsShowNothing()
 {
-    QCOMPARE(M(15).carbonFlags(), 0x1B00u);
-    QCOMPARE(M(29).carbonFlags(), M(13).carbonFlags());
     QCOMPARE(M(16).symbols(), QString());
+    QCOMPARE(M(29).symbols(), M(13).symbols());
 }
 
 void tst_KeyCombo::setOperations()
