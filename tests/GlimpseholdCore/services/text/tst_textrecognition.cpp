@@ -172,7 +172,8 @@ void tst_TextRecognition::make(bool enabled)
 
 void tst_TextRecognition::waitUntilIdle()
 {
-    QTRY_COMPARE(m_coordinator->pendingCount(), 0);
+    // Generous: under ThreadSanitizer hashing the images takes several seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(m_coordinator->pendingCount(), 0, 30000);
 }
 
 TextIndexStore::Index tst_TextRecognition::written()
