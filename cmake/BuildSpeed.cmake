@@ -30,5 +30,5 @@ set(glimpsehold_app_pch ${glimpsehold_core_pch}
 # coroutine frame that holds a lambda; the warning means nothing there.
 function(glimpsehold_batch_sources target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 10)
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

@@ -58,6 +58,8 @@ public:
     bool isCapturing() const override { return m_coordinator->isCapturing(); }
     void showChooser(const std::optional<QString> &shortcut) override { m_coordinator->chooser().show(shortcut); }
     void addMenuItems(QMenu *menu) override { (new CaptureMenuItems(*m_coordinator, menu))->addTo(menu); }
+    bool hasPermission() const override { return m_coordinator->hasPermission(); }
+    bool requestPermission() override { return m_coordinator->requestPermission(); }
 
 private:
     LibraryCaptureIntake m_intake;

@@ -53,7 +53,7 @@ ActivityRail::ActivityRail(LibraryModel &library, AppRouter &router, QWidget *pa
 
     m_settings = new ShellIconButton(u"gearshape"_qs, RailButton::frame, settingsSymbolSide, this);
     m_settings->setHelp(u"Settings"_qs);
-    // Like the menu's "Settings…": nothing to open until a Settings window exists.
+    // Like the menu's "Settings…": disabled where the router opens no Settings window.
     m_settings->setEnabled(bool(router.openSettings));
     connect(m_settings, &QAbstractButton::clicked, this, [this] {
         if (m_router.openSettings)

@@ -26,9 +26,7 @@ struct LibraryPanes {
     /// `collapse` to hide the inspector.
     std::function<QWidget *(LibraryWindowSettings &, std::function<void()> collapse)> makeResizeHandle;
 
-    /// Quiet stand-ins that name what will stand there, and no handle.
-    [[nodiscard]] static LibraryPanes placeholders();
-    /// The views of the app over its models; stand-ins where none exists yet.
+    /// The views of the app over its models.
     [[nodiscard]] static LibraryPanes standard(const AppContext &context);
 };
 

@@ -8,6 +8,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/capture/ScreenCaptureService.h"
 #include "services/shortcut/ShortcutCenter.h"
+#include "shell/CapturePlace.h"
 #include "notices/NotchNoticePanel.h"
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeTray.h"
@@ -30,7 +31,7 @@ constexpr auto fadeOut = 180ms;
 } // namespace
 
 NotchNoticeController::Sources NotchNoticeController::Sources::from(ShortcutCenter &shortcuts, LibraryModel &library,
-                                                                    UserDefaults &defaults)
+                                                                    CapturePlace &capture)
 {
     Sources sources;
     sources.shortcutText = [&shortcuts]() -> std::optional<QString> {
@@ -40,8 +41,8 @@ NotchNoticeController::Sources NotchNoticeController::Sources::from(ShortcutCent
     };
     sources.inboxCount = [&library] { return int(library.inboxCount()); };
     sources.libraryIsHealthy = [&library] { return !library.isReadOnly() && !library.presentedError(); };
-    sources.hasPermission = [] { return ScreenCaptureService::hasPermission(); };
-    sources.requestPermission = [&defaults] { return ScreenCaptureService::requestPermission(defaults); };
+    sources.hasPermission = [&capture] { return capture.hasPermission(); };
+    sources.requestPermission = [&capture] { return capture.requestPermission(); };
     sources.openPermissionSettings = [] { QDesktopServices::openUrl(ScreenCaptureService::privacySettingsURL()); };
     sources.reduceMotion = [] { return ReduceMotion::isOn(); };
     return sources;

@@ -15,6 +15,7 @@ class QScreen;
 
 namespace glimpsehold {
 
+class CapturePlace;
 class LibraryModel;
 class NotchNoticePanel;
 class NotchNoticeTray;
@@ -37,8 +38,8 @@ public:
         std::function<bool()> reduceMotion;
 
         /// The app's own sources: the shortcut centre, the library, the
-        /// capture permission (asked once per `defaults`) and the desktop.
-        [[nodiscard]] static Sources from(ShortcutCenter &shortcuts, LibraryModel &library, UserDefaults &defaults);
+        /// capture service's permission and the desktop.
+        [[nodiscard]] static Sources from(ShortcutCenter &shortcuts, LibraryModel &library, CapturePlace &capture);
     };
 
     NotchNoticeController(Sources sources, NotchNoticeTray &tray, std::function<void()> openLibrary,

@@ -27,10 +27,10 @@ private:
 
 class NotchNotices final : public NoticePlace {
 public:
-    NotchNotices(ShortcutCenter &shortcuts, LibraryModel &library, TrayPlace &tray, std::function<void()> openLibrary,
-                 std::shared_ptr<UserDefaults> defaults)
+    NotchNotices(ShortcutCenter &shortcuts, LibraryModel &library, CapturePlace &capture, TrayPlace &tray,
+                 std::function<void()> openLibrary, std::shared_ptr<UserDefaults> defaults)
         : m_defaults(std::move(defaults)), m_tray(tray),
-          m_controller(NotchNoticeController::Sources::from(shortcuts, library, *m_defaults), m_tray,
+          m_controller(NotchNoticeController::Sources::from(shortcuts, library, capture), m_tray,
                        std::move(openLibrary), *m_defaults)
     {
     }
@@ -53,11 +53,13 @@ private:
 
 } // namespace
 
-std::shared_ptr<NoticePlace> makeNotchNoticePlace(ShortcutCenter &shortcuts, LibraryModel &library, TrayPlace &tray,
+std::shared_ptr<NoticePlace> makeNotchNoticePlace(ShortcutCenter &shortcuts, LibraryModel &library,
+                                                  CapturePlace &capture, TrayPlace &tray,
                                                   std::function<void()> openLibrary,
                                                   std::shared_ptr<UserDefaults> defaults)
 {
-    return std::make_shared<NotchNotices>(shortcuts, library, tray, std::move(openLibrary), std::move(defaults));
+    return std::make_shared<NotchNotices>(shortcuts, library, capture, tray, std::move(openLibrary),
+                                          std::move(defaults));
 }
 
 } // namespace glimpsehold

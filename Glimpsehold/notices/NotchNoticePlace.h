@@ -7,6 +7,7 @@
 
 namespace glimpsehold {
 
+class CapturePlace;
 class LibraryModel;
 class ShortcutCenter;
 class TrayPlace;
@@ -14,7 +15,8 @@ class UserDefaults;
 
 /// The status notices in their place in start-up.
 [[nodiscard]] std::shared_ptr<NoticePlace> makeNotchNoticePlace(ShortcutCenter &shortcuts, LibraryModel &library,
-                                                                TrayPlace &tray, std::function<void()> openLibrary,
+                                                                CapturePlace &capture, TrayPlace &tray,
+                                                                std::function<void()> openLibrary,
                                                                 std::shared_ptr<UserDefaults> defaults);
 
 } // namespace glimpsehold

@@ -26,9 +26,6 @@ void configureApplication()
 
 int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started)
 {
-    // The library's document is read and decoded while Qt connects and starts.
-    std::shared_ptr<LibraryPreread> preread =
-        LibraryPreread::start(LibraryDirectory::defaultDirectory(QProcessEnvironment::systemEnvironment()));
     QApplication application(argc, argv);
     configureApplication();
 
@@ -42,6 +39,11 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
         qCritical("Glimpsehold is already running but didn’t answer. Quit it and try again.");
         return 1;
     }
+    // Only the instance that runs reads the library: a second launch hands
+    // over and leaves at once. The document is read and decoded while the
+    // settings are read and the application object is built.
+    std::shared_ptr<LibraryPreread> preread =
+        LibraryPreread::start(LibraryDirectory::defaultDirectory(QProcessEnvironment::systemEnvironment()));
 
     QuitOnSignals quitOnSignals;
     // The session's end arrives as the session manager's "die" (Qt quits the

@@ -12,8 +12,8 @@ class QMenu;
 
 namespace glimpsehold {
 
-/// What start-up and the menus use of the capture flow. The capture
-/// coordinator fills this place; until then a stand-in that never captures.
+/// What start-up, the menus, the notices and Settings use of the capture flow.
+/// The capture coordinator fills this place (DesktopCapture); tests a fake.
 class CapturePlace {
 public:
     virtual ~CapturePlace() = default;
@@ -25,6 +25,10 @@ public:
     virtual void showChooser(const std::optional<QString> &shortcut) = 0;
     /// Adds one item per capture mode to the Capture menu.
     virtual void addMenuItems(QMenu *menu) = 0;
+    /// Whether the screen may be read, without asking.
+    [[nodiscard]] virtual bool hasPermission() const = 0;
+    /// True when access is granted; otherwise asks the system, once ever.
+    virtual bool requestPermission() = 0;
 
     /// What the capture shortcut and the library's Capture button do: open
     /// the chooser, or only beep while a capture runs.

@@ -13,7 +13,6 @@
 #include "platform/SystemTrasher.h"
 #include "platform/X11GlobalHotKey.h"
 #include "services/app/AppRouter.h"
-#include "services/capture/ScreenCaptureService.h"
 #include "services/images/ThumbnailLoader.h"
 #include "services/library/LibraryModel.h"
 #include "services/naming/NamingCoordinator.h"
@@ -111,7 +110,7 @@ ShellParts ShellParts::standard()
                                                 std::make_unique<X11GlobalHotKey>(), SystemShortcuts::current);
     };
     parts.makeNotices = [](const AppContext &context) {
-        return makeNotchNoticePlace(*context.shortcuts, *context.library, *context.tray,
+        return makeNotchNoticePlace(*context.shortcuts, *context.library, *context.capture, *context.tray,
                                     [router = std::weak_ptr(context.router)] {
                                         if (const auto shared = router.lock())
                                             shared->showLibrary(shared->librarySection());
@@ -125,7 +124,8 @@ ShellParts ShellParts::standard()
         if (!*settings)
             *settings = std::make_unique<SettingsWindow>(SettingsView::Sources{
                 *context.library, *context.shortcuts, *context.textRecognition, *context.appearance,
-                &ScreenCaptureService::hasPermission, [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                [&capture = *context.capture] { return capture.hasPermission(); },
+                [](const QUrl &url) { QDesktopServices::openUrl(url); },
                 &FileManager::reveal});
         (*settings)->open();
     };

@@ -20,8 +20,7 @@ class TextRecognitionCoordinator;
 class TrayPlace;
 
 /// How the application object makes each long-lived object. standard() gives
-/// the real ones, and stand-ins for the subsystems not built yet; tests swap
-/// in fakes. Each factory runs once, at its place in the start-up order, and
+/// the real ones; tests swap in fakes. Each factory runs once, at its place in the start-up order, and
 /// takes the one context that holds everything built before it.
 struct ShellParts {
     /// Fills what the context holds before anything is built.

@@ -13,7 +13,6 @@ using Modifiers = KeyCombo::Modifiers;
 
 struct ModifierBits {
     Modifiers member;
-    quint32 carbonFlag;
     quint64 eventFlag;
     const char16_t *symbol;
     const char16_t *linuxName;
@@ -21,10 +20,10 @@ struct ModifierBits {
 
 // Listed in the order the glyphs are shown: control, option, shift, command.
 constexpr ModifierBits modifierBits[] = {
-    {Modifiers::control, 0x1000, 0x40000, u"⌃", u"Super"},
-    {Modifiers::option, 0x800, 0x80000, u"⌥", u"Alt"},
-    {Modifiers::shift, 0x200, 0x20000, u"⇧", u"Shift"},
-    {Modifiers::command, 0x100, 0x100000, u"⌘", u"Ctrl"},
+    {Modifiers::control, 0x40000, u"⌃", u"Super"},
+    {Modifiers::option, 0x80000, u"⌥", u"Alt"},
+    {Modifiers::shift, 0x20000, u"⇧", u"Shift"},
+    {Modifiers::command, 0x100000, u"⌘", u"Ctrl"},
 };
 
 // The Linux desktop orders them Ctrl, Alt, Shift, Super.
@@ -69,16 +68,6 @@ Modifiers Modifiers::fromEventFlags(quint64 flags)
             result.insert(bits.member);
     }
     return result;
-}
-
-quint32 Modifiers::carbonFlags() const
-{
-    quint32 flags = 0;
-    for (const ModifierBits &bits : modifierBits) {
-        if (contains(bits.member))
-            flags += bits.carbonFlag;
-    }
-    return flags;
 }
 
 QString Modifiers::symbols() const

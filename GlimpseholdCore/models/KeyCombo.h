@@ -34,8 +34,6 @@ struct KeyCombo {
 
         /// From a keyboard event's flag word; only the four modifier bits count.
         [[nodiscard]] static Modifiers fromEventFlags(quint64 flags);
-        /// The form hot-key registration takes (kept for the stored model).
-        [[nodiscard]] quint32 carbonFlags() const;
         /// ⌃ ⌥ ⇧ ⌘, in that order, for the members present.
         [[nodiscard]] QString symbols() const;
 
@@ -64,10 +62,10 @@ struct KeyCombo {
     /// ⌃⌥⌘S: Ctrl+Alt+Super+S on Linux.
     [[nodiscard]] static KeyCombo defaultCapture();
 
-    /// The modifier glyphs followed by the key's name (⌃⌥⌘S); what logs print.
+    /// The modifier glyphs followed by the key's name (⌃⌥⌘S).
     [[nodiscard]] QString displayString() const;
-    /// What a person reads: "Ctrl+Alt+Super+S". The one place shortcut text is
-    /// worded for the Linux desktop.
+    /// What a person reads and the log prints: "Ctrl+Alt+Super+S". The one
+    /// place shortcut text is worded for the Linux desktop.
     [[nodiscard]] QString label() const;
 
     friend bool operator==(const KeyCombo &, const KeyCombo &) = default;

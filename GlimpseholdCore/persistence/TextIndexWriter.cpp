@@ -2,6 +2,7 @@
 
 #include "persistence/LibraryFileError.h"
 #include "models/GlimpseholdError.h"
+#include "platform/ThreadHandOff.h"
 
 #include <QLoggingCategory>
 
@@ -50,7 +51,7 @@ void TextIndexWriter::flush()
 
 void TextIndexWriter::waitForWrites()
 {
-    m_thread.waitForDone();
+    ThreadHandOff::waitForDone(m_thread);
 }
 
 void TextIndexWriter::startWrite()
@@ -58,7 +59,7 @@ void TextIndexWriter::startWrite()
     if (!m_pending)
         return;
     const quint64 number = ++*m_latest;
-    m_thread.start([write = m_write, index = std::move(*m_pending), latest = m_latest, number] {
+    ThreadHandOff::start(m_thread, [write = m_write, index = std::move(*m_pending), latest = m_latest, number] {
         if (latest->load() != number)
             return;
         // Nothing may escape a pool thread: it would end the process.

@@ -282,7 +282,7 @@ void X11GlobalHotKey::keyboardChanged()
     } catch (const ShortcutProblem &problem) {
         m_registered.reset();
         qCWarning(lcShortcut, "Could not register %s again after a keyboard change: %s",
-                  qUtf8Printable(combo.displayString()), qUtf8Printable(problem.description()));
+                  qUtf8Printable(combo.label()), qUtf8Printable(problem.description()));
         QMetaObject::invokeMethod(this, [this, problem] { reportLoss(problem); }, Qt::QueuedConnection);
     }
 }

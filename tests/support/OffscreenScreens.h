@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -8,12 +7,17 @@
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace glimpsehold::test {
 
 /// Call in main() before the application exists: the offscreen platform then
 /// shows these screens, in this order, instead of its one 800 × 600 screen.
-inline void useOffscreenScreens(const QList<QRect> &screens)
+/// Keep the returned folder, which holds the platform's settings, until the
+/// application is gone; it goes with them.
+[[nodiscard]] inline std::unique_ptr<QTemporaryDir> useOffscreenScreens(const QList<QRect> &screens)
 {
     QJsonArray list;
     for (qsizetype i = 0; i < screens.size(); ++i) {
@@ -22,11 +26,13 @@ inline void useOffscreenScreens(const QList<QRect> &screens)
                                 {u"width"_qs, screen.width()}, {u"height"_qs, screen.height()},
                                 {u"logicalDpi"_qs, 96}, {u"logicalBaseDpi"_qs, 96}, {u"dpr"_qs, 1}});
     }
-    const QString path = QDir::temp().filePath(u"glimpsehold-screens-%1.json"_qs.arg(QCoreApplication::applicationPid()));
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString path = folder->filePath(u"screens.json"_qs);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(QJsonObject{{u"screens"_qs, list}}).toJson());
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
+    return folder;
 }
 
 } // namespace glimpsehold::test

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "platform/ThreadHandOff.h"
+
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QFutureWatcher>
 #include <QThreadPool>
-#include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <coroutine>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace glimpsehold {
 
 /// The thread pools work leaves the GUI thread on, one per priority, so
-/// encoding a capture never waits behind text recognition.
+/// encoding a capture never waits behind text recognition. docs/threads.md
+/// lists every other way.
 struct WorkPools {
     /// PNG encoding, file writes and hashing the user is waiting for.
     static QThreadPool *userInitiated();
@@ -26,19 +32,87 @@ struct WorkPools {
     static QThreadPool *background();
 };
 
+namespace detail {
+
+// A detached work and what it returned or threw. The awaiting coroutine owns
+// it; the worker reaches it through a plain pointer, so nothing of it is
+// copied or freed on the worker's side.
+template <typename Work, typename Result = std::invoke_result_t<Work>>
+struct DetachedJob {
+    explicit DetachedJob(Work work) : work(std::move(work)) {}
+    void run()
+    {
+        try {
+            value.emplace(work());
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    Work work;
+    std::optional<Result> value;
+    std::exception_ptr error;
+};
+template <typename Work>
+struct DetachedJob<Work, void> {
+    explicit DetachedJob(Work work) : work(std::move(work)) {}
+    void run()
+    {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    Work work;
+    std::exception_ptr error;
+};
+
+// Resumes the awaiting coroutine, on its own thread, once the future has
+// finished.
+class FinishedWork {
+public:
+    explicit FinishedWork(QFuture<void> future) : m_future(std::move(future)) {}
+
+    bool await_ready() const { return m_future.isFinished() || m_future.isCanceled(); }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        auto *watcher = new QFutureWatcher<void>();
+        QObject::connect(watcher, &QFutureWatcherBase::finished, [watcher, awaiting] {
+            watcher->deleteLater();
+            awaiting.resume();
+        });
+        watcher->setFuture(m_future);
+    }
+    void await_resume() const {}
+
+private:
+    QFuture<void> m_future;
+};
+
+} // namespace detail
+
 /// Runs `work` on `pool` and resumes the awaiting coroutine on its own thread
 /// with the result. An exception thrown by `work` reaches the awaiter as
-/// itself, not wrapped in QUnhandledException. `work` must not touch models.
+/// itself. `work` must not touch models.
 template <typename Work>
 QCoro::Task<std::invoke_result_t<Work>> detached(QThreadPool *pool, Work work)
 {
-    try {
-        co_return co_await QtConcurrent::run(pool, std::move(work));
-    } catch (const QUnhandledException &wrapped) {
-        if (wrapped.exception())
-            std::rethrow_exception(wrapped.exception());
-        throw;
-    }
+    // The frame outlives the work: a coroutine is destroyed only once it has
+    // finished, and this one waits for the work.
+    const auto job = std::make_unique<detail::DetachedJob<Work>>(std::move(work));
+    auto handed = [job = job.get()] {
+        ThreadHandOff::acquire(job);
+        job->run();
+        ThreadHandOff::release(job);
+    };
+    detail::FinishedWork finished(
+        ThreadHandOff::submit(job.get(), [pool, &handed] { return QtConcurrent::run(pool, handed); }));
+    co_await finished;
+    ThreadHandOff::acquire(job.get());
+    if (job->error)
+        std::rethrow_exception(job->error);
+    if constexpr (!std::is_void_v<std::invoke_result_t<Work>>)
+        co_return std::move(*job->value);
 }
 
 } // namespace glimpsehold

@@ -114,7 +114,7 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
 
 bool CaptureCoordinator::ensurePermission()
 {
-    if (ScreenCaptureService::hasPermission())
+    if (m_parts.service->hasPermission())
         return true;
     const QString &asked = ScreenCapturePermissionPrompt::requestedKey;
     if (m_defaults.boolean(asked).value_or(false)) {
@@ -122,7 +122,7 @@ bool CaptureCoordinator::ensurePermission()
             showPermissionAlert();
         return false;
     }
-    const bool granted = ScreenCaptureService::requestPermission(m_defaults);
+    const bool granted = m_parts.service->requestPermission(m_defaults);
     m_defaults.set(asked, true);
     return granted;
 }

@@ -54,6 +54,9 @@ public:
 
     [[nodiscard]] bool isCapturing() const { return m_isCapturing; }
     [[nodiscard]] CaptureChooserPresenting &chooser() const { return *m_parts.chooser; }
+    /// The capture service's screen-capture permission, for the notices and Settings.
+    [[nodiscard]] bool hasPermission() const { return m_parts.service->hasPermission(); }
+    bool requestPermission() { return m_parts.service->requestPermission(m_defaults); }
 
     /// Starts a capture of `mode` and returns at once; while one runs, beeps
     /// instead.

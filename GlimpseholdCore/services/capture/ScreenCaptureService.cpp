@@ -13,16 +13,11 @@ const QUrl &ScreenCaptureService::privacySettingsURL()
     return url;
 }
 
-bool ScreenCaptureService::hasPermission()
-{
-    return true;
-}
-
 bool ScreenCaptureService::requestPermission(UserDefaults &defaults)
 {
     // The system grants access up front, so there is never a prompt to show.
-    ScreenCapturePermissionPrompt prompt(defaults, &ScreenCaptureService::hasPermission,
-                                         &ScreenCaptureService::hasPermission);
+    const auto granted = [this] { return hasPermission(); };
+    ScreenCapturePermissionPrompt prompt(defaults, granted, granted);
     return prompt.requestPermission();
 }
 

@@ -56,10 +56,10 @@ public:
     [[nodiscard]] static const QUrl &privacySettingsURL();
     /// Whether screen capture is allowed, without asking. An X11 session never
     /// asks: any client may read the screen.
-    [[nodiscard]] static bool hasPermission();
+    [[nodiscard]] virtual bool hasPermission() const { return true; }
     /// True when access is granted; otherwise asks the system once in the life
     /// of the "didRequestScreenCapturePermission" key of `defaults`.
-    static bool requestPermission(UserDefaults &defaults);
+    virtual bool requestPermission(UserDefaults &defaults);
 
     /// One image of the target at full pixel resolution, without the pointer
     /// and without the app's own panels. Throws GlimpseholdError:

@@ -1,6 +1,7 @@
 #include "services/images/PNGEncoder.h"
 
 #include "platform/MemoryArenas.h"
+#include "platform/ThreadHandOff.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -495,17 +496,22 @@ void forEachIndex(int count, const std::function<void(int)> &work)
         QSemaphore finished;
     };
     const auto shared = std::make_shared<Shared>();
+    // The strips cross between the threads through the pool and the semaphore
+    // (ThreadHandOff: ThreadSanitizer cannot see them inside Qt).
     const auto claim = [shared, count, &work] {
+        ThreadHandOff::acquire(shared.get());
         for (int i = shared->next++; i < count; i = shared->next++) {
             work(i);
+            ThreadHandOff::release(shared.get());
             shared->finished.release();
         }
     };
     const int helpers = std::min(count - 1, stripPool()->maxThreadCount());
     for (int h = 0; h < helpers; ++h)
-        stripPool()->start(claim);
+        ThreadHandOff::submit(shared.get(), [&claim] { stripPool()->start(claim); });
     claim();
     shared->finished.acquire(count);
+    ThreadHandOff::acquire(shared.get());
 }
 
 std::optional<QByteArray> encodeWithQt(const QImage &image)

@@ -25,6 +25,7 @@
 #include "platform/FileBookmark.h"
 #include "platform/FileTrasher.h"
 #include "platform/SystemErrors.h"
+#include "platform/ThreadHandOff.h"
 #include "platform/TrashLocations.h"
 #include "platform/TrashedFiles.h"
 #include "platform/VolumeRule.h"
@@ -325,7 +326,7 @@ void LibraryModel::finalizePendingRemoval()
     // its copies go to the Trash, after any file work queued before.
     auto trash = [trashed = pending.batch.trashedSavedFiles, staged = pending.staged, staging = staging(),
                   trasher = m_trasher] { trashStagedCopies(trashed, staged, staging, *trasher); };
-    m_fileWork.start(std::move(trash));
+    ThreadHandOff::start(m_fileWork, std::move(trash));
 }
 
 void LibraryModel::finalizePendingRemovalOnQuit(QCoreApplication &application)
@@ -339,7 +340,7 @@ void LibraryModel::finalizePendingRemovalOnQuit(QCoreApplication &application)
 
 void LibraryModel::waitForFileWork()
 {
-    m_fileWork.waitForDone();
+    ThreadHandOff::waitForDone(m_fileWork);
 }
 
 QCoro::Task<bool> LibraryModel::undoLastRemoval()

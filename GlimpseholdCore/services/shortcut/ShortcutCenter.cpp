@@ -62,7 +62,7 @@ bool ShortcutCenter::change(const KeyCombo &combo)
     setProblem(std::nullopt);
     setIsActive(m_isEnabled);
     save();
-    qCInfo(lcShortcut, "Changed global shortcut to %s", qUtf8Printable(combo.displayString()));
+    qCInfo(lcShortcut, "Changed global shortcut to %s", qUtf8Printable(combo.label()));
     return true;
 }
 
@@ -89,13 +89,13 @@ void ShortcutCenter::applyRegistration()
     }
     if (auto failure = registrationProblem(m_combo)) {
         setIsActive(false);
-        qCCritical(lcShortcut, "Could not register %s: %s", qUtf8Printable(m_combo.displayString()),
+        qCCritical(lcShortcut, "Could not register %s: %s", qUtf8Printable(m_combo.label()),
                    qUtf8Printable(failure->description()));
         setProblem(std::move(failure));
         return;
     }
     setIsActive(true);
-    qCInfo(lcShortcut, "Registered global shortcut %s", qUtf8Printable(m_combo.displayString()));
+    qCInfo(lcShortcut, "Registered global shortcut %s", qUtf8Printable(m_combo.label()));
 }
 
 void ShortcutCenter::registrationLost(const ShortcutProblem &problem)
@@ -103,7 +103,7 @@ void ShortcutCenter::registrationLost(const ShortcutProblem &problem)
     if (m_hotKey->registered())
         return; // registered again meanwhile
     setIsActive(false);
-    qCCritical(lcShortcut, "Could not register %s: %s", qUtf8Printable(m_combo.displayString()),
+    qCCritical(lcShortcut, "Could not register %s: %s", qUtf8Printable(m_combo.label()),
                qUtf8Printable(problem.description()));
     setProblem(problem);
 }

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "X11TestDisplay.h"
 #include "platform/X11ScreenGrabber.h"
@@ -320,7 +321,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     configureApplication();
     tst_Capture test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_capture_x11.moc"

@@ -1,4 +1,5 @@
 #include "OffscreenScreens.h"
+#include "TestMain.h"
 #include "capture/CaptureChooser.h"
 #include "capture/CaptureChooserView.h"
 #include "capture/ChooserPanel.h"
@@ -193,10 +194,10 @@ void tst_CaptureChooser::closesWithoutACallbackToo()
 
 int main(int argc, char **argv)
 {
-    test::useOffscreenScreens({leftScreen, rightScreen});
+    const auto screens = test::useOffscreenScreens({leftScreen, rightScreen});
     QApplication app(argc, argv);
     tst_CaptureChooser test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_capturechooser.moc"

@@ -1,4 +1,5 @@
 #include "RawDefaults.h"
+#include "TestMain.h"
 #include "capture/CaptureAlerts.h"
 #include "capture/CaptureMenuItems.h"
 #include "platform/Clock.h"
@@ -474,5 +475,5 @@ void tst_CaptureCoordinator::theAlertsSayWhatHappened()
     QCOMPARE(permission->buttons().size(), 2);
 }
 
-QTEST_MAIN(tst_CaptureCoordinator)
+GLIMPSEHOLD_TEST_MAIN(tst_CaptureCoordinator)
 #include "tst_capturecoordinator.moc"

@@ -1,4 +1,5 @@
 #include "OffscreenScreens.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "capture/OverlayPanel.h"
 #include "capture/SelectionOverlay.h"
@@ -259,10 +260,10 @@ void tst_SelectionOverlay::destroyingItEndsAWaitingSelectWithNone()
 
 int main(int argc, char **argv)
 {
-    test::useOffscreenScreens({leftScreen, rightScreen});
+    const auto screens = test::useOffscreenScreens({leftScreen, rightScreen});
     QApplication app(argc, argv);
     tst_SelectionOverlay test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_selectionoverlay.moc"

@@ -5,6 +5,7 @@
 
 #include "ShortcutDoubles.h"
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -216,5 +217,5 @@ void tst_ShortcutRecorder::pressesReachNoWindowWhileRecording()
     QCOMPARE(m_center->problem(), ShortcutProblem::needsCommandOrControl());
 }
 
-QTEST_MAIN(tst_ShortcutRecorder)
+GLIMPSEHOLD_TEST_MAIN(tst_ShortcutRecorder)
 #include "tst_shortcutrecorder.moc"

@@ -6,6 +6,8 @@
 #include "RawDefaults.h"
 #include "X11TestDisplay.h"
 
+#include "TestMain.h"
+
 #include <QProcess>
 #include <QTest>
 #include <QVBoxLayout>
@@ -140,5 +142,5 @@ void tst_ShortcutRecorderX11::combinationAnotherProgramHoldsIsRecordedAndRefused
     QVERIFY(!other.receivedAPress()); // the recorder had it, not the other program
 }
 
-QTEST_MAIN(tst_ShortcutRecorderX11)
+GLIMPSEHOLD_TEST_MAIN(tst_ShortcutRecorderX11)
 #include "tst_shortcutrecorder_x11.moc"

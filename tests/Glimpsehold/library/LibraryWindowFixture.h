@@ -7,6 +7,7 @@
 #include "RawDefaults.h"
 #include "ShortcutDoubles.h"
 #include "library/LibraryWindow.h"
+#include "library/LibraryWindowRules.h"
 #include "library/LibraryWindowSettings.h"
 #include "looks/AppearanceController.h"
 #include "services/app/AppRouter.h"
@@ -90,7 +91,12 @@ struct LibraryWindowFixture {
     LibraryWindow &build()
     {
         window.reset();
-        LibraryPanes panes = LibraryPanes::placeholders();
+        LibraryPanes panes;
+        panes.makeSection = [](LibrarySection section, LibraryWindowSettings &) {
+            auto *label = new QLabel(LibraryWindowRules::navigationTitle(section));
+            label->setAccessibleName(label->text());
+            return label;
+        };
         panes.makeInspector = [this] {
             ++inspectorsMade;
             return new QLabel(u"inspector"_qs);

@@ -6,6 +6,8 @@
 #include "services/app/AppRouter.h"
 #include "services/finder/FolderFinderModel.h"
 
+#include "TestMain.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -323,5 +325,5 @@ void tst_FolderFinderView::showInFileManagerAfterTheFinderHides()
     QCOMPARE(finder.router.revealFolderPath(), std::nullopt);
 }
 
-QTEST_MAIN(tst_FolderFinderView)
+GLIMPSEHOLD_TEST_MAIN(tst_FolderFinderView)
 #include "tst_folderfinderview.moc"

@@ -1,5 +1,6 @@
 #include "LibraryWindowFixture.h"
 #include "NamingDoubles.h"
+#include "TestMain.h"
 
 #include "library/CardActionMenu.h"
 #include "library/InboxView.h"
@@ -471,5 +472,5 @@ void tst_InboxView::keyboardFocusShowsOnItsCard()
     QVERIFY(grid.viewport()->grab(card).toImage() != focusedAndSelected);
 }
 
-QTEST_MAIN(tst_InboxView)
+GLIMPSEHOLD_TEST_MAIN(tst_InboxView)
 #include "tst_inboxview.moc"

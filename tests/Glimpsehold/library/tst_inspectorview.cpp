@@ -1,4 +1,5 @@
 #include "LibraryWindowFixture.h"
+#include "TestMain.h"
 
 #include "library/InspectorView.h"
 #include "library/PanelResizeHandle.h"
@@ -449,5 +450,5 @@ void tst_InspectorView::handleShowsItsLineAfterRestingOnItOrWhileDragging()
     QVERIFY(!handle.isLineShown());
 }
 
-QTEST_MAIN(tst_InspectorView)
+GLIMPSEHOLD_TEST_MAIN(tst_InspectorView)
 #include "tst_inspectorview.moc"

@@ -1,4 +1,5 @@
 #include "LibraryWindowFixture.h"
+#include "TestMain.h"
 
 #include "library/ActivityRail.h"
 #include "library/LibraryBody.h"
@@ -624,5 +625,5 @@ void tst_LibraryWindow::titleFollowsTheSection()
     QCOMPARE(LibraryWindowController::windowTitle(QString()), u"Glimpsehold"_qs);
 }
 
-QTEST_MAIN(tst_LibraryWindow)
+GLIMPSEHOLD_TEST_MAIN(tst_LibraryWindow)
 #include "tst_librarywindow.moc"

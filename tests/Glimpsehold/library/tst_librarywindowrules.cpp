@@ -4,6 +4,8 @@
 #include "library/StatusBarTexts.h"
 #include "shell/AlertSize.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -295,5 +297,5 @@ void tst_LibraryWindowRules::alertsAreWideEnoughForTheirTitleAndWords()
     QVERIFY(AlertSize::minimumWidth(400, 60) >= 560); // a long title widens it
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryWindowRules)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryWindowRules)
 #include "tst_librarywindowrules.moc"

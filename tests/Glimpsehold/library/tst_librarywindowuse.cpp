@@ -19,6 +19,8 @@
 
 #include "TestSupport.h"
 
+#include "TestMain.h"
+
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -420,5 +422,5 @@ void tst_LibraryWindowUse::alertsAreSizedToTheirWords()
     box.close();
 }
 
-QTEST_MAIN(tst_LibraryWindowUse)
+GLIMPSEHOLD_TEST_MAIN(tst_LibraryWindowUse)
 #include "tst_librarywindowuse.moc"

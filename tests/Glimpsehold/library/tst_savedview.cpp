@@ -1,4 +1,5 @@
 #include "LibraryWindowFixture.h"
+#include "TestMain.h"
 
 #include "../../GlimpseholdCore/services/library/ModelChecks.h"
 
@@ -513,5 +514,5 @@ void tst_SavedView::rightClickBesideTheCardsOffersTheGroupsMenu()
     menus.last()->close();
 }
 
-QTEST_MAIN(tst_SavedView)
+GLIMPSEHOLD_TEST_MAIN(tst_SavedView)
 #include "tst_savedview.moc"

@@ -2,6 +2,8 @@
 #include "library/ScreenshotGridRules.h"
 #include "library/ScreenshotItemTexts.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -262,5 +264,5 @@ void tst_ScreenshotGridRules::trashTextsUseTheDisplayName()
     QCOMPARE(InboxActions::trashFailedMessage({u"a"_qs, u"b"_qs}), u"a\nb"_qs);
 }
 
-QTEST_MAIN(tst_ScreenshotGridRules)
+GLIMPSEHOLD_TEST_MAIN(tst_ScreenshotGridRules)
 #include "tst_screenshotgridrules.moc"

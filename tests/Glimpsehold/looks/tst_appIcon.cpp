@@ -2,6 +2,8 @@
 #include "looks/Symbols.h"
 #include "looks/WindowPalettes.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -122,7 +124,7 @@ void tst_AppIcon::desktopEntryIcons_data()
     QTest::newRow("unknown") << u"org.example.Gone.desktop"_qs << QColor();
     QTest::newRow("hidden") << u"org.example.Retired.desktop"_qs << QColor();
     QTest::newRow("a path, not an id") << u"../applications/org.example.Files.desktop"_qs << QColor();
-    QTest::newRow("macOS bundle id") << u"com.apple.Safari"_qs << QColor();
+    QTest::newRow("an id without .desktop") << u"com.example.Viewer"_qs << QColor();
 }
 
 void tst_AppIcon::desktopEntryIcons()
@@ -212,5 +214,5 @@ void tst_AppIcon::iconsShareOneImageAtTheirOwnSizes()
     QCOMPARE(asked, 1);
 }
 
-QTEST_MAIN(tst_AppIcon)
+GLIMPSEHOLD_TEST_MAIN(tst_AppIcon)
 #include "tst_appIcon.moc"

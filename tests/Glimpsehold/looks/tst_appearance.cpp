@@ -5,6 +5,8 @@
 #include "models/Theme.h"
 #include "platform/MemoryUserDefaults.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -216,5 +218,5 @@ void tst_Appearance::windowRootFollowsThemeChanges()
     }
 }
 
-QTEST_MAIN(tst_Appearance)
+GLIMPSEHOLD_TEST_MAIN(tst_Appearance)
 #include "tst_appearance.moc"

@@ -8,6 +8,8 @@
 #include "models/SystemColors.h"
 #include "models/Theme.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
@@ -217,5 +219,5 @@ void tst_LooksWidgets::textStylesSetPixelSizes()
     QCOMPARE(TextStyles::font(TextStyle::headline).weight(), QFont::DemiBold);
 }
 
-QTEST_MAIN(tst_LooksWidgets)
+GLIMPSEHOLD_TEST_MAIN(tst_LooksWidgets)
 #include "tst_looksWidgets.moc"

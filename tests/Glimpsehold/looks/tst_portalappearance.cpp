@@ -5,6 +5,8 @@
 
 #include "PrivateSessionBus.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -157,5 +159,5 @@ void tst_PortalAppearance::runningAppSwitchesToDarkWhileFollowingTheDesktop()
     QTRY_COMPARE_WITH_TIMEOUT(applicationScheme(), ColorScheme::light, 5000);
 }
 
-QTEST_MAIN(tst_PortalAppearance)
+GLIMPSEHOLD_TEST_MAIN(tst_PortalAppearance)
 #include "tst_portalappearance.moc"

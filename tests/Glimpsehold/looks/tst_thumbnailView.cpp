@@ -3,6 +3,8 @@
 #include "looks/WindowPalettes.h"
 #include "models/Theme.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QTemporaryDir>
@@ -197,5 +199,5 @@ void tst_ThumbnailView::answerAfterTheViewIsGoneIsHarmless()
     QCoreApplication::processEvents();
 }
 
-QTEST_MAIN(tst_ThumbnailView)
+GLIMPSEHOLD_TEST_MAIN(tst_ThumbnailView)
 #include "tst_thumbnailView.moc"

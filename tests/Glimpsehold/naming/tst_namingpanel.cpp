@@ -1,6 +1,7 @@
 #include "../../GlimpseholdCore/services/library/LibraryFixture.h"
 
 #include "NamingDoubles.h"
+#include "TestMain.h"
 
 #include "naming/DestinationRow.h"
 #include "naming/DestinationRowState.h"
@@ -666,5 +667,5 @@ void tst_NamingPanel::portalChoosesTheFolderWhenOneRuns()
     QDBusConnection::disconnectFromBus(u"app"_qs);
 }
 
-QTEST_MAIN(tst_NamingPanel)
+GLIMPSEHOLD_TEST_MAIN(tst_NamingPanel)
 #include "tst_namingpanel.moc"

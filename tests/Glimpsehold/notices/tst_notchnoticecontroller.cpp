@@ -4,6 +4,7 @@
 #include "notices/NotchNoticeView.h"
 
 #include "RawDefaults.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -316,5 +317,5 @@ void tst_NotchNoticeController::greetingHiddenBeforeItsRevealNeverReveals()
     QCOMPARE(view->contentScale(), 0.98);
 }
 
-QTEST_MAIN(tst_NotchNoticeController)
+GLIMPSEHOLD_TEST_MAIN(tst_NotchNoticeController)
 #include "tst_notchnoticecontroller.moc"

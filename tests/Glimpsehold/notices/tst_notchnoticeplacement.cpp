@@ -1,5 +1,7 @@
 #include "notices/NotchNoticePlacement.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -129,5 +131,5 @@ void tst_NotchNoticePlacement::greetingWidensForALongTitle()
     QCOMPARE(measured, std::ceil(measured));
 }
 
-QTEST_MAIN(tst_NotchNoticePlacement)
+GLIMPSEHOLD_TEST_MAIN(tst_NotchNoticePlacement)
 #include "tst_notchnoticeplacement.moc"

@@ -3,6 +3,7 @@
 #include "RawDefaults.h"
 #include "ShortcutDoubles.h"
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 #include "looks/AppearanceController.h"
 #include "models/SettingsRules.h"
 #include "services/capture/ScreenCaptureService.h"
@@ -350,6 +351,7 @@ void tst_SettingsView::unavailableRecognitionIsShown()
     QVERIFY(!shows(&view, reason));
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Qt::white);
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(reason));
     QCoro::waitFor(settings.library.addCapture(image, CaptureMode::entireScreen, std::nullopt,
                                                QDateTime(QDate(2026, 2, 3), QTime(9, 0), Qt::UTC)));
     QTRY_VERIFY(shows(&view, reason));
@@ -519,5 +521,5 @@ void tst_SettingsView::darkLookKeepsBoxesAndTheChosenSegmentVisible()
     QVERIFY2(difference(chosen, other) > 150, "the chosen segment looks like the others");
 }
 
-QTEST_MAIN(tst_SettingsView)
+GLIMPSEHOLD_TEST_MAIN(tst_SettingsView)
 #include "tst_settingsview.moc"

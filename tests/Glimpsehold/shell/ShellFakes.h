@@ -33,6 +33,8 @@ public:
         menu->addAction(u"Capture Screen"_qs);
         menu->addAction(u"Capture Window"_qs);
     }
+    bool hasPermission() const override { return true; }
+    bool requestPermission() override { return true; }
     bool capturing = false;
 
 private:

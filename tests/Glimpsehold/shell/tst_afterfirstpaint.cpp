@@ -1,5 +1,7 @@
 #include "shell/AfterFirstPaint.h"
 
+#include "TestMain.h"
+
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -79,5 +81,5 @@ void tst_AfterFirstPaint::goesWithItsOwner()
     QVERIFY(!ran);
 }
 
-QTEST_MAIN(tst_AfterFirstPaint)
+GLIMPSEHOLD_TEST_MAIN(tst_AfterFirstPaint)
 #include "tst_afterfirstpaint.moc"

@@ -3,6 +3,8 @@
 #include "platform/FileNames.h"
 #include "shell/FileDialogs.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -77,5 +79,5 @@ void tst_FileDialogs::chosenNamesReachTheirFiles()
     QCOMPARE(paths[2], plain);
 }
 
-QTEST_MAIN(tst_FileDialogs)
+GLIMPSEHOLD_TEST_MAIN(tst_FileDialogs)
 #include "tst_filedialogs.moc"

@@ -3,6 +3,8 @@
 
 #include "PrivateSessionBus.h"
 
+#include "TestMain.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -144,5 +146,5 @@ void tst_FileManager::aFailingFileManagerLeavesItToTheDefaultHandler()
     QCOMPARE(fileManager.calls.size(), 1);
 }
 
-QTEST_MAIN(tst_FileManager)
+GLIMPSEHOLD_TEST_MAIN(tst_FileManager)
 #include "tst_filemanager.moc"

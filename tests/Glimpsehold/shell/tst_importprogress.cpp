@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "persistence/PreferenceStore.h"
@@ -72,5 +73,5 @@ void tst_ImportProgress::wording()
     QCOMPARE(ImportProgressView::text({20, 20}), u"Importing image 20 of 20…"_qs);
 }
 
-QTEST_MAIN(tst_ImportProgress)
+GLIMPSEHOLD_TEST_MAIN(tst_ImportProgress)
 #include "tst_importprogress.moc"

@@ -7,6 +7,8 @@
 #include "shell/LibraryAppWindow.h"
 #include "shell/LibraryWindowController.h"
 
+#include "TestMain.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -205,7 +207,7 @@ int main(int argc, char *argv[])
         return runGlimpsehold(argc, argv, childStarted);
     QCoreApplication app(argc, argv);
     tst_Instance test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_instance_x11.moc"

@@ -2,6 +2,7 @@
 #include "shell/LibraryWindowController.h"
 
 #include "RawDefaults.h"
+#include "TestMain.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
@@ -186,5 +187,5 @@ void tst_LibraryWindow::ctrlKInsideALineEditOpensTheFinder()
     QCOMPARE(fixture.finds, 1);
 }
 
-QTEST_MAIN(tst_LibraryWindow)
+GLIMPSEHOLD_TEST_MAIN(tst_LibraryWindow)
 #include "tst_librarywindow_x11.moc"

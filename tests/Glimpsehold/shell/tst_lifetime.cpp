@@ -9,6 +9,7 @@
 #include "shell/LibraryWindowController.h"
 #include "shell/TrayPlace.h"
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -81,5 +82,5 @@ void tst_Lifetime::appIsBuiltUsedAndDestroyed()
     }
 }
 
-QTEST_MAIN(tst_Lifetime)
+GLIMPSEHOLD_TEST_MAIN(tst_Lifetime)
 #include "tst_lifetime.moc"

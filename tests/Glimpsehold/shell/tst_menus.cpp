@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "TestMain.h"
 
 #include "RawDefaults.h"
 #include "looks/AppearanceController.h"
@@ -411,5 +412,5 @@ void tst_Menus::imageDialogsOpenOnOneFilterOfEveryImageType()
     QCOMPARE(acceptLabel, prompt);
 }
 
-QTEST_MAIN(tst_Menus)
+GLIMPSEHOLD_TEST_MAIN(tst_Menus)
 #include "tst_menus.moc"

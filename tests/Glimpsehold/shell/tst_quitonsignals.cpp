@@ -1,5 +1,7 @@
 #include "shell/QuitOnSignals.h"
 
+#include "TestMain.h"
+
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <QTest>
@@ -54,5 +56,5 @@ void tst_QuitOnSignals::theNotifierGoesBeforeItsSocket()
     QCOMPARE(seen, QList<bool>{true});
 }
 
-QTEST_GUILESS_MAIN(tst_QuitOnSignals)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_QuitOnSignals)
 #include "tst_quitonsignals.moc"

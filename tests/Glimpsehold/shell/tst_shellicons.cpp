@@ -3,6 +3,8 @@
 #include "shell/ApplicationMain.h"
 #include "shell/ShellIcon.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
@@ -113,5 +115,5 @@ void tst_ShellIcons::theDesktopEntryMatchesTheWindowsAndShowsTheBrandMark()
     QCOMPARE(installed.readAll(), mark.readAll()); // one drawing everywhere
 }
 
-QTEST_MAIN(tst_ShellIcons)
+GLIMPSEHOLD_TEST_MAIN(tst_ShellIcons)
 #include "tst_shellicons.moc"

@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 #include "shell/SingleInstance.h"
 
+#include "TestMain.h"
+
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,5 +124,5 @@ void tst_SingleInstance::silentClientIsDroppedAfterTheTimeout()
     QCOMPARE(reopened.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_SingleInstance)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_SingleInstance)
 #include "tst_singleinstance.moc"

@@ -1,5 +1,6 @@
 #include "NamingDoubles.h"
 #include "ShellFakes.h"
+#include "TestMain.h"
 
 #include "RawDefaults.h"
 #include "SettingsRestart.h"
@@ -505,5 +506,5 @@ void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
     QCOMPARE(SettingsUserDefaults(test::restartedCopy(isolated)).boolean(u"recognizeText"_qs), false);
 }
 
-QTEST_MAIN(tst_Startup)
+GLIMPSEHOLD_TEST_MAIN(tst_Startup)
 #include "tst_startup.moc"

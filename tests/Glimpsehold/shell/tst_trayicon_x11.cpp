@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "platform/X11Connection.h"
 #include "shell/ApplicationMain.h"
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     configureApplication();
     tst_TrayIcon test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_trayicon_x11.moc"

@@ -6,6 +6,8 @@
 
 #include "X11TestDisplay.h"
 
+#include "TestMain.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -117,5 +119,5 @@ void tst_TrayBelowPanel::underAFullScreenWindowTheScreensTopEdgeStillOpensIt()
     QVERIFY(!tray->isCollapsed());
 }
 
-QTEST_MAIN(tst_TrayBelowPanel)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayBelowPanel)
 #include "tst_traybelowpanel_x11.moc"

@@ -3,6 +3,8 @@
 #include "tray/TrayContentView.h"
 #include "tray/TrayTile.h"
 
+#include "TestMain.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -136,5 +138,5 @@ void tst_TrayContent::aLongInboxMakesTilesOnlyNearTheView()
     QCOMPARE(content.tiles().last()->geometry(), TrayContentView::tileFrame(44, 436).toAlignedRect());
 }
 
-QTEST_MAIN(tst_TrayContent)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayContent)
 #include "tst_traycontent.moc"

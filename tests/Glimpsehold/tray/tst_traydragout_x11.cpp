@@ -2,6 +2,8 @@
 
 #include "tray/TrayTile.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -121,7 +123,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     tst_TrayDragOut test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_traydragout_x11.moc"

@@ -5,6 +5,8 @@
 #include "tray/TrayDisplayPanelController.h"
 #include "tray/TrayPanelWindow.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -75,5 +77,5 @@ void tst_TrayFades::onlyTheLatestShowOrHideDecides()
     QCOMPARE(window.windowOpacity(), 1.0);
 }
 
-QTEST_MAIN(tst_TrayFades)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayFades)
 #include "tst_trayfades_x11.moc"

@@ -10,6 +10,8 @@
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayTile.h"
 
+#include "TestMain.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -382,5 +384,5 @@ void tst_TrayFocus::alertOfTheOpenTrayOpensBesideIt()
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(alert));
 }
 
-QTEST_MAIN(tst_TrayFocus)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayFocus)
 #include "tst_trayfocus_x11.moc"

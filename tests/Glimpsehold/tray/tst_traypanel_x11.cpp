@@ -8,6 +8,8 @@
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayTile.h"
 
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -301,5 +303,5 @@ void tst_TrayPanel::sideEdgesSetTheWidthAndTheContentTheHeight()
     QCOMPARE(top.window().height(), before.height());
 }
 
-QTEST_MAIN(tst_TrayPanel)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayPanel)
 #include "tst_traypanel_x11.moc"

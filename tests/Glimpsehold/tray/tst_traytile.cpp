@@ -6,6 +6,8 @@
 #include "tray/TrayDragPreview.h"
 #include "tray/TrayTile.h"
 
+#include "TestMain.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -259,5 +261,5 @@ void tst_TrayTile::narrowTileCutsTheKindButNotTheTime()
     QCOMPARE(tile.shownDetail(), detail);
 }
 
-QTEST_MAIN(tst_TrayTile)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayTile)
 #include "tst_traytile.moc"

@@ -1,5 +1,6 @@
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "services/tray/TrayPresentation.h"
@@ -456,5 +457,5 @@ void tst_TrayViews::newCapturesPulseTheFloatingIsland()
     QVERIFY(!root.view->isCapturePulsing());
 }
 
-QTEST_MAIN(tst_TrayViews)
+GLIMPSEHOLD_TEST_MAIN(tst_TrayViews)
 #include "tst_trayviews.moc"

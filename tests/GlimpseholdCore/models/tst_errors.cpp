@@ -1,5 +1,7 @@
 #include "models/GlimpseholdError.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -68,5 +70,5 @@ void tst_Errors::presentableErrorsAreDistinct()
     QVERIFY(a == a);
 }
 
-QTEST_GUILESS_MAIN(tst_Errors)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Errors)
 #include "tst_errors.moc"

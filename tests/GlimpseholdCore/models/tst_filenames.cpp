@@ -3,6 +3,8 @@
 #include "models/GlimpseholdError.h"
 #include "models/PathNames.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -222,5 +224,5 @@ void tst_Filenames::parentFolder()
     QCOMPARE(PathNames::parentFolder(path), folder);
 }
 
-QTEST_GUILESS_MAIN(tst_Filenames)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Filenames)
 #include "tst_filenames.moc"

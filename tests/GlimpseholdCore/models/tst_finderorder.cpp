@@ -1,5 +1,7 @@
 #include "models/FinderOrder.h"
 
+#include "TestMain.h"
+
 #include <QLocale>
 #include <QTest>
 
@@ -64,5 +66,5 @@ void tst_FinderOrder::compare()
     QCOMPARE(signOf(backward), -sign);
 }
 
-QTEST_GUILESS_MAIN(tst_FinderOrder)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FinderOrder)
 #include "tst_finderorder.moc"

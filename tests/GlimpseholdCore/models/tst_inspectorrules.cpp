@@ -1,5 +1,7 @@
 #include "models/InspectorRules.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -164,5 +166,5 @@ void tst_InspectorRules::capturedReadsMonthDayYearHourAndMinute()
     QCOMPARE(InspectorRules::capturedText(createdAt, QLocale::c()), u"Dec 16, 2026 at 15:07"_qs);
 }
 
-QTEST_GUILESS_MAIN(tst_InspectorRules)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_InspectorRules)
 #include "tst_inspectorrules.moc"

@@ -4,6 +4,7 @@
 #include "persistence/LibraryCodingError.h"
 
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -22,7 +23,7 @@ private slots:
     void namesCoverEightyTwoKeysButNoModifierKey();
     void eventFlags_data();
     void eventFlags();
-    void carbonFlagsIgnoreUnknownBits();
+    void unknownModifierBitsShowNothing();
     void setOperations();
     void jsonRoundTrip_data();
     void jsonRoundTrip();
@@ -38,7 +39,6 @@ void tst_KeyCombo::defaultCapture()
     QCOMPARE(combo.modifiers.rawValue, 13u);
     QCOMPARE(combo.displayString(), u"⌃⌥⌘S"_qs);
     QCOMPARE(combo.label(), u"Ctrl+Alt+Super+S"_qs);
-    QCOMPARE(combo.modifiers.carbonFlags(), 6400u);
 }
 
 void tst_KeyCombo::text_data()
@@ -117,11 +117,10 @@ void tst_KeyCombo::eventFlags()
     QCOMPARE(M::fromEventFlags(flags).rawValue, modifiers);
 }
 
-void tst_KeyCombo::carbonFlagsIgnoreUnknownBits()
+void tst_KeyCombo::unknownModifierBitsShowNothing()
 {
-    QCOMPARE(M(15).carbonFlags(), 0x1B00u);
-    QCOMPARE(M(29).carbonFlags(), M(13).carbonFlags());
     QCOMPARE(M(16).symbols(), QString());
+    QCOMPARE(M(29).symbols(), M(13).symbols());
 }
 
 void tst_KeyCombo::setOperations()
@@ -183,5 +182,5 @@ void tst_KeyCombo::jsonRefused()
                              fromJson<KeyCombo>(QJsonDocument::fromJson(json).object()));
 }
 
-QTEST_GUILESS_MAIN(tst_KeyCombo)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_KeyCombo)
 #include "tst_keycombo.moc"

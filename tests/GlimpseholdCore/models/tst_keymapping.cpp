@@ -2,6 +2,7 @@
 #include "models/KeyMapping.h"
 
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -130,5 +131,5 @@ void tst_KeyMapping::qtKeys()
     QCOMPARE(KeyMapping::combo(qtKey, qtModifiers), combo);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyMapping)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_KeyMapping)
 #include "tst_keymapping.moc"

@@ -1,5 +1,7 @@
 #include "models/NamingQueue.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -113,5 +115,5 @@ void tst_NamingQueue::equalityCountsPendingOrder()
     QVERIFY(!(queueOf({A, B}) == queueOf({B, A})));
 }
 
-QTEST_GUILESS_MAIN(tst_NamingQueue)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_NamingQueue)
 #include "tst_namingqueue.moc"

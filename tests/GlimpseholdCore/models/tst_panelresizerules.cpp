@@ -1,5 +1,7 @@
 #include "models/PanelResizeRules.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 #include <limits>
@@ -75,5 +77,5 @@ void tst_PanelResizeRules::accessibleValueReadsTheWidthShown()
     QCOMPARE(PanelResizeRules::accessibleValue(std::numeric_limits<double>::quiet_NaN()), u"300 points"_qs);
 }
 
-QTEST_GUILESS_MAIN(tst_PanelResizeRules)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_PanelResizeRules)
 #include "tst_panelresizerules.moc"

@@ -4,6 +4,8 @@
 #include "persistence/RecordCoding.h"
 #include "persistence/LibraryCodingError.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -425,5 +427,5 @@ void tst_Records::changesAreReplayedOntoANewerList()
     QCOMPARE(RecordChanges::replayed(before, before, {c}), QList<ScreenshotRecord>{c});
 }
 
-QTEST_GUILESS_MAIN(tst_Records)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Records)
 #include "tst_records.moc"

@@ -1,5 +1,7 @@
 #include "models/SavedGroupExpansion.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -96,5 +98,5 @@ void tst_SavedGroupExpansion::keepOnlyDropsVanishedFolders()
     QCOMPARE(expansion.storage(), u"/p/Beta"_qs);
 }
 
-QTEST_GUILESS_MAIN(tst_SavedGroupExpansion)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_SavedGroupExpansion)
 #include "tst_savedgroupexpansion.moc"

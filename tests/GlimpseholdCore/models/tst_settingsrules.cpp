@@ -3,6 +3,7 @@
 #include "models/ThemePickerRules.h"
 
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -202,5 +203,5 @@ void tst_SettingsRules::previewColoursComeFromThePalette()
                                               SystemColors::accent(), SystemColors::label()}));
 }
 
-QTEST_GUILESS_MAIN(tst_SettingsRules)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_SettingsRules)
 #include "tst_settingsrules.moc"

@@ -1,6 +1,8 @@
 #include "models/Theme.h"
 #include "models/TrayStyle.h" // one Spring for the theme and the tray
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -133,5 +135,5 @@ void tst_ThemeTokens::hoverAnimationEasesOut()
     QCOMPARE(motion.easing.valueForProgress(1), 1.0);
 }
 
-QTEST_GUILESS_MAIN(tst_ThemeTokens)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ThemeTokens)
 #include "tst_themeTokens.moc"

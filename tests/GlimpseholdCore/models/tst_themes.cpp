@@ -2,6 +2,8 @@
 #include "models/AppearanceRules.h"
 #include "models/ThemeContrast.h"
 
+#include "TestMain.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -170,5 +172,5 @@ void tst_Themes::desktopScheme()
     QCOMPARE(AppearanceRules::desktopScheme(portal, gnome), scheme);
 }
 
-QTEST_GUILESS_MAIN(tst_Themes)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Themes)
 #include "tst_themes.moc"

@@ -1,5 +1,7 @@
 #include "models/TrayGestures.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -73,5 +75,5 @@ void tst_TrayGestures::menuActsOnTheSelectionOnlyFromASelectedTile()
     QCOMPARE(menuTargets({}, a), std::optional(QList{a}));
 }
 
-QTEST_GUILESS_MAIN(tst_TrayGestures)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrayGestures)
 #include "tst_traygestures.moc"

@@ -1,5 +1,7 @@
 #include "models/TraySelection.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -132,5 +134,5 @@ void tst_TraySelection::ctrlStandsInForCommand()
     QCOMPARE(TraySelection::modifier(keys), modifier);
 }
 
-QTEST_GUILESS_MAIN(tst_TraySelection)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TraySelection)
 #include "tst_trayselection.moc"

@@ -3,6 +3,8 @@
 #include "models/TrayRootRules.h"
 #include "models/TraySaveFormRules.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -238,5 +240,5 @@ void tst_TrayViewRules::onlyNewCapturesPulseTheIsland()
     QVERIFY(!TrayRootRules::pulses(false, {a}, {b, a})); // attached trays
 }
 
-QTEST_GUILESS_MAIN(tst_TrayViewRules)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrayViewRules)
 #include "tst_trayviewrules.moc"

@@ -1,5 +1,7 @@
 #include "models/WorkArea.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -142,5 +144,5 @@ void tst_WorkArea::strutValues()
     QCOMPARE(full->bottomEndX, 1919);
 }
 
-QTEST_GUILESS_MAIN(tst_WorkArea)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_WorkArea)
 #include "tst_workarea.moc"

@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -68,5 +70,5 @@ void tst_DesktopEntry::installedEntryValidatesForAnAwkwardPath()
     QVERIFY(QFile::exists(home.filePath(u"data/icons/hicolor/scalable/apps/glimpsehold.svg"_qs)));
 }
 
-QTEST_GUILESS_MAIN(tst_DesktopEntry)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_DesktopEntry)
 #include "tst_desktopentry.moc"

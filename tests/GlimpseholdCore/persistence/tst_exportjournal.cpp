@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -170,5 +171,5 @@ void tst_ExportJournal::seedCorpus()
     QCOMPARE(ExportJournal::decode(ExportJournal::encode(entries)), entries);
 }
 
-QTEST_GUILESS_MAIN(tst_ExportJournal)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ExportJournal)
 #include "tst_exportjournal.moc"

@@ -11,6 +11,7 @@
 
 #include "SmallFileSystem.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -224,5 +225,5 @@ void tst_FullDisk::failingWritesLeaveEveryFileWhole()
     QVERIFY(readFile(under.filePath()).contains("Version 3"));
 }
 
-QTEST_GUILESS_MAIN(tst_FullDisk)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FullDisk)
 #include "tst_fulldisk.moc"

@@ -1,6 +1,8 @@
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryCodingError.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -357,5 +359,5 @@ void tst_LibraryCoding::errorsNameTheMember()
     QCOMPARE(codingFailure([] { (void)readMember<JsonObject>("[]"); }), u"“v” is not an object."_qs);
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryCoding)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryCoding)
 #include "tst_librarycoding.moc"

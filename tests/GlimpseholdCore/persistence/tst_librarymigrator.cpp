@@ -1,5 +1,7 @@
 #include "persistence/LibraryMigrator.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QTest>
 
@@ -103,5 +105,5 @@ void tst_LibraryMigrator::readsEveryVersionAsTheCurrentOne()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryMigrator)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryMigrator)
 #include "tst_librarymigrator.moc"

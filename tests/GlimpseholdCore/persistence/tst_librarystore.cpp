@@ -3,6 +3,8 @@
 #include "persistence/LibraryFileError.h"
 #include "persistence/LibraryStore.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -521,5 +523,5 @@ void tst_LibraryStore::aPrereadOnlyStandsInForTheFileAsItIsAtLoad()
     QVERIFY(!QFileInfo::exists(library.path(u"library.json"_qs)));
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryStore)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryStore)
 #include "tst_librarystore.moc"

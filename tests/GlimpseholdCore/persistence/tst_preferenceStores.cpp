@@ -3,6 +3,7 @@
 #include "platform/SettingsUserDefaults.h"
 
 #include "SettingsRestart.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -409,5 +410,5 @@ void tst_PreferenceStores::traySurvivesARestart()
     QCOMPARE(PreferenceStore(std::make_shared<SettingsUserDefaults>(copy)).trayPreferences(), saved);
 }
 
-QTEST_GUILESS_MAIN(tst_PreferenceStores)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_PreferenceStores)
 #include "tst_preferenceStores.moc"

@@ -4,6 +4,7 @@
 #include "persistence/LibraryFileError.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,6 +268,7 @@ void tst_TextIndex::writerFlushesAtQuitAndSurvivesFailures()
         QVERIFY(QFile::remove(store.file()));
         QVERIFY(QDir(dir.path()).mkdir(u"text-index.json"_qs));
         writer.save({{second, doneEntry(second, noon)}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"text-index.json” could not be written. Is a directory"_qs));
         writer.flush();
         QVERIFY(QDir(dir.path()).rmdir(u"text-index.json"_qs));
         writer.save({{second, doneEntry(second, noon)}});
@@ -294,5 +296,5 @@ void tst_TextIndex::writerSurvivesAnUnexpectedException()
     QCOMPARE(writes, 2);
 }
 
-QTEST_GUILESS_MAIN(tst_TextIndex)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TextIndex)
 #include "tst_textindex.moc"

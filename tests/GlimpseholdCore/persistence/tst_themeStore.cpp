@@ -1,6 +1,8 @@
 #include "persistence/PreferenceStore.h"
 #include "platform/MemoryUserDefaults.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -49,5 +51,5 @@ void tst_ThemeStore::storesEveryThemeByName()
                                  u"espresso"_qs, u"plum"_qs, u"midnight"_qs, u"graphite"_qs, u"ember"_qs, u"tide"_qs}));
 }
 
-QTEST_GUILESS_MAIN(tst_ThemeStore)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ThemeStore)
 #include "tst_themeStore.moc"

@@ -1,5 +1,7 @@
 #include "platform/DesktopEntries.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -79,5 +81,5 @@ void tst_DesktopEntries::nameInTheUsersLanguage()
              (DesktopEntry{u"fixture-viewer.desktop"_qs, u"Musterbetrachter"_qs}));
 }
 
-QTEST_GUILESS_MAIN(tst_DesktopEntries)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_DesktopEntries)
 #include "tst_desktopentries.moc"

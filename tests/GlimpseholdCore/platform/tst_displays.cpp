@@ -1,6 +1,8 @@
 #include "platform/DisplayIdentity.h"
 #include "platform/X11Coordinates.h"
 
+#include "TestMain.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -97,5 +99,5 @@ void tst_Displays::screenOfANativeRectangle()
              QRect(10, 20, 100, 100));
 }
 
-QTEST_MAIN(tst_Displays)
+GLIMPSEHOLD_TEST_MAIN(tst_Displays)
 #include "tst_displays.moc"

@@ -1,5 +1,7 @@
 #include "platform/FileBookmark.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -137,5 +139,5 @@ void tst_FileBookmark::damagedBytesResolveToNothing()
     QCOMPARE(FileBookmark::resolve(bytes), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(tst_FileBookmark)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FileBookmark)
 #include "tst_filebookmark.moc"

@@ -1,5 +1,7 @@
 #include "platform/FileNames.h"
 
+#include "TestMain.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,5 +82,5 @@ void tst_FileNameBytes::lossyPathsFindTheirFile()
     QCOMPARE(FileNames::matchingOnDisk(missing), missing);
 }
 
-QTEST_GUILESS_MAIN(tst_FileNameBytes)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FileNameBytes)
 #include "tst_filenamebytes.moc"

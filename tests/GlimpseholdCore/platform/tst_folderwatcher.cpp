@@ -1,5 +1,7 @@
 #include "platform/FolderWatcher.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -158,5 +160,5 @@ void tst_FolderWatcher::whatInotifyHoldsIsHandedOverOnRequest()
     QVERIFY(watcher.takePending().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_FolderWatcher)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FolderWatcher)
 #include "tst_folderwatcher.moc"

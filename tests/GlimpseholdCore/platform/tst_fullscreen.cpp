@@ -1,5 +1,7 @@
 #include "platform/X11FullScreen.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -41,5 +43,5 @@ void tst_FullScreen::onlyAShownFullScreenWindowOverTheScreenCovers()
     QCOMPARE(X11FullScreen::covers({window}, QRect(0, 0, 1920, 1080)), covers);
 }
 
-QTEST_GUILESS_MAIN(tst_FullScreen)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FullScreen)
 #include "tst_fullscreen.moc"

@@ -1,6 +1,8 @@
 #include "models/ShortcutProblem.h"
 #include "platform/X11GlobalHotKey.h"
 
+#include "TestMain.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -300,6 +302,7 @@ void tst_GlobalHotKeyX11::reportsAGrabLostToAKeyboardChange()
     const xcb_keycode_t taken = m_other->unusedKeycode();
     QVERIFY(taken != 0);
     QVERIFY(m_other->grab(taken, defaultState));
+    QTest::ignoreMessage(QtWarningMsg, "Could not register Ctrl+Alt+Super+S again after a keyboard change: inUseByAnotherApp");
     m_other->moveKey(m_s, taken);
 
     QTRY_VERIFY(lost.has_value());
@@ -307,5 +310,5 @@ void tst_GlobalHotKeyX11::reportsAGrabLostToAKeyboardChange()
     QCOMPARE(m_hotKey->registered(), std::nullopt);
 }
 
-QTEST_MAIN(tst_GlobalHotKeyX11)
+GLIMPSEHOLD_TEST_MAIN(tst_GlobalHotKeyX11)
 #include "tst_globalhotkey_x11.moc"

@@ -1,6 +1,8 @@
 #include "platform/X11Connection.h"
 #include "platform/X11WindowList.h"
 
+#include "TestMain.h"
+
 #include <QCoreApplication>
 #include <QTest>
 
@@ -35,5 +37,5 @@ void tst_PrivateDisplay::theXServerIsTheTestsOwn()
     QCOMPARE(others, 0);
 }
 
-QTEST_GUILESS_MAIN(tst_PrivateDisplay)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_PrivateDisplay)
 #include "tst_privatedisplay_x11.moc"

@@ -1,6 +1,7 @@
 #include "platform/RegularFile.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -52,5 +53,5 @@ void tst_RegularFile::onlyRegularFilesAreRead()
     QCOMPARE(RegularFile::contents(path), expectedError == 0 ? std::optional(QByteArray("hello")) : std::nullopt);
 }
 
-QTEST_APPLESS_MAIN(tst_RegularFile)
+GLIMPSEHOLD_TEST_APPLESS_MAIN(tst_RegularFile)
 #include "tst_regularfile.moc"

@@ -2,6 +2,7 @@
 #include "models/GlimpseholdError.h"
 #include "services/app/Detached.h"
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -130,5 +131,5 @@ void tst_Scheduling::runRethrowsWhatTheTaskThrew()
     QVERIFY_THROWS_EXCEPTION(GlimpseholdError, test::run(failing()));
 }
 
-QTEST_GUILESS_MAIN(tst_Scheduling)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Scheduling)
 #include "tst_scheduling.moc"

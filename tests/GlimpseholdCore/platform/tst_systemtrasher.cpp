@@ -1,5 +1,7 @@
 #include "platform/SystemTrasher.h"
 
+#include "TestMain.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -83,7 +85,7 @@ int main(int argc, char **argv)
     qunsetenv("XDG_DATA_HOME");
     QCoreApplication application(argc, argv);
     tst_SystemTrasher test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_systemtrasher.moc"

@@ -1,5 +1,7 @@
 #include "platform/TemporaryNames.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -48,5 +50,5 @@ void tst_TemporaryNames::onlyOurShapeMatches()
     QCOMPARE(TemporaryNames::matches(name, prefix), matches);
 }
 
-QTEST_GUILESS_MAIN(tst_TemporaryNames)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TemporaryNames)
 #include "tst_temporarynames.moc"

@@ -1,5 +1,7 @@
 #include "platform/TrashedFiles.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -195,5 +197,5 @@ void tst_TrashedFiles::putBackNeverReplacesAndLeavesNoInfo()
     QCOMPARE(QDir(home.path + u"/info"_qs).entryList(QDir::Files), QStringList{u"Report.2.png.trashinfo"_qs});
 }
 
-QTEST_GUILESS_MAIN(tst_TrashedFiles)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrashedFiles)
 #include "tst_trashedfiles.moc"

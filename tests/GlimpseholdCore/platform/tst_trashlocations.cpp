@@ -1,5 +1,7 @@
 #include "platform/TrashLocations.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -53,5 +55,5 @@ void tst_TrashLocations::pathsInsideATrash()
     QCOMPARE(TrashLocations::isInTrash(path, u"/home/ann/.local/share/Trash"_qs, 1000), inTrash);
 }
 
-QTEST_GUILESS_MAIN(tst_TrashLocations)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrashLocations)
 #include "tst_trashlocations.moc"

@@ -4,11 +4,13 @@
 #include "platform/SettingsUserDefaults.h"
 
 #include "SettingsRestart.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -372,6 +374,7 @@ void tst_UserDefaults::failedWriteDoesNotCrash()
     const QString path = folder.filePath(u"suite.json"_qs);
     QVERIFY(QDir().mkpath(path));
     SettingsUserDefaults defaults(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Settings not saved to .*Is a directory"_qs));
     defaults.set(u"trayVisible"_qs, true);
     defaults.remove(u"trayFrame"_qs);
     QVERIFY(QFileInfo(path).isDir());
@@ -397,5 +400,5 @@ void tst_UserDefaults::suitesAreFilesOfTheirOwnInTheConfigFolder()
     QCOMPARE(SettingsUserDefaults::suite(u"local.glimpsehold.native.isolated"_qs)->boolean(u"trayVisible"_qs), true);
 }
 
-QTEST_GUILESS_MAIN(tst_UserDefaults)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_UserDefaults)
 #include "tst_userDefaults.moc"

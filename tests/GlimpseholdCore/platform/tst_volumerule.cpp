@@ -1,5 +1,7 @@
 #include "platform/VolumeRule.h"
 
+#include "TestMain.h"
+
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,5 +137,5 @@ void tst_VolumeRule::kindsOfFileSystemSearched()
     QCOMPARE(VolumeRule::mountHolding(u"/home/ann"_qs, {}), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(tst_VolumeRule)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_VolumeRule)
 #include "tst_volumerule.moc"

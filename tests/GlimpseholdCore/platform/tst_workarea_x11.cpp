@@ -4,6 +4,8 @@
 
 #include "X11TestDisplay.h"
 
+#include "TestMain.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -81,5 +83,5 @@ void tst_WorkAreaX11::panelsAreFollowedAsTheyComeMoveAndGo()
     QTRY_VERIFY(!told.isEmpty());
 }
 
-QTEST_MAIN(tst_WorkAreaX11)
+GLIMPSEHOLD_TEST_MAIN(tst_WorkAreaX11)
 #include "tst_workarea_x11.moc"

@@ -1,5 +1,7 @@
 #include "services/app/AppRouter.h"
 
+#include "TestMain.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -79,5 +81,5 @@ void tst_AppRouter::equalValuesNotifyNobody()
     QCOMPARE(reveals.count(), 2);
 }
 
-QTEST_GUILESS_MAIN(tst_AppRouter)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_AppRouter)
 #include "tst_approuter.moc"

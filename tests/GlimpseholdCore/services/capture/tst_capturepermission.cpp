@@ -1,7 +1,9 @@
+#include "platform/X11ScreenCaptureService.h"
 #include "services/capture/ScreenCapturePermissionPrompt.h"
 #include "services/capture/ScreenCaptureService.h"
 
 #include "RawDefaults.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -10,6 +12,13 @@ using namespace glimpsehold;
 namespace {
 
 const QString key = u"didRequestScreenCapturePermission"_qs;
+
+// A system that never lets the screen be read.
+class RefusingService final : public ScreenCaptureService {
+public:
+    bool hasPermission() const override { return false; }
+    QCoro::Task<QImage> capture(CaptureTarget) override { co_return QImage(); }
+};
 
 } // namespace
 
@@ -20,6 +29,7 @@ private slots:
     void theSystemIsAskedOnlyOnce();
     void aStoredValueOtherThanTrueIsNotARequest();
     void theServiceAsksNothingOnX11();
+    void aRefusingServiceIsAskedOnce();
     void privacyLink();
     void platformFailures_data();
     void platformFailures();
@@ -72,9 +82,19 @@ void tst_CapturePermission::aStoredValueOtherThanTrueIsNotARequest()
 void tst_CapturePermission::theServiceAsksNothingOnX11()
 {
     test::RawDefaults defaults;
-    QVERIFY(ScreenCaptureService::hasPermission());
-    QVERIFY(ScreenCaptureService::requestPermission(defaults));
+    X11ScreenCaptureService service;
+    QVERIFY(service.hasPermission());
+    QVERIFY(service.requestPermission(defaults));
     QVERIFY(defaults.values.isEmpty());
+}
+
+void tst_CapturePermission::aRefusingServiceIsAskedOnce()
+{
+    test::RawDefaults defaults;
+    RefusingService service;
+    QVERIFY(!service.requestPermission(defaults));
+    QCOMPARE(defaults.values.value(key), QVariant(true));
+    QVERIFY(!service.requestPermission(defaults));
 }
 
 void tst_CapturePermission::privacyLink()
@@ -103,5 +123,5 @@ void tst_CapturePermission::platformFailures()
     QCOMPARE(ScreenCaptureService::translate(PlatformCaptureError(declined, u"X error 8."_qs), permission), error);
 }
 
-QTEST_GUILESS_MAIN(tst_CapturePermission)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_CapturePermission)
 #include "tst_capturepermission.moc"

@@ -1,6 +1,8 @@
 #include "models/KeyCodes.h"
 #include "services/capture/ChooserKeys.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -76,5 +78,5 @@ void tst_ChooserKeys::action()
     QCOMPARE(ChooserKeys::action(characters, keyCode, modifiers, isRepeat), expected);
 }
 
-QTEST_GUILESS_MAIN(tst_ChooserKeys)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ChooserKeys)
 #include "tst_chooserkeys.moc"

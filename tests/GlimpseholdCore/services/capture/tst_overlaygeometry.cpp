@@ -1,5 +1,7 @@
 #include "services/capture/OverlayGeometry.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -132,5 +134,5 @@ void tst_OverlayGeometry::displayWithLargestOverlap()
     QCOMPARE(OverlayGeometry::displayWithLargestOverlap(frame, screens), display);
 }
 
-QTEST_GUILESS_MAIN(tst_OverlayGeometry)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_OverlayGeometry)
 #include "tst_overlaygeometry.moc"

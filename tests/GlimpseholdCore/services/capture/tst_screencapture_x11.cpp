@@ -1,5 +1,6 @@
-#include "X11TestDisplay.h"
+#include "TestMain.h"
 #include "TestSupport.h"
+#include "X11TestDisplay.h"
 #include "platform/Clock.h"
 #include "platform/DisplayIdentity.h"
 #include "platform/X11CaptureExclusion.h"
@@ -467,7 +468,7 @@ int main(int argc, char **argv)
     qputenv("QT_SCALE_FACTOR", "2");
     QGuiApplication app(argc, argv);
     tst_ScreenCapture test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_screencapture_x11.moc"

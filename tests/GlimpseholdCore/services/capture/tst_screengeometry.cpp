@@ -2,6 +2,8 @@
 #include "services/capture/ScreenCaptureService.h"
 #include "services/capture/ScreenGeometry.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -127,5 +129,5 @@ void tst_ScreenGeometry::captureTargetEquality()
     QCOMPARE(CaptureTarget::window(7).displayID(), 0u);
 }
 
-QTEST_GUILESS_MAIN(tst_ScreenGeometry)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ScreenGeometry)
 #include "tst_screengeometry.moc"

@@ -1,6 +1,8 @@
 #include "platform/ProcessInfo.h"
 #include "services/capture/SourceAppTracker.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -153,5 +155,5 @@ void tst_SourceAppTracker::startTimeFromStat()
     QCOMPARE(parsed ? qint64(*parsed) : -1, start);
 }
 
-QTEST_GUILESS_MAIN(tst_SourceAppTracker)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_SourceAppTracker)
 #include "tst_sourceapptracker.moc"

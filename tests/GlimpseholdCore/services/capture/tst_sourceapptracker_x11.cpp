@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "X11TestDisplay.h"
 #include "platform/X11RunningApplications.h"
 #include "services/capture/SourceAppTracker.h"
@@ -117,7 +118,7 @@ int main(int argc, char **argv)
     qputenv("LANGUAGE", "en");
     QGuiApplication app(argc, argv);
     tst_SourceAppTrackerX11 test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_sourceapptracker_x11.moc"

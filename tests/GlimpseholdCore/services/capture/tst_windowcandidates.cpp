@@ -1,5 +1,7 @@
 #include "services/capture/WindowCandidates.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -119,5 +121,5 @@ void tst_WindowCandidates::framesAreInPoints()
     QCOMPARE(candidates[1].frame, QRectF(2020, 50, 400, 300));
 }
 
-QTEST_GUILESS_MAIN(tst_WindowCandidates)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_WindowCandidates)
 #include "tst_windowcandidates.moc"

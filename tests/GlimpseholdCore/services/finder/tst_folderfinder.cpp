@@ -1,4 +1,5 @@
 #include "SavedFolders.h"
+#include "TestMain.h"
 
 #include "services/finder/FolderFinderKeys.h"
 #include "services/finder/FolderFinderListModel.h"
@@ -356,5 +357,5 @@ void tst_FolderFinder::rowsShowTheFolder()
     QCOMPARE(images.first(), fixture.model->originalURL(groups.first().records.first()));
 }
 
-QTEST_GUILESS_MAIN(tst_FolderFinder)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_FolderFinder)
 #include "tst_folderfinder.moc"

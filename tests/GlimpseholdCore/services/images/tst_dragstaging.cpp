@@ -2,6 +2,7 @@
 #include "services/images/DragStaging.h"
 
 #include "ImageFixtures.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -222,5 +223,5 @@ void tst_DragStaging::defaultRootIsNeverTheSharedTmp()
         qputenv("XDG_RUNTIME_DIR", saved);
 }
 
-QTEST_GUILESS_MAIN(tst_DragStaging)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_DragStaging)
 #include "tst_dragstaging.moc"

@@ -11,6 +11,7 @@
 #include "platform/SystemErrors.h"
 
 #include "ImageFixtures.h"
+#include "TestMain.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -310,6 +311,8 @@ void tst_ImageFiles::importOpensAnyFileName()
         QVERIFY(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size());
         ::close(fd);
     }
+    // QTemporaryDir cannot remove a name that is no UTF-8.
+    const auto removeName = qScopeGuard([&name] { ::unlink(name.constData()); });
     const ImageImportService importer{LibraryDirectory(library.path())};
     const ScreenshotRecord record = importer.importImage(FileNames::decoded(name));
     QCOMPARE(record.name, u"Caf\uFFFD \uFFFD"_qs); // as a person reads it
@@ -482,5 +485,5 @@ void tst_ImageFiles::clipboardRefusesWhatIsNoImage()
     QCOMPARE(clipboard.text(), u"kept"_qs);
 }
 
-QTEST_MAIN(tst_ImageFiles)
+GLIMPSEHOLD_TEST_MAIN(tst_ImageFiles)
 #include "tst_imagefiles.moc"

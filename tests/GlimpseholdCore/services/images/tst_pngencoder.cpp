@@ -1,5 +1,7 @@
 #include "services/images/PNGEncoder.h"
 
+#include "TestMain.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
@@ -261,5 +263,5 @@ void tst_PngEncoder::keptStateIsGivenBackAndMadeAgain()
     QVERIFY(PNGEncoder::keepsMemory());
 }
 
-QTEST_MAIN(tst_PngEncoder)
+GLIMPSEHOLD_TEST_MAIN(tst_PngEncoder)
 #include "tst_pngencoder.moc"

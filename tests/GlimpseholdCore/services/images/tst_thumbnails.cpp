@@ -3,6 +3,7 @@
 #include "services/images/ThumbnailLoader.h"
 
 #include "ImageFixtures.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -153,5 +154,5 @@ void tst_Thumbnails::an8KScreenshotStillDecodes()
     QCOMPARE(small->size(), QSize(256, 135));
 }
 
-QTEST_GUILESS_MAIN(tst_Thumbnails)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Thumbnails)
 #include "tst_thumbnails.moc"

@@ -5,6 +5,7 @@
 // would, and a new model over the same folder is the next launch.
 
 #include "RemovalFixture.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "services/app/Detached.h"
@@ -328,5 +329,5 @@ void tst_CrashPoints::importKeepsTheNamesOfWhatItCopiedBefore()
     QVERIFY(crashes > 3);
 }
 
-QTEST_GUILESS_MAIN(tst_CrashPoints)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_CrashPoints)
 #include "tst_crashpoints.moc"

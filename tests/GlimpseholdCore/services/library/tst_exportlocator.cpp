@@ -4,6 +4,8 @@
 #include "platform/FileBookmark.h"
 #include "platform/MountTable.h"
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -263,5 +265,5 @@ void tst_ExportLocator::lostFileIsFoundOrKnownTrashedOnlyOnEvidence()
         QCOMPARE(result.found.value(lost.id), top + u"/Elsewhere/2026/March/Report.png"_qs);
 }
 
-QTEST_GUILESS_MAIN(tst_ExportLocator)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ExportLocator)
 #include "tst_exportlocator.moc"

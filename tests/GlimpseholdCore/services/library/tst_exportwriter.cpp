@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -401,5 +402,5 @@ void tst_ExportWriter::digests()
     QCOMPARE(ExportWriter::sha256OfFile(pipe), std::nullopt); // returns: no writer is waited for
 }
 
-QTEST_GUILESS_MAIN(tst_ExportWriter)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ExportWriter)
 #include "tst_exportwriter.moc"

@@ -1,5 +1,6 @@
 #include "FakeMountTable.h"
 #include "RemovalFixture.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "platform/FolderWatcher.h"

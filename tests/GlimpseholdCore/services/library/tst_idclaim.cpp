@@ -1,5 +1,7 @@
 #include "services/library/IDClaim.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 #include <stdexcept>
@@ -55,5 +57,5 @@ void tst_IDClaim::claimsOnManyLetGoInTheirOrder()
     QCOMPARE(ids, QSet<QUuid>{heldBefore}); // left to whoever claimed it first
 }
 
-QTEST_GUILESS_MAIN(tst_IDClaim)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_IDClaim)
 #include "tst_idclaim.moc"

@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "ModelChecks.h"
+#include "TestMain.h"
 
 #include "TestSupport.h"
 
@@ -511,5 +512,5 @@ void tst_LibraryIntake::draftsAreWrittenOnceTypingPauses()
     QCOMPARE(model.record(b.id)->name, u"Other"_qs);
 }
 
-QTEST_MAIN(tst_LibraryIntake)
+GLIMPSEHOLD_TEST_MAIN(tst_LibraryIntake)
 #include "tst_libraryintake.moc"

@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "ModelChecks.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "services/library/LibraryItemModel.h"
@@ -127,5 +128,5 @@ void tst_LibraryItemModel::rowsShowTheRecord()
     QCOMPARE(inbox.row(library.uuid(9)), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryItemModel)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryItemModel)
 #include "tst_libraryitemmodel.moc"

@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "ModelChecks.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "models/CaptureNumbering.h"
@@ -578,5 +579,5 @@ void tst_LibraryModel::everySubscriberHearsWhichRecordsChanged()
     QVERIFY(added.isEmpty() && removed.isEmpty() && updated.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryModel)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryModel)
 #include "tst_librarymodel.moc"

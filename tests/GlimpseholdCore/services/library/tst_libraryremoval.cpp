@@ -1,4 +1,5 @@
 #include "RemovalFixture.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -548,5 +549,5 @@ void tst_LibraryRemoval::readOnlyLibraryRemovesAndRecoversNothing()
     QVERIFY(removal.trash->trashed.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_LibraryRemoval)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryRemoval)
 #include "tst_libraryremoval.moc"

@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "ModelChecks.h"
+#include "TestMain.h"
 
 #include "TestSupport.h"
 
@@ -245,5 +246,5 @@ void tst_LibrarySaving::readOnlyLibrarySavesNothing()
     QCOMPARE(refused, GlimpseholdError::libraryReadOnly(u"It was created by a newer version of Glimpsehold."_qs));
 }
 
-QTEST_GUILESS_MAIN(tst_LibrarySaving)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibrarySaving)
 #include "tst_librarysaving.moc"

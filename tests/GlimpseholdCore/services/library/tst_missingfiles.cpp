@@ -1,6 +1,7 @@
 #include "FakeMountTable.h"
 #include "LibraryFixture.h"
 #include "ModelChecks.h"
+#include "TestMain.h"
 
 #include "TestSupport.h"
 
@@ -305,5 +306,5 @@ void tst_MissingFiles::existingExportFollowsAMoveOrNamesTheMissingFile()
              GlimpseholdError::recordUnavailable());
 }
 
-QTEST_GUILESS_MAIN(tst_MissingFiles)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_MissingFiles)
 #include "tst_missingfiles.moc"

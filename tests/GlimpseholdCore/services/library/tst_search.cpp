@@ -2,6 +2,8 @@
 #include "services/library/LibrarySearch.h"
 #include "services/library/TextFolding.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -249,5 +251,5 @@ void tst_Search::filter()
         QCOMPARE(found.first().id, acme.id);
 }
 
-QTEST_GUILESS_MAIN(tst_Search)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Search)
 #include "tst_search.moc"

@@ -2,6 +2,7 @@
 #include "../library/LibraryFixture.h"
 
 #include "NamingDoubles.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "services/naming/NamingCoordinator.h"
@@ -382,5 +383,5 @@ void tst_NamingCoordinator::copyConfirmationLastsFromTheLastCopy()
     QVERIFY2(naming->panelError()->endsWith(u"” could not be read as an image."_qs), qPrintable(*naming->panelError()));
 }
 
-QTEST_MAIN(tst_NamingCoordinator)
+GLIMPSEHOLD_TEST_MAIN(tst_NamingCoordinator)
 #include "tst_namingcoordinator.moc"

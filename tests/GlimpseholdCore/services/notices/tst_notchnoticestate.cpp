@@ -1,6 +1,7 @@
 #include "services/notices/NotchNoticeState.h"
 
 #include "RawDefaults.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -237,5 +238,5 @@ void tst_NotchNoticeState::finishGreetingLeavesOtherNoticesAlone()
     QCOMPARE(f.state.notice(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(tst_NotchNoticeState)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_NotchNoticeState)
 #include "tst_notchnoticestate.moc"

@@ -3,6 +3,8 @@
 #include "services/notices/NotchTrayLayout.h"
 #include "services/notices/TrayPlacement.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -245,5 +247,5 @@ void tst_TrayGeometry::accentIsLiftedOnlyForLightThemes()
     QCOMPARE(TrayColors::accent(QColor(), false), QColor(0, 122, 255));
 }
 
-QTEST_GUILESS_MAIN(tst_TrayGeometry)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrayGeometry)
 #include "tst_traygeometry.moc"

@@ -3,6 +3,7 @@
 
 #include "ShortcutDoubles.h"
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -108,7 +109,7 @@ void tst_ShortcutCenter::storeSave()
 
 void tst_ShortcutCenter::firstLaunchRegistersTheDefaultAndWritesNothing()
 {
-    QTest::ignoreMessage(QtInfoMsg, "Registered global shortcut ⌃⌥⌘S");
+    QTest::ignoreMessage(QtInfoMsg, "Registered global shortcut Ctrl+Alt+Super+S");
     Rig rig;
     QCOMPARE(rig.center->combo(), KeyCombo::defaultCapture());
     QVERIFY(rig.center->isEnabled());
@@ -128,7 +129,7 @@ void tst_ShortcutCenter::loadedAsOffRegistersNothing()
 
 void tst_ShortcutCenter::startupFailureLeavesItEnabledButInactive()
 {
-    QTest::ignoreMessage(QtCriticalMsg, "Could not register ⌃⌥⌘S: inUseByAnotherApp");
+    QTest::ignoreMessage(QtCriticalMsg, "Could not register Ctrl+Alt+Super+S: inUseByAnotherApp");
     Rig rig({KeyCombo::defaultCapture()});
     QVERIFY(rig.center->isEnabled());
     QVERIFY(!rig.center->isActive());
@@ -200,7 +201,7 @@ void tst_ShortcutCenter::acceptedChangeSavesAndClearsTheProblem()
     QVERIFY(!rig.center->change(KeyCombo{12, M::command}));
     QSignalSpy comboChanges(rig.center.get(), &ShortcutCenter::comboChanged);
 
-    QTest::ignoreMessage(QtInfoMsg, "Changed global shortcut to ⌃⌥⌘R");
+    QTest::ignoreMessage(QtInfoMsg, "Changed global shortcut to Ctrl+Alt+Super+R");
     QVERIFY(rig.center->change(controlOptionCommandR));
     QCOMPARE(rig.center->combo(), controlOptionCommandR);
     QCOMPARE(comboChanges.size(), 1);
@@ -263,7 +264,7 @@ void tst_ShortcutCenter::aLostRegistrationLeavesItInactiveWithItsProblem()
     Rig rig;
     QVERIFY(rig.center->isActive());
     QSignalSpy active(rig.center.get(), &ShortcutCenter::isActiveChanged);
-    QTest::ignoreMessage(QtCriticalMsg, "Could not register ⌃⌥⌘S: inUseByAnotherApp");
+    QTest::ignoreMessage(QtCriticalMsg, "Could not register Ctrl+Alt+Super+S: inUseByAnotherApp");
     rig.hotKey->loseRegistration(ShortcutProblem::inUseByAnotherApp());
     QVERIFY(!rig.center->isActive());
     QCOMPARE(active.size(), 1);
@@ -274,5 +275,5 @@ void tst_ShortcutCenter::aLostRegistrationLeavesItInactiveWithItsProblem()
     QCOMPARE(rig.center->problem(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(tst_ShortcutCenter)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ShortcutCenter)
 #include "tst_shortcutcenter.moc"

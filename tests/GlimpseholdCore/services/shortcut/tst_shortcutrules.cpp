@@ -1,5 +1,7 @@
 #include "services/shortcut/ShortcutRules.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -112,5 +114,5 @@ void tst_ShortcutRules::problem()
     QCOMPARE(problem ? problem->message() : QString(), message);
 }
 
-QTEST_GUILESS_MAIN(tst_ShortcutRules)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ShortcutRules)
 #include "tst_shortcutrules.moc"

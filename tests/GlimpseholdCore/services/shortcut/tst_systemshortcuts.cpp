@@ -2,6 +2,7 @@
 #include "services/shortcut/SystemShortcuts.h"
 
 #include "ShortcutPrinting.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,5 +178,5 @@ void tst_SystemShortcuts::currentJoinsBothDesktops()
     QCOMPARE(asSet(SystemShortcuts::current()), gnomeTaken + asSet(kdeTaken));
 }
 
-QTEST_GUILESS_MAIN(tst_SystemShortcuts)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_SystemShortcuts)
 #include "tst_systemshortcuts.moc"

@@ -1,5 +1,7 @@
 #include "services/text/RecognitionImage.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -261,5 +263,5 @@ void tst_RecognitionImage::scaledGrey()
     QCOMPARE(down, firstRow);
 }
 
-QTEST_APPLESS_MAIN(tst_RecognitionImage)
+GLIMPSEHOLD_TEST_APPLESS_MAIN(tst_RecognitionImage)
 #include "tst_recognitionimage.moc"

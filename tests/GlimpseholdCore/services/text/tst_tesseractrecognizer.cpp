@@ -2,6 +2,7 @@
 #include "models/GlimpseholdError.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "WordRecall.h"
 
@@ -278,5 +279,5 @@ void tst_TesseractRecognizer::missingLanguageDataMakesItUnavailable()
     QCOMPARE(test::run(outcome(recognizer, image)), unavailable);
 }
 
-QTEST_MAIN(tst_TesseractRecognizer)
+GLIMPSEHOLD_TEST_MAIN(tst_TesseractRecognizer)
 #include "tst_tesseractrecognizer.moc"

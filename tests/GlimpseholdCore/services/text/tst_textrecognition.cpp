@@ -4,6 +4,7 @@
 #include "services/library/ExportWriter.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
@@ -177,7 +178,8 @@ void tst_TextRecognition::make(bool enabled)
 
 void tst_TextRecognition::waitUntilIdle()
 {
-    QTRY_COMPARE(m_coordinator->pendingCount(), 0);
+    // Generous: under ThreadSanitizer hashing the images takes several seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(m_coordinator->pendingCount(), 0, 30000);
 }
 
 TextIndexStore::Index tst_TextRecognition::written()
@@ -415,6 +417,7 @@ void tst_TextRecognition::unavailableRecognizerStopsWithoutMarkingImages()
     m_recognizer->isUnavailable = true;
     make();
     QSignalSpy reported(m_coordinator.get(), &TextRecognitionCoordinator::unavailableReasonChanged);
+    QTest::ignoreMessage(QtWarningMsg, "No engine.");
     m_coordinator->start();
     waitUntilIdle();
     QCOMPARE(m_recognizer->calls, QStringList{u"b.png"_qs});
@@ -482,5 +485,5 @@ void tst_TextRecognition::newRecordsGoFirstAndTheBacklogWaitsForAnIdleCore()
     QCOMPARE(written().size(), 6);
 }
 
-QTEST_GUILESS_MAIN(tst_TextRecognition)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TextRecognition)
 #include "tst_textrecognition.moc"

@@ -1,8 +1,10 @@
 #include "../library/ModelChecks.h"
+#include "TestMain.h"
 #include "TrayFixture.h"
 
 #include "TestSupport.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -629,6 +631,7 @@ void tst_TrayController::dragsCarryCopiesNamedForTheUser()
     tray.click(TrayFixture::id(3), TraySelection::Modifier::shift);
     tray.click(TrayFixture::id(2), TraySelection::Modifier::command);
     QFile::remove(fixture.original(2));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^staging a dragged capture failed: “Capture 02.png” could not be written"_qs));
     copies = tray.dragURLs(TrayFixture::id(1));
     QCOMPARE(copies.size(), 2);
     QCOMPARE(QFileInfo(copies[0]).fileName(), u"Capture 03.png"_qs);
@@ -792,5 +795,5 @@ void tst_TrayController::failedSaveKeepsTheFormUntilNothingIsLeft()
     QVERIFY(!tray.saveSession());
 }
 
-QTEST_GUILESS_MAIN(tst_TrayController)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrayController)
 #include "tst_traycontroller.moc"

@@ -1,4 +1,5 @@
 #include "OffscreenScreens.h"
+#include "TestMain.h"
 
 #include "platform/DisplayIdentity.h"
 #include "platform/ScreenChanges.h"
@@ -166,10 +167,10 @@ void tst_TrayDisplays::screenSignalsBecomeOneChange()
 
 int main(int argc, char **argv)
 {
-    test::useOffscreenScreens({QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)});
+    const auto screens = test::useOffscreenScreens({QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)});
     QGuiApplication application(argc, argv);
     tst_TrayDisplays test;
-    return QTest::qExec(&test, argc, argv);
+    return glimpsehold::test::exec(&test, argc, argv);
 }
 
 #include "tst_traydisplays.moc"

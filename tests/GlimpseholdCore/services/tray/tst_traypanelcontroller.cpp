@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TrayFixture.h"
 
 #include "services/tray/TrayDisplaysController.h"
@@ -209,5 +210,5 @@ void tst_TrayPanelController::rootOffersNoFolderAndIgnoresMovesWithoutTrays()
     QVERIFY(fixture.made.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_TrayPanelController)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrayPanelController)
 #include "tst_traypanelcontroller.moc"

@@ -1,6 +1,8 @@
 #include "models/TrayStyle.h"
 #include "services/tray/TrayPanelFrames.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 using namespace glimpsehold;
@@ -213,5 +215,5 @@ void tst_TrayPanelFrames::windowsOfTheTrayOpenBesideThePanelOnScreen()
     QCOMPARE(TrayPanelFrames::besideOrigin(panel, QSizeF(600, 400), QRectF(0, 28, 1600, 872)), origin);
 }
 
-QTEST_GUILESS_MAIN(tst_TrayPanelFrames)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TrayPanelFrames)
 #include "tst_traypanelframes.moc"

@@ -1,4 +1,5 @@
 #include "../library/ModelChecks.h"
+#include "TestMain.h"
 #include "TrayFixture.h"
 
 #include "TestSupport.h"
@@ -299,5 +300,5 @@ void tst_TraySaveSession::formHeight()
     QCOMPARE(session.contentHeight(), height);
 }
 
-QTEST_GUILESS_MAIN(tst_TraySaveSession)
+GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_TraySaveSession)
 #include "tst_traysavesession.moc"
