@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <fcntl.h>
@@ -66,6 +67,8 @@ void tst_FileDialogs::chosenNamesReachTheirFiles()
 {
     QTemporaryDir folder;
     const QByteArray name = QFile::encodeName(folder.path()) + "/Caf\xe9.png";
+    // QTemporaryDir cannot remove a name that is no UTF-8.
+    const auto removeName = qScopeGuard([&name] { ::unlink(name.constData()); });
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     QVERIFY(fd >= 0 && ::close(fd) == 0);
     const QString plain = folder.filePath(u"Plain.png"_qs);

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -483,6 +484,7 @@ void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
             folder.remove(name);
     });
     Startup startup;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as"_qs));
     if (libraryNotice) {
         QVERIFY(QDir().mkpath(startup.libraryRoot() + u"/Originals"_qs));
         QVERIFY(QImage(4, 3, QImage::Format_RGB32).save(startup.libraryRoot() + u"/Originals/Shot.png"_qs));

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <fcntl.h>
@@ -402,6 +403,8 @@ void tst_TrayViews::droppedFileNamesKeepTheirBytes()
 {
     RootView root;
     const QByteArray name = QFile::encodeName(root.fixture.library.dir.path()) + "/Caf\xe9.png";
+    // QTemporaryDir cannot remove a name that is no UTF-8.
+    const auto removeName = qScopeGuard([&name] { ::unlink(name.constData()); });
     QByteArray png;
     QBuffer buffer(&png);
     QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(4, 3, QImage::Format_RGB32).save(&buffer, "PNG"));
