@@ -3,6 +3,13 @@
 //     empty library and with one of 10,000 records (every image in place and
 //     its text already read, as a library of years is); the runs alternate,
 //     and each kind's time is the median of its runs;
+//   - after a launch of 10,000 records: from starting the process until every
+//     thumbnail the window shows is painted (launch_10k_thumbnails_ms), and
+//     the longest the GUI thread keeps the app from answering in the first
+//     3 s after its first paint (launch_10k_gui_stall_max_ms): the app is
+//     pinged without a pause the way a window manager pings a window
+//     (_NET_WM_PING, which Qt answers on the GUI thread), from a thread and
+//     X connection of the bench's own, and the longest round trip counts;
 //   - memory: the app's resident memory once it has settled after start-up,
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again: past the time
@@ -41,15 +48,21 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
+
+#include <poll.h>
 
 using namespace glimpsehold;
 
 namespace {
 
 constexpr int tenThousand = 10000;
+// The colour of every seeded image, so the thumbnails on screen can be counted.
+constexpr std::uint32_t thumbnailRgb = 0x5078c8;
 
 QString appPath()
 {
@@ -90,7 +103,7 @@ void seedLibrary(const QString &root)
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QImage image(64, 40, QImage::Format_RGB32);
-        image.fill(QColor(80, 120, 200));
+        image.fill(QColor::fromRgb(thumbnailRgb));
         image.save(&buffer, "png");
     }
     const auto put = [&png](const QString &path) {
@@ -192,6 +205,21 @@ public:
             std::memcpy(&m_empty, xcb_get_image_data(corner.get()), sizeof m_empty);
     }
 
+    /// The top-level windows mapped so far.
+    [[nodiscard]] const std::vector<xcb_window_t> &mapped() const { return m_mapped; }
+
+    /// The pixels of every mapped window that have the seeded images' colour.
+    [[nodiscard]] qsizetype thumbnailPixels()
+    {
+        qsizetype count = 0;
+        for (const xcb_window_t window : m_mapped) {
+            forEachPixel(window, [&](const std::uint32_t *pixels, int n) {
+                count += std::count_if(pixels, pixels + n, [](std::uint32_t p) { return (p & 0xffffff) == thumbnailRgb; });
+            });
+        }
+        return count;
+    }
+
     [[nodiscard]] bool somethingPainted()
     {
         while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_x.get())}) {
@@ -199,32 +227,150 @@ public:
                 m_mapped.push_back(reinterpret_cast<xcb_map_notify_event_t *>(event.get())->window);
         }
         for (const xcb_window_t window : m_mapped) {
-            X11Reply<xcb_get_geometry_reply_t> geometry(
-                xcb_get_geometry_reply(m_x.get(), xcb_get_geometry(m_x.get(), window), nullptr));
-            if (!geometry)
-                continue;
-            X11Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-                m_x.get(),
-                xcb_get_image(m_x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
-                nullptr));
-            if (!image)
-                continue;
-            const auto *pixels = reinterpret_cast<const std::uint32_t *>(xcb_get_image_data(image.get()));
-            const int count = xcb_get_image_data_length(image.get()) / 4;
-            if (std::any_of(pixels, pixels + count, [this](std::uint32_t p) { return (p & 0xffffff) != m_empty; }))
+            bool painted = false;
+            forEachPixel(window, [&](const std::uint32_t *pixels, int count) {
+                painted = std::any_of(pixels, pixels + count, [this](std::uint32_t p) { return (p & 0xffffff) != m_empty; });
+            });
+            if (painted)
                 return true;
         }
         return false;
     }
 
 private:
+    template <typename Look>
+    void forEachPixel(xcb_window_t window, Look &&look)
+    {
+        X11Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_x.get(), xcb_get_geometry(m_x.get(), window), nullptr));
+        if (!geometry)
+            return;
+        X11Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            m_x.get(),
+            xcb_get_image(m_x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
+            nullptr));
+        if (!image)
+            return;
+        look(reinterpret_cast<const std::uint32_t *>(xcb_get_image_data(image.get())),
+             xcb_get_image_data_length(image.get()) / 4);
+    }
+
+
     X11Connection m_x;
     std::uint32_t m_empty = 0;
     std::vector<xcb_window_t> m_mapped;
 };
 
-// Milliseconds from starting the app to its first painted window.
-double launchToFirstPaint(const QString &library, const QString &home)
+// Pings `window` one round trip after another, from a connection of its own,
+// until stopped; the longest round trip is the longest the app's GUI thread
+// kept it waiting.
+class Pinger {
+public:
+    /// Pings the largest of `windows` on screen that says it answers pings:
+    /// the app also maps windows Qt does not handle, and ones it hides again.
+    explicit Pinger(const std::vector<xcb_window_t> &windows)
+    {
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_x.get(), m_x.root(), XCB_CW_EVENT_MASK, &mask);
+        m_protocols = m_x.atom("WM_PROTOCOLS");
+        m_ping = m_x.atom("_NET_WM_PING");
+        std::uint32_t largest = 0;
+        for (const xcb_window_t window : windows) {
+            X11Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+                m_x.get(), xcb_get_window_attributes(m_x.get(), window), nullptr));
+            X11Reply<xcb_get_geometry_reply_t> geometry(
+                xcb_get_geometry_reply(m_x.get(), xcb_get_geometry(m_x.get(), window), nullptr));
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry
+                || std::uint32_t(geometry->width) * geometry->height <= largest)
+                continue;
+            X11Reply<xcb_get_property_reply_t> protocols(xcb_get_property_reply(
+                m_x.get(), xcb_get_property(m_x.get(), 0, window, m_protocols, XCB_ATOM_ATOM, 0, 32), nullptr));
+            if (!protocols || protocols->format != 32)
+                continue;
+            const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(protocols.get()));
+            const int count = xcb_get_property_value_length(protocols.get()) / 4;
+            if (std::find(atoms, atoms + count, m_ping) != atoms + count) {
+                m_window = window;
+                largest = std::uint32_t(geometry->width) * geometry->height;
+            }
+        }
+        xcb_flush(m_x.get());
+        if (m_window == XCB_WINDOW_NONE)
+            return;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Pinger() { stop(); }
+
+    /// Stops and gives the longest round trip in milliseconds; -1 when none came back.
+    double stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_longest;
+    }
+    [[nodiscard]] int answered() const { return m_answered; }
+
+private:
+    void run()
+    {
+        for (std::uint32_t serial = 1; !m_stop; ++serial) {
+            xcb_client_message_event_t ping{};
+            ping.response_type = XCB_CLIENT_MESSAGE;
+            ping.format = 32;
+            ping.window = m_window;
+            ping.type = m_protocols;
+            ping.data.data32[0] = m_ping;
+            ping.data.data32[1] = serial; // the "time", which the answer carries back
+            ping.data.data32[2] = m_window;
+            QElapsedTimer roundTrip;
+            roundTrip.start();
+            xcb_send_event(m_x.get(), 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ping));
+            xcb_flush(m_x.get());
+            if (!awaitAnswer(serial))
+                return;
+            m_longest = std::max(m_longest, bench::msSince(roundTrip));
+            ++m_answered;
+        }
+    }
+
+    bool awaitAnswer(std::uint32_t serial)
+    {
+        pollfd descriptor{xcb_get_file_descriptor(m_x.get()), POLLIN, 0};
+        while (!m_stop) {
+            while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_x.get())}) {
+                if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                    continue;
+                const auto *answer = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
+                if (answer->type == m_protocols && answer->data.data32[0] == m_ping && answer->data.data32[1] == serial)
+                    return true;
+            }
+            if (xcb_connection_has_error(m_x.get()))
+                return false;
+            ::poll(&descriptor, 1, 1);
+        }
+        return false;
+    }
+
+    X11Connection m_x;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_ping = XCB_ATOM_NONE;
+    std::atomic<bool> m_stop = false;
+    double m_longest = -1;
+    int m_answered = 0;
+    std::thread m_thread;
+};
+
+struct Launch {
+    double firstPaint = 0;
+    double thumbnails = -1;   // every visible thumbnail painted
+    double longestStall = -1; // of the GUI thread, in the first 3 s after the first paint
+};
+
+// From starting the app to its first painted window; with `afterwards`, also
+// until its thumbnails are painted and how long its GUI thread stalls.
+Launch launch(const QString &library, const QString &home, bool afterwards = false)
 {
     PaintWatch watch;
     QElapsedTimer timer;
@@ -232,7 +378,46 @@ double launchToFirstPaint(const QString &library, const QString &home)
     App app(library, home);
     if (!waitUntil([&] { return watch.somethingPainted(); }, 30))
         qFatal("the app showed no window");
-    return double(timer.nsecsElapsed()) / 1e6;
+    Launch figures;
+    figures.firstPaint = bench::msSince(timer);
+    if (!afterwards)
+        return figures;
+
+    Pinger pinger(watch.mapped());
+    // The thumbnails on screen, looked at again and again; the moment they are
+    // all painted is the first look that counts as many as the last one.
+    // Looking stops once the count has held for half a second: each look keeps
+    // the X server busy a moment, which the pings would count as a stall.
+    std::vector<std::pair<double, qsizetype>> looks;
+    double heldSince = 0;
+    while (timer.elapsed() < figures.firstPaint + 3000) {
+        if (heldSince > 0 && bench::msSince(timer) - heldSince > 500) {
+            QThread::msleep(5);
+            continue;
+        }
+        const qsizetype count = watch.thumbnailPixels();
+        const double at = bench::msSince(timer);
+        if (looks.empty() || count != looks.back().second || count == 0)
+            heldSince = count > 0 ? at : 0;
+        looks.emplace_back(at, count);
+        QThread::msleep(2);
+    }
+    figures.longestStall = pinger.stop();
+    if (pinger.answered() == 0)
+        std::printf("(the app answered no ping: its stalls were not measured)\n");
+    const qsizetype all = watch.thumbnailPixels();
+    if (all == 0)
+        qFatal("the app showed no thumbnail");
+    if (looks.back().second != all)
+        std::printf("(the thumbnails were still changing 3 s after the first paint)\n");
+    const auto first = std::find_if(looks.cbegin(), looks.cend(), [all](const auto &look) { return look.second >= all; });
+    figures.thumbnails = first == looks.cend() ? bench::msSince(timer) : first->first;
+    return figures;
+}
+
+double launchToFirstPaint(const QString &library, const QString &home)
+{
+    return launch(library, home).firstPaint;
 }
 
 // A full-screen desktop of UI, so captures cost what a real screen costs.
@@ -328,25 +513,34 @@ void measureLaunch(const QString &folder, int runs)
     QDir().mkpath(empty);
     seedLibrary(full);
 
-    std::printf("launch to the first painted window, %d runs each (ms)\n", runs);
-    std::printf("%4s %10s %10s\n", "run", "empty", "10,000");
-    std::vector<double> emptyTimes, fullTimes;
+    std::printf("launch to the first painted window, %d runs each (ms); of 10,000 records also launch to its\n"
+                "thumbnails and the longest GUI-thread stall in the 3 s after the first paint\n", runs);
+    std::printf("%4s %10s %10s %12s %8s\n", "run", "empty", "10,000", "thumbnails", "stall");
+    std::vector<double> emptyTimes, fullTimes, thumbnailTimes, stalls;
     // The first of each warms the disk cache and lets the app settle the library.
     launchToFirstPaint(empty, folder + u"/home"_qs);
     launchToFirstPaint(full, folder + u"/home"_qs);
     for (int run = 1; run <= runs; ++run) {
         // Alternating order, so a drift of the machine's speed touches both.
         const bool emptyFirst = run % 2 == 1;
-        const double first = launchToFirstPaint(emptyFirst ? empty : full, folder + u"/home"_qs);
-        const double second = launchToFirstPaint(emptyFirst ? full : empty, folder + u"/home"_qs);
-        emptyTimes.push_back(emptyFirst ? first : second);
-        fullTimes.push_back(emptyFirst ? second : first);
-        std::printf("%4d %10.1f %10.1f\n", run, emptyTimes.back(), fullTimes.back());
+        const Launch first = launch(emptyFirst ? empty : full, folder + u"/home"_qs, !emptyFirst);
+        const Launch second = launch(emptyFirst ? full : empty, folder + u"/home"_qs, emptyFirst);
+        const Launch &ofFull = emptyFirst ? second : first;
+        emptyTimes.push_back((emptyFirst ? first : second).firstPaint);
+        fullTimes.push_back(ofFull.firstPaint);
+        thumbnailTimes.push_back(ofFull.thumbnails);
+        stalls.push_back(ofFull.longestStall);
+        std::printf("%4d %10.1f %10.1f %12.1f %8.1f\n", run, emptyTimes.back(), fullTimes.back(),
+                    thumbnailTimes.back(), stalls.back());
         std::fflush(stdout);
     }
     std::printf("figure: launch_empty_ms %.1f\n", bench::median(emptyTimes));
     std::printf("figure: launch_10k_ms %.1f\n", bench::median(fullTimes));
     std::printf("figure: launch_10k_ratio_x %.2f\n", bench::median(fullTimes) / bench::median(emptyTimes));
+    std::printf("figure: launch_10k_thumbnails_ms %.1f\n", bench::median(thumbnailTimes));
+    std::printf("figure: launch_10k_thumbnails_vs_empty_x %.2f\n",
+                bench::median(thumbnailTimes) / bench::median(emptyTimes));
+    std::printf("figure: launch_10k_gui_stall_max_ms %.1f\n", bench::median(stalls));
     std::fflush(stdout);
 }
 

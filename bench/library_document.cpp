@@ -1,5 +1,8 @@
 // Writes and reads a library document of 10,000 saved records, the size of a
-// heavy user's library, through the store the app uses. Prints the medians.
+// heavy user's library, through the store the app uses. Prints the medians,
+// and each as a ratio against QJsonDocument doing the same in the same run
+// (the same document through QJsonDocument and QSaveFile, read back into a
+// QJsonDocument), so the figures hold on a machine whose speed drifts.
 #include "persistence/LibraryMigrator.h"
 #include "persistence/LibraryStore.h"
 
@@ -7,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -69,8 +75,14 @@ int main(int argc, char **argv)
     // The app keeps one store and saves the whole document on every change;
     // it reads the document once, at start-up.
     LibraryStore writer(directory);
-    std::vector<double> writes, reads, encodes, decodes;
-    QByteArray bytes;
+    std::vector<double> writes, reads, encodes, decodes, writeRatios, readRatios;
+    QByteArray bytes = LibraryDocument{LibraryDocument::currentVersion, records}.encoded();
+    const QJsonDocument tree = QJsonDocument::fromJson(bytes);
+    if (!tree.isObject()) {
+        std::fprintf(stderr, "QJsonDocument could not read the document\n");
+        return 1;
+    }
+    const QString qtPath = folder.path() + u"/qt-document.json"_qs;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -92,11 +104,35 @@ int main(int argc, char **argv)
         timer.restart();
         (void)LibraryMigrator::decode(bytes);
         decodes.push_back(timer.nsecsElapsed() / 1e6);
+
+        // The same with Qt's JSON, right after ours, so both see the same machine.
+        timer.restart();
+        {
+            QSaveFile file(qtPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(tree.toJson(QJsonDocument::Compact)) < 0
+                || !file.commit()) {
+                std::fprintf(stderr, "QSaveFile could not write %s\n", qPrintable(qtPath));
+                return 1;
+            }
+        }
+        writeRatios.push_back(writes.back() / (timer.nsecsElapsed() / 1e6));
+        timer.restart();
+        {
+            QFile file(qtPath);
+            if (!file.open(QIODevice::ReadOnly) || !QJsonDocument::fromJson(file.readAll()).isObject()) {
+                std::fprintf(stderr, "QJsonDocument could not read %s back\n", qPrintable(qtPath));
+                return 1;
+            }
+        }
+        readRatios.push_back(reads.back() / (timer.nsecsElapsed() / 1e6));
     }
     std::printf("document of %d records: %.1f MB\n", recordCount, bytes.size() / 1e6);
     std::printf("encode only: %.1f ms, decode only: %.1f ms (medians of %d runs)\n", bench::median(encodes),
                 bench::median(decodes), runs);
     std::printf("figure: document_write_10k_ms %.1f\n", bench::median(writes));
     std::printf("figure: document_read_10k_ms %.1f\n", bench::median(reads));
+    // Below 1: faster than QJsonDocument; medians of each run's own ratio.
+    std::printf("figure: document_write_vs_qt_x %.2f\n", bench::median(writeRatios));
+    std::printf("figure: document_read_vs_qt_x %.2f\n", bench::median(readRatios));
     return 0;
 }

@@ -8,6 +8,11 @@
 // Each figure is the median of its runs, for 1,000 and for 10,000 records, so
 // the cost's growth shows.
 //
+// These time the grid alone, shown in a process that has loaded everything
+// already. What a user waits for is the launch: the first window and its
+// thumbnails on a real X server, and the GUI thread's stalls after it, which
+// bench/app_launch measures.
+//
 // Run a Release build: build/release/bench/library_grid [runs]
 
 #include "library/InboxView.h"
@@ -152,6 +157,7 @@ int main(int argc, char **argv)
     bench::offscreenUnlessNamed();
     QApplication app(argc, argv);
     const int runs = bench::runsArgument(argc, argv, 5);
+    std::printf("the grid alone, in a loaded process; what a user waits for at launch is bench/app_launch\n");
     for (const int count : {1000, 10000}) {
         QTemporaryDir folder;
         seed(folder.path() + u"/library"_qs, count);

@@ -80,9 +80,13 @@ int main(int argc, char **argv)
         QFile::remove(saved);
         records << record;
     }
-    LibraryStore seeded(directory);
-    seeded.load();
-    seeded.save(records);
+    {
+        // Gone before the model opens the library: a store holds "library.lock"
+        // while it lives, and the model would open the library read-only and empty.
+        LibraryStore seeded(directory);
+        seeded.load();
+        seeded.save(records);
+    }
 
     const auto defaults = std::make_shared<MemoryUserDefaults>();
     LibraryModel model(std::make_shared<NoTrash>(), directory, PreferenceStore(defaults));

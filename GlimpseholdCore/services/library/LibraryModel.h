@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/MountTable.h"
 #include "services/images/ImageImportService.h"
+#include "services/library/FileStatusLook.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
@@ -36,6 +37,7 @@ class QClipboard;
 class QCoreApplication;
 
 namespace glimpsehold {
+
 
 class FileTrasher;
 class FolderWatcher;
@@ -268,7 +270,9 @@ public:
     /// Recomputes missingOriginals and missingExports, following moved files.
     void refreshFileStatus();
     /// Removes the records whose saved files were deleted (while sync is on)
-    /// and returns their ids. Which records is decided at the call.
+    /// and returns their ids. Looks at every file off the GUI thread first;
+    /// which records is decided once that look is back, with what the folder
+    /// watcher heard meanwhile.
     QCoro::Task<QList<QUuid>> reconcileWithFinder();
     /// How many reconciliations have started: a caller that waited can tell
     /// whether another looked at the files meanwhile.
@@ -435,6 +439,9 @@ private:
     QCoro::Task<QString> writeSavedFileAgainUnguarded(QUuid id, ExportInfo missing, QString original);
     /// Adds or removes a record of restoringIDs and tells.
     void setRestoring(const QUuid &id, bool restoring);
+    // Takes a look made off the GUI thread in, unless a newer one is in already.
+    void applyFileStatus(FileStatusLook look);
+    void takeFileStatus(const std::function<FileStatusLook::Status(const ScreenshotRecord &)> &statusOf);
 
     QList<ScreenshotRecord> m_records;
     QHash<QUuid, qsizetype> m_positions; // of each id in m_records, for look-ups in a large library
@@ -470,6 +477,8 @@ private:
     FileCalls *m_files = &FileCalls::system();
     std::shared_ptr<MountTable> m_mountTable = MountTable::system();
     BookmarkMisses m_bookmarkMisses;
+    quint64 m_fileLooksStarted = 0; // refreshes and looks off the GUI thread
+    quint64 m_fileLookApplied = 0;  // the newest of them whose result is in
     /// The document write commitDetached() has in flight.
     struct DocumentWrite {
         QList<ScreenshotRecord> records;

@@ -21,6 +21,7 @@
 #include "platform/VolumeRule.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportLocator.h"
+#include "services/library/FileStatusLook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,11 +63,23 @@ bool touchesTheTrash(const FolderEvent &event)
 QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
 {
     ++m_reconciliationsStarted;
+    // A look at every library copy and saved file held the GUI thread for
+    // hundreds of milliseconds in a large library; it only reads.
+    const QPointer<LibraryModel> model(this);
+    auto lookAtAll = [records = m_records, directory = m_directory, misses = m_bookmarkMisses,
+                      number = ++m_fileLooksStarted] {
+        FileStatusLook look = FileStatusLook::ofAll(records, directory, misses);
+        look.number = number;
+        return look;
+    };
+    FileStatusLook look = co_await detached(WorkPools::userInitiated(), std::move(lookAtAll));
+    if (!model)
+        co_return {};
     // What the watcher holds already is heard before anything is decided: a
     // move of several files may still wait in inotify, or in the next batch.
     if (m_folderWatcher)
         noteFolderEvents(m_folderWatcher->takePending());
-    refreshFileStatus();
+    applyFileStatus(std::move(look));
     // What is known of files that came back, or of records that went, is done with.
     m_deletedInFileManager.intersect(m_missingExports);
     const auto isFound = [this](const auto &entry) { return !m_missingExports.contains(entry.key()); };

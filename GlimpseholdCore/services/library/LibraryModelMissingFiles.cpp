@@ -11,6 +11,7 @@
 #include "services/app/Detached.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/ExportWriter.h"
+#include "services/library/FileStatusLook.h"
 #include "services/library/IDClaim.h"
 #include "services/images/ImageInfo.h"
 
@@ -36,22 +37,50 @@ void createFolder(const QString &folder, FileCalls &files)
 
 void LibraryModel::refreshFileStatus()
 {
+    // Newer than any look still on its way.
+    m_fileLookApplied = ++m_fileLooksStarted;
     m_bookmarkMisses.revalidate();
+    const auto lookNow = [this](const ScreenshotRecord &record) {
+        return FileStatusLook::of(record, m_directory, &m_bookmarkMisses);
+    };
+    takeFileStatus(lookNow);
+}
+
+void LibraryModel::applyFileStatus(FileStatusLook look)
+{
+    if (look.number <= m_fileLookApplied)
+        return; // a newer look is in
+    m_fileLookApplied = look.number;
+    m_bookmarkMisses = std::move(look.misses);
+    // A record that changed since the look (a move the watcher just told, a
+    // record added) or whose file was heard deleted is looked at again now:
+    // what is decided about it must see its file as it is.
+    const auto lookNowIfChanged = [this, &look](const ScreenshotRecord &record) {
+        const ScreenshotRecord *then = look.lookedAt(record.id);
+        if (!then || then->storedFilename != record.storedFilename || then->exportInfo != record.exportInfo
+            || m_deletedInFileManager.contains(record.id))
+            return FileStatusLook::of(record, m_directory, &m_bookmarkMisses);
+        return look.statusOf(record.id);
+    };
+    takeFileStatus(lookNowIfChanged);
+}
+
+void LibraryModel::takeFileStatus(const std::function<FileStatusLook::Status(const ScreenshotRecord &)> &statusOf)
+{
     QSet<QUuid> missingOriginals;
     QSet<QUuid> missingExports;
     // Copied only when a moved file is followed: a copy of a large library costs more than its checks.
     std::optional<QList<ScreenshotRecord>> followed;
     for (qsizetype i = 0; i < m_records.size(); ++i) {
         const ScreenshotRecord &record = m_records.at(i);
-        if (!QFileInfo::exists(originalURL(record)))
+        FileStatusLook::Status status = statusOf(record);
+        if (status.originalMissing)
             missingOriginals.insert(record.id);
-        if (!record.exportInfo || QFileInfo::exists(record.exportInfo->filePath))
-            continue;
-        if (std::optional<ExportInfo> moved = ExportLocator::resolve(*record.exportInfo, &m_bookmarkMisses)) {
+        if (status.movedTo) {
             if (!followed)
                 followed = m_records;
-            (*followed)[i].exportInfo = std::move(moved);
-        } else {
+            (*followed)[i].exportInfo = std::move(status.movedTo);
+        } else if (status.exportMissing) {
             missingExports.insert(record.id);
         }
     }
@@ -202,6 +231,54 @@ QString LibraryModel::existingExportURL(const QUuid &id)
     if (followed && followed->exportInfo && QFileInfo::exists(followed->exportInfo->filePath))
         return followed->exportInfo->filePath;
     throw GlimpseholdError::exportMissing(PathNames::lastComponent(filePath));
+}
+
+FileStatusLook::Status FileStatusLook::of(const ScreenshotRecord &record, const LibraryDirectory &directory,
+                                          BookmarkMisses *misses)
+{
+    Status status;
+    status.originalMissing = !QFileInfo::exists(directory.originalURL(record));
+    if (!record.exportInfo || QFileInfo::exists(record.exportInfo->filePath))
+        return status;
+    status.movedTo = ExportLocator::resolve(*record.exportInfo, misses);
+    status.exportMissing = !status.movedTo;
+    return status;
+}
+
+FileStatusLook FileStatusLook::ofAll(QList<ScreenshotRecord> records, const LibraryDirectory &directory,
+                                     BookmarkMisses misses)
+{
+    FileStatusLook look;
+    look.records = std::move(records);
+    look.misses = std::move(misses);
+    look.misses.revalidate();
+    look.positions.reserve(look.records.size());
+    for (qsizetype i = 0; i < look.records.size(); ++i) {
+        const ScreenshotRecord &record = look.records.at(i);
+        look.positions.insert(record.id, i);
+        Status status = of(record, directory, &look.misses);
+        if (status.originalMissing)
+            look.missingOriginals.insert(record.id);
+        if (status.exportMissing)
+            look.missingExports.insert(record.id);
+        if (status.movedTo)
+            look.moved.insert(record.id, std::move(*status.movedTo));
+    }
+    return look;
+}
+
+FileStatusLook::Status FileStatusLook::statusOf(const QUuid &id) const
+{
+    Status status{missingOriginals.contains(id), missingExports.contains(id), std::nullopt};
+    if (const auto moved = this->moved.constFind(id); moved != this->moved.cend())
+        status.movedTo = *moved;
+    return status;
+}
+
+const ScreenshotRecord *FileStatusLook::lookedAt(const QUuid &id) const
+{
+    const auto position = positions.constFind(id);
+    return position == positions.cend() ? nullptr : &records.at(*position);
 }
 
 bool LibraryModel::volumeIsConnected(const QString &path) const

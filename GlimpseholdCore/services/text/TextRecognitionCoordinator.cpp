@@ -65,40 +65,102 @@ TextRecognitionCoordinator::~TextRecognitionCoordinator()
 
 void TextRecognitionCoordinator::start()
 {
-    TextIndexStore::Index loaded = m_store.load();
-    QSet<QUuid> ids;
-    for (const ScreenshotRecord &record : m_library.records())
-        ids.insert(record.id);
-    const qsizetype before = loaded.size();
-    loaded.removeIf([&](const TextIndexStore::Index::iterator &entry) { return !ids.contains(entry.key()); });
-    if (loaded != m_entries) {
-        m_entries = std::move(loaded);
-        emit entriesChanged();
+    // Loading a large index and looking at every image took a few hundred
+    // milliseconds right after the first paint; both only read files.
+    ++m_looks;
+    m_isLoading = true;
+    load(QPointer(this));
+}
+
+QCoro::Task<> TextRecognitionCoordinator::load(QPointer<TextRecognitionCoordinator> self)
+{
+    struct Loaded {
+        TextIndexStore::Index index;
+        qsizetype dropped = 0;
+        QList<QUuid> needing;
+    };
+    const QList<ScreenshotRecord> records = self->m_library.records();
+    auto read = [store = self->m_store, records, revision = self->m_recognizer->revision(),
+                 lookAtImages = self->m_isEnabled] {
+        Loaded loaded{store.load(), 0, {}};
+        QSet<QUuid> ids;
+        ids.reserve(records.size());
+        for (const ScreenshotRecord &record : records)
+            ids.insert(record.id);
+        const qsizetype before = loaded.index.size();
+        loaded.index.removeIf([&](const TextIndexStore::Index::iterator &entry) { return !ids.contains(entry.key()); });
+        loaded.dropped = before - loaded.index.size();
+        if (lookAtImages)
+            loaded.needing = needingReading(records, store.directory(), loaded.index, revision);
+        return loaded;
+    };
+    Loaded loaded = co_await detached(WorkPools::userInitiated(), std::move(read));
+    if (!self)
+        co_return;
+    // What was read or removed meanwhile is newer than the file.
+    bool changed = loaded.dropped > 0;
+    for (const QUuid &id : std::as_const(self->m_removedWhileLoading))
+        changed |= loaded.index.remove(id);
+    for (auto entry = self->m_entries.cbegin(); entry != self->m_entries.cend(); ++entry) {
+        changed = true;
+        loaded.index.insert(entry.key(), entry.value());
     }
-    if (m_entries.size() != before)
-        saveIndex();
-    scheduleAll();
+    self->m_isLoading = false;
+    self->m_removedWhileLoading.clear();
+    if (loaded.index != self->m_entries) {
+        self->m_entries = std::move(loaded.index);
+        emit self->entriesChanged();
+    }
+    if (changed || std::exchange(self->m_savesWaitForLoad, false))
+        self->saveIndex();
+    --self->m_looks;
+    if (self->m_isEnabled)
+        self->addToQueue(loaded.needing, false);
 }
 
 void TextRecognitionCoordinator::scheduleAll()
 {
-    // Dates and ids are sorted, not whole records: a large library's copy costs more than its sort.
-    const QList<ScreenshotRecord> records = m_library.records();
-    QList<std::pair<qint64, QUuid>> newestFirst;
+    ++m_looks;
+    lookAndQueue(QPointer(this));
+}
+
+QCoro::Task<> TextRecognitionCoordinator::lookAndQueue(QPointer<TextRecognitionCoordinator> self)
+{
+    auto look = [records = self->m_library.records(), directory = self->m_library.directory,
+                 entries = self->m_entries, revision = self->m_recognizer->revision()] {
+        return needingReading(records, directory, entries, revision);
+    };
+    const QList<QUuid> needing = co_await detached(WorkPools::userInitiated(), std::move(look));
+    if (!self)
+        co_return;
+    --self->m_looks;
+    self->addToQueue(needing, false);
+}
+
+QList<QUuid> TextRecognitionCoordinator::needingReading(const QList<ScreenshotRecord> &records,
+                                                        const LibraryDirectory &directory,
+                                                        const TextIndexStore::Index &entries, qint64 revision)
+{
+    // Dates and indexes are sorted, not whole records: a large library's copy costs more than its sort.
+    QList<std::pair<qint64, qsizetype>> newestFirst;
     newestFirst.reserve(records.size());
-    for (const ScreenshotRecord &record : records)
-        newestFirst.append({record.createdAt.toMSecsSinceEpoch(), record.id});
+    for (qsizetype i = 0; i < records.size(); ++i)
+        newestFirst.append({records.at(i).createdAt.toMSecsSinceEpoch(), i});
     std::stable_sort(newestFirst.begin(), newestFirst.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<QUuid> ids;
-    ids.reserve(newestFirst.size());
-    for (const auto &[createdAt, id] : std::as_const(newestFirst))
-        ids.append(id);
-    addToQueue(ids, false);
+    for (const auto &[createdAt, i] : std::as_const(newestFirst)) {
+        if (needsReading(records.at(i), directory, entries, revision))
+            ids.append(records.at(i).id);
+    }
+    return ids;
 }
 
 void TextRecognitionCoordinator::enqueue(const QList<QUuid> &ids)
 {
+    // Back in the library (an undone removal): its entry in the file counts again.
+    for (const QUuid &id : ids)
+        m_removedWhileLoading.remove(id);
     addToQueue(ids, true);
 }
 
@@ -138,6 +200,8 @@ void TextRecognitionCoordinator::recordsRemoved(const QList<QUuid> &ids)
         m_queue.removeIf([&](const QUuid &id) { return removed.contains(id); });
         m_queued.subtract(removed);
     });
+    if (m_isLoading)
+        m_removedWhileLoading.unite(removed);
     bool hadEntries = false;
     for (const QUuid &id : removed)
         hadEntries |= m_entries.remove(id);
@@ -288,11 +352,17 @@ QCoro::Task<> TextRecognitionCoordinator::lookForIdleCore(QPointer<TextRecogniti
 
 bool TextRecognitionCoordinator::needsReading(const ScreenshotRecord &record) const
 {
-    const std::optional<FileState> file = fileState(m_library.directory.originalURL(record));
+    return needsReading(record, m_library.directory, m_entries, m_recognizer->revision());
+}
+
+bool TextRecognitionCoordinator::needsReading(const ScreenshotRecord &record, const LibraryDirectory &directory,
+                                              const TextIndexStore::Index &entries, qint64 revision)
+{
+    const std::optional<FileState> file = fileState(directory.originalURL(record));
     if (!file)
         return false;
-    const auto entry = m_entries.constFind(record.id);
-    return entry == m_entries.cend() || !isUnchanged(*entry, *file, m_recognizer->revision())
+    const auto entry = entries.constFind(record.id);
+    return entry == entries.cend() || !isUnchanged(*entry, *file, revision)
         || (entry->state != TextIndexEntry::State::done && entry->attempts < maxAttempts);
 }
 
@@ -431,6 +501,11 @@ void TextRecognitionCoordinator::saveEntry(const TextIndexEntry &entry)
 
 void TextRecognitionCoordinator::saveIndex()
 {
+    // Before the file is loaded, a save would replace it with only what is known so far.
+    if (m_isLoading) {
+        m_savesWaitForLoad = true;
+        return;
+    }
     m_writer.save(m_entries);
 }
 

@@ -88,15 +88,21 @@ public:
     void setIdlePool(QThreadPool *pool) { m_idlePool = pool; }
 
     /// Loads the index, drops the entries of records that have left the
-    /// library and queues every record. Called once, at start-up.
+    /// library and queues every record whose image needs reading. Called
+    /// once, at start-up. The index and the images' attributes are read off
+    /// the GUI thread; isLooking() until the results are in.
     void start();
     /// Queues the records that need a look, in the given order, ahead of
     /// everything waiting (new records), and starts the worker.
     void enqueue(const QList<QUuid> &ids);
     /// Forgets records that have left the library.
     void recordsRemoved(const QList<QUuid> &ids);
-    /// Queues every record of the library, newest first, behind what waits (the backlog).
+    /// Queues every record of the library whose image needs reading, newest
+    /// first, behind what waits (the backlog). Which ones is found off the
+    /// GUI thread; isLooking() until they are queued.
     void scheduleAll();
+    /// Whether start() or scheduleAll() is still reading files off the GUI thread.
+    [[nodiscard]] bool isLooking() const { return m_looks > 0; }
 
     [[nodiscard]] bool isEnabled() const { return m_isEnabled; }
     /// Stores the switch; on queues everything, off empties the queue (the
@@ -147,6 +153,14 @@ private:
     [[nodiscard]] static bool isUnchanged(const TextIndexEntry &entry, const FileState &file, qint64 revision);
     // Whether the record's image is to be hashed and read: what process() would do.
     [[nodiscard]] bool needsReading(const ScreenshotRecord &record) const;
+    [[nodiscard]] static bool needsReading(const ScreenshotRecord &record, const LibraryDirectory &directory,
+                                           const TextIndexStore::Index &entries, qint64 revision);
+    // The ids of `records` whose images need reading, newest first. Reads files: off the GUI thread.
+    [[nodiscard]] static QList<QUuid> needingReading(const QList<ScreenshotRecord> &records,
+                                                     const LibraryDirectory &directory,
+                                                     const TextIndexStore::Index &entries, qint64 revision);
+    static QCoro::Task<> load(QPointer<TextRecognitionCoordinator> self);
+    static QCoro::Task<> lookAndQueue(QPointer<TextRecognitionCoordinator> self);
 
     void startWorkerIfNeeded();
     void addToQueue(const QList<QUuid> &ids, bool isNew);
@@ -169,6 +183,11 @@ private:
 
     bool m_isEnabled;
     TextIndexStore::Index m_entries;
+    int m_looks = 0; // reads of files off the GUI thread still under way
+    // Until the index is loaded: it is saved only then, with what came meanwhile.
+    bool m_isLoading = false;
+    bool m_savesWaitForLoad = false;
+    QSet<QUuid> m_removedWhileLoading;
     std::optional<QUuid> m_processingID;
     QList<QUuid> m_queue;
     QSet<QUuid> m_queued; // the ids of m_queue, for quick look-ups

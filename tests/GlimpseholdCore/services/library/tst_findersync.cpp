@@ -1,5 +1,6 @@
 #include "FakeMountTable.h"
 #include "RemovalFixture.h"
+#include "HeldPool.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -103,6 +104,8 @@ private slots:
     void aMovedFileIsFollowedNeverTakenForDeleted();
     void severalFilesMovedAwayAtOnceStayMissing_data();
     void severalFilesMovedAwayAtOnceStayMissing();
+    void filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen_data();
+    void filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen();
 };
 
 void tst_FinderSync::init()
@@ -331,6 +334,52 @@ void tst_FinderSync::severalFilesMovedAwayAtOnceStayMissing()
     clock.advance(LibraryModel::undoWindow);
     files.settle();
     QCOMPARE(files.removal.library.open().records().size(), 6);
+}
+
+void tst_FinderSync::filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen_data()
+{
+    QTest::addColumn<bool>("deleted"); // else renamed in its folder
+    QTest::addColumn<bool>("afterTheLook"); // else before it, while the look waits for a thread
+    QTest::newRow("deleted before the look") << true << false;
+    QTest::newRow("deleted after the look") << true << true;
+    QTest::newRow("renamed before the look") << false << false;
+    QTest::newRow("renamed after the look") << false << true;
+}
+
+void tst_FinderSync::filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen()
+{
+    QFETCH(bool, deleted);
+    QFETCH(bool, afterTheLook);
+    SavedFiles files;
+    const QList<ScreenshotRecord> records{files.saved(1, u"Kept"_qs), files.saved(2, u"Other"_qs)};
+    LibraryModel &model = files.launch(records);
+    files.settle();
+    QVERIFY(model.missingExports().isEmpty());
+    const QString path = records[0].exportInfo->filePath;
+    const QString renamed = QFileInfo(path).path() + u"/Renamed.png"_qs;
+    // Made while the GUI thread reads no inotify event: only the decision's own look at the watcher hears it.
+    const auto change = [&] { return deleted ? QFile::remove(path) : QFile::rename(path, renamed); };
+
+    test::HeldPool held(WorkPools::userInitiated());
+    if (!afterTheLook)
+        QVERIFY(change());
+    model.reconcileWithFinder();
+    // Nothing was looked at on the GUI thread: the result comes later.
+    QVERIFY(model.missingExports().isEmpty());
+    QCOMPARE(model.records().size(), 2);
+    held.release(); // the look is made; its result waits for the event loop
+    if (afterTheLook)
+        QVERIFY(change());
+    files.settle();
+
+    QCOMPARE(model.missingExports(), QSet<QUuid>());
+    if (deleted) {
+        QCOMPARE(test::recordIDs(model.records()), QList<QUuid>{records[1].id});
+        QCOMPARE(model.lastRemoval()->reason, LibraryModel::RemovalReason::deletedInFinder);
+    } else {
+        QVERIFY(!model.lastRemoval());
+        QCOMPARE(model.record(records[0].id)->exportInfo->filePath, renamed);
+    }
 }
 
 int main(int argc, char **argv)

@@ -1,8 +1,10 @@
 #include "services/text/TextRecognitionCoordinator.h"
 #include "models/GlimpseholdError.h"
 #include "platform/MemoryUserDefaults.h"
+#include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
 
+#include "HeldPool.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -137,6 +139,7 @@ private slots:
     void init();
     void queuesNewestFirstOnceEachAndStopsAfterThreeFailures();
     void relaunchOverUnchangedImagesRecognisesAndWritesNothing();
+    void startReadsOffTheGuiThreadAndKeepsWhatCameMeanwhile();
     void touchedImageKeepsItsTextAndChangedImageIsReadAgain();
     void newRevisionReadsStaleEntriesAgain();
     void removalDuringARunDropsItsResult();
@@ -179,7 +182,7 @@ void tst_TextRecognition::make(bool enabled)
 void tst_TextRecognition::waitUntilIdle()
 {
     // Generous: under ThreadSanitizer hashing the images takes several seconds.
-    QTRY_COMPARE_WITH_TIMEOUT(m_coordinator->pendingCount(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->isLooking() && m_coordinator->pendingCount() == 0, 30000);
 }
 
 TextIndexStore::Index tst_TextRecognition::written()
@@ -256,6 +259,38 @@ void tst_TextRecognition::relaunchOverUnchangedImagesRecognisesAndWritesNothing(
     QCOMPARE(written().keys(), QList<QUuid>{a});
     QCOMPARE(m_recognizer->calls.size(), 2);
     QVERIFY(readFile(file) != before);
+}
+
+void tst_TextRecognition::startReadsOffTheGuiThreadAndKeepsWhatCameMeanwhile()
+{
+    const QUuid a = m_library->add(u"a"_qs, 1), b = m_library->add(u"b"_qs, 2);
+    TextIndexStore(m_library->directory())
+        .save({{a, m_library->entryFor(a, u"a"_qs, TextIndexEntry::State::done, 1)},
+               {b, m_library->entryFor(b, u"b"_qs, TextIndexEntry::State::done, 1)}});
+    make();
+    auto held = std::make_unique<test::HeldPool>(WorkPools::userInitiated());
+    m_coordinator->start();
+    // Nothing read on the GUI thread: the index arrives later.
+    QVERIFY(m_coordinator->isLooking());
+    QVERIFY(m_coordinator->entries().isEmpty());
+
+    // Meanwhile one record leaves the library and a new capture is read.
+    m_library->remove(b);
+    m_coordinator->recordsRemoved({b});
+    const QUuid c = m_library->add(u"c"_qs, 3);
+    m_coordinator->enqueue({c});
+    QTRY_COMPARE(m_coordinator->entries().keys(), QList<QUuid>{c});
+    m_clock.advance(TextIndexWriter::defaultInterval * 2);
+    // The index on disk is not replaced by what little is known before it is loaded.
+    QCOMPARE(TextIndexStore(m_library->directory()).load().size(), 2);
+
+    held.reset();
+    waitUntilIdle();
+    QCOMPARE(m_recognizer->calls, QStringList{u"c.png"_qs});
+    const TextIndexStore::Index index = written();
+    QCOMPARE(QSet<QUuid>(index.keyBegin(), index.keyEnd()), (QSet<QUuid>{a, c}));
+    QCOMPARE(index.value(c).text, u"Text of c.png"_qs);
+    QCOMPARE(m_coordinator->status(a), done);
 }
 
 void tst_TextRecognition::touchedImageKeepsItsTextAndChangedImageIsReadAgain()
@@ -357,6 +392,7 @@ void tst_TextRecognition::switchingOffFinishesTheRunInHand()
     m_library->remove(a);
     make(false);
     m_coordinator->start();
+    QTRY_VERIFY(!m_coordinator->isLooking());
     QCOMPARE(m_coordinator->pendingCount(), 0);
     QCOMPARE(m_coordinator->entries().size(), 2);
 }
@@ -378,6 +414,8 @@ void tst_TextRecognition::statusAndTextFollowTheIndex()
 
     // A done entry that is queued again reads as queued until its turn.
     QCOMPARE(m_coordinator->status(other), processing);
+    QCOMPARE(m_coordinator->status(blank), done);
+    m_coordinator->enqueue({blank});
     QCOMPARE(m_coordinator->status(blank), queued);
     QCOMPARE(m_coordinator->status(failed), TextRecognitionStatus::failed(unknownError));
     m_recognizer->release();
