@@ -6,7 +6,7 @@
 #include "capture/SelectionOverlay.h"
 #include "services/capture/CaptureCoordinator.h"
 #include "services/capture/LibraryCaptureIntake.h"
-#include "shell/CapturePlace.h"
+#include "shared/CapturePlace.h"
 
 #include <QApplication>
 #include <QMenu>
