@@ -23,10 +23,10 @@
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "shell/ApplicationMain.h"
-#include "shell/CapturePlace.h"
+#include "shared/CapturePlace.h"
 #include "shell/GlimpseholdApp.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "shell/AppContext.h"
+#include "shared/AppContext.h"
 
 #include "BenchRuns.h"
 #include "UiScreen.h"

@@ -4,10 +4,9 @@
 #include "capture/CaptureChooser.h"
 #include "capture/CaptureMenuItems.h"
 #include "capture/SelectionOverlay.h"
-#include "platform/X11ScreenCaptureService.h"
 #include "services/capture/CaptureCoordinator.h"
 #include "services/capture/LibraryCaptureIntake.h"
-#include "shell/CapturePlace.h"
+#include "shared/CapturePlace.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -20,7 +19,7 @@ std::unique_ptr<CaptureCoordinator> makeCoordinator(CaptureIntake &library, User
                                                     std::unique_ptr<ScreenCaptureService> service)
 {
     if (!service)
-        service = std::make_unique<X11ScreenCaptureService>();
+        service = ScreenCaptureService::system();
     CaptureCoordinator::Parts parts{
         std::move(service),
         std::make_unique<SourceAppTracker>(),

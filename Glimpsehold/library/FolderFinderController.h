@@ -2,7 +2,7 @@
 
 #include "looks/ThumbnailView.h"
 #include "services/finder/FolderFinderModel.h"
-#include "shell/FolderFinderPlace.h"
+#include "shared/FolderFinderPlace.h"
 
 #include <QObject>
 #include <QRect>

@@ -10,8 +10,8 @@
 #include "models/UserFacingError.h"
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "shell/CommandMenus.h"
-#include "shell/FileDialogs.h"
+#include "shared/CommandMenus.h"
+#include "shared/FileDialogs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

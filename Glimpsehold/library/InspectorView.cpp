@@ -9,10 +9,10 @@
 #include "looks/ThemedLabel.h"
 #include "looks/WarningLine.h"
 #include "models/UserFacingError.h"
-#include "naming/NamingForm.h"
+#include "shared/NamingForm.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
-#include "shell/FileActions.h"
+#include "shared/FileActions.h"
 
 #include <QClipboard>
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 #include "library/SavedView.h"
 #include "platform/FileManager.h"
 #include "services/naming/NamingCoordinator.h"
-#include "shell/AppContext.h"
+#include "shared/AppContext.h"
 
 #include <QDir>
 

@@ -12,8 +12,8 @@
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "shell/CapturePlace.h"
-#include "shell/CommandMenus.h"
+#include "shared/CapturePlace.h"
+#include "shared/CommandMenus.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

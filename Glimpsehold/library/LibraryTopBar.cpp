@@ -5,7 +5,7 @@
 #include "library/ShellIconButton.h"
 #include "library/WindowDragArea.h"
 #include "services/library/LibraryModel.h"
-#include "shell/CommandMenus.h"
+#include "shared/CommandMenus.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

@@ -10,7 +10,7 @@
 #include "models/Theme.h"
 #include "platform/ReduceMotion.h"
 #include "services/library/LibraryModel.h"
-#include "shell/AppContext.h"
+#include "shared/AppContext.h"
 
 #include <QGuiApplication>
 #include <QScrollArea>

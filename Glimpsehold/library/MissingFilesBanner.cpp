@@ -8,7 +8,7 @@
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
 #include "models/UserFacingError.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -12,8 +12,8 @@
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "shell/FileActions.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileActions.h"
+#include "shared/FileDialogs.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

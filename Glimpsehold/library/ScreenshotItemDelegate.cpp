@@ -2,7 +2,7 @@
 
 #include "library/PictureCache.h"
 #include "library/ScreenshotGridRules.h"
-#include "library/ScreenshotItemTexts.h"
+#include "shared/ScreenshotItemTexts.h"
 #include "library/SoftShadow.h"
 #include "library/ThumbnailRequests.h"
 #include "looks/FocusRing.h"

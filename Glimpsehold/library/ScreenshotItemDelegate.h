@@ -2,7 +2,7 @@
 
 #include "library/LibraryWindowRules.h"
 #include "library/ScreenshotGridRules.h"
-#include "library/ScreenshotItemTexts.h"
+#include "shared/ScreenshotItemTexts.h"
 
 #include <QStyledItemDelegate>
 

@@ -1,7 +1,7 @@
 #include "library/TrashFailureAlert.h"
 
 #include "library/InboxActions.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 namespace glimpsehold::TrashFailureAlert {
 

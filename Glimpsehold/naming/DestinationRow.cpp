@@ -4,7 +4,7 @@
 #include "looks/TextStyles.h"
 #include "looks/ThemedLabel.h"
 #include "models/GlimpseholdError.h"
-#include "naming/NamingForm.h"
+#include "shared/NamingForm.h"
 #include "services/library/ExportWriter.h"
 #include "services/naming/NamingCoordinator.h"
 

@@ -5,7 +5,7 @@
 #include "naming/NamingPanelView.h"
 #include "naming/PortalFolderChooser.h"
 #include "services/naming/NamingCoordinator.h"
-#include "shell/FrameAutosave.h"
+#include "shared/FrameAutosave.h"
 
 #include <QCloseEvent>
 #include <QCursor>

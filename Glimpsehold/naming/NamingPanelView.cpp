@@ -8,7 +8,7 @@
 #include "models/SystemColors.h"
 #include "models/Theme.h"
 #include "naming/DestinationRow.h"
-#include "naming/NamingForm.h"
+#include "shared/NamingForm.h"
 #include "naming/NamingPreview.h"
 #include "services/naming/NamingCoordinator.h"
 

@@ -4,7 +4,7 @@
 #include "looks/Symbols.h"
 #include "looks/TextStyles.h"
 #include "looks/ThumbnailView.h"
-#include "naming/NamingForm.h"
+#include "shared/NamingForm.h"
 #include "models/SystemColors.h"
 #include "models/Theme.h"
 

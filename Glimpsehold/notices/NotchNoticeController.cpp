@@ -8,12 +8,12 @@
 #include "services/library/LibraryModel.h"
 #include "services/capture/ScreenCaptureService.h"
 #include "services/shortcut/ShortcutCenter.h"
-#include "shell/CapturePlace.h"
+#include "shared/CapturePlace.h"
 #include "notices/NotchNoticePanel.h"
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeTray.h"
 #include "notices/NotchNoticeView.h"
-#include "tray/TrayGlassBackground.h"
+#include "shared/TrayGlassBackground.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "models/TrayColors.h"
 #include "notices/NotchNoticePresentation.h"
 #include "notices/NotchNoticeView.h"
-#include "tray/TraySilhouette.h"
+#include "shared/TraySilhouette.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>

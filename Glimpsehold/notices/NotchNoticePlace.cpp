@@ -2,7 +2,7 @@
 
 #include "notices/NotchNoticeController.h"
 #include "notices/NotchNoticeTray.h"
-#include "shell/TrayPlace.h"
+#include "shared/TrayPlace.h"
 
 namespace glimpsehold {
 

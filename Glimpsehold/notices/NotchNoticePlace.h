@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notices/NoticePlace.h"
+#include "shared/NoticePlace.h"
 
 #include <functional>
 #include <memory>

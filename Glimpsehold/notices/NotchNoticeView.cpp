@@ -7,10 +7,10 @@
 #include "models/TrayColors.h"
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeSymbols.h"
-#include "tray/TrayGlassBackground.h"
-#include "tray/TrayHoverButton.h"
-#include "tray/TrayLook.h"
-#include "tray/TraySilhouette.h"
+#include "shared/TrayGlassBackground.h"
+#include "shared/TrayHoverButton.h"
+#include "shared/TrayLook.h"
+#include "shared/TraySilhouette.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,6 @@
 #include "settings/SettingsView.h"
 
-#include "capture/ShortcutRecorderView.h"
+#include "shared/ShortcutRecorderView.h"
 #include "looks/AppearanceController.h"
 #include "models/SettingsRules.h"
 #include "services/capture/ScreenCaptureService.h"

@@ -7,7 +7,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "shell/BringForward.h"
+#include "shared/BringForward.h"
 
 #include <QGuiApplication>
 #include <QPainter>

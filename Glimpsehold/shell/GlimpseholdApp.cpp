@@ -2,7 +2,7 @@
 
 #include "looks/AppearanceController.h"
 #include "looks/GlimpseholdThemeModifier.h"
-#include "notices/NoticePlace.h"
+#include "shared/NoticePlace.h"
 #include "persistence/LibraryDirectory.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
@@ -10,16 +10,16 @@
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "shell/AfterFirstPaint.h"
-#include "shell/CapturePlace.h"
-#include "shell/FolderFinderPlace.h"
+#include "shared/CapturePlace.h"
+#include "shared/FolderFinderPlace.h"
 #include "shell/ImportProgressView.h"
 #include "shell/LibraryAlerts.h"
-#include "shell/LibraryAppWindow.h"
+#include "library/LibraryAppWindow.h"
 #include "shell/LibraryCommands.h"
-#include "shell/LibraryWindowController.h"
+#include "library/LibraryWindowController.h"
 #include "shell/MenuBarContent.h"
 #include "shell/ShellIcon.h"
-#include "shell/TrayPlace.h"
+#include "shared/TrayPlace.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppContext.h"
+#include "shared/AppContext.h"
 #include "shell/ShellParts.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "shell/LibraryAlerts.h"
 
 #include "services/library/LibraryModel.h"
-#include "shell/AlertSize.h"
+#include "shared/AlertSize.h"
 #include "tray/BesideTray.h"
 
 #include <QMessageBox>

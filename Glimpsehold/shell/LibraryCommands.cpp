@@ -3,8 +3,8 @@
 #include "looks/AppearanceController.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
-#include "shell/CapturePlace.h"
-#include "shell/CommandMenus.h"
+#include "shared/CapturePlace.h"
+#include "shared/CommandMenus.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 #include "shell/MenuBarContent.h"
 
-#include "shell/MenuFilling.h"
-#include "shell/TrayPlace.h"
+#include "shared/MenuFilling.h"
+#include "shared/TrayPlace.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -21,12 +21,12 @@
 #include "services/text/TesseractTextRecognizer.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "settings/SettingsWindow.h"
-#include "shell/AppContext.h"
-#include "shell/CapturePlace.h"
-#include "shell/FolderFinderPlace.h"
-#include "shell/LibraryAppWindow.h"
-#include "shell/TrayPlace.h"
-#include "tray/TrayGlassBackground.h"
+#include "shared/AppContext.h"
+#include "shared/CapturePlace.h"
+#include "shared/FolderFinderPlace.h"
+#include "library/LibraryAppWindow.h"
+#include "shared/TrayPlace.h"
+#include "shared/TrayGlassBackground.h"
 #include "tray/RootTrayPlace.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayDisplaysController.h"
-#include "shell/AppContext.h"
+#include "shared/AppContext.h"
 #include "tray/TrayDisplayPanelController.h"
 
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TrayPlace.h"
+#include "shared/TrayPlace.h"
 
 #include <memory>
 

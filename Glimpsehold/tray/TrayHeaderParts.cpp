@@ -6,7 +6,7 @@
 #include "looks/ThumbnailView.h"
 #include "models/TrayColors.h"
 #include "services/library/LibraryModel.h"
-#include "tray/TrayLook.h"
+#include "shared/TrayLook.h"
 
 #include <QCoro/QCoroTask>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "tray/TrayHoverRegion.h"
 
 #include "services/tray/TrayPanelFrames.h"
-#include "tray/TraySilhouette.h"
+#include "shared/TraySilhouette.h"
 
 #include <QPainterPath>
 

@@ -7,8 +7,8 @@
 #include "models/TraySaveFormRules.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TraySaveSession.h"
-#include "tray/TrayHoverButton.h"
-#include "tray/TrayLook.h"
+#include "shared/TrayHoverButton.h"
+#include "shared/TrayLook.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -5,11 +5,11 @@
 #include "tray/TrayContentView.h"
 #include "tray/TrayDisplayPanelController.h"
 #include "tray/TrayEdgeGrip.h"
-#include "tray/TrayGlassBackground.h"
+#include "shared/TrayGlassBackground.h"
 #include "tray/TrayHitTesting.h"
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayIslandHandle.h"
-#include "tray/TraySilhouette.h"
+#include "shared/TraySilhouette.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -10,8 +10,8 @@
 #include "tray/TrayHeader.h"
 #include "tray/TrayHitTesting.h"
 #include "tray/TrayInlineForm.h"
-#include "tray/TrayLook.h"
-#include "tray/TraySilhouette.h"
+#include "shared/TrayLook.h"
+#include "shared/TraySilhouette.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

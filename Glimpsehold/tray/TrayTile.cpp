@@ -1,6 +1,6 @@
 #include "tray/TrayTile.h"
 
-#include "library/ScreenshotItemTexts.h"
+#include "shared/ScreenshotItemTexts.h"
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "looks/ThumbnailView.h"
@@ -11,7 +11,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayLog.h"
-#include "tray/TrayLook.h"
+#include "shared/TrayLook.h"
 #include "tray/TrayDragPreview.h"
 
 #include <QClipboard>

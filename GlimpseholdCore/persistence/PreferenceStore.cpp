@@ -1,10 +1,10 @@
 #include "persistence/PreferenceStore.h"
 
+#include "models/ShortcutRules.h"
 #include "persistence/KeyComboCoding.h"
 #include "persistence/LibraryCodingError.h"
 #include "persistence/PreferenceSuite.h"
 #include "platform/SettingsUserDefaults.h"
-#include "services/shortcut/ShortcutRules.h"
 
 #include <QJsonDocument>
 

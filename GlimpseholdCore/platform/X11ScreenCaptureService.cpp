@@ -10,6 +10,11 @@
 
 namespace glimpsehold {
 
+std::unique_ptr<ScreenCaptureService> ScreenCaptureService::system()
+{
+    return std::make_unique<X11ScreenCaptureService>();
+}
+
 X11ScreenCaptureService::X11ScreenCaptureService(Options options)
     : m_grabber(options.grabber ? options.grabber : std::make_shared<X11ScreenGrabber>(options.useSharedMemory)),
       m_exclusion(X11Connection::shared(), *options.clock, settlePause),

@@ -1,5 +1,7 @@
 #include "platform/X11WindowList.h"
 
+#include "platform/X11Connection.h"
+
 #include <xcb/res.h>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ std::optional<qint32> processID(const std::optional<QByteArray> &bytes)
 }
 
 } // namespace
+
+X11WindowList::X11WindowList() : m_x(X11Connection::shared()) {}
 
 bool X11WindowList::hasWindowManager()
 {

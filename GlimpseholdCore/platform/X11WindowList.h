@@ -1,37 +1,16 @@
 #pragma once
 
-#include "platform/X11Connection.h"
+#include "platform/WindowFacts.h"
 
 #include <QList>
-#include <QRect>
-#include <QStringList>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
 
 namespace glimpsehold {
 
-/// What the X server and the window manager say about one client window.
-struct WindowFacts {
-    /// `_NET_WM_WINDOW_TYPE` reduced to what window picking needs. A window
-    /// without a type is a normal one, or a dialog when it is transient.
-    enum class Type { normal, dialog, other };
-
-    std::uint32_t id = 0;
-    std::optional<qint32> ownerPID;         // _NET_WM_PID, else the X client's process
-    Type type = Type::normal;
-    std::optional<std::uint32_t> opacity;   // _NET_WM_WINDOW_OPACITY; 0 is fully transparent
-    bool isViewable = false;                // mapped, and every ancestor too
-    bool isHidden = false;                  // _NET_WM_STATE_HIDDEN (minimized)
-    bool isOnCurrentDesktop = true;
-    bool skipsTaskbar = false;              // _NET_WM_STATE_SKIP_TASKBAR
-    bool isFullScreen = false;              // _NET_WM_STATE_FULLSCREEN
-    /// The window with its frame, in root coordinates (native pixels):
-    /// _NET_FRAME_EXTENTS added, _GTK_FRAME_EXTENTS (a client-drawn shadow) removed.
-    QRect nativeFrame;
-
-    friend bool operator==(const WindowFacts &, const WindowFacts &) = default;
-};
+class X11Connection;
 
 /// Hints a window gives about the application behind it.
 struct WindowApplicationHints {
@@ -45,7 +24,9 @@ struct WindowApplicationHints {
 /// children when no window manager runs.
 class X11WindowList {
 public:
-    explicit X11WindowList(X11Connection &connection = X11Connection::shared()) : m_x(connection) {}
+    /// On the shared connection.
+    X11WindowList();
+    explicit X11WindowList(X11Connection &connection) : m_x(connection) {}
 
     /// Whether an EWMH window manager runs: _NET_SUPPORTING_WM_CHECK on the
     /// root names a window that names itself the same way.

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace glimpsehold {
@@ -42,6 +43,9 @@ public:
     /// menu, the library window) get to repaint once those left the screen,
     /// before the screen is read.
     static constexpr Duration settlePause = std::chrono::milliseconds(200);
+
+    /// The desktop's own service (X11), made where the X headers may be seen.
+    [[nodiscard]] static std::unique_ptr<ScreenCaptureService> system();
 
     virtual ~ScreenCaptureService() = default;
 

@@ -1,5 +1,7 @@
 #include "services/capture/WindowCandidates.h"
 
+#include "platform/X11WindowList.h"
+
 #include <QHash>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/WindowFacts.h"
 #include "platform/X11Coordinates.h"
-#include "platform/X11WindowList.h"
 
 #include <QList>
 #include <QRectF>

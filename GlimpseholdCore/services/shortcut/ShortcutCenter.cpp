@@ -1,7 +1,7 @@
 #include "services/shortcut/ShortcutCenter.h"
 
+#include "models/ShortcutRules.h"
 #include "services/shortcut/ShortcutLog.h"
-#include "services/shortcut/ShortcutRules.h"
 
 #include <QPointer>
 

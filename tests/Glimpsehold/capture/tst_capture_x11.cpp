@@ -6,10 +6,10 @@
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "shell/ApplicationMain.h"
-#include "shell/CapturePlace.h"
+#include "shared/CapturePlace.h"
 #include "shell/GlimpseholdApp.h"
-#include "shell/LibraryAppWindow.h"
-#include "shell/LibraryWindowController.h"
+#include "library/LibraryAppWindow.h"
+#include "library/LibraryWindowController.h"
 
 #include <QApplication>
 #include <QMenuBar>

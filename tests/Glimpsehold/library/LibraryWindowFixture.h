@@ -13,8 +13,8 @@
 #include "services/app/AppRouter.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
-#include "shell/AppContext.h"
-#include "shell/FileDialogs.h"
+#include "shared/AppContext.h"
+#include "shared/FileDialogs.h"
 
 #include <QLabel>
 

@@ -7,7 +7,7 @@
 #include "library/LibraryPanes.h"
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -4,7 +4,7 @@
 #include "library/InspectorView.h"
 #include "library/PanelResizeHandle.h"
 #include "looks/ThemeLook.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -12,8 +12,8 @@
 #include "library/WindowDragArea.h"
 
 #include "TestSupport.h"
-#include "shell/FileDialogs.h"
-#include "shell/LibraryWindowController.h"
+#include "shared/FileDialogs.h"
+#include "library/LibraryWindowController.h"
 
 #include <QMenu>
 #include <QTest>

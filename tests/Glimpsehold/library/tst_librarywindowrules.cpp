@@ -2,7 +2,7 @@
 #include "library/LibraryWindowRules.h"
 #include "library/ShellIconButton.h"
 #include "library/StatusBarTexts.h"
-#include "shell/AlertSize.h"
+#include "shared/AlertSize.h"
 
 #include "TestMain.h"
 

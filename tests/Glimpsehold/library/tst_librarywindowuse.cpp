@@ -15,7 +15,7 @@
 #include "library/ShellIconButton.h"
 #include "looks/AppearanceController.h"
 #include "looks/ThumbnailView.h"
-#include "shell/AlertSize.h"
+#include "shared/AlertSize.h"
 
 #include "TestSupport.h"
 

@@ -13,7 +13,7 @@
 #include "looks/ThumbnailView.h"
 
 #include "TestSupport.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

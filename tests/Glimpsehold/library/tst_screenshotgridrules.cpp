@@ -1,6 +1,6 @@
 #include "library/InboxActions.h"
 #include "library/ScreenshotGridRules.h"
-#include "library/ScreenshotItemTexts.h"
+#include "shared/ScreenshotItemTexts.h"
 
 #include "TestMain.h"
 

@@ -6,7 +6,7 @@
 #include "naming/DestinationRow.h"
 #include "naming/DestinationRowState.h"
 #include "naming/FolderChooserStart.h"
-#include "naming/NamingForm.h"
+#include "shared/NamingForm.h"
 #include "naming/NamingPanelController.h"
 #include "naming/NamingPanelView.h"
 #include "naming/NamingPreview.h"

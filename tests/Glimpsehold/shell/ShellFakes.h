@@ -2,10 +2,10 @@
 
 #include "looks/DesktopAppearance.h"
 #include "platform/FileTrasher.h"
-#include "shell/CapturePlace.h"
-#include "shell/FolderFinderPlace.h"
-#include "notices/NoticePlace.h"
-#include "shell/TrayPlace.h"
+#include "shared/CapturePlace.h"
+#include "shared/FolderFinderPlace.h"
+#include "shared/NoticePlace.h"
+#include "shared/TrayPlace.h"
 
 #include <QMenu>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The open dialog as the app builds it: the prompt it was asked for stays on
 // its accept button, and what it chose reaches the files by their bytes.
 #include "platform/FileNames.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 #include "TestMain.h"
 

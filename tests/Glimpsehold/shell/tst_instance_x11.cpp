@@ -4,8 +4,8 @@
 #include "services/library/LibraryModel.h"
 #include "shell/ApplicationMain.h"
 #include "shell/GlimpseholdApp.h"
-#include "shell/LibraryAppWindow.h"
-#include "shell/LibraryWindowController.h"
+#include "library/LibraryAppWindow.h"
+#include "library/LibraryWindowController.h"
 
 #include "TestMain.h"
 

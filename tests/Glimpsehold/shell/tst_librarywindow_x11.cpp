@@ -1,5 +1,5 @@
-#include "shell/LibraryAppWindow.h"
-#include "shell/LibraryWindowController.h"
+#include "library/LibraryAppWindow.h"
+#include "library/LibraryWindowController.h"
 
 #include "RawDefaults.h"
 #include "TestMain.h"

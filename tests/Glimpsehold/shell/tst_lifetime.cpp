@@ -5,9 +5,9 @@
 #include "services/library/LibraryModel.h"
 #include "shell/GlimpseholdApp.h"
 #include "shell/LibraryCommands.h"
-#include "shell/LibraryAppWindow.h"
-#include "shell/LibraryWindowController.h"
-#include "shell/TrayPlace.h"
+#include "library/LibraryAppWindow.h"
+#include "library/LibraryWindowController.h"
+#include "shared/TrayPlace.h"
 
 #include "TestMain.h"
 #include "TestSupport.h"

@@ -5,8 +5,8 @@
 #include "looks/AppearanceController.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
-#include "shell/FileActions.h"
-#include "shell/FileDialogs.h"
+#include "shared/FileActions.h"
+#include "shared/FileDialogs.h"
 #include "shell/LibraryCommands.h"
 #include "shell/MenuBarContent.h"
 

@@ -3,8 +3,8 @@
 #include "platform/X11Connection.h"
 #include "shell/ApplicationMain.h"
 #include "shell/GlimpseholdApp.h"
-#include "shell/LibraryAppWindow.h"
-#include "shell/LibraryWindowController.h"
+#include "library/LibraryAppWindow.h"
+#include "library/LibraryWindowController.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

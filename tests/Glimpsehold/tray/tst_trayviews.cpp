@@ -7,10 +7,10 @@
 #include "tray/TrayFooter.h"
 #include "tray/TrayHeader.h"
 #include "tray/TrayHeaderParts.h"
-#include "tray/TrayHoverButton.h"
+#include "shared/TrayHoverButton.h"
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayRootView.h"
-#include "tray/TraySilhouette.h"
+#include "shared/TraySilhouette.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "services/shortcut/ShortcutRules.h"
+#include "models/ShortcutRules.h"
 
 #include "models/KeyCodes.h"
 

@@ -1,4 +1,4 @@
-#include "tray/TrayHoverButton.h"
+#include "shared/TrayHoverButton.h"
 
 #include "models/TrayColors.h"
 

@@ -1,4 +1,4 @@
-#include "tray/TrayGlassBackground.h"
+#include "shared/TrayGlassBackground.h"
 
 #include "models/TrayColors.h"
 #include "platform/X11Compositor.h"

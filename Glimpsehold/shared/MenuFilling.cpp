@@ -1,4 +1,4 @@
-#include "shell/MenuFilling.h"
+#include "shared/MenuFilling.h"
 
 #include <QActionGroup>
 #include <QMenu>

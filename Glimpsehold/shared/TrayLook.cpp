@@ -1,4 +1,4 @@
-#include "tray/TrayLook.h"
+#include "shared/TrayLook.h"
 
 #include "looks/Symbols.h"
 #include "looks/ThemeRuntime.h"

@@ -1,4 +1,4 @@
-#include "shell/FrameAutosave.h"
+#include "shared/FrameAutosave.h"
 
 #include "platform/UserDefaults.h"
 

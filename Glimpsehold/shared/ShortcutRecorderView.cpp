@@ -1,4 +1,4 @@
-#include "capture/ShortcutRecorderView.h"
+#include "shared/ShortcutRecorderView.h"
 
 #include "services/shortcut/RecorderKeys.h"
 #include "services/shortcut/ShortcutCenter.h"

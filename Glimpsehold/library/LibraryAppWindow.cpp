@@ -1,4 +1,4 @@
-#include "shell/LibraryAppWindow.h"
+#include "library/LibraryAppWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "naming/NamingForm.h"
+#include "shared/NamingForm.h"
 
 #include "models/Theme.h"
 

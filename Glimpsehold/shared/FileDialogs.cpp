@@ -1,7 +1,7 @@
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 #include "platform/FileNames.h"
-#include "shell/AlertSize.h"
+#include "shared/AlertSize.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

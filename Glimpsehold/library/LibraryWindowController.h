@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FrameAutosave.h"
+#include "shared/FrameAutosave.h"
 
 #include <QObject>
 #include <QSize>

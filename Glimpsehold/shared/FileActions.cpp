@@ -1,6 +1,6 @@
-#include "shell/FileActions.h"
+#include "shared/FileActions.h"
 
-#include "shell/FileDialogs.h"
+#include "shared/FileDialogs.h"
 
 #include <QFileInfo>
 

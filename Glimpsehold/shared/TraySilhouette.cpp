@@ -1,4 +1,4 @@
-#include "tray/TraySilhouette.h"
+#include "shared/TraySilhouette.h"
 
 #include <algorithm>
 #include <cmath>

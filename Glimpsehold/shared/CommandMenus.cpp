@@ -1,10 +1,10 @@
-#include "shell/CommandMenus.h"
+#include "shared/CommandMenus.h"
 
 #include "looks/AppearanceController.h"
 #include "services/library/LibraryModel.h"
-#include "shell/CapturePlace.h"
-#include "shell/FileActions.h"
-#include "shell/MenuFilling.h"
+#include "shared/CapturePlace.h"
+#include "shared/FileActions.h"
+#include "shared/MenuFilling.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,7 +1,7 @@
-#include "shell/LibraryWindowController.h"
+#include "library/LibraryWindowController.h"
 
-#include "shell/BringForward.h"
-#include "shell/LibraryAppWindow.h"
+#include "shared/BringForward.h"
+#include "library/LibraryAppWindow.h"
 
 #include <QGuiApplication>
 #include <QLayout>

@@ -1,4 +1,4 @@
-#include "shell/AlertSize.h"
+#include "shared/AlertSize.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

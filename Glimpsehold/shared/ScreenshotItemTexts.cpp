@@ -1,4 +1,4 @@
-#include "library/ScreenshotItemTexts.h"
+#include "shared/ScreenshotItemTexts.h"
 
 namespace glimpsehold::ScreenshotItemTexts {
 

@@ -1,4 +1,4 @@
-#include "shell/BringForward.h"
+#include "shared/BringForward.h"
 
 #include <QWidget>
 
