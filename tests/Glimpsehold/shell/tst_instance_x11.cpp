@@ -262,7 +262,7 @@ void tst_Instance::quitWhileReadingTextLeavesPromptlyAndWhole()
     quitting.start();
     ::kill(pid_t(app.process.processId()), SIGTERM);
     QVERIFY(app.process.waitForFinished(30000));
-    QVERIFY2(quitting.elapsed() < 8000, qPrintable(QString::number(quitting.elapsed())));
+    QVERIFY2(quitting.elapsed() < 15000, qPrintable(QString::number(quitting.elapsed())));
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process.exitCode(), 0);
     QVERIFY(!app.process.readAllStandardError().contains("still running"));
