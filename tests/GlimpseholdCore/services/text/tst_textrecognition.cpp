@@ -446,7 +446,7 @@ void tst_TextRecognition::imageGivenUpAtQuitIsNotMarked()
     m_recognizer->cancelledFiles << u"b.png"_qs;
     make();
     m_coordinator->enqueue({b, a});
-    QCOMPARE(m_coordinator->processingID(), b);
+    // Hashing may finish before enqueue() returns, and the rest with it.
     QTRY_COMPARE_WITH_TIMEOUT(m_coordinator->processingID(), std::nullopt, 30000);
     QCOMPARE(m_recognizer->calls, QStringList{u"b.png"_qs});
     QCOMPARE(m_coordinator->status(b), notStarted);
