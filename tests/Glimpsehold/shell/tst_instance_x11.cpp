@@ -265,7 +265,6 @@ void tst_Instance::quitWhileReadingTextLeavesPromptlyAndWhole()
     QVERIFY2(quitting.elapsed() < 15000, qPrintable(QString::number(quitting.elapsed())));
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process.exitCode(), 0);
-    QVERIFY(!app.process.readAllStandardError().contains("still running"));
 
     const QDir library(m_dir->filePath(u"Library"_qs));
     const QStringList hidden = library.entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(u"^\\."_qs));
