@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QProcessEnvironment>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace glimpsehold {
 
 void configureApplication()
@@ -65,6 +68,17 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
     // before the objects it reads are destroyed.
     if (!WorkPools::stopAll(QDeadlineTimer(WorkPools::quitBound)))
         qWarning("Some background work was still running when Glimpsehold quit.");
+    return code;
+}
+
+int leaveAfterRun(int code)
+{
+    // What such a worker writes goes to a hidden temporary file first,
+    // which the next launch clears.
+    if (!WorkPools::areIdle()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }
 

@@ -278,7 +278,7 @@ void tst_Instance::quitWhileReadingTextLeavesPromptlyAndWhole()
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariable("GLIMPSEHOLD_TEST_CHILD") == u"reads text"_qs)
-        return runGlimpsehold(argc, argv, childReadsText);
+        return leaveAfterRun(runGlimpsehold(argc, argv, childReadsText));
     if (qEnvironmentVariableIsSet("GLIMPSEHOLD_TEST_CHILD"))
         return runGlimpsehold(argc, argv, childStarted);
     QCoreApplication app(argc, argv);
