@@ -4,5 +4,5 @@
 int main(int argc, char *argv[])
 {
     glimpsehold::MemoryArenas::useOneArena();
-    return glimpsehold::runGlimpsehold(argc, argv);
+    return glimpsehold::leaveAfterRun(glimpsehold::runGlimpsehold(argc, argv));
 }

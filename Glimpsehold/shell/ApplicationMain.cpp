@@ -2,6 +2,7 @@
 
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
+#include "services/app/WorkPools.h"
 #include "shell/GlimpseholdApp.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/ShellIcon.h"
@@ -9,6 +10,9 @@
 
 #include <QApplication>
 #include <QProcessEnvironment>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace glimpsehold {
 
@@ -58,7 +62,24 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
     app.launched(); // what it starts waits for the event loop
     if (started)
         started(app);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The event loop has ended, so no result can come back any more: work
+    // that waits is skipped, and what runs gets a bounded time to end,
+    // before the objects it reads are destroyed.
+    if (!WorkPools::stopAll(QDeadlineTimer(WorkPools::quitBound)))
+        qWarning("Some background work was still running when Glimpsehold quit.");
+    return code;
+}
+
+int leaveAfterRun(int code)
+{
+    // What such a worker writes goes to a hidden temporary file first,
+    // which the next launch clears.
+    if (!WorkPools::areIdle()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace glimpsehold

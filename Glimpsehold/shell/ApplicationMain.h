@@ -16,4 +16,9 @@ void configureApplication();
 /// `started` runs once the app is built (tests observe the running app).
 int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started = {});
 
+/// What main() returns after runGlimpsehold(): `code`, unless background
+/// work still runs past the quit's bound; then the process leaves at once
+/// with `code`, so no worker sees the process's statics destroyed under it.
+int leaveAfterRun(int code);
+
 } // namespace glimpsehold

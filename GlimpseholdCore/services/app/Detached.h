@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ThreadHandOff.h"
+#include "services/app/WorkPools.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -15,22 +16,6 @@
 #include <type_traits>
 
 namespace glimpsehold {
-
-/// The thread pools work leaves the GUI thread on, one per priority, so
-/// encoding a capture never waits behind text recognition. docs/threads.md
-/// lists every other way.
-struct WorkPools {
-    /// PNG encoding, file writes and hashing the user is waiting for.
-    static QThreadPool *userInitiated();
-    /// Text recognition: one thread at normal priority, so the interface
-    /// never competes with more than one core for it.
-    static QThreadPool *utility();
-    /// One thread at idle priority: what runs there runs only when a core
-    /// would otherwise have nothing to do. It cannot be raised again (Linux
-    /// lets no unprivileged thread leave idle priority), so nothing that
-    /// others wait for may run there.
-    static QThreadPool *background();
-};
 
 namespace detail {
 
@@ -91,21 +76,23 @@ private:
 
 } // namespace detail
 
-/// Runs `work` on `pool` and resumes the awaiting coroutine on its own thread
-/// with the result. An exception thrown by `work` reaches the awaiter as
-/// itself. `work` must not touch models.
+namespace detail {
+
 template <typename Work>
-QCoro::Task<std::invoke_result_t<Work>> detached(QThreadPool *pool, Work work)
+QCoro::Task<std::invoke_result_t<Work>> detachedOn(QThreadPool *pool, const WorkPool *stoppable, Work work)
 {
     // The frame outlives the work: a coroutine is destroyed only once it has
     // finished, and this one waits for the work.
-    const auto job = std::make_unique<detail::DetachedJob<Work>>(std::move(work));
-    auto handed = [job = job.get()] {
+    const auto job = std::make_unique<DetachedJob<Work>>(std::move(work));
+    auto handed = [job = job.get(), stoppable] {
         ThreadHandOff::acquire(job);
-        job->run();
+        if (stoppable && stoppable->isStopping())
+            job->error = std::make_exception_ptr(WorkCancelled());
+        else
+            job->run();
         ThreadHandOff::release(job);
     };
-    detail::FinishedWork finished(
+    FinishedWork finished(
         ThreadHandOff::submit(job.get(), [pool, &handed] { return QtConcurrent::run(pool, handed); }));
     co_await finished;
     ThreadHandOff::acquire(job.get());
@@ -113,6 +100,25 @@ QCoro::Task<std::invoke_result_t<Work>> detached(QThreadPool *pool, Work work)
         std::rethrow_exception(job->error);
     if constexpr (!std::is_void_v<std::invoke_result_t<Work>>)
         co_return std::move(*job->value);
+}
+
+} // namespace detail
+
+/// Runs `work` on `pool` and resumes the awaiting coroutine on its own thread
+/// with the result. An exception thrown by `work` reaches the awaiter as
+/// itself. `work` must not touch models.
+template <typename Work>
+QCoro::Task<std::invoke_result_t<Work>> detached(QThreadPool *pool, Work work)
+{
+    return detail::detachedOn(pool, nullptr, std::move(work));
+}
+
+/// The same on a pool that may stop: once it has, `work` is skipped if it
+/// has not started, and the awaiter gets WorkCancelled.
+template <typename Work>
+QCoro::Task<std::invoke_result_t<Work>> detached(WorkPool *pool, Work work)
+{
+    return detail::detachedOn(pool, pool, std::move(work));
 }
 
 } // namespace glimpsehold

@@ -2,14 +2,13 @@
 
 #include "platform/MemoryArenas.h"
 #include "platform/ThreadHandOff.h"
+#include "services/app/WorkPools.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
 #include <QMutex>
 #include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 
 #include <zlib.h>
 
@@ -475,20 +474,10 @@ void StripWorker::encode(const Plan &plan, int rowLength, Strip &strip, bool fir
     strip.ok = true;
 }
 
-QThreadPool *stripPool()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
-}
-
 // Runs work(0) … work(count − 1) on the strip pool with the calling thread
 // taking part. Whoever is free claims the next index, so the call finishes
-// even when every pool thread is busy elsewhere; helpers that start late find
-// nothing left and return at once.
+// even when every pool thread is busy elsewhere, or the pool has stopped at
+// quit; helpers that start late find nothing left and return at once.
 void forEachIndex(int count, const std::function<void(int)> &work)
 {
     struct Shared {
@@ -506,9 +495,9 @@ void forEachIndex(int count, const std::function<void(int)> &work)
             shared->finished.release();
         }
     };
-    const int helpers = std::min(count - 1, stripPool()->maxThreadCount());
+    const int helpers = std::min(count - 1, WorkPools::pngStrips()->maxThreadCount());
     for (int h = 0; h < helpers; ++h)
-        ThreadHandOff::submit(shared.get(), [&claim] { stripPool()->start(claim); });
+        ThreadHandOff::submit(shared.get(), [&claim] { WorkPools::pngStrips()->start(claim); });
     claim();
     shared->finished.acquire(count);
     ThreadHandOff::acquire(shared.get());
@@ -610,7 +599,7 @@ void prepare()
 {
     // As many workers as strips run at once: the pool's threads and the
     // calling thread. Made on the pool, which starts its threads too.
-    std::vector<std::unique_ptr<StripWorker>> workers(size_t(stripPool()->maxThreadCount() + 1));
+    std::vector<std::unique_ptr<StripWorker>> workers(size_t(WorkPools::pngStrips()->maxThreadCount() + 1));
     for (std::unique_ptr<StripWorker> &worker : workers)
         worker = IdleWorkers::shared().take();
     forEachIndex(int(workers.size()), [&workers](int i) { workers[size_t(i)]->prepare(); });

@@ -9,15 +9,27 @@
 namespace glimpsehold {
 
 ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit)
-    : m_cache(countLimit, byteLimit)
+    : ThumbnailLoader(countLimit, byteLimit, nullptr)
 {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
+}
+
+ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPool *worker)
+    : m_cache(countLimit, byteLimit),
+      m_ownWorker(worker ? nullptr : std::make_unique<WorkPool>(1)),
+      m_worker(worker ? worker : m_ownWorker.get())
+{
+    m_worker->setExpiryTimeout(-1);
+}
+
+ThumbnailLoader::~ThumbnailLoader()
+{
+    // The cache goes next: nothing may still be reading or filling it.
+    m_worker->waitForDone();
 }
 
 ThumbnailLoader &ThumbnailLoader::shared()
 {
-    static ThumbnailLoader loader;
+    static ThumbnailLoader loader(countLimit, byteLimit, WorkPools::thumbnails());
     return loader;
 }
 
@@ -31,7 +43,7 @@ QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int 
     // Named, not a temporary inside the co_await: g++ 12 corrupts the heap with
     // a capturing closure temporary there.
     auto work = [this, path, maxPixelSize] { return cachedOrMade(path, maxPixelSize); };
-    co_return co_await detached(&m_worker, std::move(work));
+    co_return co_await detached(m_worker, std::move(work));
 }
 
 std::optional<QImage> ThumbnailLoader::cachedOrMade(const QString &path, int maxPixelSize)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "services/app/WorkPools.h"
 #include "services/images/ThumbnailCache.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QString>
-#include <QThreadPool>
 
+#include <memory>
 #include <optional>
 
 namespace glimpsehold {
@@ -21,12 +22,16 @@ public:
     /// Memory the cache may hold: a bound the count alone does not give.
     static constexpr qint64 byteLimit = qint64(256) * 1024 * 1024;
 
+    /// With a worker of its own.
     explicit ThumbnailLoader(qsizetype countLimit = ThumbnailLoader::countLimit,
                              qint64 byteLimit = ThumbnailLoader::byteLimit);
+    /// Waits for its worker's work.
+    ~ThumbnailLoader();
     ThumbnailLoader(const ThumbnailLoader &) = delete;
     ThumbnailLoader &operator=(const ThumbnailLoader &) = delete;
 
-    /// The one loader the app uses, made on first use.
+    /// The one loader the app uses, made on first use; its worker is
+    /// WorkPools::thumbnails(), stopped at quit.
     static ThumbnailLoader &shared();
 
     /// The file's first image, upright, its longer side at most
@@ -43,10 +48,13 @@ public:
     [[nodiscard]] static QString cacheKey(const QString &path, int maxPixelSize);
 
 private:
+    ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPool *worker);
+
     std::optional<QImage> cachedOrMade(const QString &path, int maxPixelSize);
 
     ThumbnailCache m_cache; // touched only on m_worker
-    QThreadPool m_worker;   // declared last: finishes its work before the cache goes
+    std::unique_ptr<WorkPool> m_ownWorker;
+    WorkPool *m_worker; // one thread
 };
 
 } // namespace glimpsehold

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <dlfcn.h>
@@ -61,11 +62,21 @@ public:
             m_api->End();
     }
 
-    QString recognize(const QString &path)
+    /// `stopping` (when given) is asked between steps and for every word;
+    /// once it says yes, WorkCancelled is thrown.
+    QString recognize(const QString &path, const WorkPool *stopping = nullptr)
     {
         const std::lock_guard lock(m_mutex);
         tesseract::TessBaseAPI &api = started();
+        const auto giveUpIfStopping = [stopping, &api] {
+            if (stopping && stopping->isStopping()) {
+                api.Clear(); // lets go of the page it holds
+                throw WorkCancelled();
+            }
+        };
+        giveUpIfStopping();
         const QImage image = recognitionImage(path);
+        giveUpIfStopping();
         keepOpenMPToOneThread();
         // The layout found at the survey scale is reused by Recognize() when
         // the text is read at that scale.
@@ -77,7 +88,14 @@ public:
             const QImage read = atScale(image, wanted);
             setImage(api, read, wanted);
         }
-        if (api.Recognize(nullptr) != 0) {
+        giveUpIfStopping();
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = [](void *pool, int) { return static_cast<const WorkPool *>(pool)->isStopping(); };
+        monitor.cancel_this = const_cast<WorkPool *>(stopping);
+        const int recognized = api.Recognize(stopping ? &monitor : nullptr);
+        // Words cut short by the stop are not the image's text.
+        giveUpIfStopping();
+        if (recognized != 0) {
             api.Clear();
             // Not an empty result: that would mark the image as holding no text.
             throw std::runtime_error(
@@ -160,8 +178,8 @@ private:
     std::optional<QString> m_unavailable;
 };
 
-TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder)
-    : m_engine(std::make_shared<Engine>(std::move(dataFolder)))
+TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder, WorkPool *pool)
+    : m_engine(std::make_shared<Engine>(std::move(dataFolder))), m_pool(pool)
 {
 }
 
@@ -171,8 +189,9 @@ QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
 {
     // The engine stays alive with the work even if this recognizer goes first.
     // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
-    auto work = [engine = m_engine, path] { return engine->recognize(path); };
-    co_return co_await detached(WorkPools::utility(), std::move(work));
+    // A quit stops the pool: the image in hand is given up, not finished.
+    auto work = [engine = m_engine, path, pool = m_pool] { return engine->recognize(path, pool); };
+    co_return co_await detached(m_pool, std::move(work));
 }
 
 QString TesseractTextRecognizer::recognizeNow(const QString &path) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/app/WorkPools.h"
 #include "services/text/TextRecognizer.h"
 
 #include <memory>
@@ -10,18 +11,19 @@ namespace glimpsehold {
 /// automatic page segmentation, on a greyscale copy of the image with its
 /// text made dark on white, scaled so that its text lines are about 20
 /// pixels high (RecognitionImage): what revision 3 means here. One engine,
-/// made on first use and kept, works on the one idle-priority background
-/// thread.
+/// made on first use and kept, works on one thread (WorkPools::utility()).
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     static constexpr int currentRevision = 3;
 
     /// `dataFolder`: where "eng.traineddata" is; empty for Tesseract's own.
-    explicit TesseractTextRecognizer(QString dataFolder = {});
+    /// `pool`: where recognizeText() runs; once it stops, the image in hand
+    /// is given up and the awaiter gets WorkCancelled.
+    explicit TesseractTextRecognizer(QString dataFolder = {}, WorkPool *pool = WorkPools::utility());
     ~TesseractTextRecognizer() override;
 
     [[nodiscard]] int revision() const override { return currentRevision; }
-    /// Runs recognizeNow() on the background thread.
+    /// Runs recognizeNow() on the pool.
     QCoro::Task<QString> recognizeText(QString path) override;
 
     /// The same work on the calling thread, which it blocks. Throws
@@ -33,6 +35,7 @@ public:
 
 private:
     std::shared_ptr<Engine> m_engine;
+    WorkPool *m_pool;
 };
 
 } // namespace glimpsehold

@@ -402,6 +402,10 @@ QCoro::Task<> TextRecognitionCoordinator::drain(QPointer<TextRecognitionCoordina
                 co_return;
             self->setProcessingID(std::nullopt);
         }
+    } catch (const WorkCancelled &) {
+        // The app is quitting: the record in hand is read again next time.
+        if (self)
+            self->setProcessingID(std::nullopt);
     } catch (const std::exception &error) {
         qCCritical(textRecognitionLog) << "Text recognition stopped:" << error.what();
         if (self)
@@ -460,6 +464,9 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
         if (self)
             self->becomeUnavailable(error.message());
         co_return;
+    } catch (const WorkCancelled &) {
+        // Given up at quit, which is no failure of the image.
+        throw;
     } catch (const GlimpseholdError &error) {
         entry.state = TextIndexEntry::State::failed;
         entry.failureReason = error.message();

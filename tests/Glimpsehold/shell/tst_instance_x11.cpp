@@ -2,6 +2,7 @@
 // started with GLIMPSEHOLD_TEST_CHILD set runs runGlimpsehold() instead of
 // the tests, and reports what it sees on its standard output.
 #include "services/library/LibraryModel.h"
+#include "services/text/TextRecognitionCoordinator.h"
 #include "shell/ApplicationMain.h"
 #include "shell/GlimpseholdApp.h"
 #include "library/LibraryAppWindow.h"
@@ -11,8 +12,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +78,47 @@ void childStarted(GlimpseholdApp &app)
     });
 }
 
+// A long page of text, slow to read: seconds of recognition each.
+QString savedPage(const QString &path, int seed)
+{
+    QImage image(1800, 3000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(15);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QStringList words = {u"quarterly"_qs, u"revenue"_qs, u"meeting"_qs, u"notes"_qs, u"release"_qs,
+                               u"candidate"_qs, u"tonight"_qs, u"deploy"_qs, u"window"_qs, u"library"_qs};
+    for (int line = 0; line < 120; ++line) {
+        QStringList text;
+        for (int word = 0; word < 18; ++word)
+            text << words[(seed + line * 7 + word * 3) % words.size()];
+        painter.drawText(20, 40 + 24 * line, text.join(u' '));
+    }
+    painter.end();
+    image.save(path);
+    return path;
+}
+
+// Imports pages for text recognition and says when the first is being read.
+void childReadsText(GlimpseholdApp &app)
+{
+    QTimer::singleShot(0, &app, [&app] {
+        const QDir outside = QDir(qEnvironmentVariable("GLIMPSEHOLD_DATA_DIR")).filePath(u".."_qs);
+        QStringList pages;
+        for (int i = 0; i < 4; ++i)
+            pages << savedPage(outside.filePath(u"page%1.png"_qs.arg(i)), i);
+        QObject::connect(&app.textRecognition(), &TextRecognitionCoordinator::processingIDChanged, &app, [&app] {
+            if (app.textRecognition().processingID())
+                report("recognizing");
+        });
+        QCoro::connect(app.library().importImages(pages), &app, [](const QList<ScreenshotRecord> &added) {
+            report(added.size() == 4 ? "imported" : "import failed");
+        });
+    });
+}
+
 class Child {
 public:
     explicit Child(const QProcessEnvironment &environment)
@@ -115,6 +160,7 @@ private slots:
     void secondLaunchReopensTheFirstAndLeaves();
     void sigtermRunsTheQuitPath();
     void anotherRuntimeFolderStillFindsTheLibraryTaken();
+    void quitWhileReadingTextLeavesPromptlyAndWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -201,8 +247,38 @@ void tst_Instance::anotherRuntimeFolderStillFindsTheLibraryTaken()
     QCOMPARE(first.process.state(), QProcess::Running);
 }
 
+// The quit gives up the page being read and the ones queued behind it: the
+// app is gone in about the quit's bound at most, however much text waits,
+// with no image marked as failed and no file half-written.
+void tst_Instance::quitWhileReadingTextLeavesPromptlyAndWhole()
+{
+    m_environment.insert(u"GLIMPSEHOLD_TEST_CHILD"_qs, u"reads text"_qs);
+    Child app(m_environment);
+    QVERIFY2(app.waitFor("imported", 30000), app.output.constData());
+    QVERIFY2(app.waitFor("recognizing", 30000), app.output.constData());
+    QTest::qWait(300); // into the first page
+
+    QElapsedTimer quitting;
+    quitting.start();
+    ::kill(pid_t(app.process.processId()), SIGTERM);
+    QVERIFY(app.process.waitForFinished(30000));
+    QVERIFY2(quitting.elapsed() < 15000, qPrintable(QString::number(quitting.elapsed())));
+    QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.process.exitCode(), 0);
+
+    const QDir library(m_dir->filePath(u"Library"_qs));
+    const QStringList hidden = library.entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(u"^\\."_qs));
+    QCOMPARE(hidden, QStringList());
+    QCOMPARE(QDir(library.filePath(u"Originals"_qs)).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    QFile index(library.filePath(u"text-index.json"_qs));
+    if (index.open(QIODevice::ReadOnly))
+        QVERIFY2(!index.readAll().contains("failed"), "a page given up at quit was marked as failed");
+}
+
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariable("GLIMPSEHOLD_TEST_CHILD") == u"reads text"_qs)
+        return leaveAfterRun(runGlimpsehold(argc, argv, childReadsText));
     if (qEnvironmentVariableIsSet("GLIMPSEHOLD_TEST_CHILD"))
         return runGlimpsehold(argc, argv, childStarted);
     QCoreApplication app(argc, argv);

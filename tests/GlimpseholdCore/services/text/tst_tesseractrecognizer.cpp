@@ -6,12 +6,15 @@
 #include "TestSupport.h"
 #include "WordRecall.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -90,6 +93,30 @@ QString savedButton(const QTemporaryDir &dir, QColor page, QColor fill, QColor l
     return path;
 }
 
+// A long document: `lineCount` lines of ordinary words, dark on white.
+QString savedPage(const QTemporaryDir &dir, const QString &name, int lineCount)
+{
+    const QStringList words = {u"quarterly"_qs, u"revenue"_qs, u"meeting"_qs, u"notes"_qs, u"release"_qs,
+                               u"candidate"_qs, u"tonight"_qs, u"deploy"_qs, u"window"_qs, u"library"_qs};
+    QImage image(1800, 40 + 24 * lineCount, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(15);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int line = 0; line < lineCount; ++line) {
+        QStringList text;
+        for (int word = 0; word < 18; ++word)
+            text << words[(line * 7 + word * 3) % words.size()];
+        painter.drawText(20, 40 + 24 * line, text.join(u' '));
+    }
+    painter.end();
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
 // What recognition gave, or the message of what it threw.
 QCoro::Task<QString> outcome(TesseractTextRecognizer &recognizer, QString path)
 {
@@ -120,6 +147,7 @@ private slots:
     void unreadableFilesThrow_data();
     void unreadableFilesThrow();
     void missingLanguageDataMakesItUnavailable();
+    void stoppedPoolGivesUpTheImageInHandAndWhatWaits();
 
 private:
     TesseractTextRecognizer m_recognizer;
@@ -277,6 +305,31 @@ void tst_TesseractRecognizer::missingLanguageDataMakesItUnavailable()
     QCOMPARE(test::run(outcome(recognizer, image)), unavailable);
     // It stays so, without trying to start again for every image.
     QCOMPARE(test::run(outcome(recognizer, image)), unavailable);
+}
+
+// Quitting while a long page is read: the page is given up between two
+// words instead of read to its end, and the images queued behind it never
+// start.
+void tst_TesseractRecognizer::stoppedPoolGivesUpTheImageInHandAndWhatWaits()
+{
+    QTemporaryDir dir;
+    const QString page = savedPage(dir, u"page.png"_qs, 150);
+    WorkPool pool(1);
+    TesseractTextRecognizer recognizer({}, &pool);
+    QCoro::Task<QString> inHand = recognizer.recognizeText(page);
+    std::vector<QCoro::Task<QString>> waiting;
+    for (int i = 0; i < 3; ++i)
+        waiting.push_back(recognizer.recognizeText(page));
+    // Well into the page: its layout takes a moment before the words.
+    QTest::qWait(400);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    QVERIFY(pool.stop(QDeadlineTimer(5000)));
+    QVERIFY2(stopping.elapsed() < 5000, qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(std::move(inHand)));
+    for (QCoro::Task<QString> &task : waiting)
+        QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(std::move(task)));
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_TesseractRecognizer)

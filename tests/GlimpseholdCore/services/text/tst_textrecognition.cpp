@@ -2,6 +2,7 @@
 #include "models/GlimpseholdError.h"
 #include "platform/MemoryUserDefaults.h"
 #include "services/app/Detached.h"
+#include "services/app/WorkPools.h"
 #include "services/library/ExportWriter.h"
 
 #include "HeldPool.h"
@@ -40,6 +41,7 @@ public:
     bool isHolding = false;
     bool isUnavailable = false;
     QSet<QString> failingFiles;
+    QSet<QString> cancelledFiles; // given up as a quit does
     QStringList calls; // the file names asked for, in order
 
     [[nodiscard]] int revision() const override { return currentRevision; }
@@ -53,6 +55,8 @@ public:
             throw TextRecognizerUnavailable(u"No engine."_qs);
         if (failingFiles.contains(name))
             throw GlimpseholdError::unreadableImage(path);
+        if (cancelledFiles.contains(name))
+            throw WorkCancelled();
         co_return u"Text of "_qs + name;
     }
     void release()
@@ -147,6 +151,7 @@ private slots:
     void statusAndTextFollowTheIndex();
     void savesAreCoalescedAndFailuresRecorded();
     void unavailableRecognizerStopsWithoutMarkingImages();
+    void imageGivenUpAtQuitIsNotMarked();
     void newRecordsGoFirstAndTheBacklogWaitsForAnIdleCore();
 
 private:
@@ -468,6 +473,22 @@ void tst_TextRecognition::unavailableRecognizerStopsWithoutMarkingImages()
     m_coordinator->scheduleAll();
     QCOMPARE(m_coordinator->pendingCount(), 0);
     QCOMPARE(m_recognizer->calls.size(), 1);
+    QVERIFY(written().isEmpty());
+}
+
+// A quit stops the pool under the image in hand: no failure is counted for
+// it, so it is read again at the next launch, and the worker ends.
+void tst_TextRecognition::imageGivenUpAtQuitIsNotMarked()
+{
+    const QUuid a = m_library->add(u"a"_qs, 1), b = m_library->add(u"b"_qs, 2);
+    m_recognizer->cancelledFiles << u"b.png"_qs;
+    make();
+    m_coordinator->enqueue({b, a});
+    // Hashing may finish before enqueue() returns, and the rest with it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_coordinator->processingID(), std::nullopt, 30000);
+    QCOMPARE(m_recognizer->calls, QStringList{u"b.png"_qs});
+    QCOMPARE(m_coordinator->status(b), notStarted);
+    QCOMPARE(m_coordinator->status(a), queued);
     QVERIFY(written().isEmpty());
 }
 
