@@ -9,6 +9,7 @@
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
 #include "platform/ReduceMotion.h"
+#include "services/library/FinderReconciliation.h"
 #include "services/library/LibraryModel.h"
 #include "shared/AppContext.h"
 
@@ -39,7 +40,8 @@ const Animation &LibraryWindow::toggleMotion()
 
 LibraryWindow::LibraryWindow(const AppContext &context, LibraryPanes panes, std::function<void()> beep,
                              QWidget *parent)
-    : QWidget(parent), m_library(*context.library), m_router(*context.router), m_panes(std::move(panes))
+    : QWidget(parent), m_library(*context.library), m_reconciliation(*context.finderReconciliation),
+      m_router(*context.router), m_panes(std::move(panes))
 {
     m_settings = new LibraryWindowSettings(context.preferences(), this);
     m_topBar = new LibraryTopBar(m_library, *context.capture, *m_settings, this);
@@ -77,8 +79,10 @@ LibraryWindow::LibraryWindow(const AppContext &context, LibraryPanes panes, std:
             [this] { showInspector(toggleMotion()); });
     connect(m_settings, &LibraryWindowSettings::inspectorWidthChanged, this,
             [this] { m_body->setInspectorWidth(m_settings->shownInspectorWidth()); });
-    m_appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LibraryWindow::applicationStateChanged);
+    m_reconciliation.applicationActiveChanged(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        m_reconciliation.applicationActiveChanged(state == Qt::ApplicationActive);
+    });
 
     showSection();
     showInspector(Animation{});
@@ -115,22 +119,6 @@ void LibraryWindow::showInspector(const Animation &motion)
     const bool exists = selected && m_library.record(*selected).has_value();
     m_body->setInspectorShown(LibraryWindowRules::isInspectorShown(m_settings->isInspectorVisible(), exists),
                               motion);
-}
-
-void LibraryWindow::applicationStateChanged(Qt::ApplicationState state)
-{
-    const bool active = state == Qt::ApplicationActive;
-    const bool becameActive = active && !m_appActive;
-    m_appActive = active;
-    // Files may have been moved or deleted while another app was in front.
-    // A look at every file of a large library takes a while: a window that
-    // has not been drawn yet (at launch, say) is drawn first.
-    if (!becameActive || !isVisible())
-        return;
-    if (m_painted)
-        m_library.reconcileWithFinder();
-    else
-        m_reconcileAfterPaint = m_library.reconciliationsStarted();
 }
 
 bool LibraryWindow::focusNextPrevChild(bool next)
@@ -178,17 +166,20 @@ bool LibraryWindow::focusNextPrevChild(bool next)
 void LibraryWindow::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ThemeLook(this)(Theme::Shell::chrome));
-    m_painted = true;
-    if (const std::optional<quint64> before = std::exchange(m_reconcileAfterPaint, std::nullopt)) {
-        // Queued: the drawing reaches the screen before the look begins.
-        QMetaObject::invokeMethod(
-            this,
-            [this, before] {
-                if (m_library.reconciliationsStarted() == *before)
-                    m_library.reconcileWithFinder();
-            },
-            Qt::QueuedConnection);
-    }
+    m_reconciliation.windowPainted();
+}
+
+// Shown as isVisible() tells it: a minimized window still counts as shown.
+void LibraryWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_reconciliation.windowShownChanged(isVisible());
+}
+
+void LibraryWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_reconciliation.windowShownChanged(isVisible());
 }
 
 } // namespace glimpsehold

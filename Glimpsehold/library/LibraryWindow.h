@@ -14,6 +14,7 @@ namespace glimpsehold {
 struct AppContext;
 class ActivityRail;
 class AppRouter;
+class FinderReconciliation;
 class LibraryBody;
 class LibraryModel;
 class LibraryPanel;
@@ -23,8 +24,8 @@ class LibraryWindowSettings;
 
 /// The library window's content, in one column: the top bar, the body row
 /// (rail, section, inspector) and the status bar. Besides the layout it owns
-/// the window's stored settings and has the library reconcile with the file
-/// manager each time the app becomes active while the window shows. Its
+/// the window's stored settings, and tells the library's FinderReconciliation
+/// when it shows, hides and draws and when the app becomes active. Its
 /// window title is the section's name. The library's pending error is shown
 /// by the app's one alert (LibraryAlerts), open window or not.
 class LibraryWindow final : public QWidget {
@@ -53,6 +54,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     /// Tab and Shift+Tab go through the window by its parts (LibraryWindowRules::nextFocusStop),
     /// whatever order its widgets were made in.
     bool focusNextPrevChild(bool next) override;
@@ -60,9 +63,9 @@ protected:
 private:
     void showSection();
     void showInspector(const Animation &motion);
-    void applicationStateChanged(Qt::ApplicationState state);
 
     LibraryModel &m_library;
+    FinderReconciliation &m_reconciliation;
     AppRouter &m_router;
     LibraryPanes m_panes;
     LibraryWindowSettings *m_settings = nullptr;
@@ -72,12 +75,6 @@ private:
     LibraryPanel *m_inspector = nullptr;
     LibraryBody *m_body = nullptr;
     LibraryStatusBar *m_statusBar = nullptr;
-    bool m_appActive = false;
-    bool m_painted = false;
-    /// Activated before the window was first drawn: the look at the files
-    /// waits for the drawing, unless another reconciliation starts meanwhile
-    /// (the launch's own). Holds the count of reconciliations at activation.
-    std::optional<quint64> m_reconcileAfterPaint;
 };
 
 } // namespace glimpsehold

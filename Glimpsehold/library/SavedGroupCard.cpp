@@ -34,8 +34,9 @@ SavedGroupCard::Look SavedGroupCard::look(bool highlighted, bool hovered, bool e
 }
 
 SavedGroupCard::SavedGroupCard(ScreenshotGrid::Models models, ScreenshotGrid::Behaviour behaviour,
-                               const SavedFolderGroup &group, QWidget *parent)
-    : QWidget(parent), m_models(models), m_behaviour(std::move(behaviour)), m_folderPath(group.folderPath)
+                               const SavedFolderGroup &group, LibraryItemModel &records, QWidget *parent)
+    : QWidget(parent), m_models(models), m_behaviour(std::move(behaviour)), m_records(records),
+      m_folderPath(group.folderPath)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(groupPadding, groupPadding, groupPadding, groupPadding);
@@ -77,7 +78,7 @@ void SavedGroupCard::setExpanded(bool expanded)
     m_header->setExpanded(expanded);
     // A collapsed group keeps no grid: nothing of it is laid out or painted.
     if (expanded && !m_grid) {
-        m_grid = new ScreenshotGrid(m_models, LibraryItemModel::Rows::savedIn(m_folderPath), m_behaviour, this);
+        m_grid = new ScreenshotGrid(m_models, m_records, m_behaviour, this);
         m_grid->setFitsContent(true);
         static_cast<QVBoxLayout *>(layout())->addWidget(m_grid);
     } else if (!expanded && m_grid) {

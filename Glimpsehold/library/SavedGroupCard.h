@@ -22,8 +22,9 @@ public:
     enum class Look { highlighted, hovered, normal };
     [[nodiscard]] static Look look(bool highlighted, bool hovered, bool expanded);
 
+    /// `records` is the folder's list in the Saved section's model; it outlives the card.
     SavedGroupCard(ScreenshotGrid::Models models, ScreenshotGrid::Behaviour behaviour, const SavedFolderGroup &group,
-                   QWidget *parent = nullptr);
+                   LibraryItemModel &records, QWidget *parent = nullptr);
 
     [[nodiscard]] const QString &folderPath() const { return m_folderPath; }
     [[nodiscard]] SavedGroupHeader *header() const { return m_header; }
@@ -51,6 +52,7 @@ protected:
 private:
     ScreenshotGrid::Models m_models;
     ScreenshotGrid::Behaviour m_behaviour;
+    LibraryItemModel &m_records;
     QString m_folderPath;
     SavedGroupHeader *m_header = nullptr;
     ShellIconButton *m_folderButton = nullptr;

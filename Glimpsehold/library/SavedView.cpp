@@ -11,6 +11,7 @@
 #include "platform/FileManager.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
+#include "services/library/SavedItemModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "shared/FileActions.h"
 #include "shared/FileDialogs.h"
@@ -144,10 +145,39 @@ SavedView::SavedView(ScreenshotGrid::Models models, PreferenceStore store, Deskt
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_scroll);
 
+    m_model = new SavedItemModel(models.library, this);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!parent.isValid()) {
+            insertCards(first, last);
+            followGroups();
+        }
+    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                if (!parent.isValid())
+                    removeCards(first, last);
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &parent) {
+        if (!parent.isValid())
+            followGroups();
+    });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!m_cards.isEmpty())
+            removeCards(0, int(m_cards.size()) - 1);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->rowCount() > 0)
+            insertCards(0, m_model->rowCount() - 1);
+        followGroups();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &SavedView::updateCards);
+    // The banner follows the missing files; it may change with the records too.
     LibraryModel &library = models.library;
     connect(&library, &LibraryModel::recordsChanged, this, &SavedView::follow);
     connect(&library, &LibraryModel::missingExportsChanged, this, &SavedView::follow);
     connect(&models.router, &AppRouter::revealFolderPathChanged, this, &SavedView::takeRevealRequest);
+    if (m_model->rowCount() > 0)
+        insertCards(0, m_model->rowCount() - 1);
     follow();
     // A request made before the view existed (the section was switched to reveal it).
     takeRevealRequest();
@@ -168,37 +198,85 @@ void SavedView::setExpansion(const SavedGroupExpansion &expansion)
 
 SavedGroupCard *SavedView::card(const QString &folderPath) const
 {
-    const auto found = m_cards.find(folderPath);
-    return found == m_cards.end() ? nullptr : found->second;
+    for (SavedGroupCard *each : m_cards) {
+        if (each->folderPath() == folderPath)
+            return each;
+    }
+    return nullptr;
 }
 
 QList<SavedGroupCard *> SavedView::cards() const
 {
-    QList<SavedGroupCard *> shown;
-    for (const QString &path : m_groupPaths)
-        shown << card(path);
-    return shown;
+    return m_cards;
+}
+
+QStringList SavedView::groupPaths() const
+{
+    QStringList paths;
+    paths.reserve(m_cards.size());
+    for (const SavedGroupCard *each : m_cards)
+        paths << each->folderPath();
+    return paths;
+}
+
+void SavedView::insertCards(int first, int last)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_column->layout());
+    // In the model's order, between the bar and the closing stretch.
+    const int start = column->indexOf(m_bar) + 1;
+    for (int row = first; row <= last; ++row) {
+        ScreenshotGrid::Behaviour behaviour;
+        behaviour.primaryAction = [this](const ScreenshotRecord &record) { open(record); };
+        behaviour.primaryActionName = u"Open"_qs;
+        behaviour.actions = [this](const ScreenshotRecord &record) { return actions(record); };
+        const SavedFolderGroup &group = m_model->group(row);
+        auto *each = new SavedGroupCard(m_models, std::move(behaviour), group, m_model->records(row), m_column);
+        const QString path = group.folderPath;
+        connect(each, &SavedGroupCard::toggleRequested, this, [this, path] { toggle(path); });
+        connect(each, &SavedGroupCard::showFolderRequested, this, [this, path] { showFolder(path); });
+        connect(each, &SavedGroupCard::hoverChanged, this, [this, path](bool hovered) { setHovered(path, hovered); });
+        m_cards.insert(row, each);
+        column->insertWidget(start + row, each);
+    }
+}
+
+void SavedView::removeCards(int first, int last)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_column->layout());
+    for (int row = last; row >= first; --row) {
+        SavedGroupCard *gone = m_cards.takeAt(row);
+        // Later: the grid going with it may be running the action that emptied the folder.
+        column->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+}
+
+void SavedView::updateCards(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    // A record's own row is its grid's to show.
+    if (topLeft.parent().isValid())
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+        m_cards.at(row)->setGroup(m_model->group(row));
+}
+
+void SavedView::followGroups()
+{
+    // Only while on screen: a folder that vanished meanwhile keeps its entry until the next change seen.
+    if (isVisible()) {
+        SavedGroupExpansion kept = expansion();
+        kept.keepOnly(groupPaths());
+        if (kept != expansion())
+            m_store.setValue(Preferences::collapsedSavedFolders, kept.storage());
+    }
+    if (m_hoveredPath && !card(*m_hoveredPath))
+        m_hoveredPath.reset();
+    follow();
 }
 
 void SavedView::follow()
 {
-    const QList<SavedFolderGroup> groups = m_models.library.savedGroups(); // shared, not copied
-    QStringList paths;
-    paths.reserve(groups.size());
-    for (const SavedFolderGroup &group : groups)
-        paths << group.folderPath;
-    if (paths != m_groupPaths) {
-        // Only while on screen: a folder that vanished meanwhile keeps its entry until the next change seen.
-        if (isVisible()) {
-            SavedGroupExpansion kept = expansion();
-            kept.keepOnly(paths);
-            if (kept != expansion())
-                m_store.setValue(Preferences::collapsedSavedFolders, kept.storage());
-        }
-        m_groupPaths = paths;
-    }
-    placeCards(groups);
-
     const bool missing = !m_models.library.missingExports().isEmpty();
     auto *column = static_cast<QVBoxLayout *>(m_column->layout());
     if (missing && !m_banner) {
@@ -211,64 +289,22 @@ void SavedView::follow()
         m_banner->deleteLater();
         m_banner = nullptr;
     }
-    m_stack->setCurrentWidget(groups.isEmpty() ? m_empty : static_cast<QWidget *>(m_scroll));
-    m_bar->setVisible(groups.size() >= 2);
+    m_stack->setCurrentWidget(m_cards.isEmpty() ? m_empty : static_cast<QWidget *>(m_scroll));
+    m_bar->setVisible(m_cards.size() >= 2);
     applyExpansion();
-}
-
-void SavedView::placeCards(const QList<SavedFolderGroup> &groups)
-{
-    auto *column = static_cast<QVBoxLayout *>(m_column->layout());
-    std::map<QString, SavedGroupCard *> kept;
-    for (const SavedFolderGroup &group : groups) {
-        SavedGroupCard *each = card(group.folderPath);
-        if (!each) {
-            ScreenshotGrid::Behaviour behaviour;
-            behaviour.primaryAction = [this](const ScreenshotRecord &record) { open(record); };
-            behaviour.primaryActionName = u"Open"_qs;
-            behaviour.actions = [this](const ScreenshotRecord &record) { return actions(record); };
-            each = new SavedGroupCard(m_models, std::move(behaviour), group, m_column);
-            const QString path = group.folderPath;
-            connect(each, &SavedGroupCard::toggleRequested, this, [this, path] { toggle(path); });
-            connect(each, &SavedGroupCard::showFolderRequested, this, [this, path] { showFolder(path); });
-            connect(each, &SavedGroupCard::hoverChanged, this,
-                    [this, path](bool hovered) { setHovered(path, hovered); });
-        }
-        each->setGroup(group);
-        kept.emplace(group.folderPath, each);
-    }
-    for (const auto &[path, gone] : m_cards) {
-        if (kept.count(path) == 0) {
-            // Later: the grid going with it may be running the action that emptied the folder.
-            column->removeWidget(gone);
-            gone->hide();
-            gone->deleteLater();
-        }
-    }
-    m_cards = std::move(kept);
-    // In the library's order, between the bar and the closing stretch.
-    const int first = column->indexOf(m_bar) + 1;
-    for (int i = 0; i < groups.size(); ++i) {
-        SavedGroupCard *each = m_cards.at(groups.at(i).folderPath);
-        if (column->indexOf(each) != first + i) {
-            column->removeWidget(each);
-            column->insertWidget(first + i, each);
-        }
-    }
-    if (m_hoveredPath && !m_cards.count(*m_hoveredPath))
-        m_hoveredPath.reset();
 }
 
 void SavedView::applyExpansion()
 {
     const SavedGroupExpansion current = expansion();
-    for (const auto &[path, each] : m_cards) {
+    for (SavedGroupCard *each : std::as_const(m_cards)) {
+        const QString &path = each->folderPath();
         each->setExpanded(!current.isCollapsed(path));
         each->setHighlighted(m_highlightedPath == path);
         each->setHovered(m_hoveredPath == path);
     }
     m_expandAll->setEnabled(current.canExpandAll());
-    m_collapseAll->setEnabled(current.canCollapseAll(m_groupPaths));
+    m_collapseAll->setEnabled(current.canCollapseAll(groupPaths()));
 }
 
 void SavedView::toggle(const QString &folderPath)
@@ -290,7 +326,7 @@ void SavedView::collapseAll()
 {
     m_models.router.setSelectedRecordID(std::nullopt);
     SavedGroupExpansion next = expansion();
-    next.collapseAll(m_groupPaths);
+    next.collapseAll(groupPaths());
     setExpansion(next);
 }
 
@@ -306,8 +342,8 @@ void SavedView::setHovered(const QString &folderPath, bool hovered)
 void SavedView::setHighlightedPath(const std::optional<QString> &path)
 {
     m_highlightedPath = path;
-    for (const auto &[path, each] : m_cards)
-        each->setHighlighted(m_highlightedPath == path);
+    for (SavedGroupCard *each : std::as_const(m_cards))
+        each->setHighlighted(m_highlightedPath == each->folderPath());
 }
 
 void SavedView::takeRevealRequest()

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <map>
 
 class QAbstractButton;
 class QScrollArea;
@@ -19,9 +18,10 @@ namespace glimpsehold {
 
 class MissingFilesBanner;
 class SavedGroupCard;
+class SavedItemModel;
 
-/// The Saved section: every saved screenshot, one card per folder in the
-/// library's order of groups, each collapsible (remembered in
+/// The Saved section: every saved screenshot, one card per folder row of a
+/// SavedItemModel (the library's order of groups), each collapsible (remembered in
 /// "collapsedSavedFolders"), with the missing-files banner and an
 /// Expand All / Collapse All bar above them. Its commands open a screenshot,
 /// show it or its folder in the file manager, copy it, write a missing file
@@ -53,6 +53,7 @@ public:
     [[nodiscard]] SavedGroupCard *card(const QString &folderPath) const;
     /// The cards in their order on screen.
     [[nodiscard]] QList<SavedGroupCard *> cards() const;
+    [[nodiscard]] SavedItemModel &model() const { return *m_model; }
     [[nodiscard]] MissingFilesBanner *banner() const { return m_banner; }
     [[nodiscard]] QWidget *emptyState() const { return m_empty; }
     [[nodiscard]] QWidget *expandCollapseBar() const { return m_bar; }
@@ -72,8 +73,14 @@ public:
     void showFolder(const QString &folderPath);
 
 private:
+    /// The folders' paths in the order shown.
+    [[nodiscard]] QStringList groupPaths() const;
+    void insertCards(int first, int last);
+    void removeCards(int first, int last);
+    void updateCards(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    /// The folders came or went.
+    void followGroups();
     void follow();
-    void placeCards(const QList<SavedFolderGroup> &groups);
     void applyExpansion();
     void setExpansion(const SavedGroupExpansion &expansion);
     void setHovered(const QString &folderPath, bool hovered);
@@ -103,8 +110,8 @@ private:
     QWidget *m_bar = nullptr;
     QAbstractButton *m_expandAll = nullptr;
     QAbstractButton *m_collapseAll = nullptr;
-    std::map<QString, SavedGroupCard *> m_cards;
-    QStringList m_groupPaths; // in the order shown
+    SavedItemModel *m_model = nullptr;
+    QList<SavedGroupCard *> m_cards; // one a folder row, in the model's order
     std::optional<QString> m_hoveredPath;
     std::optional<QString> m_highlightedPath;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the reveal's delayed steps

@@ -27,9 +27,14 @@ constexpr int scrollStep = 24;
 } // namespace
 
 ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel::Rows rows, Behaviour behaviour, QWidget *parent)
-    : QListView(parent), m_models(models), m_behaviour(std::move(behaviour))
+    : ScreenshotGrid(models, *new LibraryItemModel(models.library, std::move(rows)), std::move(behaviour), parent)
 {
-    m_items = new LibraryItemModel(models.library, std::move(rows), this);
+    m_items->setParent(this);
+}
+
+ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel &items, Behaviour behaviour, QWidget *parent)
+    : QListView(parent), m_models(models), m_behaviour(std::move(behaviour)), m_items(&items)
+{
     m_thumbnails = new ThumbnailRequests(ScreenshotItemDelegate::thumbnailPixelSize, {}, this);
     m_delegate = new ScreenshotItemDelegate(
         models.library, models.textRecognition, *m_thumbnails,

@@ -51,6 +51,8 @@ public:
     };
 
     ScreenshotGrid(Models models, LibraryItemModel::Rows rows, Behaviour behaviour, QWidget *parent = nullptr);
+    /// Shows `items`, which another owner keeps for at least as long as the grid.
+    ScreenshotGrid(Models models, LibraryItemModel &items, Behaviour behaviour, QWidget *parent = nullptr);
     ~ScreenshotGrid() override;
 
     [[nodiscard]] LibraryItemModel *itemModel() const { return m_items; }

@@ -13,6 +13,7 @@ namespace glimpsehold {
 class AppRouter;
 class AppearanceController;
 class CapturePlace;
+class FinderReconciliation;
 class LibraryModel;
 class NamingCoordinator;
 class ShortcutCenter;
@@ -43,6 +44,8 @@ struct AppContext {
 
     // Built in this order.
     std::shared_ptr<LibraryModel> library;
+    /// When the library looks at its saved files again; built with it.
+    std::shared_ptr<FinderReconciliation> finderReconciliation;
     std::shared_ptr<CapturePlace> capture;
     std::shared_ptr<NamingCoordinator> naming;
     std::shared_ptr<AppRouter> router;

@@ -4,7 +4,9 @@
 #include "looks/GlimpseholdThemeModifier.h"
 #include "shared/NoticePlace.h"
 #include "persistence/LibraryDirectory.h"
+#include "platform/Clock.h"
 #include "services/app/AppRouter.h"
+#include "services/library/FinderReconciliation.h"
 #include "services/library/LibraryModel.h"
 #include "services/naming/NamingCoordinator.h"
 #include "services/shortcut/ShortcutCenter.h"
@@ -61,8 +63,9 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     // reading the text index of a large library can wait until the launch has
     // shown itself: one wait for both. Starting prunes the index to the
     // records: a library that was not opened has none.
-    AfterFirstPaint::run(this, [library = context.library, textRecognition = context.textRecognition] {
-        library->reconcileWithFinder();
+    AfterFirstPaint::run(this, [library = context.library, reconciliation = context.finderReconciliation,
+                                textRecognition = context.textRecognition] {
+        reconciliation->launched();
         library->startWatchingFinder();
         if (library->canWrite())
             textRecognition->start();
@@ -137,6 +140,12 @@ void GlimpseholdApp::buildLibrary()
     auto library = std::make_shared<LibraryModel>(m_parts.trasher, LibraryDirectory::defaultDirectory(environment),
                                                   m_context.preferences());
     m_context.library = library;
+    m_context.finderReconciliation = std::make_shared<FinderReconciliation>(
+        [library = std::weak_ptr(library)] {
+            if (const auto shared = library.lock())
+                shared->reconcileWithFinder();
+        },
+        Clock::shared());
     // A look at every file of a large library waits for the reconciliation
     // after the first paint, which starts with one.
     library->load(LibraryModel::FileCheck::atReconcile, std::exchange(m_parts.libraryPreread, nullptr));

@@ -11,6 +11,7 @@
 #include "library/LibraryWindowSettings.h"
 #include "looks/AppearanceController.h"
 #include "services/app/AppRouter.h"
+#include "services/library/FinderReconciliation.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
 #include "shared/AppContext.h"
@@ -74,6 +75,8 @@ struct LibraryWindowFixture {
         context.dataFolderDefaults = files.library.defaults;
         // The fixture owns the model; the context only refers to it.
         context.library = std::shared_ptr<LibraryModel>(std::shared_ptr<void>(), &model);
+        context.finderReconciliation =
+            std::make_shared<FinderReconciliation>([&model] { model.reconcileWithFinder(); }, Clock::shared());
         context.capture = capture;
         context.router = std::make_shared<AppRouter>();
         context.textRecognition = std::make_shared<TextRecognitionCoordinator>(

@@ -602,16 +602,17 @@ void tst_LibraryWindow::anActivationBeforeTheFirstDrawingWaitsForIt()
 void tst_LibraryWindow::aReconciliationMeanwhileStandsInForTheWaitingOne()
 {
     LibraryWindowFixture fixture;
-    LibraryWindow &window = fixture.open();
+    const ScreenshotRecord saved = fixture.files.savedRecord(8, u"First"_qs);
+    LibraryWindow &window = fixture.open({saved});
     LibraryModel &library = fixture.library();
     emitApplicationState(Qt::ApplicationInactive);
     window.show();
     emitApplicationState(Qt::ApplicationActive);
-    library.reconcileWithFinder(); // the launch's own, after its first paint
-    const quint64 started = library.reconciliationsStarted();
+    fixture.context.finderReconciliation->launched(); // the launch's own, after its first paint
+    QVERIFY(QFile::remove(saved.exportInfo->filePath));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100); // the drawing, and what it queued
-    QCOMPARE(library.reconciliationsStarted(), started);
+    QVERIFY(!library.missingExports().contains(saved.id)); // no second look at the files
 }
 
 void tst_LibraryWindow::titleFollowsTheSection()

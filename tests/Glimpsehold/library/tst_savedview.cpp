@@ -6,6 +6,7 @@
 #include "library/MissingFilesBanner.h"
 #include "library/SavedActions.h"
 #include "library/SavedGroupCard.h"
+#include "services/library/SavedItemModel.h"
 #include "library/SavedGroupHeader.h"
 #include "library/SavedView.h"
 #include "library/ScreenshotGridRules.h"
@@ -134,9 +135,14 @@ void tst_SavedView::groupsInTheLibrarysOrderWithBarOnlyForTwo()
     QCOMPARE(view.card(fixture.alpha())->grid()->itemModel()->rowCount(), 2);
     QCOMPARE(view.card(fixture.alpha())->header()->accessibleName(), u"Alpha, 2 screenshots"_qs);
     QCOMPARE(view.card(fixture.beta())->header()->accessibleName(), u"Beta, 1 screenshot"_qs);
+    // The cards are the model's folder rows, each grid its folder's records.
+    QCOMPARE(view.model().rowCount(), 2);
+    QCOMPARE(view.card(fixture.alpha())->grid()->itemModel(), &view.model().records(0));
+    QCOMPARE(view.card(fixture.beta())->grid()->itemModel(), &view.model().records(1));
 
     // Beta's only screenshot leaves: one folder, no bar.
     test::run(fixture.window.library().moveToTrash({LibraryFixture::uuid(3)}, LibraryModel::RemovalReason::user));
+    QCOMPARE(view.model().rowCount(), 1);
     QCOMPARE(view.cards().size(), 1);
     QVERIFY(!view.card(fixture.beta()));
     QVERIFY(!view.expandCollapseBar()->isVisible());

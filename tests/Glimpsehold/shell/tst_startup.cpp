@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -490,6 +491,8 @@ void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
         QVERIFY(QImage(4, 3, QImage::Format_RGB32).save(startup.libraryRoot() + u"/Originals/Shot.png"_qs));
     }
 
+    // The log says where the file went, as well as the notice.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as "_qs));
     GlimpseholdApp &app = startup.start();
     QVERIFY(!app.textRecognition().isEnabled()); // kept
     QVERIFY(app.library().syncsDeletionsWithFinder()); // the default, for the one bad value
