@@ -485,7 +485,6 @@ void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
             folder.remove(name);
     });
     Startup startup;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as"_qs));
     if (libraryNotice) {
         QVERIFY(QDir().mkpath(startup.libraryRoot() + u"/Originals"_qs));
         QVERIFY(QImage(4, 3, QImage::Format_RGB32).save(startup.libraryRoot() + u"/Originals/Shot.png"_qs));

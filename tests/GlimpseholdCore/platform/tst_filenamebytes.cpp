@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +67,12 @@ void tst_FileNameBytes::lossyPathsFindTheirFile()
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         return fd >= 0 && ::close(fd) == 0;
     };
+    // QTemporaryDir cannot remove names that are no UTF-8.
+    const auto removeNames = qScopeGuard([&root] {
+        for (const char *name : {"/Sub\xe9/Caf\xe9 \xff.png", "/x\xe9.png", "/x\xe8.png"})
+            ::unlink(root + name);
+        ::rmdir(root + "/Sub\xe9");
+    });
     QVERIFY(::mkdir(root + "/Sub\xe9", 0700) == 0);
     const QByteArray file = root + "/Sub\xe9/Caf\xe9 \xff.png";
     QVERIFY(make(file));

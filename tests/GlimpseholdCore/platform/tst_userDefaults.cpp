@@ -280,6 +280,7 @@ void tst_UserDefaults::damagedFileKeepsWhatCanBeReadAndIsSetAside()
     VirtualClock clock;
 
     const QString setAside = folder.filePath(u"suite.damaged-2026-01-01T09-00-00Z.json"_qs);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as"_qs));
     {
         SettingsUserDefaults defaults(path, FileCalls::system(), clock);
         for (const QString &key : {u"a"_qs, u"trayFrame"_qs, u"x"_qs, u"bad"_qs, u"b"_qs, u"trayVisible"_qs})
@@ -316,6 +317,7 @@ void tst_UserDefaults::setAsideNeverReplacesAnEarlierOne()
     QVERIFY(writeFile(first, "earlier"));
     QVERIFY(writeFile(path, "{\"a\": NaN}"));
     VirtualClock clock;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as"_qs));
     SettingsUserDefaults defaults(path, FileCalls::system(), clock);
     QCOMPARE(readFile(first), QByteArray("earlier"));
     QCOMPARE(readFile(folder.filePath(u"suite.damaged-2026-01-01T09-00-00Z-2.json"_qs)), QByteArray("{\"a\": NaN}"));
@@ -338,6 +340,7 @@ void tst_UserDefaults::damagedFileThatCannotBeSetAsideIsNeverWrittenOver()
     const QByteArray damaged = R"({"a": 1, "b": NaN})";
     QVERIFY(writeFile(path, damaged));
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings not set aside"_qs));
     SettingsUserDefaults defaults(path, files);
     QCOMPARE(defaults.integer(u"a"_qs), 1);
     defaults.set(u"c"_qs, 2);
