@@ -13,6 +13,7 @@
 #include "shell/AppContext.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
