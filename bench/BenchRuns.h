@@ -4,6 +4,7 @@
 // command line, the offscreen platform unless another is named, and the
 // median of the times.
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QtGlobal>
 

@@ -1,6 +1,13 @@
 # What keeps a clean build short on a small machine: ccache across builds,
 # precompiled Qt headers, the libraries compiled in batches and lld to link.
 
+# scripts/check-includes configures a tree with neither precompiled headers
+# nor batches, so each file compiles with only its own includes.
+option(GLIMPSEHOLD_INCLUDE_CHECK "Configure for scripts/check-includes: no precompiled headers, no batches" OFF)
+if(GLIMPSEHOLD_INCLUDE_CHECK)
+    set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     # Precompiled headers are cached only with these relaxations.
@@ -29,6 +36,9 @@ set(glimpsehold_app_pch ${glimpsehold_core_pch}
 # batch every source counts as a header to g++, which then warns about each
 # coroutine frame that holds a lambda; the warning means nothing there.
 function(glimpsehold_batch_sources target)
+    if(GLIMPSEHOLD_INCLUDE_CHECK)
+        return()
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 10)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

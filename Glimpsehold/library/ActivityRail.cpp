@@ -6,6 +6,8 @@
 #include "models/SystemColors.h"
 #include "services/library/LibraryModel.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace glimpsehold {

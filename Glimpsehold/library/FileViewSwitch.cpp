@@ -8,6 +8,9 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 
 namespace glimpsehold {
 

@@ -3,6 +3,9 @@
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 namespace glimpsehold {
 
 namespace {

@@ -17,6 +17,8 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace glimpsehold {
 

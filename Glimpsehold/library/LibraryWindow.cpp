@@ -14,6 +14,7 @@
 #include "shared/AppContext.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 

@@ -3,6 +3,8 @@
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace glimpsehold {

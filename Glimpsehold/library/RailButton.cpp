@@ -4,6 +4,10 @@
 #include "models/SystemColors.h"
 #include "models/Theme.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+
 namespace glimpsehold {
 
 namespace {

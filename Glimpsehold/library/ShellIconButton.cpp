@@ -7,6 +7,8 @@
 #include "models/Theme.h"
 
 #include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace glimpsehold {
 

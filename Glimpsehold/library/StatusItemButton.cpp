@@ -10,6 +10,8 @@
 #include "models/Theme.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace glimpsehold {
 

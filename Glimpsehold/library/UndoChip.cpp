@@ -11,6 +11,8 @@
 #include "models/UserFacingError.h"
 
 #include <QAbstractButton>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QShortcut>
 

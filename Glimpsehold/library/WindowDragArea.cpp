@@ -1,5 +1,6 @@
 #include "library/WindowDragArea.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
 

@@ -7,6 +7,8 @@
 #include "services/app/AppRouter.h"
 #include "services/tray/TrayController.h"
 
+#include <QTest>
+
 namespace glimpsehold::test {
 
 /// A display without a notch, as X11 reports every one.
