@@ -38,7 +38,8 @@ QMessageBox *showPermissionNeeded()
     QPushButton *open = box->addButton(u"Open System Settings"_qs, QMessageBox::AcceptRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(open);
-    QObject::connect(open, &QPushButton::clicked, [] { QDesktopServices::openUrl(ScreenCaptureService::privacySettingsURL()); });
+    QObject::connect(open, &QPushButton::clicked, box,
+                     [] { QDesktopServices::openUrl(ScreenCaptureService::privacySettingsURL()); });
     present(box);
     return box;
 }

@@ -49,8 +49,7 @@ void CaptureChooser::show(const std::optional<QString> &shortcut)
         close();
         return;
     }
-    if (onOpen)
-        onOpen();
+    emit opened();
     QScreen *screen = DisplayIdentity::underMouse();
     auto *panel = new ChooserPanel;
     auto *view = new CaptureChooserView(shortcut);
@@ -110,8 +109,7 @@ void CaptureChooser::choose(CaptureMode mode)
 {
     // Closed first, so the chooser is off the screen when the capture starts.
     close();
-    if (onChoose)
-        onChoose(mode);
+    emit chosen(mode);
 }
 
 void CaptureChooser::close()

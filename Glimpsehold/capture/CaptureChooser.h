@@ -15,10 +15,10 @@ namespace glimpsehold {
 /// the pointer that never brings the app to the front. S, W or A or a click
 /// on a row chooses; Escape, a click outside or a second show() closes it
 /// silently. A new panel is built on every show().
-class CaptureChooser final : public QObject, public CaptureChooserPresenting {
+class CaptureChooser final : public CaptureChooserPresenting {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using CaptureChooserPresenting::CaptureChooserPresenting;
     ~CaptureChooser() override;
 
     void show(const std::optional<QString> &shortcut) override;

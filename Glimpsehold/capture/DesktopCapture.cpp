@@ -29,30 +29,22 @@ std::unique_ptr<CaptureCoordinator> makeCoordinator(CaptureIntake &library, User
         &QApplication::beep,
         [](const QString &message) { CaptureAlerts::showError(message); },
     };
-    auto coordinator = std::make_unique<CaptureCoordinator>(library, defaults, std::move(parts));
-    coordinator->showPermissionAlert = [] { CaptureAlerts::showPermissionNeeded(); };
-    return coordinator;
+    return std::make_unique<CaptureCoordinator>(library, defaults, std::move(parts));
 }
 
-// The coordinator in the app's capture place; its callbacks forward to the
-// place's, which start-up sets.
+// The coordinator in the app's capture place; its signals become the place's,
+// which start-up follows.
 class DesktopCapturePlace final : public CapturePlace {
 public:
     DesktopCapturePlace(LibraryModel &library, UserDefaults &defaults, std::unique_ptr<ScreenCaptureService> service)
         : m_intake(library), m_coordinator(makeCoordinator(m_intake, defaults, std::move(service)))
     {
-        m_coordinator->onCaptured = [this](const ScreenshotRecord &record, const CaptureContext &context) {
-            if (onCaptured)
-                onCaptured(record, context.displayID);
-        };
-        m_coordinator->onFailure = [this](const QString &message) {
-            if (onFailure)
-                onFailure(message);
-        };
-        m_coordinator->showPermissionAlert = [this] {
-            if (showPermissionAlert)
-                showPermissionAlert();
-        };
+        connect(m_coordinator.get(), &CaptureCoordinator::captured, this,
+                [this](const ScreenshotRecord &record, const CaptureContext &context) {
+                    emit captured(record, context.displayID);
+                });
+        connect(m_coordinator.get(), &CaptureCoordinator::failed, this, &CapturePlace::failed);
+        connect(m_coordinator.get(), &CaptureCoordinator::permissionNeeded, this, &CapturePlace::permissionNeeded);
     }
     bool isCapturing() const override { return m_coordinator->isCapturing(); }
     void showChooser(const std::optional<QString> &shortcut) override { m_coordinator->chooser().show(shortcut); }

@@ -46,21 +46,15 @@ ActivityRail::ActivityRail(LibraryModel &library, AppRouter &router, QWidget *pa
 
     m_goToFolder = new ShellIconButton(u"magnifyingglass"_qs, RailButton::frame, 20, this);
     m_goToFolder->setHelp(LibraryWindowRules::goToFolderHelp());
-    connect(m_goToFolder, &QAbstractButton::clicked, this, [this] {
-        if (m_router.toggleFolderFinder)
-            m_router.toggleFolderFinder();
-    });
+    connect(m_goToFolder, &QAbstractButton::clicked, &router, &AppRouter::toggleFolderFinder);
     column->addWidget(m_goToFolder, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     m_settings = new ShellIconButton(u"gearshape"_qs, RailButton::frame, settingsSymbolSide, this);
     m_settings->setHelp(u"Settings"_qs);
     // Like the menu's "Settings…": disabled where the router opens no Settings window.
-    m_settings->setEnabled(bool(router.openSettings));
-    connect(m_settings, &QAbstractButton::clicked, this, [this] {
-        if (m_router.openSettings)
-            m_router.openSettings();
-    });
+    m_settings->setEnabled(router.canOpenSettings());
+    connect(m_settings, &QAbstractButton::clicked, &router, &AppRouter::openSettings);
     column->addWidget(m_settings, 0, Qt::AlignHCenter);
 
     connect(&router, &AppRouter::librarySectionChanged, this, &ActivityRail::showSection);

@@ -66,7 +66,7 @@ void FolderFinderController::makePanel()
     m_view->onCancel = dismissal;
     // Ctrl+K goes through the router's toggle, the one place that decides it.
     m_view->onToggle = [router = QPointer(&m_router)] {
-        if (router && router->toggleFolderFinder)
+        if (router)
             router->toggleFolderFinder();
     };
     m_panel->onCancel = dismissal;

@@ -2,6 +2,7 @@
 
 #include "models/ScreenshotRecord.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -14,9 +15,11 @@ namespace glimpsehold {
 
 /// What start-up, the menus, the notices and Settings use of the capture flow.
 /// The capture coordinator fills this place (DesktopCapture); tests a fake.
-class CapturePlace {
+/// Captures announce themselves through its signals.
+class CapturePlace : public QObject {
+    Q_OBJECT
 public:
-    virtual ~CapturePlace() = default;
+    using QObject::QObject;
 
     /// True while a capture runs.
     [[nodiscard]] virtual bool isCapturing() const = 0;
@@ -41,12 +44,13 @@ public:
         }
     }
 
+signals:
     /// After a capture was added to the library; the display it was taken on.
-    std::function<void(const ScreenshotRecord &, std::optional<std::uint32_t> displayID)> onCaptured;
+    void captured(const glimpsehold::ScreenshotRecord &record, std::optional<std::uint32_t> displayID);
     /// A failed capture's user-facing text.
-    std::function<void(const QString &)> onFailure;
+    void failed(const QString &message);
     /// A capture stopped for a missing screen-recording permission.
-    std::function<void()> showPermissionAlert;
+    void permissionNeeded();
 };
 
 } // namespace glimpsehold

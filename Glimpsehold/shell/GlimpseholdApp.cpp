@@ -30,14 +30,6 @@
 
 namespace glimpsehold {
 
-namespace {
-// The next turn of the event loop; `block` and what it holds live until then.
-void queueOnMainLoop(std::function<void()> block)
-{
-    QMetaObject::invokeMethod(qApp, std::move(block), Qt::QueuedConnection);
-}
-} // namespace
-
 GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts)), m_context(m_parts.makeContext())
 {
@@ -46,7 +38,8 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
 
     context.capture = m_parts.makeCapture(context);
     context.naming = m_parts.makeNaming(context);
-    context.router = std::make_shared<AppRouter>([this] {
+    context.router = std::make_shared<AppRouter>();
+    connect(context.router.get(), &AppRouter::activationRequested, this, [this] {
         // X11 has no "activate the application": bring our window forward.
         if (QWidget *window = m_libraryWindow ? m_libraryWindow->window() : nullptr) {
             window->raise();
@@ -72,15 +65,18 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     });
 
     context.appearance = m_parts.makeAppearance(context);
-    queueOnMainLoop([appearance = context.appearance] { appearance->apply(); });
+    // Queued on the app object, so an app that goes before the event loop
+    // turns takes the call with it.
+    QMetaObject::invokeMethod(this, [this] { m_context.appearance->apply(); }, Qt::QueuedConnection);
 
-    // The toggle is the folder finder's only owner.
-    context.router->toggleFolderFinder = [finder = m_parts.makeFolderFinder(context)] {
-        if (finder->isShowing())
-            finder->dismiss();
-        else
-            finder->show();
-    };
+    // The toggle's connection is the folder finder's only owner.
+    connect(context.router.get(), &AppRouter::folderFinderToggleRequested, this,
+            [finder = m_parts.makeFolderFinder(context)] {
+                if (finder->isShowing())
+                    finder->dismiss();
+                else
+                    finder->show();
+            });
 
     context.shortcuts = m_parts.makeShortcuts(context);
     context.shortcuts->onTrigger = [capture = std::weak_ptr(context.capture),
@@ -97,8 +93,8 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     m_commands = std::make_unique<LibraryCommands>(*context.library, *context.capture, *context.router,
                                                    *context.appearance);
     if (m_parts.openSettings) {
-        context.router->openSettings = [this] { m_parts.openSettings(m_context); };
-        m_commands->openSettings = context.router->openSettings;
+        connect(context.router.get(), &AppRouter::settingsRequested, this, [this] { m_parts.openSettings(m_context); });
+        m_commands->openSettings = [router = context.router.get()] { router->openSettings(); };
     }
     m_commands->closeWindow = [this] {
         if (QWidget *window = m_libraryWindow->window())
@@ -111,14 +107,12 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
             return content;
         },
         [router = std::weak_ptr(context.router)] {
-            if (const auto shared = router.lock(); shared && shared->toggleFolderFinder)
+            if (const auto shared = router.lock())
                 shared->toggleFolderFinder();
         },
         [commands = m_commands.get()](QMenuBar *bar) { commands->fill(bar); }, context.standardDefaults);
-    context.router->openLibraryWindow = [window = QPointer<LibraryWindowController>(m_libraryWindow.get())] {
-        if (window)
-            window->open();
-    };
+    connect(context.router.get(), &AppRouter::libraryWindowRequested, m_libraryWindow.get(),
+            &LibraryWindowController::open);
 
     m_startupNotice = m_parts.makeNotices(context);
     connectCapture();
@@ -182,30 +176,39 @@ void GlimpseholdApp::presentSettingsNotices(LibraryModel &library)
 
 void GlimpseholdApp::connectCapture()
 {
+    // Weakly held: the capture place may outlive the tray and the notices as
+    // the app's members go in reverse order.
     const std::weak_ptr<NoticePlace> notices = m_startupNotice;
-    m_context.capture->onCaptured = [tray = std::weak_ptr(m_context.tray),
-                                     notices](const ScreenshotRecord &, std::optional<std::uint32_t> displayID) {
-        if (const auto shared = tray.lock(); shared && shared->isEnabled() && !shared->isVisible())
-            shared->show();
-        if (const auto shared = notices.lock())
-            shared->captured(displayID);
-    };
-    m_context.capture->onFailure = [notices](const QString &message) {
+    CapturePlace *capture = m_context.capture.get();
+    connect(capture, &CapturePlace::captured, this,
+            [tray = std::weak_ptr(m_context.tray), notices](const ScreenshotRecord &,
+                                                            std::optional<std::uint32_t> displayID) {
+                if (const auto shared = tray.lock(); shared && shared->isEnabled() && !shared->isVisible())
+                    shared->show();
+                if (const auto shared = notices.lock())
+                    shared->captured(displayID);
+            });
+    connect(capture, &CapturePlace::failed, this, [notices](const QString &message) {
         if (const auto shared = notices.lock())
             shared->showFailure(u"Screenshot wasn’t saved"_qs, message);
-    };
-    m_context.capture->showPermissionAlert = [notices] {
+    });
+    connect(capture, &CapturePlace::permissionNeeded, this, [notices] {
         if (const auto shared = notices.lock())
             shared->permissionRequired();
-    };
+    });
 }
 
 void GlimpseholdApp::launched()
 {
-    queueOnMainLoop([tray = m_context.tray, notices = m_startupNotice] {
-        tray->activateAtLaunch();
-        notices->showStartup();
-    });
+    // On the app object: an app gone before the loop turns takes the call,
+    // and nothing keeps the tray or the notices alive past it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_context.tray->activateAtLaunch();
+            m_startupNotice->showStartup();
+        },
+        Qt::QueuedConnection);
 }
 
 void GlimpseholdApp::reopened()

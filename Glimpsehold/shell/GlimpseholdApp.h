@@ -21,10 +21,10 @@ class NoticePlace;
 
 /// The application object: builds every long-lived object once, in a fixed
 /// order, and connects them. Its members are declared in that order, so they
-/// are destroyed in reverse: nothing outlives what it refers to. Callbacks
-/// hold their targets weakly, except where a target must live as long as the
-/// callback (the folder-finder toggle, the launch block, the reopen
-/// callback's notices).
+/// are destroyed in reverse: nothing outlives what it refers to. Connections
+/// and queued calls have the app object as their context and hold their
+/// targets weakly, except where a target must live as long as the connection
+/// (the folder-finder toggle).
 class GlimpseholdApp final : public QObject {
     Q_OBJECT
 public:

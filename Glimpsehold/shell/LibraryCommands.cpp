@@ -58,10 +58,7 @@ void LibraryCommands::addViewMenu(QMenuBar *bar)
     // the shortcut here shows it in the menu.
     finder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     finder->setShortcutContext(Qt::WidgetShortcut);
-    QObject::connect(finder, &QAction::triggered, view, [this] {
-        if (m_router.toggleFolderFinder)
-            m_router.toggleFolderFinder();
-    });
+    QObject::connect(finder, &QAction::triggered, view, [this] { m_router.toggleFolderFinder(); });
     view->addSeparator();
     auto *themes = view->addMenu(u"Color Theme"_qs);
     auto *appearance = view->addMenu(u"Native Appearance"_qs);

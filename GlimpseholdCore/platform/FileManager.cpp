@@ -43,7 +43,7 @@ void call(QDBusConnection &bus, const QString &method, const QString &path, cons
         QDBusMessage::createMethodCall(service, u"/org/freedesktop/FileManager1"_qs, service, method);
     message << QStringList{uri(path)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, callTimeout));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher *finished) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder](QDBusPendingCallWatcher *finished) {
         if (finished->isError()) {
             qCInfo(fileManagerLog) << "file manager did not answer:" << finished->error().message();
             openFolder(folder);

@@ -48,7 +48,8 @@ void FolderWatcher::watch(const QStringList &paths)
             return;
         }
         m_notifier = std::make_unique<QSocketNotifier>(m_inotify, QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+        // The notifier is ours: it never outlives `this`.
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
     }
     if (m_inotify < 0)
         return;

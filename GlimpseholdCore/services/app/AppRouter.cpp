@@ -2,6 +2,8 @@
 
 #include "models/RawValues.h"
 
+#include <QMetaMethod>
+
 namespace glimpsehold {
 
 QString rawValue(LibrarySection section)
@@ -27,9 +29,11 @@ QList<LibrarySection> allCases<LibrarySection>()
     return {LibrarySection::inbox, LibrarySection::saved};
 }
 
-AppRouter::AppRouter(std::function<void()> activateApplication, QObject *parent)
-    : QObject(parent), m_activateApplication(std::move(activateApplication))
+AppRouter::AppRouter(QObject *parent) : QObject(parent) {}
+
+bool AppRouter::canOpenSettings() const
 {
+    return isSignalConnected(QMetaMethod::fromSignal(&AppRouter::settingsRequested));
 }
 
 void AppRouter::setLibrarySection(LibrarySection section)
@@ -60,10 +64,8 @@ void AppRouter::setRevealFolderPath(const std::optional<QString> &path)
 void AppRouter::showLibrary(LibrarySection section)
 {
     setLibrarySection(section);
-    if (openLibraryWindow)
-        openLibraryWindow();
-    if (m_activateApplication)
-        m_activateApplication();
+    emit libraryWindowRequested();
+    emit activationRequested();
 }
 
 } // namespace glimpsehold

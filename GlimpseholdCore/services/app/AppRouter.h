@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 namespace glimpsehold {
@@ -20,8 +19,9 @@ template <> QList<LibrarySection> allCases<LibrarySection>();
 
 /// The one shared navigation state: which section the library window shows,
 /// which record is selected there and which saved folder to bring into view,
-/// plus the two callbacks through which anything opens the library window or
-/// toggles the folder finder without holding them. GUI thread only.
+/// plus the requests through which anything opens the library window, the
+/// folder finder or Settings without holding them: start-up answers the
+/// signals. GUI thread only.
 class AppRouter final : public QObject {
     Q_OBJECT
     Q_PROPERTY(glimpsehold::LibrarySection librarySection READ librarySection WRITE setLibrarySection
@@ -32,9 +32,7 @@ class AppRouter final : public QObject {
                    NOTIFY revealFolderPathChanged)
 
 public:
-    /// `activateApplication` brings the app in front of others; it runs at the
-    /// end of every showLibrary().
-    explicit AppRouter(std::function<void()> activateApplication = {}, QObject *parent = nullptr);
+    explicit AppRouter(QObject *parent = nullptr);
 
     [[nodiscard]] LibrarySection librarySection() const { return m_librarySection; }
     /// A different section clears the selection: it never survives a switch.
@@ -46,12 +44,11 @@ public:
     [[nodiscard]] const std::optional<QString> &revealFolderPath() const { return m_revealFolderPath; }
     void setRevealFolderPath(const std::optional<QString> &path);
 
-    /// Shows or dismisses the folder finder; empty until start-up sets it.
-    std::function<void()> toggleFolderFinder;
-    /// Opens or re-fronts the library window; empty until start-up sets it.
-    std::function<void()> openLibraryWindow;
-    /// Opens the Settings window; empty while there is none.
-    std::function<void()> openSettings;
+    /// Asks for the folder finder to show, or to go when it shows.
+    void toggleFolderFinder() { emit folderFinderToggleRequested(); }
+    /// Whether anything answers openSettings(): there is a Settings window.
+    [[nodiscard]] bool canOpenSettings() const;
+    void openSettings() { emit settingsRequested(); }
 
     /// Switches to `section`, opens the library window and brings the app to
     /// the front.
@@ -62,8 +59,14 @@ signals:
     void selectedRecordIDChanged();
     void revealFolderPathChanged();
 
+    void folderFinderToggleRequested();
+    /// Open or re-front the library window; showLibrary() asks first …
+    void libraryWindowRequested();
+    /// … then for the app to come in front of others.
+    void activationRequested();
+    void settingsRequested();
+
 private:
-    std::function<void()> m_activateApplication;
     LibrarySection m_librarySection = LibrarySection::inbox;
     std::optional<QUuid> m_selectedRecordID;
     std::optional<QString> m_revealFolderPath;

@@ -62,7 +62,7 @@ public:
     void await_suspend(std::coroutine_handle<> awaiting)
     {
         auto *watcher = new QFutureWatcher<void>();
-        QObject::connect(watcher, &QFutureWatcherBase::finished, [watcher, awaiting] {
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, awaiting] {
             watcher->deleteLater();
             awaiting.resume();
         });

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QPointer>
+#include <QMetaMethod>
 #include <QScreen>
 
 namespace glimpsehold {
@@ -37,18 +37,16 @@ struct CaptureCoordinator::Target {
 CaptureCoordinator::CaptureCoordinator(CaptureIntake &library, UserDefaults &defaults, Parts parts, QObject *parent)
     : QObject(parent), m_library(library), m_defaults(defaults), m_parts(std::move(parts))
 {
-    m_parts.chooser->onChoose = [guard = QPointer(this)](CaptureMode mode) {
-        if (guard)
-            guard->capture(mode);
-    };
+    CaptureChooserPresenting *chooser = m_parts.chooser.get();
+    connect(chooser, &CaptureChooserPresenting::chosen, this, &CaptureCoordinator::capture);
     // While the user picks a mode.
-    m_parts.chooser->onOpen = [service = m_parts.service.get()] { service->prepare(); };
+    connect(chooser, &CaptureChooserPresenting::opened, this, [this] { m_parts.service->prepare(); });
 }
 
 CaptureCoordinator::~CaptureCoordinator()
 {
-    m_parts.chooser->onChoose = nullptr;
-    m_parts.chooser->onOpen = nullptr;
+    // Our parts go before our QObject base would cut these.
+    m_parts.chooser->disconnect(this);
     // A run waiting on the overlay ends while everything it uses still exists.
     m_parts.overlay.reset();
 }
@@ -108,8 +106,7 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
     const QDateTime at = m_parts.clock->now();
     QCoro::Task<ScreenshotRecord> adding = m_library.addCapture(std::move(image), mode, sourceApp, at);
     const ScreenshotRecord record = co_await std::move(adding);
-    if (onCaptured)
-        onCaptured(record, target->context);
+    emit captured(record, target->context);
 }
 
 bool CaptureCoordinator::ensurePermission()
@@ -118,8 +115,7 @@ bool CaptureCoordinator::ensurePermission()
         return true;
     const QString &asked = ScreenCapturePermissionPrompt::requestedKey;
     if (m_defaults.boolean(asked).value_or(false)) {
-        if (showPermissionAlert)
-            showPermissionAlert();
+        emit permissionNeeded();
         return false;
     }
     const bool granted = m_parts.service->requestPermission(m_defaults);
@@ -170,10 +166,9 @@ QCoro::Task<std::optional<CaptureCoordinator::Target>> CaptureCoordinator::pickT
 void CaptureCoordinator::reportFailure(const QString &message, bool isPermission)
 {
     if (isPermission) {
-        if (showPermissionAlert)
-            showPermissionAlert();
-    } else if (onFailure) {
-        onFailure(message);
+        emit permissionNeeded();
+    } else if (isSignalConnected(QMetaMethod::fromSignal(&CaptureCoordinator::failed))) {
+        emit failed(message);
     } else if (m_parts.showError) {
         m_parts.showError(message);
     }

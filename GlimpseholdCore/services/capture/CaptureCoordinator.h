@@ -22,8 +22,8 @@ namespace glimpsehold {
 /// Runs one capture at a time, from the chosen mode to a new Inbox record:
 /// notes the application it comes from, lets the user pick the target (the
 /// screen under the pointer, or a window or an area on the overlay), takes
-/// the image, hands it to the library and reports the outcome through the
-/// callbacks. Lives on the GUI thread for the life of the app.
+/// the image, hands it to the library and announces the outcome with its
+/// signals. Lives on the GUI thread for the life of the app.
 class CaptureCoordinator : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
@@ -39,7 +39,7 @@ public:
         std::function<QList<WindowCandidate>(qint32 excludingPID)> windowCandidates = &WindowCandidates::onScreen;
         /// The desktop's alert sound, for a capture asked while one runs.
         std::function<void()> beep;
-        /// Shows a failure's message when no onFailure is installed.
+        /// Shows a failure's message when nothing listens to failed().
         std::function<void(const QString &message)> showError;
         Clock *clock = &Clock::shared();
     };
@@ -62,15 +62,14 @@ public:
     /// instead.
     void capture(CaptureMode mode);
 
-    /// Called when screen recording is denied, or missing after the one request.
-    std::function<void()> showPermissionAlert;
-    /// Called after the library took a capture.
-    std::function<void(const ScreenshotRecord &, const CaptureContext &)> onCaptured;
-    /// Called with the message of a failure; when unset, `showError` shows it.
-    std::function<void(const QString &message)> onFailure;
-
 signals:
     void isCapturingChanged();
+    /// The library took a capture.
+    void captured(const glimpsehold::ScreenshotRecord &record, const glimpsehold::CaptureContext &context);
+    /// A capture failed; while nothing listens, `showError` shows the message.
+    void failed(const QString &message);
+    /// Screen recording is denied, or missing after the one request.
+    void permissionNeeded();
 
 private:
     struct Target;

@@ -31,7 +31,7 @@ private slots:
     void aHeldKeyChoosesOnce();
     void clickingARowChoosesIt();
     void losingTheKeyboardClosesSilently();
-    void closesWithoutACallbackToo();
+    void closesWithoutAListenerToo();
 
 private:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {},
@@ -46,10 +46,10 @@ void tst_CaptureChooser::init()
 {
     m_chooser = std::make_unique<CaptureChooser>();
     m_chosen.clear();
-    m_chooser->onChoose = [this](CaptureMode mode) {
+    connect(m_chooser.get(), &CaptureChooserPresenting::chosen, this, [this](CaptureMode mode) {
         m_openWhenChosen = m_chooser->isOpen() || QApplication::activePopupWidget();
         m_chosen.append(mode);
-    };
+    });
     QCursor::setPos(leftScreen.center());
 }
 
@@ -184,9 +184,9 @@ void tst_CaptureChooser::losingTheKeyboardClosesSilently()
     QVERIFY(m_chosen.isEmpty());
 }
 
-void tst_CaptureChooser::closesWithoutACallbackToo()
+void tst_CaptureChooser::closesWithoutAListenerToo()
 {
-    m_chooser->onChoose = nullptr;
+    m_chooser->disconnect(this);
     m_chooser->show(std::nullopt);
     press(Qt::Key_S, Qt::NoModifier, u"s"_qs);
     QVERIFY(!m_chooser->isOpen());

@@ -234,10 +234,12 @@ void tst_CaptureCoordinator::build()
         &m_clock,
     };
     m_coordinator = std::make_unique<CaptureCoordinator>(m_library, m_defaults, std::move(parts));
-    m_coordinator->onCaptured = [this](const ScreenshotRecord &record, const CaptureContext &context) {
-        m_captured.append({record, context});
-    };
-    m_coordinator->onFailure = [this](const QString &message) { m_failures.append(message); };
+    connect(m_coordinator.get(), &CaptureCoordinator::captured, this,
+            [this](const ScreenshotRecord &record, const CaptureContext &context) {
+                m_captured.append({record, context});
+            });
+    connect(m_coordinator.get(), &CaptureCoordinator::failed, this,
+            [this](const QString &message) { m_failures.append(message); });
 }
 
 void tst_CaptureCoordinator::entireScreenWaitsThenTakesTheScreenUnderThePointer()
@@ -268,11 +270,9 @@ void tst_CaptureCoordinator::entireScreenWaitsThenTakesTheScreenUnderThePointer(
 void tst_CaptureCoordinator::theChooserStartsACapture()
 {
     m_overlay->answer = OverlaySelection::area(QRectF(10, 10, 50, 40), 5);
-    QVERIFY(m_chooser->onOpen);
-    m_chooser->onOpen();
+    emit m_chooser->opened();
     QCOMPARE(m_service->preparations, 1); // while the user picks
-    QVERIFY(m_chooser->onChoose);
-    m_chooser->onChoose(CaptureMode::area);
+    emit m_chooser->chosen(CaptureMode::area);
     QCOMPARE(m_library.added.size(), 1);
     QCOMPARE(m_library.added.first().mode, CaptureMode::area);
 }
@@ -397,7 +397,7 @@ void tst_CaptureCoordinator::aTransparentWindowIsAnEmptyCapture()
 void tst_CaptureCoordinator::failuresReachTheUser()
 {
     m_overlay->answer = OverlaySelection::area(QRectF(0, 0, 40, 30), 1);
-    // the platform's failure and the library's, through onFailure
+    // the platform's failure and the library's, through failed()
     m_service->failure = GlimpseholdError::captureTargetUnavailable();
     m_coordinator->capture(CaptureMode::area);
     m_service->failure.reset();
@@ -408,18 +408,17 @@ void tst_CaptureCoordinator::failuresReachTheUser()
     QVERIFY(m_shownErrors.isEmpty());
     QVERIFY(!m_coordinator->isCapturing());
 
-    // without onFailure, the alert shows it
-    m_coordinator->onFailure = nullptr;
+    // while nothing listens, the alert shows it
+    disconnect(m_coordinator.get(), &CaptureCoordinator::failed, nullptr, nullptr);
     m_coordinator->capture(CaptureMode::area);
     QCOMPARE(m_shownErrors, QStringList{m_library.failure->message()});
 
     // a refusal of the screen asks for the permission instead
-    int permissionAlerts = 0;
-    m_coordinator->showPermissionAlert = [&permissionAlerts] { ++permissionAlerts; };
+    QSignalSpy permissionAlerts(m_coordinator.get(), &CaptureCoordinator::permissionNeeded);
     m_library.failure.reset();
     m_service->failure = GlimpseholdError::screenRecordingDenied();
     m_coordinator->capture(CaptureMode::area);
-    QCOMPARE(permissionAlerts, 1);
+    QCOMPARE(permissionAlerts.count(), 1);
     QCOMPARE(m_shownErrors.size(), 1);
     QVERIFY(m_library.added.isEmpty());
 }

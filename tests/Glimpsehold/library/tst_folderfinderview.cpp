@@ -56,8 +56,8 @@ struct ViewFixture {
 struct ControllerFixture {
     ControllerFixture() : saved({u"Work"_qs}, {}), controller(*saved.model, router, surroundings())
     {
-        router.openLibraryWindow = [this] { ++libraryOpens; };
-        router.toggleFolderFinder = [this] { toggle(); };
+        QObject::connect(&router, &AppRouter::libraryWindowRequested, &router, [this] { ++libraryOpens; });
+        QObject::connect(&router, &AppRouter::folderFinderToggleRequested, &router, [this] { toggle(); });
     }
     FolderFinderController::Surroundings surroundings()
     {

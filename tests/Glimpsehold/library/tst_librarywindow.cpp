@@ -350,7 +350,7 @@ void tst_LibraryWindow::railActionsNeedTheirCallbacks()
     QVERIFY(!goToFolder->isCheckable());
     goToFolder->click(); // nothing installed yet: nothing happens
     int toggles = 0;
-    fixture.router().toggleFolderFinder = [&] { ++toggles; };
+    QObject::connect(&fixture.router(), &AppRouter::folderFinderToggleRequested, &fixture.router(), [&] { ++toggles; });
     goToFolder->click();
     goToFolder->click();
     QCOMPARE(toggles, 2);
@@ -358,7 +358,7 @@ void tst_LibraryWindow::railActionsNeedTheirCallbacks()
     // Settings opens once a Settings window exists.
     QVERIFY(!window.rail()->settingsButton()->isEnabled());
     int settingsOpened = 0;
-    fixture.router().openSettings = [&] { ++settingsOpened; };
+    QObject::connect(&fixture.router(), &AppRouter::settingsRequested, &fixture.router(), [&] { ++settingsOpened; });
     ShellIconButton *settings = fixture.build().rail()->settingsButton();
     QCOMPARE(settings->accessibleName(), u"Settings"_qs);
     QVERIFY(settings->isEnabled());

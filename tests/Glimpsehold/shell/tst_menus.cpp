@@ -279,7 +279,7 @@ void tst_Menus::goToFolderToggles()
     int toggles = 0;
     QMenu *view = menuOf(fixture.bar, u"&View"_qs);
     item(view, u"Go to Folder…"_qs)->trigger(); // nothing installed yet: nothing happens
-    fixture.router.toggleFolderFinder = [&] { ++toggles; };
+    QObject::connect(&fixture.router, &AppRouter::folderFinderToggleRequested, &fixture.router, [&] { ++toggles; });
     item(view, u"Go to Folder…"_qs)->trigger();
     QCOMPARE(toggles, 1);
 }

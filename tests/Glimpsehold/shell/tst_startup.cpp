@@ -59,7 +59,7 @@ struct Startup {
     std::optional<AppContext> builtContext;
     std::unique_ptr<GlimpseholdApp> app;
 
-    // Blocks start-up queued hold the fakes, which write into this log.
+    // What the app posted for its own end runs while the fakes still exist.
     ~Startup()
     {
         app.reset();
@@ -174,6 +174,7 @@ private slots:
     void trayChangesDismissTheNotice();
     void standardTrayAnswersTheLaunchTheMenuAndCaptures();
     void deferredWorkRunsInOrderAroundTheLaunchBlock();
+    void queuedWorkGoesWithTheApp();
     void reopenDismissesTheNoticeAndOpensTheLibrary();
     void folderFinderToggles();
     void dataFolderMovesOnlyItsOwnStores();
@@ -263,7 +264,7 @@ void tst_Startup::captureShowsAHiddenEnabledTray()
     startup.tray->visible = visible;
     startup.log.calls.clear();
 
-    startup.capture->onCaptured(ScreenshotRecord{}, 7u);
+    emit startup.capture->captured(ScreenshotRecord{}, 7u);
 
     QCOMPARE(startup.log.calls, calls);
 }
@@ -273,8 +274,8 @@ void tst_Startup::captureProblemsBecomeNotices()
     Startup startup;
     startup.start();
     startup.log.calls.clear();
-    startup.capture->onFailure(u"The disk is full."_qs);
-    startup.capture->showPermissionAlert();
+    emit startup.capture->failed(u"The disk is full."_qs);
+    emit startup.capture->permissionNeeded();
     QCOMPARE(startup.log.calls, (QStringList{u"notice failure Screenshot wasn’t saved: The disk is full."_qs,
                                              u"notice permission"_qs}));
 }
@@ -316,7 +317,7 @@ void tst_Startup::standardTrayAnswersTheLaunchTheMenuAndCaptures()
     QVERIFY(!tray.isEnabled());
     QVERIFY(!tray.isVisible());
     QVERIFY(!stored.trayPreferences().isEnabled);
-    startup.capture->onCaptured(ScreenshotRecord{}, 7u); // switched off: stays hidden
+    emit startup.capture->captured(ScreenshotRecord{}, 7u); // switched off: stays hidden
     QVERIFY(!tray.isVisible());
     toggle->trigger();
     QVERIFY(tray.isVisible());
@@ -348,6 +349,23 @@ void tst_Startup::deferredWorkRunsInOrderAroundTheLaunchBlock()
     QCOMPARE(startup.log.calls, (QStringList{u"appearance apply"_qs, u"tray activate"_qs, u"notice startup"_qs}));
     // Text recognition waits for the first paint (or its deadline, when nothing paints).
     QTRY_COMPARE(startup.log.calls.mid(3), QStringList{u"text start"_qs});
+}
+
+void tst_Startup::queuedWorkGoesWithTheApp()
+{
+    Startup startup;
+    startup.standardDefaults->values.insert(u"colorTheme"_qs, u"midnight"_qs);
+    AppliedPaletteProbe probe(startup.log);
+    startup.start();
+    startup.app->launched();
+
+    startup.app.reset(); // before the event loop turns, as a failed launch would
+    const qsizetype atEnd = startup.log.calls.size();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    // Neither the theme nor the launch block reaches what the app no longer holds.
+    QCOMPARE(startup.log.calls.mid(atEnd), QStringList());
 }
 
 void tst_Startup::reopenDismissesTheNoticeAndOpensTheLibrary()
@@ -484,6 +502,8 @@ void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
         for (const QString &name : folder.entryList(QDir::Files))
             folder.remove(name);
     });
+    // Said in the log as well as in the notice.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as "_qs));
     Startup startup;
     if (libraryNotice) {
         QVERIFY(QDir().mkpath(startup.libraryRoot() + u"/Originals"_qs));

@@ -48,11 +48,12 @@ void tst_AppRouter::showLibraryOpensThenActivates()
     QFETCH(LibrarySection, shown);
     QFETCH(bool, selectionKept);
     QStringList calls;
-    AppRouter router([&] { calls << u"activate"_qs; });
-    router.openLibraryWindow = [&] {
+    AppRouter router;
+    connect(&router, &AppRouter::activationRequested, &router, [&] { calls << u"activate"_qs; });
+    connect(&router, &AppRouter::libraryWindowRequested, &router, [&] {
         calls << u"open"_qs;
         QCOMPARE(router.librarySection(), shown); // the window opens on the new section
-    };
+    });
     router.setSelectedRecordID(QUuid::createUuid());
 
     router.showLibrary(shown);
@@ -64,7 +65,8 @@ void tst_AppRouter::showLibraryOpensThenActivates()
 void tst_AppRouter::showLibraryWithoutWindowOnlyActivates()
 {
     int activations = 0;
-    AppRouter router([&] { ++activations; });
+    AppRouter router;
+    connect(&router, &AppRouter::activationRequested, &router, [&] { ++activations; });
     router.showLibrary(LibrarySection::saved);
     QCOMPARE(router.librarySection(), LibrarySection::saved);
     QCOMPARE(activations, 1);
