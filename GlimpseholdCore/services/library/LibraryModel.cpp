@@ -5,7 +5,7 @@
 #include "models/PathNames.h"
 #include "models/RecordChanges.h"
 #include "platform/FileTrasher.h"
-#include "services/app/Detached.h"
+#include "services/library/RemovalService.h"
 
 #include <QTimeZone>
 
@@ -20,69 +20,20 @@ LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirector
       m_directory(directory),
       m_folderPreferences(preferences.folderPreferences()),
       m_syncsDeletionsWithFinder(preferences.value(Preferences::syncDeletionsWithFinder)),
-      m_store(directory, clock),
-      m_trasher(std::move(trasher)),
       m_importer(directory),
       m_journal(directory.root()),
       m_preferences(std::move(preferences)),
-      m_clock(&clock)
+      m_clock(&clock),
+      m_recordStore(
+          directory, clock, m_fileWork, [this]() -> const QList<ScreenshotRecord> & { return m_records; },
+          [this](QList<ScreenshotRecord> next) { setRecords(std::move(next)); }),
+      m_removal(std::make_unique<RemovalService>(*this, std::move(trasher), m_fileWork))
 {
-    m_fileWork.setMaxThreadCount(1);
 }
 
 LibraryModel::~LibraryModel() = default;
 
 // --- the one way records change
-
-void LibraryModel::commit(QList<ScreenshotRecord> next)
-{
-    if (m_documentWrite && !m_documentWrite->applied) {
-        // A removal or an undo is writing the document from the records as
-        // they are now, as `next` was made: the GUI thread waits for that one
-        // write (a document written twice at once keeps only one change),
-        // takes it in, and writes this change on top of it.
-        bool written = true;
-        try {
-            m_documentWrite->done.get();
-        } catch (...) {
-            written = false; // its own caller hears of it; nothing to join
-        }
-        if (written) {
-            const QList<ScreenshotRecord> before = m_records;
-            m_documentWrite->applied = true;
-            setRecords(m_documentWrite->records);
-            next = RecordChanges::replayed(before, next, m_records);
-        }
-    }
-    m_store.save(next); // throws: memory and observers stay as they were
-    setRecords(std::move(next));
-}
-
-QCoro::Task<> LibraryModel::commitDetached(QList<ScreenshotRecord> next)
-{
-    auto written = std::make_shared<std::promise<void>>();
-    m_documentWrite = DocumentWrite{next, written->get_future().share()};
-    // The store is used by one thread at a time: commit() waits for this write.
-    auto write = [store = &m_store, next, written] {
-        try {
-            store->save(next);
-            written->set_value();
-        } catch (...) {
-            written->set_exception(std::current_exception());
-            throw;
-        }
-    };
-    try {
-        co_await detached(&m_fileWork, std::move(write));
-    } catch (...) {
-        m_documentWrite.reset();
-        throw;
-    }
-    const bool applied = m_documentWrite->applied;
-    m_documentWrite.reset();
-    if (!applied)
-        setRecords(std::move(next));
-}
 
 void LibraryModel::setRecords(QList<ScreenshotRecord> next)
 {
@@ -180,7 +131,7 @@ QDateTime LibraryModel::storedDate(const QDateTime &date)
 
 void LibraryModel::requireWritable() const
 {
-    m_store.requireWritable();
+    m_recordStore.requireWritable();
 }
 
 QString LibraryModel::describe(const std::exception &error)
@@ -270,12 +221,39 @@ QString LibraryModel::originalURL(const ScreenshotRecord &record) const
 
 bool LibraryModel::isReadOnly() const
 {
-    return m_store.isReadOnly();
+    return m_recordStore.isReadOnly();
 }
 
 bool LibraryModel::canWrite() const
 {
-    return !m_store.isReadOnly() && !m_store.isBlocked();
+    return !m_recordStore.isReadOnly() && !m_recordStore.isBlocked();
+}
+
+// --- removal, done by RemovalService
+
+QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> ids, RemovalReason reason)
+{
+    return m_removal->moveToTrash(std::move(ids), reason);
+}
+
+QCoro::Task<bool> LibraryModel::undoLastRemoval()
+{
+    return m_removal->undoLastRemoval();
+}
+
+void LibraryModel::finalizePendingRemoval()
+{
+    m_removal->finalizePendingRemoval();
+}
+
+void LibraryModel::finalizePendingRemovalOnQuit(QCoreApplication &application)
+{
+    m_removal->finalizePendingRemovalOnQuit(application);
+}
+
+void LibraryModel::waitForFileWork()
+{
+    m_fileWork.waitForDone();
 }
 
 } // namespace glimpsehold

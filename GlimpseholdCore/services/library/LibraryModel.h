@@ -13,22 +13,20 @@
 #include "platform/MountTable.h"
 #include "services/images/ImageImportService.h"
 #include "services/library/FileStatusLook.h"
+#include "services/library/RecordStore.h"
+#include "services/library/SerialFileWork.h"
 
 #include <QCoro/QCoroTask>
-#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPromise>
 #include <QSet>
 #include <QStringList>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
-#include <future>
 #include <list>
 #include <memory>
 #include <optional>
@@ -43,6 +41,7 @@ class FileTrasher;
 class FolderWatcher;
 struct FolderEvent;
 class IDClaim;
+class RemovalService;
 class StagingFolder;
 namespace ExportLocator {
 struct LostFile;
@@ -54,17 +53,18 @@ struct LostFile;
 /// the records added, removed and updated; coordinators call its operations,
 /// which throw their failures.
 ///
-/// Every change of the records is write-through: the whole document is
-/// written first and memory changes only after the write succeeded. Each
-/// property's signal fires only when the value really changed. Removal and
-/// undo do their file work, the document's write included, off the GUI
-/// thread (see commitDetached()).
+/// Every change of the records is write-through (RecordStore): the whole
+/// document is written first and memory changes only after the write
+/// succeeded. Each property's signal fires only when the value really
+/// changed. Removal and undo (RemovalService) do their file work, the
+/// document's write included, off the GUI thread, in order (SerialFileWork).
 ///
-/// The operations are split by concern over several files: state and
+/// The model owns the records and the properties and tells of their changes;
+/// the operations of each concern live in a file of their own: state and
 /// queries (LibraryModel.cpp), loading and the launch repairs
 /// (LibraryModelLoading.cpp), intake, import, drafts and copying
 /// (LibraryModelIntake.cpp), saving (LibraryModelSaving.cpp), removal
-/// (LibraryModelRemoval.cpp) and file-manager sync (LibraryModelFinderSync.cpp).
+/// (RemovalService.cpp) and file-manager sync (LibraryModelFinderSync.cpp).
 class LibraryModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<glimpsehold::ScreenshotRecord> records READ records NOTIFY recordsChanged)
@@ -243,7 +243,7 @@ public:
     /// Drops the written-but-unrecorded saves of these records.
     void forgetPendingExports(const QSet<QUuid> &ids);
 
-    // --- removal (LibraryModelRemoval.cpp)
+    // --- removal (RemovalService.cpp)
 
     /// Removes the records with these ids; undoable for undoWindow. The
     /// copies are staged, saved files trashed and the document written off
@@ -328,20 +328,12 @@ signals:
     void importProgressChanged();
 
 private:
-    /// The undoable batch with where each removed record's library copy now lies.
-    struct PendingRemoval {
-        RemovalBatch batch;
-        QHash<QUuid, QString> staged;
-    };
+    friend class RemovalService;
 
-    /// Writes the document with `next`, then makes it the records. Throws
-    /// libraryReadOnly or saveFailed; on failure nothing changes. While
-    /// commitDetached() writes, it waits for that write and makes its change
-    /// on top of it (`next` was made from the records before).
-    void commit(QList<ScreenshotRecord> next);
-    /// commit() with the write on the file-work thread. One at a time: only
-    /// removal and undo use it, each in its turn.
-    QCoro::Task<> commitDetached(QList<ScreenshotRecord> next);
+    /// Writes the document with `next`, then makes it the records
+    /// (RecordStore::commit). Throws libraryReadOnly or saveFailed; on
+    /// failure nothing changes.
+    void commit(QList<ScreenshotRecord> next) { m_recordStore.commit(std::move(next)); }
     /// The one assignment of the records; keeps the watched folders in step
     /// and tells which records were added, removed or updated.
     void setRecords(QList<ScreenshotRecord> next);
@@ -373,35 +365,6 @@ private:
     std::optional<QString> recoverOrphanedOriginals();
     std::optional<QString> assignCaptureNumbers();
 
-    // removal (LibraryModelRemoval.cpp)
-    /// "Trashing", through the model's file calls.
-    [[nodiscard]] StagingFolder staging() const;
-    /// Held by a removal or an undo while it runs; the next waits for its end.
-    using TurnEnd = std::shared_ptr<QPromise<void>>;
-    QCoro::Task<TurnEnd> takeRemovalTurn();
-    /// After a failed document write: the staged copies go back (awaited)
-    /// and the trashed saved files are written again (started).
-    QCoro::Task<> rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
-                                  QList<QUuid> trashedSavedFiles);
-    /// Puts the staged copies of these records back into "Originals", on the file-work thread.
-    QCoro::Task<> putBackStagedCopies(QList<ScreenshotRecord> records, QHash<QUuid, QString> staged);
-    /// Where a saved file a crash may have left half handled stands.
-    enum class SavedFileState {
-        there,        // still the file the record saved
-        writtenAgain, // written again with the same bytes, not yet noted
-        gone,         // to be written again
-    };
-    [[nodiscard]] SavedFileState savedFileAfterACrash(const ScreenshotRecord &record) const;
-    /// Finishes, or undoes, at launch a removal or an undo that an earlier
-    /// run left unfinished. Returns the records whose saved files must be
-    /// written again (their removal never reached the document).
-    QList<QUuid> recoverInterruptedTrash();
-    /// Finalizes the batch `batchID` after undoWindow if it is still pending.
-    void startUndoWindow(const QUuid &batchID);
-    /// Writes the saved files of these records again, one after the other;
-    /// each record's claim on busyIDs (in the same order) ends after its own write.
-    QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
-
     // saving and missing files
     /// The records with the first one of `changed`'s id replaced by it.
     [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
@@ -427,9 +390,6 @@ private:
     /// run, far from where they were; off the GUI thread, one search at a time.
     void lookForMissingFiles();
     QCoro::Task<> lookFor(QList<ExportLocator::LostFile> lost);
-    /// Puts a saved file that a removal sent to the Trash back at its path,
-    /// when it is still there unchanged and the path is free. False otherwise.
-    QCoro::Task<bool> putSavedFileBack(QUuid id);
 
     /// restoreExport() without taking a file found at the saved path for the
     /// record's own: the file is written anew, under a free name if need be.
@@ -457,8 +417,6 @@ private:
     bool m_syncsDeletionsWithFinder;
     std::optional<RemovalBatch> m_lastRemoval;
     std::optional<ImportProgress> m_importProgress;
-    LibraryStore m_store;
-    std::shared_ptr<FileTrasher> m_trasher;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
     // What became of saved files gone from their paths (LibraryModelFinderSync.cpp).
     QSet<QUuid> m_deletedInFileManager;        // deleted or trashed: sync removes the record
@@ -466,7 +424,6 @@ private:
     QHash<QUuid, ExportInfo> m_keptAfterUndo;  // deletions the user undid: never removed again for them
     bool m_trashChanged = false;               // missing files are looked for in the Trash again
     bool m_isLookingForFiles = false;
-    std::optional<PendingRemoval> m_pendingRemoval;
     QSet<QUuid> m_busyIDs;
     ImageImportService m_importer;
     ExportJournal m_journal;
@@ -479,17 +436,10 @@ private:
     BookmarkMisses m_bookmarkMisses;
     quint64 m_fileLooksStarted = 0; // refreshes and looks off the GUI thread
     quint64 m_fileLookApplied = 0;  // the newest of them whose result is in
-    /// The document write commitDetached() has in flight.
-    struct DocumentWrite {
-        QList<ScreenshotRecord> records;
-        std::shared_future<void> done;
-        bool applied = false; // a commit() that waited for it made it the records
-    };
-    std::optional<DocumentWrite> m_documentWrite;
-    QFuture<void> m_removalTurns; // finished when the last turn taken has ended
-    // One thread, so removal's file work runs in the order it was asked for.
-    // Last: destroying it waits for that work, which uses the store.
-    QThreadPool m_fileWork;
+    RecordStore m_recordStore;
+    std::unique_ptr<RemovalService> m_removal;
+    // Last: destroying it waits for the file work, which uses the store.
+    SerialFileWork m_fileWork;
 };
 
 } // namespace glimpsehold

@@ -86,7 +86,7 @@ QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
     m_searchedFar.removeIf(isFound);
     m_keptAfterUndo.removeIf(isFound);
     lookForMissingFiles();
-    if (!m_syncsDeletionsWithFinder || m_store.isReadOnly())
+    if (!m_syncsDeletionsWithFinder || m_recordStore.isReadOnly())
         co_return {};
 
     // Only what is known deleted; a file missing from a drive that is not plugged in never is,
@@ -156,7 +156,7 @@ void LibraryModel::noteFolderEvents(const QList<FolderEvent> &events)
 
 void LibraryModel::lookForMissingFiles()
 {
-    if (m_isLookingForFiles || m_store.isReadOnly())
+    if (m_isLookingForFiles || m_recordStore.isReadOnly())
         return;
     const MountTable::Snapshot mounts = m_mountTable->current();
     QList<ExportLocator::LostFile> lost;

@@ -17,6 +17,7 @@
 #include "platform/TemporaryNames.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/IDClaim.h"
+#include "services/library/RemovalService.h"
 #include "services/images/ImageInfo.h"
 
 #include <QDir>
@@ -92,37 +93,21 @@ std::optional<QString> fileGivenItsName(const PendingExport &entry)
     return std::nullopt;
 }
 
-// A document is outside input: a second record with an id or an image of an
-// earlier one would share its removal. The first keeps them; the repeats are
-// left out, and an image only a repeat named returns as an orphan.
-QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
-{
-    QSet<QUuid> ids;
-    QSet<QString> images;
-    records.removeIf([&](const ScreenshotRecord &record) {
-        const bool repeats = ids.contains(record.id) || images.contains(record.storedFilename);
-        ids.insert(record.id);
-        images.insert(record.storedFilename);
-        return repeats;
-    });
-    return records;
-}
-
 } // namespace
 
 void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPreread> &preread)
 {
     LibraryStore::LoadOutcome loaded;
     try {
-        loaded = m_store.load(preread);
+        loaded = m_recordStore.load(preread);
     } catch (const std::exception &error) {
         setRecords({});
         setPresentedError(PresentableError(u"Could Not Open Library"_qs, describe(error)));
         return;
     }
-    setRecords(withoutRepeats(std::move(loaded.records)));
+    setRecords(std::move(loaded.records));
     removeCrashLeftovers();
-    const QList<QUuid> savedFilesToWrite = recoverInterruptedTrash();
+    const QList<QUuid> savedFilesToWrite = m_removal->recoverInterruptedTrash();
 
     QStringList notices;
     if (loaded.notice)
@@ -144,12 +129,12 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
     // Only now: writing them notes their hidden files in the journal, which the
     // repairs above had to read as the earlier run left it.
     if (!savedFilesToWrite.isEmpty())
-        rewriteSavedFiles(savedFilesToWrite, IDClaim::all(m_busyIDs, savedFilesToWrite));
+        m_removal->rewriteSavedFiles(savedFilesToWrite, IDClaim::all(m_busyIDs, savedFilesToWrite));
 }
 
 void LibraryModel::removeCrashLeftovers()
 {
-    if (m_store.isReadOnly())
+    if (m_recordStore.isReadOnly())
         return;
     // Only names we make, only plain files (never through a link).
     // What QSaveFile left beside a file of ours ("<file>.XXXXXX") before AtomicFile wrote them.
@@ -170,7 +155,7 @@ void LibraryModel::removeCrashLeftovers()
 std::optional<QString> LibraryModel::completeInterruptedExports()
 {
     const ExportJournal::Entries journal = m_journal.load();
-    if (journal.isEmpty() || m_store.isReadOnly())
+    if (journal.isEmpty() || m_recordStore.isReadOnly())
         return std::nullopt;
 
     QList<PendingExport> entries = journal.values();
@@ -229,7 +214,7 @@ std::optional<QString> LibraryModel::completeInterruptedExports()
 
 std::optional<QString> LibraryModel::recoverOrphanedOriginals()
 {
-    if (m_store.isReadOnly())
+    if (m_recordStore.isReadOnly())
         return std::nullopt;
 
     // Views into the records, which stay as they are while the folder is read.
@@ -305,7 +290,7 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
 
 std::optional<QString> LibraryModel::assignCaptureNumbers()
 {
-    if (m_store.isReadOnly())
+    if (m_recordStore.isReadOnly())
         return std::nullopt;
     std::optional<QList<ScreenshotRecord>> numbered = CaptureNumbering::numbered(m_records);
     if (!numbered)

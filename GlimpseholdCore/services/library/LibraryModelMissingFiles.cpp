@@ -294,7 +294,7 @@ void LibraryModel::setMountTable(std::shared_ptr<MountTable> table)
 void LibraryModel::setFileCalls(FileCalls &files)
 {
     m_files = &files;
-    m_store.setFileCalls(files);
+    m_recordStore.setFileCalls(files);
     m_journal = ExportJournal(m_directory.root(), files);
     m_importer = ImageImportService(m_directory, files);
 }

@@ -17,7 +17,7 @@
 // turns, so each sees the state the one before left. What the GUI thread
 // decides (which records, which saved files) it decides before handing over.
 
-#include "services/library/LibraryModel.h"
+#include "services/library/RemovalService.h"
 
 #include "models/DefaultNames.h"
 #include "models/FilenameRules.h"
@@ -25,7 +25,6 @@
 #include "platform/FileBookmark.h"
 #include "platform/FileTrasher.h"
 #include "platform/SystemErrors.h"
-#include "platform/ThreadHandOff.h"
 #include "platform/TrashLocations.h"
 #include "platform/TrashedFiles.h"
 #include "platform/VolumeRule.h"
@@ -33,6 +32,7 @@
 #include "services/library/ExportLocator.h"
 #include "services/library/IDClaim.h"
 #include "services/library/SavedFileCheck.h"
+#include "services/library/SerialFileWork.h"
 #include "services/library/StagingFolder.h"
 
 #include <QCoreApplication>
@@ -167,12 +167,17 @@ void trashStagedCopies(const QList<QUuid> &trashedSavedFiles, const QHash<QUuid,
 
 } // namespace
 
-LibraryModel::SavedFileState LibraryModel::savedFileAfterACrash(const ScreenshotRecord &record) const
+RemovalService::RemovalService(LibraryModel &model, std::shared_ptr<FileTrasher> trasher, SerialFileWork &fileWork)
+    : m_model(model), m_trasher(std::move(trasher)), m_fileWork(fileWork)
+{
+}
+
+RemovalService::SavedFileState RemovalService::savedFileAfterACrash(const ScreenshotRecord &record) const
 {
     if (!record.exportInfo)
         return SavedFileState::there; // nothing to write
     const ExportInfo &saved = *record.exportInfo;
-    const QString original = originalURL(record);
+    const QString original = m_model.originalURL(record);
     if (!QFileInfo(saved.filePath).isFile())
         return SavedFileState::gone;
     if (SavedFileCheck::isStillSavedFile(saved, original))
@@ -183,32 +188,18 @@ LibraryModel::SavedFileState LibraryModel::savedFileAfterACrash(const Screenshot
     return SavedFileState::gone; // someone else's file stands there: ours is written under a free name
 }
 
-StagingFolder LibraryModel::staging() const
+StagingFolder RemovalService::staging() const
 {
-    return StagingFolder(m_directory.trashing(), *m_files);
+    return StagingFolder(m_model.m_directory.trashing(), *m_model.m_files);
 }
 
-QCoro::Task<LibraryModel::TurnEnd> LibraryModel::takeRemovalTurn()
+QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUuid> ids, RemovalReason reason)
 {
-    // Finished when dropped, however the holder ends.
-    const TurnEnd turn(new QPromise<void>, [](QPromise<void> *promise) {
-        promise->finish();
-        delete promise;
-    });
-    turn->start();
-    const QFuture<void> previous = std::exchange(m_removalTurns, turn->future());
-    if (!previous.isFinished())
-        co_await previous;
-    co_return turn; // its end, when dropped, lets the next one go
-}
-
-QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> ids, RemovalReason reason)
-{
-    requireWritable();
+    m_model.requireWritable();
     // Busy until removed: a reconciliation meanwhile leaves them to this removal.
-    std::list<IDClaim> removing = IDClaim::all(m_busyIDs, ids);
-    const TurnEnd turn = co_await takeRemovalTurn();
-    requireWritable();
+    std::list<IDClaim> removing = IDClaim::all(m_model.m_busyIDs, ids);
+    const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn();
+    m_model.requireWritable();
     finalizePendingRemoval();
 
     // An id given twice counts once: a batch holds each record once.
@@ -218,12 +209,13 @@ QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> i
         if (seen.contains(id))
             continue;
         seen.insert(id);
-        if (std::optional<ScreenshotRecord> found = record(id)) {
+        if (std::optional<ScreenshotRecord> found = m_model.record(id)) {
             const QString stem = stagedStem(*found);
             std::optional<ExportInfo> savedFile;
-            if (reason == RemovalReason::user && m_syncsDeletionsWithFinder)
+            if (reason == LibraryModel::RemovalReason::user && m_model.m_syncsDeletionsWithFinder)
                 savedFile = found->exportInfo;
-            steps << RemovalStep{*found, originalURL(*found), stem, stem + u'.' + stagedExtension(*found), savedFile};
+            steps << RemovalStep{*found, m_model.originalURL(*found), stem, stem + u'.' + stagedExtension(*found),
+                                 savedFile};
         }
     }
     if (steps.isEmpty())
@@ -232,7 +224,7 @@ QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> i
     auto stage = [steps, staging = staging(), trasher = m_trasher] {
         return stageForRemoval(steps, staging, *trasher);
     };
-    StagedRemoval done = co_await detached(&m_fileWork, std::move(stage));
+    StagedRemoval done = co_await m_fileWork.run(std::move(stage));
     if (done.removed.isEmpty())
         co_return TrashOutcome{{}, done.failures};
 
@@ -244,18 +236,18 @@ QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> i
     }
     // The records as they are now: other work ran during the staging.
     QList<ScreenshotRecord> next;
-    for (const ScreenshotRecord &record : std::as_const(m_records)) {
+    for (const ScreenshotRecord &record : std::as_const(m_model.m_records)) {
         if (!removedIDs.contains(record.id))
             next << record;
     }
     for (ScreenshotRecord &removed : done.removed) {
-        if (std::optional<ScreenshotRecord> now = record(removed.id))
+        if (std::optional<ScreenshotRecord> now = m_model.record(removed.id))
             removed = std::move(*now);
     }
 
     std::exception_ptr writeFailure;
     try {
-        QCoro::Task<> write = commitDetached(std::move(next));
+        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(next));
         co_await std::move(write);
     } catch (const GlimpseholdError &) {
         writeFailure = std::current_exception();
@@ -269,100 +261,103 @@ QCoro::Task<LibraryModel::TrashOutcome> LibraryModel::moveToTrash(QList<QUuid> i
         std::rethrow_exception(writeFailure);
     }
 
-    forgetPendingExports(removedIDs);
+    m_model.forgetPendingExports(removedIDs);
     const RemovalBatch batch{QUuid::createUuid(), done.removed, reason, done.trashedSavedFiles};
     m_pendingRemoval = PendingRemoval{batch, done.staged};
-    setLastRemoval(batch);
+    m_model.setLastRemoval(batch);
     startUndoWindow(batch.id);
-    refreshFileStatus();
+    m_model.refreshFileStatus();
     co_return TrashOutcome{removedOrder, done.failures};
 }
 
-QCoro::Task<> LibraryModel::rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
+QCoro::Task<> RemovalService::rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
                                             QList<QUuid> trashedSavedFiles)
 {
     // The records stay, so their trashed saved files are written again;
     // busy until then, or a watcher batch would remove them as deleted.
-    std::list<IDClaim> busy = IDClaim::all(m_busyIDs, trashedSavedFiles);
+    std::list<IDClaim> busy = IDClaim::all(m_model.m_busyIDs, trashedSavedFiles);
     QCoro::Task<> putBack = putBackStagedCopies(std::move(removed), std::move(staged));
     co_await std::move(putBack);
     rewriteSavedFiles(trashedSavedFiles, std::move(busy));
 }
 
-QCoro::Task<> LibraryModel::putBackStagedCopies(QList<ScreenshotRecord> records, QHash<QUuid, QString> staged)
+QCoro::Task<> RemovalService::putBackStagedCopies(QList<ScreenshotRecord> records, QHash<QUuid, QString> staged)
 {
     QList<std::pair<QString, QString>> copies;
     for (const ScreenshotRecord &record : std::as_const(records)) {
         if (const auto copy = staged.constFind(record.id); copy != staged.cend())
-            copies.append({*copy, originalURL(record)});
+            copies.append({*copy, m_model.originalURL(record)});
     }
     auto unstage = [copies, staging = staging()]() mutable {
         for (const auto &[stagedCopy, original] : std::as_const(copies))
             staging.unstage(stagedCopy, original);
     };
-    co_await detached(&m_fileWork, std::move(unstage));
+    co_await m_fileWork.run(std::move(unstage));
 }
 
-void LibraryModel::startUndoWindow(const QUuid &batchID)
+void RemovalService::startUndoWindow(const QUuid &batchID)
 {
     // Never cancelled: a window that ends after its batch was undone or
     // replaced finds another batch, or none, and does nothing.
-    m_clock->schedule(undoWindow, [model = QPointer<LibraryModel>(this), batchID] {
-        if (model && model->m_pendingRemoval && model->m_pendingRemoval->batch.id == batchID)
-            model->finalizePendingRemoval();
+    m_model.m_clock->schedule(LibraryModel::undoWindow, [model = QPointer<LibraryModel>(&m_model), batchID] {
+        if (!model)
+            return;
+        RemovalService &removal = *model->m_removal;
+        if (removal.m_pendingRemoval && removal.m_pendingRemoval->batch.id == batchID)
+            removal.finalizePendingRemoval();
     });
 }
 
-void LibraryModel::finalizePendingRemoval()
+void RemovalService::finalizePendingRemoval()
 {
     if (!m_pendingRemoval)
         return;
     const PendingRemoval pending = std::move(*m_pendingRemoval);
     m_pendingRemoval.reset();
-    if (m_lastRemoval && m_lastRemoval->id == pending.batch.id)
-        setLastRemoval(std::nullopt);
+    if (m_model.m_lastRemoval && m_model.m_lastRemoval->id == pending.batch.id)
+        m_model.setLastRemoval(std::nullopt);
 
     // The removal stands for good: its trashed saved files are settled and
     // its copies go to the Trash, after any file work queued before.
     auto trash = [trashed = pending.batch.trashedSavedFiles, staged = pending.staged, staging = staging(),
                   trasher = m_trasher] { trashStagedCopies(trashed, staged, staging, *trasher); };
-    ThreadHandOff::start(m_fileWork, std::move(trash));
+    m_fileWork.start(std::move(trash));
 }
 
-void LibraryModel::finalizePendingRemovalOnQuit(QCoreApplication &application)
+void RemovalService::finalizePendingRemovalOnQuit(QCoreApplication &application)
 {
-    connect(&application, &QCoreApplication::aboutToQuit, this, [this] {
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &m_model, [this] {
         finalizePendingRemoval();
         // No later turn of the event loop: the file work ends before the process does.
         waitForFileWork();
     });
 }
 
-void LibraryModel::waitForFileWork()
+void RemovalService::waitForFileWork()
 {
-    ThreadHandOff::waitForDone(m_fileWork);
+    m_fileWork.waitForDone();
 }
 
-QCoro::Task<bool> LibraryModel::undoLastRemoval()
+QCoro::Task<bool> RemovalService::undoLastRemoval()
 {
     // The batch the caller saw: one that a removal waiting for its turn
     // makes meanwhile is not undone by this call.
     if (!m_pendingRemoval)
         co_return false;
     const QUuid batchID = m_pendingRemoval->batch.id;
-    TurnEnd turn = co_await takeRemovalTurn();
+    SerialFileWork::Turn turn = co_await m_fileWork.takeTurn();
     if (!m_pendingRemoval || m_pendingRemoval->batch.id != batchID)
         co_return false;
     // Taken at once, so the window ending during the write finds nothing to finalize.
     PendingRemoval pending = std::move(*m_pendingRemoval);
     m_pendingRemoval.reset();
-    setLastRemoval(std::nullopt);
+    m_model.setLastRemoval(std::nullopt);
     const RemovalBatch &batch = pending.batch;
 
     QSet<QUuid> present;
-    for (const ScreenshotRecord &record : std::as_const(m_records))
+    for (const ScreenshotRecord &record : std::as_const(m_model.m_records))
         present.insert(record.id);
-    QList<ScreenshotRecord> next = m_records;
+    QList<ScreenshotRecord> next = m_model.m_records;
     for (const ScreenshotRecord &record : batch.records) {
         if (!present.contains(record.id))
             next << record;
@@ -371,39 +366,39 @@ QCoro::Task<bool> LibraryModel::undoLastRemoval()
     // Busy from before the records return until each saved file is written
     // again: our own writes wake the watcher, and a record whose file is
     // still missing then must not be removed as deleted.
-    std::list<IDClaim> busy = IDClaim::all(m_busyIDs, batch.trashedSavedFiles);
+    std::list<IDClaim> busy = IDClaim::all(m_model.m_busyIDs, batch.trashedSavedFiles);
     // The document first: until it is written the removal stands whole;
     // once it is, the records are back with their names and saved files,
     // and the copies follow.
     try {
-        QCoro::Task<> write = commitDetached(std::move(next));
+        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(next));
         co_await std::move(write);
     } catch (...) {
         // Pending again, with a window of its own: the user may try again.
         m_pendingRemoval = std::move(pending);
-        setLastRemoval(m_pendingRemoval->batch);
+        m_model.setLastRemoval(m_pendingRemoval->batch);
         startUndoWindow(m_pendingRemoval->batch.id);
         throw;
     }
 
     // Their saved files are still gone: what removed them must not remove them again.
-    if (batch.reason == RemovalReason::deletedInFinder) {
+    if (batch.reason == LibraryModel::RemovalReason::deletedInFinder) {
         for (const ScreenshotRecord &record : batch.records) {
             if (record.exportInfo)
-                m_keptAfterUndo.insert(record.id, *record.exportInfo);
+                m_model.m_keptAfterUndo.insert(record.id, *record.exportInfo);
         }
     }
     QCoro::Task<> putBack = putBackStagedCopies(batch.records, pending.staged);
     co_await std::move(putBack);
-    turn.reset(); // the saved files are busy on their own: a removal may go on
+    turn.end(); // the saved files are busy on their own: a removal may go on
 
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
     co_await std::move(rewrite);
-    refreshFileStatus();
+    m_model.refreshFileStatus();
     co_return true;
 }
 
-QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy)
+QCoro::Task<> RemovalService::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy)
 {
     for (const QUuid &id : std::as_const(ids)) {
         try {
@@ -413,7 +408,7 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
             QCoro::Task<bool> putBack = putSavedFileBack(id);
             const bool isBack = co_await std::move(putBack);
             if (!isBack) {
-                QCoro::Task<QString> write = writeSavedFileAgain(id);
+                QCoro::Task<QString> write = m_model.writeSavedFileAgain(id);
                 co_await std::move(write);
             }
         } catch (const std::exception &) {
@@ -425,16 +420,16 @@ QCoro::Task<> LibraryModel::rewriteSavedFiles(QList<QUuid> ids, std::list<IDClai
     }
 }
 
-QCoro::Task<bool> LibraryModel::putSavedFileBack(QUuid id)
+QCoro::Task<bool> RemovalService::putSavedFileBack(QUuid id)
 {
-    const std::optional<ScreenshotRecord> found = record(id);
-    if (!found || !found->exportInfo || isRestoring(id) || m_store.isReadOnly())
+    const std::optional<ScreenshotRecord> found = m_model.record(id);
+    if (!found || !found->exportInfo || m_model.isRestoring(id) || m_model.m_recordStore.isReadOnly())
         co_return false;
     const std::optional<QByteArray> note = staging().markNote(id);
     const std::optional<TrashedFiles::Fingerprint> fingerprint =
         note ? TrashedFiles::Fingerprint::decoded(*note) : std::nullopt;
     const ExportInfo saved = *found->exportInfo;
-    const MountTable::Snapshot mounts = m_mountTable->current();
+    const MountTable::Snapshot mounts = m_model.m_mountTable->current();
     // Under an empty mount point the folders would be made on the system disk.
     if (!fingerprint || !VolumeRule::isConnected(saved.folderPath, mounts))
         co_return false;
@@ -442,32 +437,32 @@ QCoro::Task<bool> LibraryModel::putSavedFileBack(QUuid id)
     const QList<TrashedFiles::Folder> trashes = TrashedFiles::foldersFor(
         mount ? mount->mountPath : QString(), TrashLocations::homeTrash(), uint(::getuid()));
 
-    setRestoring(id, true);
-    auto putBack = [trashes, path = saved.filePath, fingerprint = *fingerprint, files = m_files] {
+    m_model.setRestoring(id, true);
+    auto putBack = [trashes, path = saved.filePath, fingerprint = *fingerprint, files = m_model.m_files] {
         const auto deadline = std::chrono::steady_clock::now() + ExportLocator::searchTime;
         const std::optional<TrashedFiles::Item> item = TrashedFiles::find(trashes, path, fingerprint, deadline);
         return item && TrashedFiles::putBack(*item, *files) == TrashedFiles::PutBack::done;
     };
     // Beside the writes of saved files, off the removal's own thread: it touches nothing in "Trashing".
     const bool isBack = co_await detached(WorkPools::userInitiated(), std::move(putBack));
-    setRestoring(id, false);
+    m_model.setRestoring(id, false);
     if (isBack)
-        refreshFileStatus(); // the same file at the same path: its record and bookmark stand as they are
+        m_model.refreshFileStatus(); // the same file at the same path: its record and bookmark stand as they are
     co_return isBack;
 }
 
-QList<QUuid> LibraryModel::recoverInterruptedTrash()
+QList<QUuid> RemovalService::recoverInterruptedTrash()
 {
-    if (m_store.isReadOnly())
+    if (m_model.m_recordStore.isReadOnly())
         return {};
     StagingFolder staging = this->staging();
     QList<QUuid> rewrites;
     QList<StagingFolder::Leftover> repointed;
     for (const StagingFolder::Leftover &leftover : staging.leftovers()) {
-        if (const std::optional<ScreenshotRecord> kept = record(leftover.id)) {
+        if (const std::optional<ScreenshotRecord> kept = m_model.record(leftover.id)) {
             // The removal never reached the document, or an undo did: the copy goes back.
             if (leftover.copy)
-                staging.unstage(*leftover.copy, originalURL(*kept));
+                staging.unstage(*leftover.copy, m_model.originalURL(*kept));
             if (leftover.marked) {
                 // Its saved file went to the Trash: written again, unless it is
                 // there (it never left, or it was written again before the crash).
@@ -499,13 +494,13 @@ QList<QUuid> LibraryModel::recoverInterruptedTrash()
     // A file written again whose new bookmark never reached the document.
     // (Copied only then: a copy of a large library costs more than the launch's other repairs.)
     if (!repointed.isEmpty()) {
-        QList<ScreenshotRecord> next = m_records;
+        QList<ScreenshotRecord> next = m_model.m_records;
         for (const StagingFolder::Leftover &leftover : std::as_const(repointed)) {
-            ScreenshotRecord &record = next[m_positions.value(leftover.id)];
+            ScreenshotRecord &record = next[m_model.m_positions.value(leftover.id)];
             record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath);
         }
         try {
-            commit(std::move(next));
+            m_model.commit(std::move(next));
             for (const StagingFolder::Leftover &leftover : std::as_const(repointed))
                 staging.unmark(leftover.folder);
         } catch (const GlimpseholdError &) {

@@ -1,0 +1,100 @@
+#include "services/library/RecordStore.h"
+
+#include "models/RecordChanges.h"
+#include "services/library/SerialFileWork.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <exception>
+
+namespace glimpsehold {
+
+namespace {
+
+// A document is outside input: a second record with an id or an image of an
+// earlier one would share its removal. The first keeps them; the repeats are
+// left out, and an image only a repeat named returns as an orphan.
+QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
+{
+    QSet<QUuid> ids;
+    QSet<QString> images;
+    records.removeIf([&](const ScreenshotRecord &record) {
+        const bool repeats = ids.contains(record.id) || images.contains(record.storedFilename);
+        ids.insert(record.id);
+        images.insert(record.storedFilename);
+        return repeats;
+    });
+    return records;
+}
+
+} // namespace
+
+RecordStore::RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, Records records,
+                         Assign assign)
+    : m_store(std::move(directory), clock),
+      m_fileWork(&fileWork),
+      m_records(std::move(records)),
+      m_assign(std::move(assign))
+{
+}
+
+LibraryStore::LoadOutcome RecordStore::load(const std::shared_ptr<LibraryPreread> &preread)
+{
+    LibraryStore::LoadOutcome loaded = m_store.load(preread);
+    loaded.records = withoutRepeats(std::move(loaded.records));
+    return loaded;
+}
+
+void RecordStore::commit(QList<ScreenshotRecord> next)
+{
+    if (m_documentWrite && !m_documentWrite->applied) {
+        // A removal or an undo is writing the document from the records as
+        // they are now, as `next` was made: the GUI thread waits for that one
+        // write (a document written twice at once keeps only one change),
+        // takes it in, and writes this change on top of it.
+        bool written = true;
+        try {
+            m_documentWrite->done.get();
+        } catch (...) {
+            written = false; // its own caller hears of it; nothing to join
+        }
+        if (written) {
+            const QList<ScreenshotRecord> before = m_records();
+            m_documentWrite->applied = true;
+            m_assign(m_documentWrite->records);
+            next = RecordChanges::replayed(before, next, m_records());
+        }
+    }
+    m_store.save(next); // throws: memory and observers stay as they were
+    m_assign(std::move(next));
+}
+
+QCoro::Task<> RecordStore::commitDetached(QList<ScreenshotRecord> next)
+{
+    auto written = std::make_shared<std::promise<void>>();
+    m_documentWrite = DocumentWrite{next, written->get_future().share()};
+    // The store is used by one thread at a time: commit() waits for this write.
+    auto write = [store = &m_store, next, written] {
+        try {
+            store->save(next);
+            written->set_value();
+        } catch (...) {
+            written->set_exception(std::current_exception());
+            throw;
+        }
+    };
+    try {
+        QCoro::Task<> writing = m_fileWork->run(std::move(write));
+        co_await std::move(writing);
+    } catch (...) {
+        m_documentWrite.reset();
+        throw;
+    }
+    const bool applied = m_documentWrite->applied;
+    m_documentWrite.reset();
+    if (!applied)
+        m_assign(std::move(next));
+}
+
+} // namespace glimpsehold

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "models/ScreenshotRecord.h"
+#include "persistence/LibraryDirectory.h"
+#include "persistence/LibraryStore.h"
+#include "platform/Clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+
+namespace glimpsehold {
+
+class FileCalls;
+class SerialFileWork;
+
+/// How the library's records reach "library.json", and the only writer of
+/// it. Every change is write-through: the whole document is written first,
+/// and the records change only once it holds them. The records themselves
+/// stay with their owner, read through `records` and set through `assign`.
+///
+/// Most writes run on the GUI thread (commit()); removal and undo write on
+/// the file-work thread in their turn (commitDetached()). Two writes never
+/// run at once: commit() waits for a detached write in flight, takes it in,
+/// and writes its own change on top of it.
+class RecordStore {
+public:
+    using Records = std::function<const QList<ScreenshotRecord> &()>;
+    using Assign = std::function<void(QList<ScreenshotRecord>)>;
+
+    /// `fileWork` runs the detached writes; it must be destroyed first, as it
+    /// waits for them.
+    RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, Records records, Assign assign);
+
+    /// Reads the document (taking the records of a `preread` of it); a record
+    /// repeating an earlier one's id or image is left out. Throws what the
+    /// library folder throws.
+    [[nodiscard]] LibraryStore::LoadOutcome load(const std::shared_ptr<LibraryPreread> &preread);
+
+    /// Writes the document with `next`, then assigns it. Throws
+    /// libraryReadOnly or saveFailed; on failure nothing changes. While a
+    /// detached write is in flight, `next` was made from the records before
+    /// it: that write is taken in first and `next` replayed on top of it.
+    void commit(QList<ScreenshotRecord> next);
+    /// commit() with the write on the file-work thread. One at a time: only
+    /// removal and undo use it, each in its turn.
+    [[nodiscard]] QCoro::Task<> commitDetached(QList<ScreenshotRecord> next);
+
+    [[nodiscard]] bool isReadOnly() const { return m_store.isReadOnly(); }
+    /// Could not be opened, or another Glimpsehold has it.
+    [[nodiscard]] bool isBlocked() const { return m_store.isBlocked(); }
+    /// Throws libraryReadOnly or saveFailed when nothing may be written.
+    void requireWritable() const { m_store.requireWritable(); }
+    void setFileCalls(FileCalls &files) { m_store.setFileCalls(files); }
+
+private:
+    /// The document write commitDetached() has in flight.
+    struct DocumentWrite {
+        QList<ScreenshotRecord> records;
+        std::shared_future<void> done;
+        bool applied = false; // a commit() that waited for it made it the records
+    };
+
+    LibraryStore m_store;
+    SerialFileWork *m_fileWork;
+    Records m_records;
+    Assign m_assign;
+    std::optional<DocumentWrite> m_documentWrite;
+};
+
+} // namespace glimpsehold
