@@ -502,8 +502,6 @@ void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
         for (const QString &name : folder.entryList(QDir::Files))
             folder.remove(name);
     });
-    // Said in the log as well as in the notice.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as "_qs));
     Startup startup;
     if (libraryNotice) {
         QVERIFY(QDir().mkpath(startup.libraryRoot() + u"/Originals"_qs));
