@@ -609,10 +609,12 @@ void tst_LibraryWindow::aReconciliationMeanwhileStandsInForTheWaitingOne()
     window.show();
     emitApplicationState(Qt::ApplicationActive);
     fixture.context.finderReconciliation->launched(); // the launch's own, after its first paint
-    QVERIFY(QFile::remove(saved.exportInfo->filePath));
+    // The launch's look reads the files off the GUI thread, so it may see a
+    // file removed now: count the looks instead.
+    const quint64 looks = library.reconciliationsStarted();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100); // the drawing, and what it queued
-    QVERIFY(!library.missingExports().contains(saved.id)); // no second look at the files
+    QCOMPARE(library.reconciliationsStarted(), looks); // no second look at the files
 }
 
 void tst_LibraryWindow::titleFollowsTheSection()

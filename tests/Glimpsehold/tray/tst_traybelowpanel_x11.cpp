@@ -91,6 +91,8 @@ void tst_TrayBelowPanel::underAFullScreenWindowTheScreensTopEdgeStillOpensIt()
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     topPanel(x, screen.width());
+    // This tray is made for the display as it is then: once the window manager took the panel in.
+    QTRY_COMPARE(TrayDisplayInfo::connected().first().visibleFrame.top(), 27.0);
 
     TrayFixture fixture;
     QPointF pointer(100, 900);
@@ -98,14 +100,18 @@ void tst_TrayBelowPanel::underAFullScreenWindowTheScreensTopEdgeStillOpensIt()
     services.connectedDisplays = &TrayDisplayInfo::connected;
     services.pointerLocation = [&] { return pointer; };
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
-    auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
+    // The window goes full screen once the tray hangs below the panel: the
+    // pointer's own sampling would otherwise find it covered before that.
+    bool fullScreen = false;
+    auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&fullScreen](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(
             displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::Presses::fromCaller,
-            [](const QRectF &) { return true; });
+            [&fullScreen](const QRectF &) { return fullScreen; });
     });
     tray->show();
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
     QTRY_COMPARE(panel.window()->geometry().top(), 27);
+    fullScreen = true;
     for (int sample = 0; sample < TrayDisplayPanelController::fullScreenCheckInterval; ++sample)
         panel.samplePointer();
     QVERIFY(panel.isHiddenByFullScreen());
