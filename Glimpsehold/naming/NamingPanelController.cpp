@@ -110,9 +110,11 @@ void NamingPanelController::chooseFolder(const std::optional<QString> &startingA
                          switch (outcome.kind) {
                          case Kind::chosen:
                              completion(outcome.folder);
+                             takeBackKeyboard(onPanel);
                              return;
                          case Kind::cancelled:
                              completion(std::nullopt);
+                             takeBackKeyboard(onPanel);
                              return;
                          case Kind::unavailable:
                              openQtChooser(start, onPanel, std::move(completion));
@@ -135,11 +137,22 @@ void NamingPanelController::openQtChooser(const QString &start, bool onPanel,
     dialog->setDirectory(start);
     addMessageLine(*dialog);
     dialog->setWindowModality(onPanel ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(dialog, &QFileDialog::finished, this, [dialog, completion = std::move(completion)](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        completion(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first()) : std::nullopt);
-    });
+    connect(dialog, &QFileDialog::finished, this,
+            [this, dialog, onPanel, completion = std::move(completion)](int result) {
+                const QStringList chosen = dialog->selectedFiles();
+                completion(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first())
+                                                                            : std::nullopt);
+                takeBackKeyboard(onPanel);
+            });
     dialog->open();
+}
+
+void NamingPanelController::takeBackKeyboard(bool onPanel)
+{
+    if (!onPanel || !m_panel || !m_panel->isVisible())
+        return;
+    m_panel->raise();
+    m_panel->activateWindow();
 }
 
 void NamingPanelController::addMessageLine(QFileDialog &dialog)

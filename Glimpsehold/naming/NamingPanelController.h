@@ -72,6 +72,9 @@ public:
 
 private:
     void makePanel();
+    /// After a chooser over the panel: the window manager gives the keyboard
+    /// to the window it likes once the chooser goes, the panel asks for it.
+    void takeBackKeyboard(bool onPanel);
     void openQtChooser(const QString &start, bool onPanel,
                        std::function<void(const std::optional<QString> &)> completion);
     static void addMessageLine(QFileDialog &dialog);
