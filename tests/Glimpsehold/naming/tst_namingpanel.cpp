@@ -141,6 +141,8 @@ private slots:
     void closingByTheUserWritesTheDraftAndEmptiesTheQueue();
     void panelFrameIsKeptForTheNextRun();
     void folderChooserIsADirectoryDialogOnThePanel();
+    void theKeyboardComesBackToThePanelAfterTheChooser_data();
+    void theKeyboardComesBackToThePanelAfterTheChooser();
     void failedSaveAfterMovingOnIsAnAlertWithoutTheLibraryWindow();
     void chooserStartsAtTheDestinationElseTheLastFolderElsePictures_data();
     void chooserStartsAtTheDestinationElseTheLastFolderElsePictures();
@@ -473,6 +475,36 @@ void tst_NamingPanel::panelFrameIsKeptForTheNextRun()
     later.settings = settings;
     later->open(A);
     QCOMPARE(later.panel()->geometry(), moved);
+}
+
+void tst_NamingPanel::theKeyboardComesBackToThePanelAfterTheChooser_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// Once the chooser goes, the window manager hands the keyboard to a window
+// of its own choice; the panel takes it back, so typing and Return reach it.
+void tst_NamingPanel::theKeyboardComesBackToThePanelAfterTheChooser()
+{
+    QFETCH(bool, chosen);
+    Window window;
+    window->open(A);
+    window->chooseDestination(window.shots);
+    window->changeFolder(false);
+    QFileDialog *chooser = window.chooser();
+    QVERIFY(chooser);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QDialog *dialog = chooser; // accept() is Qt's to call on a file dialog
+    if (chosen)
+        dialog->accept();
+    else
+        dialog->reject();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(window.panel()));
 }
 
 void tst_NamingPanel::folderChooserIsADirectoryDialogOnThePanel()
