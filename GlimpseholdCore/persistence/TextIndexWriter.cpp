@@ -59,7 +59,11 @@ void TextIndexWriter::startWrite()
     if (!m_pending)
         return;
     const quint64 number = ++*m_latest;
-    ThreadHandOff::start(m_thread, [write = m_write, index = std::move(*m_pending), latest = m_latest, number] {
+    // The writer gets a table of its own: the caller keeps changing the one
+    // it shares, and its check for sharing is no hand-over between threads.
+    TextIndexStore::Index index = std::move(*m_pending);
+    index.detach();
+    ThreadHandOff::start(m_thread, [write = m_write, index = std::move(index), latest = m_latest, number] {
         if (latest->load() != number)
             return;
         // Nothing may escape a pool thread: it would end the process.
