@@ -53,15 +53,19 @@ struct DetachedJob<Work, void> {
 };
 
 // Resumes the awaiting coroutine, on its own thread, once the future has
-// finished.
+// finished. With a context, only while the context lives: a coroutine whose
+// owner is gone must not run on (its frame is left, never resumed).
 class FinishedWork {
 public:
-    explicit FinishedWork(QFuture<void> future) : m_future(std::move(future)) {}
+    explicit FinishedWork(QFuture<void> future, QObject *context = nullptr)
+        : m_future(std::move(future)), m_context(context)
+    {
+    }
 
     bool await_ready() const { return m_future.isFinished() || m_future.isCanceled(); }
     void await_suspend(std::coroutine_handle<> awaiting)
     {
-        auto *watcher = new QFutureWatcher<void>();
+        auto *watcher = new QFutureWatcher<void>(m_context);
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, awaiting] {
             watcher->deleteLater();
             awaiting.resume();
@@ -72,6 +76,7 @@ public:
 
 private:
     QFuture<void> m_future;
+    QObject *m_context;
 };
 
 } // namespace detail
@@ -79,7 +84,8 @@ private:
 namespace detail {
 
 template <typename Work>
-QCoro::Task<std::invoke_result_t<Work>> detachedOn(QThreadPool *pool, const WorkPool *stoppable, Work work)
+QCoro::Task<std::invoke_result_t<Work>> detachedOn(QThreadPool *pool, const WorkPool *stoppable, Work work,
+                                                   QObject *context = nullptr)
 {
     // The frame outlives the work: a coroutine is destroyed only once it has
     // finished, and this one waits for the work.
@@ -93,7 +99,7 @@ QCoro::Task<std::invoke_result_t<Work>> detachedOn(QThreadPool *pool, const Work
         ThreadHandOff::release(job);
     };
     FinishedWork finished(
-        ThreadHandOff::submit(job.get(), [pool, &handed] { return QtConcurrent::run(pool, handed); }));
+        ThreadHandOff::submit(job.get(), [pool, &handed] { return QtConcurrent::run(pool, handed); }), context);
     co_await finished;
     ThreadHandOff::acquire(job.get());
     if (job->error)

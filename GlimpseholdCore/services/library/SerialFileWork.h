@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
+#include <QObject>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -45,11 +46,12 @@ public:
     [[nodiscard]] QCoro::Task<Turn> takeTurn();
 
     /// Runs `work` on the thread after all work handed over before and
-    /// resumes the caller with its result or its exception.
+    /// resumes the caller with its result or its exception, unless this
+    /// object is gone by then: its caller's owner is too.
     template <typename Work>
     [[nodiscard]] QCoro::Task<std::invoke_result_t<Work>> run(Work work)
     {
-        return detached(&m_thread, std::move(work));
+        return detail::detachedOn(&m_thread, nullptr, std::move(work), &m_awaiting);
     }
     /// Hands over work nobody awaits, after all work handed over before.
     /// `work` must not throw.
@@ -59,6 +61,7 @@ public:
     void waitForDone();
 
 private:
+    QObject m_awaiting; // the context of run()'s callers, gone after the work
     QFuture<void> m_turns; // finished when the last turn taken has ended
     // Last: destroying it waits for the work.
     QThreadPool m_thread;

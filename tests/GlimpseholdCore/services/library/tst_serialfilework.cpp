@@ -57,6 +57,7 @@ private slots:
     void workRunsInTheOrderHandedOver_data();
     void workRunsInTheOrderHandedOver();
     void quitWhileATurnWaits();
+    void workDoneAfterItsOwnerIsGoneResumesNothing();
 };
 
 void tst_SerialFileWork::turnsFollowOneAnotherInOrder_data()
@@ -156,6 +157,23 @@ void tst_SerialFileWork::quitWhileATurnWaits()
     QVERIFY(!held.isHeld());
     test::run(std::move(waiting));
     QVERIFY(granted);
+}
+
+void tst_SerialFileWork::workDoneAfterItsOwnerIsGoneResumesNothing()
+{
+    // A removal's undo awaiting a step when its library closes: finishing
+    // that step must not run the rest of the undo on the library that's gone.
+    auto work = std::make_unique<SerialFileWork>();
+    bool resumed = false;
+    auto step = [] {};
+    QCoro::Task<> awaiting = [](SerialFileWork *work, auto step, bool *resumed) -> QCoro::Task<> {
+        co_await work->run(std::move(step));
+        *resumed = true;
+    }(work.get(), step, &resumed);
+    work.reset(); // waits for the step, which finishes
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!resumed);
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_SerialFileWork)
