@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QTest>
 
 #include <atomic>
@@ -165,11 +166,14 @@ void tst_SerialFileWork::workDoneAfterItsOwnerIsGoneResumesNothing()
     // that step must not run the rest of the undo on the library that's gone.
     auto work = std::make_unique<SerialFileWork>();
     bool resumed = false;
-    auto step = [] {};
+    QSemaphore started;
+    auto step = [&started] { started.acquire(); }; // still running when the caller waits
     QCoro::Task<> awaiting = [](SerialFileWork *work, auto step, bool *resumed) -> QCoro::Task<> {
         co_await work->run(std::move(step));
         *resumed = true;
     }(work.get(), step, &resumed);
+    QVERIFY(!resumed);
+    started.release();
     work.reset(); // waits for the step, which finishes
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
