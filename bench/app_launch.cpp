@@ -270,7 +270,10 @@ public:
     /// the app also maps windows Qt does not handle, and ones it hides again.
     explicit Pinger(const std::vector<xcb_window_t> &windows)
     {
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The answer goes to the root window, not back to the sender, for the
+        // window manager; Qt sends it for StructureNotify (others send it for
+        // SubstructureNotify), and selecting either on the root is harmless.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_x.get(), m_x.root(), XCB_CW_EVENT_MASK, &mask);
         m_protocols = m_x.atom("WM_PROTOCOLS");
         m_ping = m_x.atom("_NET_WM_PING");
