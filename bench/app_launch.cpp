@@ -11,7 +11,9 @@
 //     a window manager pings a window (_NET_WM_PING, which Qt answers on the
 //     GUI thread), from a thread and X connection of the bench's own, and the
 //     longest round trip counts. Apart, because looking at the thumbnails
-//     keeps the X server busy, and the pings would count that as stalls;
+//     keeps the X server busy, and the pings would count that as stalls; and
+//     the same with an empty library, for what a round trip costs on the
+//     machine as it is;
 //   - memory: the app's resident memory once it has settled after start-up,
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again: past the time
@@ -533,8 +535,8 @@ void measureLaunch(const QString &folder, int runs)
 
     std::printf("launch to the first painted window, %d runs each (ms); of 10,000 records also launch to its\n"
                 "thumbnails and the longest GUI-thread stall in the 3 s after the first paint\n", runs);
-    std::printf("%4s %10s %10s %12s %8s\n", "run", "empty", "10,000", "thumbnails", "stall");
-    std::vector<double> emptyTimes, fullTimes, thumbnailTimes, stalls;
+    std::printf("%4s %10s %10s %12s %8s %12s\n", "run", "empty", "10,000", "thumbnails", "stall", "empty stall");
+    std::vector<double> emptyTimes, fullTimes, thumbnailTimes, stalls, emptyStalls;
     // The first of each warms the disk cache and lets the app settle the library.
     launchToFirstPaint(empty, folder + u"/home"_qs);
     launchToFirstPaint(full, folder + u"/home"_qs);
@@ -549,8 +551,9 @@ void measureLaunch(const QString &folder, int runs)
         fullTimes.push_back(ofFull.firstPaint);
         thumbnailTimes.push_back(ofFull.thumbnails);
         stalls.push_back(launch(full, home, Afterwards::stalls).longestStall);
-        std::printf("%4d %10.1f %10.1f %12.1f %8.1f\n", run, emptyTimes.back(), fullTimes.back(),
-                    thumbnailTimes.back(), stalls.back());
+        emptyStalls.push_back(launch(empty, home, Afterwards::stalls).longestStall);
+        std::printf("%4d %10.1f %10.1f %12.1f %8.1f %12.1f\n", run, emptyTimes.back(), fullTimes.back(),
+                    thumbnailTimes.back(), stalls.back(), emptyStalls.back());
         std::fflush(stdout);
     }
     std::printf("figure: launch_empty_ms %.1f\n", bench::median(emptyTimes));
@@ -560,6 +563,8 @@ void measureLaunch(const QString &folder, int runs)
     std::printf("figure: launch_10k_thumbnails_vs_empty_x %.2f\n",
                 bench::median(thumbnailTimes) / bench::median(emptyTimes));
     std::printf("figure: launch_10k_gui_stall_max_ms %.1f\n", bench::median(stalls));
+    // The same with an empty library: what the machine's load alone costs a round trip.
+    std::printf("reference: launch_empty_gui_stall_max_ms %.1f\n", bench::median(emptyStalls));
     std::fflush(stdout);
 }
 
