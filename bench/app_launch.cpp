@@ -4,12 +4,16 @@
 //     its text already read, as a library of years is); the runs alternate,
 //     and each kind's time is the median of its runs;
 //   - after a launch of 10,000 records: from starting the process until every
-//     thumbnail the window shows is painted (launch_10k_thumbnails_ms), and
-//     the longest the GUI thread keeps the app from answering in the first
-//     3 s after its first paint (launch_10k_gui_stall_max_ms): the app is
-//     pinged without a pause the way a window manager pings a window
-//     (_NET_WM_PING, which Qt answers on the GUI thread), from a thread and
-//     X connection of the bench's own, and the longest round trip counts;
+//     thumbnail the window shows is painted (launch_10k_thumbnails_ms), and,
+//     in a launch of its own, the longest the GUI thread keeps the app from
+//     answering in the first 3 s after its first paint
+//     (launch_10k_gui_stall_max_ms): the app is pinged without a pause the way
+//     a window manager pings a window (_NET_WM_PING, which Qt answers on the
+//     GUI thread), from a thread and X connection of the bench's own, and the
+//     longest round trip counts. Apart, because looking at the thumbnails
+//     keeps the X server busy, and the pings would count that as stalls; and
+//     the same with an empty library, for what a round trip costs on the
+//     machine as it is;
 //   - memory: the app's resident memory once it has settled after start-up,
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again: past the time
@@ -270,7 +274,10 @@ public:
     /// the app also maps windows Qt does not handle, and ones it hides again.
     explicit Pinger(const std::vector<xcb_window_t> &windows)
     {
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The answer goes to the root window, not back to the sender, for the
+        // window manager; Qt sends it for StructureNotify (others send it for
+        // SubstructureNotify), and selecting either on the root is harmless.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_x.get(), m_x.root(), XCB_CW_EVENT_MASK, &mask);
         m_protocols = m_x.atom("WM_PROTOCOLS");
         m_ping = m_x.atom("_NET_WM_PING");
@@ -368,9 +375,23 @@ struct Launch {
     double longestStall = -1; // of the GUI thread, in the first 3 s after the first paint
 };
 
-// From starting the app to its first painted window; with `afterwards`, also
-// until its thumbnails are painted and how long its GUI thread stalls.
-Launch launch(const QString &library, const QString &home, bool afterwards = false)
+enum class Afterwards { nothing, thumbnails, stalls };
+
+// The longest the app's GUI thread keeps a ping waiting in the 3 s after
+// `firstPaint` (ms since `timer` started).
+double longestStall(const std::vector<xcb_window_t> &windows, const QElapsedTimer &timer, double firstPaint)
+{
+    Pinger pinger(windows);
+    QThread::msleep(std::max<qint64>(0, qint64(firstPaint) + 3000 - timer.elapsed()));
+    const double longest = pinger.stop();
+    if (pinger.answered() == 0)
+        std::printf("(the app answered no ping: its stalls were not measured)\n");
+    return longest;
+}
+
+// From starting the app to its first painted window; then, as asked, until
+// its thumbnails are painted or how long its GUI thread stalls.
+Launch launch(const QString &library, const QString &home, Afterwards afterwards)
 {
     PaintWatch watch;
     QElapsedTimer timer;
@@ -380,14 +401,16 @@ Launch launch(const QString &library, const QString &home, bool afterwards = fal
         qFatal("the app showed no window");
     Launch figures;
     figures.firstPaint = bench::msSince(timer);
-    if (!afterwards)
+    if (afterwards == Afterwards::nothing)
         return figures;
+    if (afterwards == Afterwards::stalls) {
+        figures.longestStall = longestStall(watch.mapped(), timer, figures.firstPaint);
+        return figures;
+    }
 
-    Pinger pinger(watch.mapped());
     // The thumbnails on screen, looked at again and again; the moment they are
     // all painted is the first look that counts as many as the last one.
-    // Looking stops once the count has held for half a second: each look keeps
-    // the X server busy a moment, which the pings would count as a stall.
+    // Looking stops once the count has held for half a second.
     std::vector<std::pair<double, qsizetype>> looks;
     double heldSince = 0;
     while (timer.elapsed() < figures.firstPaint + 3000) {
@@ -402,9 +425,6 @@ Launch launch(const QString &library, const QString &home, bool afterwards = fal
         looks.emplace_back(at, count);
         QThread::msleep(2);
     }
-    figures.longestStall = pinger.stop();
-    if (pinger.answered() == 0)
-        std::printf("(the app answered no ping: its stalls were not measured)\n");
     const qsizetype all = watch.thumbnailPixels();
     if (all == 0)
         qFatal("the app showed no thumbnail");
@@ -417,7 +437,7 @@ Launch launch(const QString &library, const QString &home, bool afterwards = fal
 
 double launchToFirstPaint(const QString &library, const QString &home)
 {
-    return launch(library, home).firstPaint;
+    return launch(library, home, Afterwards::nothing).firstPaint;
 }
 
 // A full-screen desktop of UI, so captures cost what a real screen costs.
@@ -515,23 +535,25 @@ void measureLaunch(const QString &folder, int runs)
 
     std::printf("launch to the first painted window, %d runs each (ms); of 10,000 records also launch to its\n"
                 "thumbnails and the longest GUI-thread stall in the 3 s after the first paint\n", runs);
-    std::printf("%4s %10s %10s %12s %8s\n", "run", "empty", "10,000", "thumbnails", "stall");
-    std::vector<double> emptyTimes, fullTimes, thumbnailTimes, stalls;
+    std::printf("%4s %10s %10s %12s %8s %12s\n", "run", "empty", "10,000", "thumbnails", "stall", "empty stall");
+    std::vector<double> emptyTimes, fullTimes, thumbnailTimes, stalls, emptyStalls;
     // The first of each warms the disk cache and lets the app settle the library.
     launchToFirstPaint(empty, folder + u"/home"_qs);
     launchToFirstPaint(full, folder + u"/home"_qs);
     for (int run = 1; run <= runs; ++run) {
         // Alternating order, so a drift of the machine's speed touches both.
         const bool emptyFirst = run % 2 == 1;
-        const Launch first = launch(emptyFirst ? empty : full, folder + u"/home"_qs, !emptyFirst);
-        const Launch second = launch(emptyFirst ? full : empty, folder + u"/home"_qs, emptyFirst);
+        const QString home = folder + u"/home"_qs;
+        const Launch first = emptyFirst ? launch(empty, home, Afterwards::nothing) : launch(full, home, Afterwards::thumbnails);
+        const Launch second = emptyFirst ? launch(full, home, Afterwards::thumbnails) : launch(empty, home, Afterwards::nothing);
         const Launch &ofFull = emptyFirst ? second : first;
         emptyTimes.push_back((emptyFirst ? first : second).firstPaint);
         fullTimes.push_back(ofFull.firstPaint);
         thumbnailTimes.push_back(ofFull.thumbnails);
-        stalls.push_back(ofFull.longestStall);
-        std::printf("%4d %10.1f %10.1f %12.1f %8.1f\n", run, emptyTimes.back(), fullTimes.back(),
-                    thumbnailTimes.back(), stalls.back());
+        stalls.push_back(launch(full, home, Afterwards::stalls).longestStall);
+        emptyStalls.push_back(launch(empty, home, Afterwards::stalls).longestStall);
+        std::printf("%4d %10.1f %10.1f %12.1f %8.1f %12.1f\n", run, emptyTimes.back(), fullTimes.back(),
+                    thumbnailTimes.back(), stalls.back(), emptyStalls.back());
         std::fflush(stdout);
     }
     std::printf("figure: launch_empty_ms %.1f\n", bench::median(emptyTimes));
@@ -541,6 +563,8 @@ void measureLaunch(const QString &folder, int runs)
     std::printf("figure: launch_10k_thumbnails_vs_empty_x %.2f\n",
                 bench::median(thumbnailTimes) / bench::median(emptyTimes));
     std::printf("figure: launch_10k_gui_stall_max_ms %.1f\n", bench::median(stalls));
+    // The same with an empty library: what the machine's load alone costs a round trip.
+    std::printf("reference: launch_empty_gui_stall_max_ms %.1f\n", bench::median(emptyStalls));
     std::fflush(stdout);
 }
 

@@ -253,6 +253,11 @@ void ScreenshotItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    // The cached pictures are drawn at their own size. Smoothing would not
+    // change a pixel of them, but it sends each draw down Qt's general path,
+    // which hands the blend to its thread pool and waits: on a busy machine,
+    // a wait for other threads to be scheduled with every card painted.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     // Nothing outside the cell: a repaint of one item must leave no trace.
     painter->setClipRect(option.rect);
     if (m_layout == FileLayout::list)

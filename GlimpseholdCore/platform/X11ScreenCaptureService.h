@@ -40,8 +40,13 @@ public:
     /// capture pays little for a short keep.
     static constexpr Duration keepAfterGrab = std::chrono::seconds(15);
     /// When the memory for the first capture is made ready after start-up:
-    /// late enough not to slow the launch, early enough for a first shortcut.
-    static constexpr Duration prepareAfterStart = std::chrono::seconds(1);
+    /// after the launch. A large library on a busy machine paints its window
+    /// only after a second or two and its thumbnails for a second more, and
+    /// the preparation's grab of the whole screen holds up the X server's one
+    /// thread (for most of a second at 4K on a busy machine) and with it every
+    /// paint and answer of the app. A shortcut pressed sooner prepares while
+    /// its chooser shows.
+    static constexpr Duration prepareAfterStart = std::chrono::seconds(5);
 
     [[nodiscard]] QCoro::Task<QImage> capture(CaptureTarget target) override;
     /// Makes the grab's shared memory and the PNG encoder ready on worker threads.

@@ -180,8 +180,10 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     QTRY_COMPARE(window->geometry(), left);
     sendMouse(handle, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
     sendMouse(handle, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
-    QTest::qWait(TrayDisplayPanelController::expandMilliseconds / 3); // part of the way open
-    QVERIFY(window->width() > left.width() && window->width() < 400);
+    // Part of the way open: looked at every turn of the loop from the moment it
+    // starts to grow, as a fixed wait may find it not yet started or done.
+    QVERIFY(QTest::qWaitFor([&] { return window->width() > left.width(); }));
+    QVERIFY2(window->width() < 400, qPrintable(QString::number(window->width())));
     sendMouse(handle, QEvent::MouseButtonPress, onIsland, Qt::LeftButton);
     sendMouse(handle, QEvent::MouseButtonRelease, onIsland, Qt::NoButton);
     QCOMPARE(tray->interactionCount(), 0);
