@@ -5,6 +5,8 @@
 #include "models/PathNames.h"
 #include "models/RecordChanges.h"
 #include "platform/FileTrasher.h"
+#include "services/library/ExportService.h"
+#include "services/library/FinderSync.h"
 #include "services/library/RemovalService.h"
 
 #include <QTimeZone>
@@ -21,12 +23,13 @@ LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirector
       m_folderPreferences(preferences.folderPreferences()),
       m_syncsDeletionsWithFinder(preferences.value(Preferences::syncDeletionsWithFinder)),
       m_importer(directory),
-      m_journal(directory.root()),
       m_preferences(std::move(preferences)),
       m_clock(&clock),
       m_recordStore(
           directory, clock, m_fileWork, [this]() -> const QList<ScreenshotRecord> & { return m_records; },
           [this](QList<ScreenshotRecord> next) { setRecords(std::move(next)); }),
+      m_exports(std::make_unique<ExportService>(*this)),
+      m_finderSync(std::make_unique<FinderSync>(*this)),
       m_removal(std::make_unique<RemovalService>(*this, std::move(trasher), m_fileWork))
 {
 }
@@ -49,7 +52,7 @@ void LibraryModel::setRecords(QList<ScreenshotRecord> next)
     for (qsizetype i = m_records.size() - 1; i >= 0; --i)
         m_positions.insert(m_records.at(i).id, i);
     emit recordsChanged();
-    updateWatchedFolders();
+    m_finderSync->updateWatchedFolders();
     if (!changes.removed.isEmpty())
         emit recordsRemoved(changes.removed);
     if (!changes.added.isEmpty())
@@ -116,7 +119,7 @@ void LibraryModel::setSyncsDeletionsWithFinder(bool enabled)
     emit syncsDeletionsWithFinderChanged();
     m_preferences.setValue(Preferences::syncDeletionsWithFinder, enabled);
     if (enabled)
-        reconcileWithFinder();
+        m_finderSync->reconcileWithFinder();
 }
 
 QDateTime LibraryModel::now() const
@@ -227,6 +230,40 @@ bool LibraryModel::isReadOnly() const
 bool LibraryModel::canWrite() const
 {
     return !m_recordStore.isReadOnly() && !m_recordStore.isBlocked();
+}
+
+// --- saving, done by ExportService
+
+QCoro::Task<QString> LibraryModel::exportRecord(QUuid id, QString stem, QString folder)
+{
+    return m_exports->exportRecord(std::move(id), std::move(stem), std::move(folder));
+}
+
+void LibraryModel::forgetPendingExports(const QSet<QUuid> &ids)
+{
+    m_exports->forgetPendingExports(ids);
+}
+
+// --- file-manager sync, done by FinderSync
+
+void LibraryModel::refreshFileStatus()
+{
+    m_finderSync->refreshFileStatus();
+}
+
+QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
+{
+    return m_finderSync->reconcileWithFinder();
+}
+
+void LibraryModel::startWatchingFinder()
+{
+    m_finderSync->startWatchingFinder();
+}
+
+void LibraryModel::updateWatchedFolders()
+{
+    m_finderSync->updateWatchedFolders();
 }
 
 // --- removal, done by RemovalService

@@ -4,15 +4,12 @@
 #include "models/GlimpseholdError.h"
 #include "models/RecordSelection.h"
 #include "models/ScreenshotRecord.h"
-#include "persistence/ExportJournal.h"
 #include "persistence/PreferenceStore.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
-#include "platform/BookmarkMisses.h"
 #include "platform/Clock.h"
 #include "platform/MountTable.h"
 #include "services/images/ImageImportService.h"
-#include "services/library/FileStatusLook.h"
 #include "services/library/RecordStore.h"
 #include "services/library/SerialFileWork.h"
 
@@ -37,15 +34,10 @@ class QCoreApplication;
 namespace glimpsehold {
 
 
+class ExportService;
 class FileTrasher;
-class FolderWatcher;
-struct FolderEvent;
-class IDClaim;
+class FinderSync;
 class RemovalService;
-class StagingFolder;
-namespace ExportLocator {
-struct LostFile;
-}
 
 /// The one model of the library, on the GUI thread: every record, the only
 /// writer of "library.json", the export journal and the images in the
@@ -60,11 +52,13 @@ struct LostFile;
 /// document's write included, off the GUI thread, in order (SerialFileWork).
 ///
 /// The model owns the records and the properties and tells of their changes;
-/// the operations of each concern live in a file of their own: state and
-/// queries (LibraryModel.cpp), loading and the launch repairs
+/// the operations of each concern live in a file, or a part, of their own:
+/// state and queries (LibraryModel.cpp), loading and the launch repairs
 /// (LibraryModelLoading.cpp), intake, import, drafts and copying
-/// (LibraryModelIntake.cpp), saving (LibraryModelSaving.cpp), removal
-/// (RemovalService.cpp) and file-manager sync (LibraryModelFinderSync.cpp).
+/// (LibraryModelIntake.cpp), the user's answers to a missing saved file
+/// (LibraryModelMissingFiles.cpp), writing saved files and the export journal
+/// (ExportService), removal (RemovalService) and following the file manager
+/// (FinderSync).
 class LibraryModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<glimpsehold::ScreenshotRecord> records READ records NOTIFY recordsChanged)
@@ -235,7 +229,7 @@ public:
     /// Throws recordUnavailable, unreadableImage or clipboardFailed.
     void copyImage(const QUuid &id, QClipboard &clipboard) const;
 
-    // --- saving (LibraryModelSaving.cpp)
+    // --- saving (ExportService)
 
     /// Saves the record as a PNG into `folder` under the first free name of
     /// the typed stem and returns the file's path.
@@ -265,7 +259,7 @@ public:
     /// on their way to the Trash): at quit, and for tests that read the Trash.
     void waitForFileWork();
 
-    // --- file-manager sync (LibraryModelFinderSync.cpp; missing files in LibraryModelMissingFiles.cpp)
+    // --- file-manager sync (FinderSync; missing files in LibraryModelMissingFiles.cpp)
 
     /// Recomputes missingOriginals and missingExports, following moved files.
     void refreshFileStatus();
@@ -274,9 +268,9 @@ public:
     /// which records is decided once that look is back, with what the folder
     /// watcher heard meanwhile.
     QCoro::Task<QList<QUuid>> reconcileWithFinder();
-    /// How many reconciliations have started: a caller that waited can tell
-    /// whether another looked at the files meanwhile.
-    [[nodiscard]] quint64 reconciliationsStarted() const { return m_reconciliationsStarted; }
+    /// What follows the file manager for this model (the folder watcher and
+    /// what it knows of saved files gone from their paths).
+    [[nodiscard]] const FinderSync &finderSync() const { return *m_finderSync; }
     /// Starts watching the saved folders; reconciles on every change.
     void startWatchingFinder();
     /// Points the watcher at the folders of the saved records.
@@ -328,6 +322,8 @@ signals:
     void importProgressChanged();
 
 private:
+    friend class ExportService;
+    friend class FinderSync;
     friend class RemovalService;
 
     /// Writes the document with `next`, then makes it the records
@@ -361,47 +357,13 @@ private:
     /// names the app makes. (Those in "Originals" go in recoverOrphanedOriginals'
     /// listing of that folder.)
     void removeCrashLeftovers();
-    std::optional<QString> completeInterruptedExports();
     std::optional<QString> recoverOrphanedOriginals();
     std::optional<QString> assignCaptureNumbers();
 
-    // saving and missing files
     /// The records with the first one of `changed`'s id replaced by it.
     [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
-    /// The written-but-unrecorded save of `id` that may stand for saving it
-    /// as `stem` into `folderPath`: same folder and a name of that stem. It
-    /// does only while its file holds the very bytes the record's image gives.
-    [[nodiscard]] std::optional<PendingExport> reusablePendingExport(const QUuid &id, const QString &stem,
-                                                                     const QString &folderPath) const;
-    /// Keeps `entry` as its record's pending save, in memory and in the journal.
-    void notePendingExport(const PendingExport &entry);
-    /// Forgets the record's pending save, if any.
-    void dropPendingExport(const QUuid &id);
-    /// Writes pendingExports to the journal; when that fails they stay in memory only.
-    void saveJournal();
-    // file-manager sync (LibraryModelFinderSync.cpp)
-    /// What a batch of the watcher's events tells of the saved files, then a
-    /// reconciliation.
-    void followFolderEvents(const QList<FolderEvent> &events);
-    /// Records follow files moved between watched folders; files deleted or
-    /// moved into the Trash are noted as deleted for reconcileWithFinder().
-    void noteFolderEvents(const QList<FolderEvent> &events);
-    /// Looks for missing saved files in the Trash and, once per file and
-    /// run, far from where they were; off the GUI thread, one search at a time.
-    void lookForMissingFiles();
-    QCoro::Task<> lookFor(QList<ExportLocator::LostFile> lost);
-
-    /// restoreExport() without taking a file found at the saved path for the
-    /// record's own: the file is written anew, under a free name if need be.
-    /// One write per record at a time: while one runs, returns an empty path.
-    QCoro::Task<QString> writeSavedFileAgain(QUuid id);
-    /// writeSavedFileAgain() once the record is claimed and checked.
-    QCoro::Task<QString> writeSavedFileAgainUnguarded(QUuid id, ExportInfo missing, QString original);
     /// Adds or removes a record of restoringIDs and tells.
     void setRestoring(const QUuid &id, bool restoring);
-    // Takes a look made off the GUI thread in, unless a newer one is in already.
-    void applyFileStatus(FileStatusLook look);
-    void takeFileStatus(const std::function<FileStatusLook::Status(const ScreenshotRecord &)> &statusOf);
 
     QList<ScreenshotRecord> m_records;
     QHash<QUuid, qsizetype> m_positions; // of each id in m_records, for look-ups in a large library
@@ -411,32 +373,20 @@ private:
     QSet<QUuid> m_missingOriginals;
     QSet<QUuid> m_missingExports;
     QSet<QUuid> m_restoringIDs;
-    quint64 m_reconciliationsStarted = 0;
     mutable std::optional<RecordSelection> m_inbox; // none: sort again when asked
     mutable std::optional<QList<SavedFolderGroup>> m_savedGroups; // none: group again when asked
     bool m_syncsDeletionsWithFinder;
     std::optional<RemovalBatch> m_lastRemoval;
     std::optional<ImportProgress> m_importProgress;
-    std::shared_ptr<FolderWatcher> m_folderWatcher;
-    // What became of saved files gone from their paths (LibraryModelFinderSync.cpp).
-    QSet<QUuid> m_deletedInFileManager;        // deleted or trashed: sync removes the record
-    QHash<QUuid, ExportInfo> m_searchedFar;    // the saved file each was looked for as, far away
-    QHash<QUuid, ExportInfo> m_keptAfterUndo;  // deletions the user undid: never removed again for them
-    bool m_trashChanged = false;               // missing files are looked for in the Trash again
-    bool m_isLookingForFiles = false;
-    QSet<QUuid> m_busyIDs;
+    QSet<QUuid> m_busyIDs; // records a save, a removal or a rewrite is at: sync leaves them alone
     ImageImportService m_importer;
-    ExportJournal m_journal;
     PreferenceStore m_preferences;
-    QHash<QUuid, PendingExport> m_pendingExports;
-    QSet<QUuid> m_exportsInFlight;
     Clock *m_clock;
     FileCalls *m_files = &FileCalls::system();
     std::shared_ptr<MountTable> m_mountTable = MountTable::system();
-    BookmarkMisses m_bookmarkMisses;
-    quint64 m_fileLooksStarted = 0; // refreshes and looks off the GUI thread
-    quint64 m_fileLookApplied = 0;  // the newest of them whose result is in
     RecordStore m_recordStore;
+    std::unique_ptr<ExportService> m_exports;
+    std::unique_ptr<FinderSync> m_finderSync;
     std::unique_ptr<RemovalService> m_removal;
     // Last: destroying it waits for the file work, which uses the store.
     SerialFileWork m_fileWork;

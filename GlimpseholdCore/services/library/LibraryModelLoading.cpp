@@ -7,15 +7,13 @@
 
 #include "models/CaptureNumbering.h"
 #include "models/DefaultNames.h"
-#include "models/FilenameRules.h"
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryFileError.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileBookmark.h"
 #include "platform/FolderListing.h"
 #include "platform/TemporaryNames.h"
-#include "services/library/ExportWriter.h"
+#include "services/library/ExportService.h"
 #include "services/library/IDClaim.h"
 #include "services/library/RemovalService.h"
 #include "services/images/ImageInfo.h"
@@ -37,60 +35,6 @@ namespace {
 QString plural(qsizetype count)
 {
     return count == 1 ? QString() : u"s"_qs;
-}
-
-// The journal is outside input: a planted entry could make any file a
-// record's saved file, which a removal would then trash. An entry counts
-// only for a plain file directly in its folder, named by its stem, holding
-// the very bytes the record's own image gives and the entry recorded (an
-// edited file is not this save either).
-bool isOwnSave(const PendingExport &entry, const QString &original)
-{
-    const QString filePath = PathNames::standardized(entry.filePath);
-    if (filePath != entry.filePath || PathNames::standardized(entry.folderPath) != entry.folderPath
-        || PathNames::parentFolder(filePath) != entry.folderPath
-        || !FilenameRules::filenameMatchesStem(PathNames::lastComponent(filePath), entry.stem)
-        || !QFileInfo(filePath).isFile() || QFileInfo(filePath).isSymLink())
-        return false;
-    if (ExportWriter::sha256OfFile(filePath) != entry.sha256)
-        return false;
-    try {
-        return ExportWriter::sha256(ExportWriter::pngData(original)) == entry.sha256;
-    } catch (const GlimpseholdError &) {
-        return false; // no image of its own to compare with
-    }
-}
-
-// A hidden file a save or a rewrite was writing when the app stopped. Only
-// a name we make, directly in the entry's folder, and never through a link.
-void removeTemporaryFile(PendingExport &entry, FileCalls &files)
-{
-    if (!entry.temporaryPath)
-        return;
-    const QString path = PathNames::standardized(*entry.temporaryPath);
-    entry.temporaryPath.reset();
-    if (PathNames::parentFolder(path) != entry.folderPath
-        || !ExportWriter::isTemporaryName(PathNames::lastComponent(path)))
-        return;
-    const QFileInfo file(path);
-    if (file.isFile() && !file.isSymLink())
-        files.unlink(QFile::encodeName(path));
-}
-
-// The file an entry's bytes went to, when the save was cut short after the
-// file got its name but before that was noted: the first one named by the
-// stem that holds those bytes.
-std::optional<QString> fileGivenItsName(const PendingExport &entry)
-{
-    if (entry.sha256.isEmpty())
-        return std::nullopt;
-    const QDir folder(entry.folderPath);
-    for (const QString &name : folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
-        if (FilenameRules::filenameMatchesStem(name, entry.stem)
-            && ExportWriter::sha256OfFile(folder.filePath(name)) == entry.sha256)
-            return folder.filePath(name);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -115,7 +59,7 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
     if (std::optional<QString> notice = m_directory.makePrivate())
         notices << *notice;
     // In this order: a completed save may name a record, numbering sees the recovered images.
-    if (std::optional<QString> notice = completeInterruptedExports())
+    if (std::optional<QString> notice = m_exports->completeInterruptedExports())
         notices << *notice;
     if (std::optional<QString> notice = recoverOrphanedOriginals())
         notices << *notice;
@@ -150,66 +94,6 @@ void LibraryModel::removeCrashLeftovers()
         if (isOurs)
             m_files->unlink(QFile::encodeName(root.filePath(name)));
     }
-}
-
-std::optional<QString> LibraryModel::completeInterruptedExports()
-{
-    const ExportJournal::Entries journal = m_journal.load();
-    if (journal.isEmpty() || m_recordStore.isReadOnly())
-        return std::nullopt;
-
-    QList<PendingExport> entries = journal.values();
-    std::sort(entries.begin(), entries.end(), [](const PendingExport &a, const PendingExport &b) {
-        if (a.writtenAt != b.writtenAt)
-            return a.writtenAt < b.writtenAt;
-        return LibraryCoding::uuidText(a.recordID) < LibraryCoding::uuidText(b.recordID);
-    });
-
-    QList<ScreenshotRecord> working = m_records;
-    QList<PendingExport> completed;
-    ExportJournal::Entries written;
-    for (PendingExport entry : std::as_const(entries)) {
-        removeTemporaryFile(entry, *m_files);
-        const auto found = std::find_if(working.begin(), working.end(),
-                                        [&](const ScreenshotRecord &record) { return record.id == entry.recordID; });
-        if (found == working.end() || !found->isInInbox())
-            continue;
-        // Cut short before it was noted again: the file may have its name already.
-        if (entry.filePath.isEmpty())
-            entry.filePath = fileGivenItsName(entry).value_or(QString());
-        if (!isOwnSave(entry, originalURL(*found)))
-            continue;
-        written.insert(entry.recordID, entry);
-        found->exportInfo = ExportInfo{entry.filePath, entry.folderPath, entry.writtenAt,
-                                       FileBookmark::create(entry.filePath)};
-        found->name = entry.stem;
-        found->draftDestinationPath.reset();
-        completed << entry;
-    }
-
-    const auto clearJournal = [this] {
-        try {
-            m_journal.save({});
-        } catch (const GlimpseholdError &) {
-            // A journal left behind is read again at the next launch and finds nothing to do.
-        }
-    };
-    if (completed.isEmpty()) {
-        clearJournal();
-        return std::nullopt;
-    }
-    try {
-        commit(std::move(working));
-    } catch (const GlimpseholdError &error) {
-        // Saving one of these records again reuses its written file.
-        m_pendingExports = written;
-        return u"Some saved images could not be recorded in the library: "_qs + error.message();
-    }
-    clearJournal();
-    for (const PendingExport &entry : completed)
-        rememberDestination(entry.folderPath);
-    return u"Finished saving %1 screenshot%2 that were interrupted."_qs.arg(QString::number(completed.size()),
-                                                                         plural(completed.size()));
 }
 
 std::optional<QString> LibraryModel::recoverOrphanedOriginals()

@@ -30,6 +30,8 @@
 #include "platform/VolumeRule.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportLocator.h"
+#include "services/library/ExportService.h"
+#include "services/library/FinderSync.h"
 #include "services/library/IDClaim.h"
 #include "services/library/SavedFileCheck.h"
 #include "services/library/SerialFileWork.h"
@@ -383,10 +385,8 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
 
     // Their saved files are still gone: what removed them must not remove them again.
     if (batch.reason == LibraryModel::RemovalReason::deletedInFinder) {
-        for (const ScreenshotRecord &record : batch.records) {
-            if (record.exportInfo)
-                m_model.m_keptAfterUndo.insert(record.id, *record.exportInfo);
-        }
+        for (const ScreenshotRecord &record : batch.records)
+            m_model.m_finderSync->keepAfterUndo(record);
     }
     QCoro::Task<> putBack = putBackStagedCopies(batch.records, pending.staged);
     co_await std::move(putBack);
@@ -408,7 +408,7 @@ QCoro::Task<> RemovalService::rewriteSavedFiles(QList<QUuid> ids, std::list<IDCl
             QCoro::Task<bool> putBack = putSavedFileBack(id);
             const bool isBack = co_await std::move(putBack);
             if (!isBack) {
-                QCoro::Task<QString> write = m_model.writeSavedFileAgain(id);
+                QCoro::Task<QString> write = m_model.m_exports->writeSavedFileAgain(id);
                 co_await std::move(write);
             }
         } catch (const std::exception &) {

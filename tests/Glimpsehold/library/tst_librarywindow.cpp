@@ -12,6 +12,7 @@
 #include "library/WindowDragArea.h"
 
 #include "TestSupport.h"
+#include "services/library/FinderSync.h"
 #include "shared/FileDialogs.h"
 #include "library/LibraryWindowController.h"
 
@@ -611,10 +612,10 @@ void tst_LibraryWindow::aReconciliationMeanwhileStandsInForTheWaitingOne()
     fixture.context.finderReconciliation->launched(); // the launch's own, after its first paint
     // The launch's look reads the files off the GUI thread, so it may see a
     // file removed now: count the looks instead.
-    const quint64 looks = library.reconciliationsStarted();
+    const quint64 looks = library.finderSync().reconciliationsStarted();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100); // the drawing, and what it queued
-    QCOMPARE(library.reconciliationsStarted(), looks); // no second look at the files
+    QCOMPARE(library.finderSync().reconciliationsStarted(), looks); // no second look at the files
 }
 
 void tst_LibraryWindow::titleFollowsTheSection()

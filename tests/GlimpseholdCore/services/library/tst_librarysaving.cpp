@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include "persistence/ExportJournal.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
 

@@ -14,7 +14,7 @@
 //   below the home folder and the top of its own file system. Found:
 //   followed; in a Trash: deleted; not found: missing.
 
-#include "services/library/LibraryModel.h"
+#include "services/library/FinderSync.h"
 
 #include "platform/FolderWatcher.h"
 #include "platform/TrashLocations.h"
@@ -22,6 +22,7 @@
 #include "services/app/Detached.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/FileStatusLook.h"
+#include "services/library/LibraryModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,13 +61,83 @@ bool touchesTheTrash(const FolderEvent &event)
 
 } // namespace
 
-QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
+FinderSync::FinderSync(LibraryModel &model) : m_model(model) {}
+
+FinderSync::~FinderSync() = default;
+
+void FinderSync::keepAfterUndo(const ScreenshotRecord &record)
+{
+    if (record.exportInfo)
+        m_keptAfterUndo.insert(record.id, *record.exportInfo);
+}
+
+void FinderSync::refreshFileStatus()
+{
+    // Newer than any look still on its way.
+    m_fileLookApplied = ++m_fileLooksStarted;
+    m_bookmarkMisses.revalidate();
+    const auto lookNow = [this](const ScreenshotRecord &record) {
+        return FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
+    };
+    takeFileStatus(lookNow);
+}
+
+void FinderSync::applyFileStatus(FileStatusLook look)
+{
+    if (look.number <= m_fileLookApplied)
+        return; // a newer look is in
+    m_fileLookApplied = look.number;
+    m_bookmarkMisses = std::move(look.misses);
+    // A record that changed since the look (a move the watcher just told, a
+    // record added) or whose file was heard deleted is looked at again now:
+    // what is decided about it must see its file as it is.
+    const auto lookNowIfChanged = [this, &look](const ScreenshotRecord &record) {
+        const ScreenshotRecord *then = look.lookedAt(record.id);
+        if (!then || then->storedFilename != record.storedFilename || then->exportInfo != record.exportInfo
+            || m_deletedInFileManager.contains(record.id))
+            return FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
+        return look.statusOf(record.id);
+    };
+    takeFileStatus(lookNowIfChanged);
+}
+
+void FinderSync::takeFileStatus(const std::function<FileStatusLook::Status(const ScreenshotRecord &)> &statusOf)
+{
+    QSet<QUuid> missingOriginals;
+    QSet<QUuid> missingExports;
+    // Copied only when a moved file is followed: a copy of a large library costs more than its checks.
+    std::optional<QList<ScreenshotRecord>> followed;
+    for (qsizetype i = 0; i < m_model.records().size(); ++i) {
+        const ScreenshotRecord &record = m_model.records().at(i);
+        FileStatusLook::Status status = statusOf(record);
+        if (status.originalMissing)
+            missingOriginals.insert(record.id);
+        if (status.movedTo) {
+            if (!followed)
+                followed = m_model.records();
+            (*followed)[i].exportInfo = std::move(status.movedTo);
+        } else if (status.exportMissing) {
+            missingExports.insert(record.id);
+        }
+    }
+    if (followed) {
+        try {
+            m_model.commit(std::move(*followed));
+        } catch (const GlimpseholdError &) {
+            // The move is found again by the next refresh; meanwhile the file does not count as missing.
+        }
+    }
+    m_model.setMissingOriginals(std::move(missingOriginals));
+    m_model.setMissingExports(std::move(missingExports));
+}
+
+QCoro::Task<QList<QUuid>> FinderSync::reconcileWithFinder()
 {
     ++m_reconciliationsStarted;
     // A look at every library copy and saved file held the GUI thread for
     // hundreds of milliseconds in a large library; it only reads.
-    const QPointer<LibraryModel> model(this);
-    auto lookAtAll = [records = m_records, directory = m_directory, misses = m_bookmarkMisses,
+    const QPointer<LibraryModel> model(&m_model);
+    auto lookAtAll = [records = m_model.records(), directory = m_model.directory(), misses = m_bookmarkMisses,
                       number = ++m_fileLooksStarted] {
         FileStatusLook look = FileStatusLook::ofAll(records, directory, misses);
         look.number = number;
@@ -81,20 +152,21 @@ QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
         noteFolderEvents(m_folderWatcher->takePending());
     applyFileStatus(std::move(look));
     // What is known of files that came back, or of records that went, is done with.
-    m_deletedInFileManager.intersect(m_missingExports);
-    const auto isFound = [this](const auto &entry) { return !m_missingExports.contains(entry.key()); };
+    m_deletedInFileManager.intersect(m_model.missingExports());
+    const auto isFound = [this](const auto &entry) { return !m_model.missingExports().contains(entry.key()); };
     m_searchedFar.removeIf(isFound);
     m_keptAfterUndo.removeIf(isFound);
     lookForMissingFiles();
-    if (!m_syncsDeletionsWithFinder || m_recordStore.isReadOnly())
+    if (!m_model.syncsDeletionsWithFinder() || m_model.isReadOnly())
         co_return {};
 
     // Only what is known deleted; a file missing from a drive that is not plugged in never is,
     // nor one whose removal for that the user undid.
     QList<QUuid> deleted;
-    for (const ScreenshotRecord &record : std::as_const(m_records)) {
-        if (!record.exportInfo || !m_missingExports.contains(record.id) || !m_deletedInFileManager.contains(record.id)
-            || m_busyIDs.contains(record.id) || !volumeIsConnected(record.exportInfo->folderPath))
+    for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
+        if (!record.exportInfo || !m_model.missingExports().contains(record.id)
+            || !m_deletedInFileManager.contains(record.id) || m_model.m_busyIDs.contains(record.id)
+            || !m_model.volumeIsConnected(record.exportInfo->folderPath))
             continue;
         if (const auto kept = m_keptAfterUndo.constFind(record.id);
             kept == m_keptAfterUndo.cend() || *kept != *record.exportInfo)
@@ -103,15 +175,16 @@ QCoro::Task<QList<QUuid>> LibraryModel::reconcileWithFinder()
     if (deleted.isEmpty())
         co_return {};
     try {
-        QCoro::Task<TrashOutcome> removal = moveToTrash(deleted, RemovalReason::deletedInFinder);
-        const TrashOutcome outcome = co_await std::move(removal);
+        QCoro::Task<LibraryModel::TrashOutcome> removal =
+            m_model.moveToTrash(deleted, LibraryModel::RemovalReason::deletedInFinder);
+        const LibraryModel::TrashOutcome outcome = co_await std::move(removal);
         co_return outcome.removed;
     } catch (const std::exception &) {
         co_return {};
     }
 }
 
-void LibraryModel::followFolderEvents(const QList<FolderEvent> &events)
+void FinderSync::followFolderEvents(const QList<FolderEvent> &events)
 {
     noteFolderEvents(events);
     reconcileWithFinder();
@@ -119,7 +192,7 @@ void LibraryModel::followFolderEvents(const QList<FolderEvent> &events)
     updateWatchedFolders();
 }
 
-void LibraryModel::noteFolderEvents(const QList<FolderEvent> &events)
+void FinderSync::noteFolderEvents(const QList<FolderEvent> &events)
 {
     // Copied only when a move is followed: a copy of a large library costs more than the look.
     std::optional<QList<ScreenshotRecord>> next;
@@ -128,7 +201,7 @@ void LibraryModel::noteFolderEvents(const QList<FolderEvent> &events)
             m_trashChanged = true;
         if (event.kind != FolderEvent::Kind::deleted && event.kind != FolderEvent::Kind::moved)
             continue; // moved away, or anything new: the missing file is looked for
-        const QList<ScreenshotRecord> &records = next ? *next : m_records;
+        const QList<ScreenshotRecord> &records = next ? *next : m_model.records();
         for (qsizetype i = 0; i < records.size(); ++i) {
             const ScreenshotRecord &record = records.at(i);
             if (!record.exportInfo || !isAtOrBelow(record.exportInfo->filePath, event.path))
@@ -139,7 +212,7 @@ void LibraryModel::noteFolderEvents(const QList<FolderEvent> &events)
             }
             // Renamed, or moved between watched folders: the record goes along.
             if (!next)
-                next = m_records;
+                next = m_model.records();
             ExportInfo &moved = *(*next)[i].exportInfo;
             moved = ExportLocator::movedTo(moved, event.destination + moved.filePath.mid(event.path.size()));
             m_deletedInFileManager.remove(record.id);
@@ -147,21 +220,22 @@ void LibraryModel::noteFolderEvents(const QList<FolderEvent> &events)
     }
     if (next) {
         try {
-            commit(std::move(*next));
+            m_model.commit(std::move(*next));
         } catch (const GlimpseholdError &) {
             // Not recorded: the bookmark finds the file again at the next refresh.
         }
     }
 }
 
-void LibraryModel::lookForMissingFiles()
+void FinderSync::lookForMissingFiles()
 {
-    if (m_isLookingForFiles || m_recordStore.isReadOnly())
+    if (m_isLookingForFiles || m_model.isReadOnly())
         return;
-    const MountTable::Snapshot mounts = m_mountTable->current();
+    const MountTable::Snapshot mounts = m_model.m_mountTable->current();
     QList<ExportLocator::LostFile> lost;
-    for (const ScreenshotRecord &record : std::as_const(m_records)) {
-        if (!record.exportInfo || !m_missingExports.contains(record.id) || m_deletedInFileManager.contains(record.id)
+    for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
+        if (!record.exportInfo || !m_model.missingExports().contains(record.id)
+            || m_deletedInFileManager.contains(record.id)
             || !VolumeRule::isConnected(record.exportInfo->folderPath, mounts))
             continue;
         const auto searched = m_searchedFar.constFind(record.id);
@@ -177,12 +251,12 @@ void LibraryModel::lookForMissingFiles()
     lookFor(std::move(lost));
 }
 
-QCoro::Task<> LibraryModel::lookFor(QList<ExportLocator::LostFile> lost)
+QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
 {
     // Held by value: the model may be gone when the search ends.
-    const QPointer<LibraryModel> model(this);
+    const QPointer<LibraryModel> model(&m_model);
     const ExportLocator::SearchPlaces places = ExportLocator::placesFor(
-        lost, QDir::homePath(), TrashLocations::homeTrash(), uint(::getuid()), m_mountTable->current());
+        lost, QDir::homePath(), TrashLocations::homeTrash(), uint(::getuid()), m_model.m_mountTable->current());
     auto search = [lost, places] { return ExportLocator::lookFor(lost, places); };
     const ExportLocator::LostFileSearch result = co_await detached(WorkPools::userInitiated(), std::move(search));
     if (!model)
@@ -191,10 +265,10 @@ QCoro::Task<> LibraryModel::lookFor(QList<ExportLocator::LostFile> lost)
 
     std::optional<QList<ScreenshotRecord>> next;
     for (const ExportLocator::LostFile &file : std::as_const(lost)) {
-        const auto position = m_positions.constFind(file.id);
-        if (position == m_positions.cend())
+        const auto position = m_model.m_positions.constFind(file.id);
+        if (position == m_model.m_positions.cend())
             continue;
-        const ScreenshotRecord &record = m_records.at(*position);
+        const ScreenshotRecord &record = m_model.records().at(*position);
         // Only the record as it was when the search began, still missing its file.
         if (!record.exportInfo || *record.exportInfo != file.saved || QFileInfo::exists(file.saved.filePath))
             continue;
@@ -202,7 +276,7 @@ QCoro::Task<> LibraryModel::lookFor(QList<ExportLocator::LostFile> lost)
             m_searchedFar.insert(file.id, file.saved);
         if (const auto found = result.found.constFind(file.id); found != result.found.cend()) {
             if (!next)
-                next = m_records;
+                next = m_model.records();
             (*next)[*position].exportInfo = ExportLocator::movedTo(file.saved, *found);
         } else if (result.trashed.contains(file.id)) {
             m_deletedInFileManager.insert(file.id);
@@ -210,7 +284,7 @@ QCoro::Task<> LibraryModel::lookFor(QList<ExportLocator::LostFile> lost)
     }
     if (next) {
         try {
-            commit(std::move(*next));
+            m_model.commit(std::move(*next));
         } catch (const GlimpseholdError &) {
             // found again by the next search
         }
@@ -218,17 +292,17 @@ QCoro::Task<> LibraryModel::lookFor(QList<ExportLocator::LostFile> lost)
     reconcileWithFinder();
 }
 
-void LibraryModel::startWatchingFinder()
+void FinderSync::startWatchingFinder()
 {
     if (m_folderWatcher)
         return;
     // The watcher lives and dies with the model, and so does its pending batch.
     m_folderWatcher = std::make_shared<FolderWatcher>(
-        [this](const QList<FolderEvent> &events) { followFolderEvents(events); }, *m_clock);
+        [this](const QList<FolderEvent> &events) { followFolderEvents(events); }, *m_model.m_clock);
     updateWatchedFolders();
 }
 
-void LibraryModel::updateWatchedFolders()
+void FinderSync::updateWatchedFolders()
 {
     if (!m_folderWatcher)
         return;
@@ -239,7 +313,7 @@ void LibraryModel::updateWatchedFolders()
     // Runs on every change of the records: each folder is looked at once,
     // however many saved files it holds.
     QSet<QString> folders;
-    for (const ScreenshotRecord &record : std::as_const(m_records)) {
+    for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
         if (record.exportInfo)
             folders.insert(record.exportInfo->folderPath);
     }
