@@ -541,7 +541,8 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
     // At idle priority, on a busy machine, reading many screens' text takes minutes.
     if (!waitUntil([&] { return occurrences(index, "\"recordID\"") >= count; }, 900))
         std::printf("(the captures' text was not all read after 15 minutes)\n");
-    std::printf("text of %d captures read %.0f s after the last one\n", count, sinceLastCapture.elapsed() / 1000.0);
+    std::printf("text of %lld of %d captures read %.0f s after the last one\n",
+                static_cast<long long>(occurrences(index, "\"recordID\"")), count, sinceLastCapture.elapsed() / 1000.0);
     QThread::msleep(2000);
     app.printResidentParts("once their text is read");
     QElapsedTimer sinceRead;
