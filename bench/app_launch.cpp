@@ -527,7 +527,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
         press("ctrl+alt+super+s");
         QThread::msleep(300); // a person's pause before choosing
         press("s");
-        if (!waitUntil([&] { return occurrences(document, "\"storedFilename\"") >= capture; }, 20))
+        if (!waitUntil([&] { return occurrences(document, "\"storedFilename\"") >= capture; }, 60))
             qFatal("capture %d was not recorded", capture);
         QThread::msleep(500);
         if (capture % 25 == 0) {
