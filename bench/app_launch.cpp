@@ -17,10 +17,14 @@
 //   - memory: the app's resident memory once it has settled after start-up,
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again: past the time
-//     the grab's memory is kept for the next capture of a burst.
+//     the grab's memory is kept for the next capture of a burst;
+//   - a long session, on an Xvfb of 1920×1080 of its own: the app's resident
+//     memory after 150 captures of a man page in a row, once all their text is
+//     read and the app has been idle for 30 s (rss_after_150_captures_idle_mb),
+//     and that against the ten captures' figure.
 //
-// Run a Release build: build/release/bench/app_launch [runs] [launch|memory]
-// (both parts unless one is named).
+// Run a Release build: build/release/bench/app_launch [runs] [launch|memory|long]
+// (all unless one is named; memory includes the long session).
 // It starts its own Xvfb; the app is build/release/Glimpsehold/glimpsehold
 // (or $GLIMPSEHOLD_APP).
 
@@ -39,11 +43,13 @@
 #include "VirtualScreen.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QProcess>
@@ -53,6 +59,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -440,13 +447,18 @@ double launchToFirstPaint(const QString &library, const QString &home)
     return launch(library, home, Afterwards::nothing).firstPaint;
 }
 
-// A full-screen desktop of UI, so captures cost what a real screen costs.
+// A full-screen desktop, so captures cost what a real screen costs.
 class Desktop final : public QRasterWindow {
 public:
-    Desktop() : m_image(bench::uiScreen())
+    explicit Desktop(QImage image) : m_image(std::move(image))
     {
         setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+    void showImage(QImage image)
+    {
+        m_image = std::move(image);
+        update();
     }
 
 protected:
@@ -454,6 +466,41 @@ protected:
 
 private:
     QImage m_image;
+};
+
+// A man page in a terminal filling the screen: the text-densest screen people
+// capture. `line` is the first line shown, so a run of captures scrolls.
+class ManPage {
+public:
+    ManPage()
+    {
+        QProcess man;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"MANWIDTH"_qs, u"200"_qs);
+        man.setProcessEnvironment(environment);
+        man.start(u"man"_qs, {u"-P"_qs, u"cat"_qs, u"bash"_qs});
+        if (man.waitForFinished(30000) && man.exitCode() == 0)
+            m_lines = QString::fromUtf8(man.readAllStandardOutput()).split(u'\n');
+        if (m_lines.size() < 100)
+            qFatal("man -P cat bash gave no page (install man-db and the bash manual)");
+    }
+    [[nodiscard]] QImage screen(QSize size, int line) const
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(255, 255, 255));
+        QPainter p(&image);
+        QFont font(u"DejaVu Sans Mono"_qs);
+        font.setPixelSize(15);
+        p.setFont(font);
+        p.setPen(QColor(24, 24, 24));
+        const int height = QFontMetrics(font).lineSpacing();
+        for (int y = height; y < size.height(); y += height, ++line)
+            p.drawText(8, y, m_lines[line % m_lines.size()]);
+        return image;
+    }
+
+private:
+    QStringList m_lines;
 };
 
 void press(const char *keys)
@@ -467,10 +514,14 @@ struct Memory {
     double afterCaptures = 0;
 };
 
-Memory memoryAfterCaptures(const QString &library, const QString &home)
+// Captures `count` screens through the shortcut, `screen(n)` showing before
+// the n-th; the app's resident memory once every capture's text is read and
+// the app has been idle for `idle` more (and past the time the grab's memory
+// is kept for the next capture of a burst).
+Memory memoryAfterCaptures(const QString &library, const QString &home, int count,
+                           const std::function<QImage(int)> &screen, std::chrono::milliseconds idle)
 {
-    constexpr int captures = 10;
-    Desktop desktop;
+    Desktop desktop(screen(1));
     desktop.show();
     waitUntil([&] { return desktop.isExposed(); }, 10);
     QThread::msleep(300);
@@ -486,25 +537,38 @@ Memory memoryAfterCaptures(const QString &library, const QString &home)
     app.printResidentParts("after start-up");
 
     const QString document = library + u"/library.json"_qs;
-    for (int capture = 1; capture <= captures; ++capture) {
+    for (int capture = 1; capture <= count; ++capture) {
+        if (capture > 1) {
+            desktop.showImage(screen(capture));
+            QElapsedTimer painting;
+            painting.start();
+            waitUntil([&] { return painting.elapsed() > 100; }, 1);
+        }
         press("ctrl+alt+super+s");
         QThread::msleep(300); // a person's pause before choosing
         press("s");
-        if (!waitUntil([&] { return occurrences(document, "\"storedFilename\"") >= capture; }, 20))
+        if (!waitUntil([&] { return occurrences(document, "\"storedFilename\"") >= capture; }, 60))
             qFatal("capture %d was not recorded", capture);
         QThread::msleep(500);
+        if (capture % 25 == 0) {
+            app.printResidentParts(qPrintable(u"after capture %1"_qs.arg(capture)));
+            std::fflush(stdout);
+        }
     }
     QElapsedTimer sinceLastCapture;
     sinceLastCapture.start();
     const QString index = library + u"/text-index.json"_qs;
-    // At idle priority, on a busy machine, reading ten screens' text takes minutes.
-    if (!waitUntil([&] { return occurrences(index, "\"recordID\"") >= captures; }, 900))
+    // At idle priority, on a busy machine, reading many screens' text takes minutes.
+    if (!waitUntil([&] { return occurrences(index, "\"recordID\"") >= count; }, 900))
         std::printf("(the captures' text was not all read after 15 minutes)\n");
+    std::printf("text of %lld of %d captures read %.0f s after the last one\n",
+                static_cast<long long>(occurrences(index, "\"recordID\"")), count, sinceLastCapture.elapsed() / 1000.0);
     QThread::msleep(2000);
     app.printResidentParts("once their text is read");
-    // Between bursts: the grab's memory is kept a while for the next capture of a burst.
+    QElapsedTimer sinceRead;
+    sinceRead.start();
     const qint64 keep = std::chrono::duration_cast<std::chrono::milliseconds>(X11ScreenCaptureService::keepAfterGrab).count();
-    QThread::msleep(std::max<qint64>(0, keep + 2000 - sinceLastCapture.elapsed()));
+    QThread::msleep(std::max<qint64>({0, keep + 2000 - sinceLastCapture.elapsed(), idle.count() - sinceRead.elapsed()}));
     memory.afterCaptures = app.residentMegabytes();
     app.printResidentParts("after the captures");
     return memory;
@@ -512,6 +576,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home)
 
 void measureLaunch(const QString &folder, int runs);
 void measureMemory(const QString &folder);
+void measureLongSession(const QString &folder);
 
 int measure(int argc, char **argv)
 {
@@ -519,6 +584,10 @@ int measure(int argc, char **argv)
     const int runs = bench::runsArgument(argc, argv, 7, 2);
     const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir folder;
+    if (part == "long") {
+        measureLongSession(folder.path());
+        return 0;
+    }
     if (part != "memory")
         measureLaunch(folder.path(), runs);
     if (part != "launch")
@@ -572,9 +641,61 @@ void measureMemory(const QString &folder)
 {
     const QString captures = folder + u"/captures/Library"_qs;
     QDir().mkpath(captures);
-    const Memory memory = memoryAfterCaptures(captures, folder + u"/home-captures"_qs);
+    const Memory memory = memoryAfterCaptures(captures, folder + u"/home-captures"_qs, 10,
+                                              [](int) { return bench::uiScreen(); }, std::chrono::seconds(0));
     std::printf("figure: rss_settled_mb %.1f\n", memory.settled);
     std::printf("figure: rss_after_captures_mb %.1f\n", memory.afterCaptures);
+    std::fflush(stdout);
+}
+
+// Days in the tray: 150 captures of a man page one after another, scrolling
+// between them, text recognition on.
+void measureLongSession(const QString &folder)
+{
+    const QString captures = folder + u"/long/Library"_qs;
+    QDir().mkpath(captures);
+    const ManPage page;
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    const Memory memory = memoryAfterCaptures(
+        captures, folder + u"/home-long"_qs, 150, [&](int capture) { return page.screen(size, capture * 20); },
+        std::chrono::seconds(30));
+    std::printf("figure: rss_after_150_captures_idle_mb %.1f\n", memory.afterCaptures);
+    std::fflush(stdout);
+}
+
+// Runs the measurements `arguments` name in a child on an Xvfb of `size`,
+// passing its output on; gives its exit code and the figures it printed.
+int measureOnScreen(const QString &size, const QStringList &arguments, QHash<QByteArray, double> &figures)
+{
+    const bench::VirtualScreen screen(size);
+    if (screen.display().isEmpty())
+        return 1;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_qs, screen.display());
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    environment.remove(u"QT_SCALE_FACTOR"_qs);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{u"--measure"_qs} + arguments);
+    const auto passOn = [&] {
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine();
+            std::fputs(line.constData(), stdout);
+            std::fflush(stdout);
+            if (line.startsWith("figure: ")) {
+                const QList<QByteArray> words = line.mid(8).trimmed().split(' ');
+                if (words.size() == 2)
+                    figures.insert(words[0], words[1].toDouble());
+            }
+        }
+    };
+    while (child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(1000);
+        passOn();
+    }
+    passOn();
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
 
 } // namespace
@@ -584,20 +705,19 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "--measure") == 0)
         return measure(argc, argv);
     QCoreApplication app(argc, argv);
-    const bench::VirtualScreen screen(u"3840x2160"_qs);
-    if (screen.display().isEmpty())
-        return 1;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_qs, screen.display());
-    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-    environment.remove(u"QT_SCALE_FACTOR"_qs);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    QStringList arguments{u"--measure"_qs};
+    QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(-1);
-    return child.exitCode();
+    const QString part = arguments.value(1);
+    QHash<QByteArray, double> figures;
+    int result = 0;
+    if (part != u"long")
+        result = measureOnScreen(u"3840x2160"_qs, arguments, figures);
+    // The long session's screens are 1080p ones, on a server of their own.
+    if (result == 0 && (part.isEmpty() || part == u"memory" || part == u"long"))
+        result = measureOnScreen(u"1920x1080"_qs, {arguments.value(0, u"7"_qs), u"long"_qs}, figures);
+    if (figures.contains("rss_after_captures_mb") && figures.contains("rss_after_150_captures_idle_mb"))
+        std::printf("figure: rss_150_vs_10_captures_x %.2f\n",
+                    figures["rss_after_150_captures_idle_mb"] / figures["rss_after_captures_mb"]);
+    return result;
 }

@@ -38,6 +38,7 @@ public:
     }
 
     [[nodiscard]] qsizetype count() const { return m_pictures.count(); }
+    void clear() { m_pictures.clear(); }
 
 private:
     [[nodiscard]] static QPixmap blank(QSize size, qreal ratio);

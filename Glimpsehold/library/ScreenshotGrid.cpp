@@ -7,7 +7,9 @@
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
 #include "looks/ThemeRuntime.h"
+#include "platform/MemoryArenas.h"
 #include "platform/ReduceMotion.h"
+#include "services/app/WorkPools.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
@@ -33,7 +35,8 @@ ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel::Rows rows, Behav
 }
 
 ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel &items, Behaviour behaviour, QWidget *parent)
-    : QListView(parent), m_models(models), m_behaviour(std::move(behaviour)), m_items(&items)
+    : QListView(parent), m_models(models), m_behaviour(std::move(behaviour)), m_items(&items),
+      m_quiet(releaseWhenQuiet, [this] { releaseUnseen(); })
 {
     m_thumbnails = new ThumbnailRequests(ScreenshotItemDelegate::thumbnailPixelSize, {}, this);
     m_delegate = new ScreenshotItemDelegate(
@@ -236,10 +239,30 @@ void ScreenshotGrid::scrollContentsBy(int dx, int dy)
     dropThumbnailsOutOfView();
 }
 
+void ScreenshotGrid::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    m_quiet.touch();
+}
+
 void ScreenshotGrid::dropThumbnailsOutOfView()
 {
+    m_thumbnails->keepOnly(pathsIn(viewport()->rect()));
+}
+
+void ScreenshotGrid::releaseUnseen()
+{
+    // What no scrolling column around this grid hides; nothing while hidden.
+    m_thumbnails->keepImagesOnly(pathsIn(viewport()->visibleRegion().boundingRect()));
+    m_delegate->releasePictures();
+    WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
+}
+
+QSet<QString> ScreenshotGrid::pathsIn(const QRect &area) const
+{
     QSet<QString> visible;
-    const QRect area = viewport()->rect();
+    if (area.isEmpty())
+        return visible;
     QModelIndex index = indexAt(QPoint(1, 1));
     if (!index.isValid())
         index = indexAt(QPoint(gridSize().width() / 2, gridSize().height() / 2));
@@ -251,7 +274,7 @@ void ScreenshotGrid::dropThumbnailsOutOfView()
         if (frame.intersects(area))
             visible.insert(each.data(LibraryItemModel::OriginalPathRole).toString());
     }
-    m_thumbnails->keepOnly(visible);
+    return visible;
 }
 
 void ScreenshotGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -3,9 +3,12 @@
 #include "library/CardAction.h"
 #include "library/LibraryWindowRules.h"
 #include "library/ScreenshotGridRules.h"
+#include "platform/QuietTimer.h"
 #include "services/library/LibraryItemModel.h"
 
 #include <QListView>
+#include <QSet>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -34,6 +37,11 @@ class ThumbnailRequests;
 class ScreenshotGrid final : public QListView {
     Q_OBJECT
 public:
+    /// Once the grid has not painted for this long, it keeps only the
+    /// thumbnails in view and forgets its kept pictures: the app waits in
+    /// the tray for days, and every capture it showed would stay otherwise.
+    static constexpr Duration releaseWhenQuiet = std::chrono::seconds(10);
+
     struct Behaviour {
         /// Return, a double-click; none: those pass on.
         std::function<void(const ScreenshotRecord &)> primaryAction;
@@ -92,6 +100,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
@@ -113,7 +122,10 @@ private:
     /// A double-click on a widget outside this grid whose first press was on it.
     bool doubleClickOutside(QWidget *target);
 
+    /// The files of the items in `area` of the viewport.
+    [[nodiscard]] QSet<QString> pathsIn(const QRect &area) const;
     void dropThumbnailsOutOfView();
+    void releaseUnseen();
     [[nodiscard]] ScreenshotRecord recordAt(const QModelIndex &index) const;
 
     Models m_models;
@@ -133,6 +145,7 @@ private:
     std::optional<FirstPress> m_firstPress;
     /// A double-click taken from another widget: its release is ours too.
     bool m_swallowingRelease = false;
+    QuietTimer m_quiet;
 };
 
 } // namespace glimpsehold

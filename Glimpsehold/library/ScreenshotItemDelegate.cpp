@@ -190,6 +190,11 @@ ScreenshotGridRules::Shadow ScreenshotItemDelegate::hoverShadow()
     return ScreenshotGridRules::fittedShadow(lifted, room);
 }
 
+void ScreenshotItemDelegate::releasePictures()
+{
+    m_pictures->clear();
+}
+
 int ScreenshotItemDelegate::cardHeight()
 {
     const int title = QFontMetrics(cardTitleFont()).height();

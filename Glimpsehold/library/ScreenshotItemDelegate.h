@@ -63,6 +63,9 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+    /// Forgets the pictures kept for repainting; the next paint draws them again.
+    void releasePictures();
+
 private:
     [[nodiscard]] QList<ScreenshotItemTexts::CardBadge> badges(const QUuid &id) const;
     void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;

@@ -40,6 +40,14 @@ void ThumbnailRequests::keepOnly(const QSet<QString> &visible)
     m_waiting.removeIf([&visible](const QString &path) { return !visible.contains(path); });
 }
 
+void ThumbnailRequests::keepImagesOnly(const QSet<QString> &visible)
+{
+    for (const QString &path : m_images.keys()) {
+        if (!visible.contains(path))
+            m_images.remove(path);
+    }
+}
+
 void ThumbnailRequests::retryFailed()
 {
     m_failed.clear();

@@ -38,6 +38,9 @@ public:
     /// Forgets waiting requests for files not in `visible`; loads already
     /// running finish and are kept.
     void keepOnly(const QSet<QString> &visible);
+    /// Gives up the images of files not in `visible`, to be loaded again
+    /// when they are asked for.
+    void keepImagesOnly(const QSet<QString> &visible);
 
     /// Files that gave no image are asked for again (one may be back).
     void retryFailed();

@@ -11,8 +11,11 @@ Clock *g_installed = nullptr;
 
 Clock &Clock::shared()
 {
-    if (g_installed)
-        return *g_installed;
+    return g_installed ? *g_installed : system();
+}
+
+Clock &Clock::system()
+{
     static SystemClock *system = new SystemClock; // lives for the process
     return *system;
 }

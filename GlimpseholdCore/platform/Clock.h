@@ -35,6 +35,9 @@ public:
 
     /// The process-wide clock (a SystemClock unless a test installed another).
     static Clock &shared();
+    /// The SystemClock, whatever a test installed: for what lives as long as
+    /// the process and must not keep a test's clock beyond its test.
+    static Clock &system();
     /// Installs `clock` as the shared one (tests); nullptr restores the system clock.
     static void setShared(Clock *clock);
 

@@ -29,6 +29,13 @@ void ThumbnailCache::insert(const QString &key, const QImage &image)
         erase(std::prev(m_order.end()));
 }
 
+void ThumbnailCache::clear()
+{
+    m_order.clear();
+    m_entries.clear();
+    m_bytes = 0;
+}
+
 void ThumbnailCache::erase(std::list<Entry>::iterator entry)
 {
     m_bytes -= entry->second.sizeInBytes();

@@ -23,6 +23,9 @@ public:
     /// larger than the byte bound on its own is not kept.
     void insert(const QString &key, const QImage &image);
 
+    /// Gives up every entry.
+    void clear();
+
     [[nodiscard]] qsizetype count() const { return qsizetype(m_order.size()); }
     [[nodiscard]] qint64 bytes() const { return m_bytes; }
 

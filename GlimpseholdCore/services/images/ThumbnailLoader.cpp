@@ -1,5 +1,6 @@
 #include "services/images/ThumbnailLoader.h"
 
+#include "platform/MemoryArenas.h"
 #include "services/app/Detached.h"
 #include "services/images/ImageInfo.h"
 
@@ -8,15 +9,21 @@
 
 namespace glimpsehold {
 
-ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit)
-    : ThumbnailLoader(countLimit, byteLimit, nullptr)
+ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, Clock &clock)
+    : ThumbnailLoader(countLimit, byteLimit, nullptr, clock)
 {
 }
 
-ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPool *worker)
+ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPool *worker, Clock &clock)
     : m_cache(countLimit, byteLimit),
       m_ownWorker(worker ? nullptr : std::make_unique<WorkPool>(1)),
-      m_worker(worker ? worker : m_ownWorker.get())
+      m_worker(worker ? worker : m_ownWorker.get()),
+      m_quiet(releaseWhenQuiet, [this] {
+          m_worker->start([this] {
+              m_cache.clear();
+              MemoryArenas::releaseFreeMemory();
+          });
+      }, &clock)
 {
     m_worker->setExpiryTimeout(-1);
 }
@@ -29,7 +36,8 @@ ThumbnailLoader::~ThumbnailLoader()
 
 ThumbnailLoader &ThumbnailLoader::shared()
 {
-    static ThumbnailLoader loader(countLimit, byteLimit, WorkPools::thumbnails());
+    // It lives as long as the process: a test's clock would not.
+    static ThumbnailLoader loader(countLimit, byteLimit, WorkPools::thumbnails(), Clock::system());
     return loader;
 }
 
@@ -42,6 +50,7 @@ QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int 
 {
     // Named, not a temporary inside the co_await: g++ 12 corrupts the heap with
     // a capturing closure temporary there.
+    m_quiet.touch();
     auto work = [this, path, maxPixelSize] { return cachedOrMade(path, maxPixelSize); };
     co_return co_await detached(m_worker, std::move(work));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/QuietTimer.h"
 #include "services/app/WorkPools.h"
 #include "services/images/ThumbnailCache.h"
 
@@ -13,18 +14,24 @@
 namespace glimpsehold {
 
 /// Makes reduced images of image files for the thumbnail views and keeps the
-/// most recent ones. Its work runs one call at a time on a worker thread of
-/// its own, the only thread that ever touches the cache.
+/// most recent ones while they are being asked for. Its work runs one call at
+/// a time on a worker thread of its own, the only thread that ever touches
+/// the cache.
 class ThumbnailLoader {
 public:
     /// As many thumbnails as the views show at once, several times over.
     static constexpr qsizetype countLimit = 400;
     /// Memory the cache may hold: a bound the count alone does not give.
     static constexpr qint64 byteLimit = qint64(256) * 1024 * 1024;
+    /// Once no thumbnail has been asked for this long, the cache is emptied
+    /// and its memory given back: the app waits in the tray for days, and a
+    /// thumbnail of every capture it has shown would stay otherwise. The
+    /// views keep the pictures they show.
+    static constexpr Duration releaseWhenQuiet = std::chrono::seconds(10);
 
-    /// With a worker of its own.
+    /// With a worker of its own; `clock` times the release.
     explicit ThumbnailLoader(qsizetype countLimit = ThumbnailLoader::countLimit,
-                             qint64 byteLimit = ThumbnailLoader::byteLimit);
+                             qint64 byteLimit = ThumbnailLoader::byteLimit, Clock &clock = Clock::shared());
     /// Waits for its worker's work.
     ~ThumbnailLoader();
     ThumbnailLoader(const ThumbnailLoader &) = delete;
@@ -48,13 +55,14 @@ public:
     [[nodiscard]] static QString cacheKey(const QString &path, int maxPixelSize);
 
 private:
-    ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPool *worker);
+    ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPool *worker, Clock &clock);
 
     std::optional<QImage> cachedOrMade(const QString &path, int maxPixelSize);
 
     ThumbnailCache m_cache; // touched only on m_worker
     std::unique_ptr<WorkPool> m_ownWorker;
     WorkPool *m_worker; // one thread
+    QuietTimer m_quiet;  // GUI thread
 };
 
 } // namespace glimpsehold

@@ -7,6 +7,7 @@
 #include "library/LibraryPanes.h"
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
+#include "platform/Clock.h"
 #include "shared/FileDialogs.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 #include <map>
 
@@ -114,6 +118,7 @@ private slots:
     void trashAsksWithTheDisplayNameAndReportsAFailure();
     void listLayoutShowsRows();
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
+    void onlyThumbnailsInViewStayOnceTheGridIsQuiet();
     void liftedCardsShadowFadesInsideItsCell();
     void keyboardFocusShowsOnItsCard();
 
@@ -420,6 +425,42 @@ void tst_InboxView::thumbnailsNewestFirstOnceEachAndOnlyInView()
     QCOMPARE(held.asked, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
     held.answer(u"c"_qs, std::nullopt);
     QTRY_COMPARE(arrived.count(), 3);
+}
+
+void tst_InboxView::onlyThumbnailsInViewStayOnceTheGridIsQuiet()
+{
+    VirtualClock clock;
+    Clock::setShared(&clock);
+    const auto restore = qScopeGuard([] { Clock::setShared(nullptr); });
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(40));
+    ScreenshotGrid &grid = fixture.grid();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get()));
+    // Every card's thumbnail loaded, as after scrolling through them all.
+    QStringList paths;
+    for (int row = 0; row < grid.itemModel()->rowCount(); ++row)
+        paths << grid.itemModel()->index(row).data(LibraryItemModel::OriginalPathRole).toString();
+    const auto loaded = [&] {
+        return std::all_of(paths.cbegin(), paths.cend(),
+                           [&](const QString &path) { return bool(grid.thumbnails().thumbnail(path).image); });
+    };
+    QTRY_VERIFY(loaded());
+    const QString first = paths.first();
+    const QString last = paths.last();
+    QVERIFY(grid.visualRect(grid.itemModel()->index(0)).intersects(grid.viewport()->rect()));
+    QVERIFY(!grid.visualRect(grid.itemModel()->index(39)).intersects(grid.viewport()->rect()));
+
+    // Painting keeps them all.
+    for (int i = 0; i < 3; ++i) {
+        grid.viewport()->repaint();
+        clock.advance(ScreenshotGrid::releaseWhenQuiet - std::chrono::seconds(1));
+    }
+    QVERIFY(loaded());
+    // Quiet for long enough, the grid keeps only what is in view.
+    clock.advance(ScreenshotGrid::releaseWhenQuiet);
+    QVERIFY(grid.thumbnails().thumbnail(first).image);
+    QVERIFY(!grid.thumbnails().thumbnail(last).image); // asked for again
+    QTRY_VERIFY(grid.thumbnails().thumbnail(last).image);
 }
 
 void tst_InboxView::liftedCardsShadowFadesInsideItsCell()

@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "services/images/PNGEncoder.h"
 #include "services/images/ThumbnailCache.h"
 #include "services/images/ThumbnailLoader.h"
@@ -38,6 +39,7 @@ private slots:
     void photographsAreTurnedUpright();
     void thumbnailsAreCachedByPathAndSize();
     void failuresAreNotCached();
+    void cacheIsGivenUpOnceNoneIsAskedFor();
     void an8KScreenshotStillDecodes();
 
 private:
@@ -142,6 +144,27 @@ void tst_Thumbnails::failuresAreNotCached()
     QFile::remove(path);
     writePng(path, filled(64, 32));
     QCOMPARE(thumbnail(loader, path, 128).value_or(QImage()).size(), QSize(64, 32));
+}
+
+void tst_Thumbnails::cacheIsGivenUpOnceNoneIsAskedFor()
+{
+    VirtualClock clock;
+    ThumbnailLoader loader(ThumbnailLoader::countLimit, ThumbnailLoader::byteLimit, clock);
+    const QString path = m_folder.filePath(u"quiet.png"_qs);
+    writePng(path, filled(80, 60, Qt::red));
+    const auto first = thumbnail(loader, path, 64);
+    QVERIFY(first);
+    QFile::remove(path);
+    writePng(path, filled(80, 60, Qt::blue));
+
+    // Asked for again and again, well past the quiet time in all, it stays.
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(ThumbnailLoader::releaseWhenQuiet - std::chrono::seconds(1));
+        QCOMPARE(thumbnail(loader, path, 64)->cacheKey(), first->cacheKey());
+    }
+    // Left alone that long, it goes: the file's new picture shows.
+    clock.advance(ThumbnailLoader::releaseWhenQuiet);
+    QCOMPARE(thumbnail(loader, path, 64)->pixelColor(0, 0), QColor(Qt::blue));
 }
 
 void tst_Thumbnails::an8KScreenshotStillDecodes()
