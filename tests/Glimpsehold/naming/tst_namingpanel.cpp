@@ -477,6 +477,17 @@ void tst_NamingPanel::panelFrameIsKeptForTheNextRun()
     QCOMPARE(later.panel()->geometry(), moved);
 }
 
+namespace {
+// The panel open on A with a folder destination, its folder chooser shown.
+QFileDialog *openFolderChooser(Window &window)
+{
+    window->open(A);
+    window->chooseDestination(window.shots);
+    window->changeFolder(false);
+    return window.chooser();
+}
+} // namespace
+
 void tst_NamingPanel::theKeyboardComesBackToThePanelAfterTheChooser_data()
 {
     QTest::addColumn<bool>("chosen");
@@ -490,10 +501,7 @@ void tst_NamingPanel::theKeyboardComesBackToThePanelAfterTheChooser()
 {
     QFETCH(bool, chosen);
     Window window;
-    window->open(A);
-    window->chooseDestination(window.shots);
-    window->changeFolder(false);
-    QFileDialog *chooser = window.chooser();
+    QFileDialog *chooser = openFolderChooser(window);
     QVERIFY(chooser);
     QWidget other;
     other.show();
@@ -510,10 +518,7 @@ void tst_NamingPanel::theKeyboardComesBackToThePanelAfterTheChooser()
 void tst_NamingPanel::folderChooserIsADirectoryDialogOnThePanel()
 {
     Window window;
-    window->open(A);
-    window->chooseDestination(window.shots);
-    window->changeFolder(false);
-    QFileDialog *chooser = window.chooser();
+    QFileDialog *chooser = openFolderChooser(window);
     QVERIFY(chooser);
     QVERIFY(chooser->isVisible()); // opened, not run in a loop of its own
     QCOMPARE(chooser->windowTitle(), u"Choose a Folder"_qs);
