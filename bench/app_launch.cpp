@@ -231,12 +231,19 @@ public:
         return count;
     }
 
-    [[nodiscard]] bool somethingPainted()
+    /// How many times a top-level window has been mapped so far.
+    [[nodiscard]] std::size_t windowsMapped()
     {
         while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_x.get())}) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
                 m_mapped.push_back(reinterpret_cast<xcb_map_notify_event_t *>(event.get())->window);
         }
+        return m_mapped.size();
+    }
+
+    [[nodiscard]] bool somethingPainted()
+    {
+        (void)windowsMapped();
         for (const xcb_window_t window : m_mapped) {
             bool painted = false;
             forEachPixel(window, [&](const std::uint32_t *pixels, int count) {
@@ -544,7 +551,11 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
             painting.start();
             waitUntil([&] { return painting.elapsed() > 100; }, 1);
         }
+        const std::size_t mappedBefore = watch.windowsMapped();
         press("ctrl+alt+super+s");
+        // Keys pressed before the chooser is up would go elsewhere.
+        if (!waitUntil([&] { return watch.windowsMapped() > mappedBefore; }, 10))
+            qFatal("the chooser did not open for capture %d", capture);
         QThread::msleep(300); // a person's pause before choosing
         press("s");
         if (!waitUntil([&] { return occurrences(document, "\"storedFilename\"") >= capture; }, 60))
