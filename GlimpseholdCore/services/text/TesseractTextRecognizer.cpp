@@ -1,6 +1,8 @@
 #include "services/text/TesseractTextRecognizer.h"
 
 #include "models/GlimpseholdError.h"
+#include "platform/MemoryArenas.h"
+#include "platform/QuietTimer.h"
 #include "services/app/Detached.h"
 #include "services/images/ImageInfo.h"
 #include "services/text/RecognitionImage.h"
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <tesseract/baseapi.h>
@@ -115,6 +118,25 @@ public:
         return lines.join(u'\n');
     }
 
+    /// Ends the engine; the next image starts it again.
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_api)
+                return;
+            m_api->End();
+            m_api.reset();
+        }
+        MemoryArenas::releaseFreeMemory();
+    }
+
+    [[nodiscard]] bool isStarted()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_api != nullptr;
+    }
+
 private:
     static void setImage(tesseract::TessBaseAPI &api, const QImage &image, double scale)
     {
@@ -178,8 +200,12 @@ private:
     std::optional<QString> m_unavailable;
 };
 
-TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder, WorkPool *pool)
-    : m_engine(std::make_shared<Engine>(std::move(dataFolder))), m_pool(pool)
+TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder, WorkPool *pool, Clock &clock)
+    : m_engine(std::make_shared<Engine>(std::move(dataFolder))), m_pool(pool),
+      m_quiet(std::make_shared<QuietTimer>(
+          releaseWhenQuiet,
+          // On the pool, after the image in hand; a stopping pool skips it.
+          [engine = m_engine, pool] { pool->start([engine] { engine->release(); }); }, &clock))
 {
 }
 
@@ -191,12 +217,21 @@ QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
     // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
     // A quit stops the pool: the image in hand is given up, not finished.
     auto work = [engine = m_engine, path, pool = m_pool] { return engine->recognize(path, pool); };
+    const std::shared_ptr<QuietTimer> quiet = m_quiet;
+    quiet->touch();
+    // The quiet starts when the image is read, however long that took.
+    const auto touchWhenDone = qScopeGuard([quiet] { quiet->touch(); });
     co_return co_await detached(m_pool, std::move(work));
 }
 
 QString TesseractTextRecognizer::recognizeNow(const QString &path) const
 {
     return m_engine->recognize(path);
+}
+
+bool TesseractTextRecognizer::holdsEngine() const
+{
+    return m_engine->isStarted();
 }
 
 } // namespace glimpsehold

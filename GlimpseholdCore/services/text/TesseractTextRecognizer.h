@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "services/app/WorkPools.h"
 #include "services/text/TextRecognizer.h"
 
@@ -7,19 +8,29 @@
 
 namespace glimpsehold {
 
+class QuietTimer;
+
 /// Text recognition with Tesseract: its LSTM engine with the English model,
 /// automatic page segmentation, on a greyscale copy of the image with its
 /// text made dark on white, scaled so that its text lines are about 20
 /// pixels high (RecognitionImage): what revision 3 means here. One engine,
-/// made on first use and kept, works on one thread (WorkPools::utility()).
+/// made on first use, works on one thread (WorkPools::utility()); it is let
+/// go once no image has come for a while.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     static constexpr int currentRevision = 3;
 
+    /// The app waits in the tray for days: after this long without an image
+    /// the engine is let go and its memory returned (about 20 MB, and it
+    /// grows a little with every image). Starting it again takes about 0.2 s.
+    static constexpr Duration releaseWhenQuiet = std::chrono::seconds(10);
+
     /// `dataFolder`: where "eng.traineddata" is; empty for Tesseract's own.
     /// `pool`: where recognizeText() runs; once it stops, the image in hand
-    /// is given up and the awaiter gets WorkCancelled.
-    explicit TesseractTextRecognizer(QString dataFolder = {}, WorkPool *pool = WorkPools::utility());
+    /// is given up and the awaiter gets WorkCancelled. `clock` times the
+    /// quiet after which the engine is let go.
+    explicit TesseractTextRecognizer(QString dataFolder = {}, WorkPool *pool = WorkPools::utility(),
+                                     Clock &clock = Clock::shared());
     ~TesseractTextRecognizer() override;
 
     [[nodiscard]] int revision() const override { return currentRevision; }
@@ -31,11 +42,16 @@ public:
     /// std::runtime_error when Tesseract fails on a readable image.
     [[nodiscard]] QString recognizeNow(const QString &path) const;
 
+    /// Whether the engine is loaded now.
+    [[nodiscard]] bool holdsEngine() const;
+
     class Engine;
 
 private:
     std::shared_ptr<Engine> m_engine;
     WorkPool *m_pool;
+    // Shared with the recognitions in flight, which touch it when they end.
+    std::shared_ptr<QuietTimer> m_quiet;
 };
 
 } // namespace glimpsehold

@@ -1,5 +1,6 @@
 #include "services/text/TesseractTextRecognizer.h"
 #include "models/GlimpseholdError.h"
+#include "platform/Clock.h"
 
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -148,6 +149,7 @@ private slots:
     void unreadableFilesThrow();
     void missingLanguageDataMakesItUnavailable();
     void stoppedPoolGivesUpTheImageInHandAndWhatWaits();
+    void engineIsLetGoOnceNoImageCameForAWhile();
 
 private:
     TesseractTextRecognizer m_recognizer;
@@ -330,6 +332,33 @@ void tst_TesseractRecognizer::stoppedPoolGivesUpTheImageInHandAndWhatWaits()
     QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(std::move(inHand)));
     for (QCoro::Task<QString> &task : waiting)
         QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(std::move(task)));
+}
+
+// Days in the tray: the engine's memory is given back once no image has come
+// for a while, counted from when the last one was read; the next image starts
+// it again.
+void tst_TesseractRecognizer::engineIsLetGoOnceNoImageCameForAWhile()
+{
+    QTemporaryDir dir;
+    const QString path = savedImage(dir, u"hello.png"_qs, {u"Quarterly revenue grew"_qs});
+    VirtualClock clock;
+    WorkPool pool(1);
+    TesseractTextRecognizer recognizer({}, &pool, clock);
+    const auto settle = [&] {
+        clock.runDue();
+        pool.waitForDone();
+    };
+
+    QCOMPARE(test::run(outcome(recognizer, path)), u"text: Quarterly revenue grew"_qs);
+    clock.advance(TesseractTextRecognizer::releaseWhenQuiet - std::chrono::milliseconds(1));
+    settle();
+    QVERIFY(recognizer.holdsEngine());
+    clock.advance(std::chrono::milliseconds(1));
+    settle();
+    QVERIFY(!recognizer.holdsEngine());
+
+    QCOMPARE(test::run(outcome(recognizer, path)), u"text: Quarterly revenue grew"_qs);
+    QVERIFY(recognizer.holdsEngine());
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_TesseractRecognizer)
