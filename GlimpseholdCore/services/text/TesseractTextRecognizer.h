@@ -23,7 +23,9 @@ public:
     /// The app waits in the tray for days: after this long without an image
     /// the engine is let go and its memory returned (about 20 MB, and it
     /// grows a little with every image). Starting it again takes about 0.2 s.
-    static constexpr Duration releaseWhenQuiet = std::chrono::seconds(10);
+    /// Longer than a backlog waits for its turn on a busy machine (10 s), so
+    /// a backlog read slowly keeps its engine.
+    static constexpr Duration releaseWhenQuiet = std::chrono::seconds(30);
 
     /// `dataFolder`: where "eng.traineddata" is; empty for Tesseract's own.
     /// `pool`: where recognizeText() runs; once it stops, the image in hand
