@@ -20,16 +20,17 @@ Q_LOGGING_CATEGORY(lcThumbnails, "local.glimpsehold.native.thumbnails")
 
 ThumbnailView::Loader ThumbnailView::sharedLoader()
 {
-    return [](QString path, int maxPixelSize) {
-        return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
+    return [](QString path, int maxPixelSize, std::stop_token giveUp) {
+        return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize, std::move(giveUp));
     };
 }
 
-QCoro::Task<std::optional<QImage>> ThumbnailView::guardedLoad(Loader loader, QString path, int maxPixelSize)
+QCoro::Task<std::optional<QImage>> ThumbnailView::guardedLoad(Loader loader, QString path, int maxPixelSize,
+                                                              std::stop_token giveUp)
 {
     try {
         // Made outside co_await: g++ 12 may destroy an argument temporary twice there.
-        QCoro::Task<std::optional<QImage>> answer = loader(std::move(path), maxPixelSize);
+        QCoro::Task<std::optional<QImage>> answer = loader(std::move(path), maxPixelSize, std::move(giveUp));
         co_return co_await std::move(answer);
     } catch (const std::exception &error) {
         qCWarning(lcThumbnails) << "thumbnail failed:" << error.what();
