@@ -71,7 +71,7 @@ ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel &items, Behaviour
 
     connect(&models.settings, &LibraryWindowSettings::fileLayoutChanged, this, &ScreenshotGrid::applyLayout);
     connect(&models.router, &AppRouter::selectedRecordIDChanged, this, &ScreenshotGrid::selectionChangedElsewhere);
-    connect(m_thumbnails, &ThumbnailRequests::arrived, viewport(), qOverload<>(&QWidget::update));
+    connect(m_thumbnails, &ThumbnailRequests::arrived, this, &ScreenshotGrid::repaintThumbnail);
     // Badges follow the missing files and the text being read.
     connect(&models.library, &LibraryModel::missingExportsChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&models.library, &LibraryModel::missingOriginalsChanged, this, [this] {
@@ -258,11 +258,11 @@ void ScreenshotGrid::releaseUnseen()
     WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
 }
 
-QSet<QString> ScreenshotGrid::pathsIn(const QRect &area) const
+void ScreenshotGrid::forEachItemIn(const QRect &area,
+                                   const std::function<void(const QModelIndex &, const QRect &)> &visit) const
 {
-    QSet<QString> visible;
     if (area.isEmpty())
-        return visible;
+        return;
     QModelIndex index = indexAt(QPoint(1, 1));
     if (!index.isValid())
         index = indexAt(QPoint(gridSize().width() / 2, gridSize().height() / 2));
@@ -272,9 +272,27 @@ QSet<QString> ScreenshotGrid::pathsIn(const QRect &area) const
         if (frame.top() > area.bottom())
             break;
         if (frame.intersects(area))
-            visible.insert(each.data(LibraryItemModel::OriginalPathRole).toString());
+            visit(each, frame);
     }
+}
+
+QSet<QString> ScreenshotGrid::pathsIn(const QRect &area) const
+{
+    QSet<QString> visible;
+    forEachItemIn(area, [&visible](const QModelIndex &index, const QRect &) {
+        visible.insert(index.data(LibraryItemModel::OriginalPathRole).toString());
+    });
     return visible;
+}
+
+void ScreenshotGrid::repaintThumbnail(const QString &path)
+{
+    // Only the cards showing it: a screenful of arrivals would otherwise
+    // repaint every card each time, and each repaint holds the GUI thread.
+    forEachItemIn(viewport()->rect(), [this, &path](const QModelIndex &index, const QRect &frame) {
+        if (index.data(LibraryItemModel::OriginalPathRole).toString() == path)
+            viewport()->update(frame);
+    });
 }
 
 void ScreenshotGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
