@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -241,7 +242,11 @@ void ScreenshotGrid::scrollContentsBy(int dx, int dy)
 
 void ScreenshotGrid::paintEvent(QPaintEvent *event)
 {
+    // The list paints every item in the region's bounding rectangle: a few
+    // cards that changed far apart (thumbnails arriving) would repaint all.
+    m_delegate->setPaintRegion(event->region());
     QListView::paintEvent(event);
+    m_delegate->setPaintRegion({});
     m_quiet.touch();
 }
 
