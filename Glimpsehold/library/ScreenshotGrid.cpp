@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,7 +72,7 @@ ScreenshotGrid::ScreenshotGrid(Models models, LibraryItemModel &items, Behaviour
 
     connect(&models.settings, &LibraryWindowSettings::fileLayoutChanged, this, &ScreenshotGrid::applyLayout);
     connect(&models.router, &AppRouter::selectedRecordIDChanged, this, &ScreenshotGrid::selectionChangedElsewhere);
-    connect(m_thumbnails, &ThumbnailRequests::arrived, viewport(), qOverload<>(&QWidget::update));
+    connect(m_thumbnails, &ThumbnailRequests::arrived, this, &ScreenshotGrid::repaintThumbnail);
     // Badges follow the missing files and the text being read.
     connect(&models.library, &LibraryModel::missingExportsChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&models.library, &LibraryModel::missingOriginalsChanged, this, [this] {
@@ -241,7 +242,11 @@ void ScreenshotGrid::scrollContentsBy(int dx, int dy)
 
 void ScreenshotGrid::paintEvent(QPaintEvent *event)
 {
+    // The list paints every item in the region's bounding rectangle: a few
+    // cards that changed far apart (thumbnails arriving) would repaint all.
+    m_delegate->setPaintRegion(event->region());
     QListView::paintEvent(event);
+    m_delegate->setPaintRegion({});
     m_quiet.touch();
 }
 
@@ -258,11 +263,11 @@ void ScreenshotGrid::releaseUnseen()
     WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
 }
 
-QSet<QString> ScreenshotGrid::pathsIn(const QRect &area) const
+void ScreenshotGrid::forEachItemIn(const QRect &area,
+                                   const std::function<void(const QModelIndex &, const QRect &)> &visit) const
 {
-    QSet<QString> visible;
     if (area.isEmpty())
-        return visible;
+        return;
     QModelIndex index = indexAt(QPoint(1, 1));
     if (!index.isValid())
         index = indexAt(QPoint(gridSize().width() / 2, gridSize().height() / 2));
@@ -272,9 +277,27 @@ QSet<QString> ScreenshotGrid::pathsIn(const QRect &area) const
         if (frame.top() > area.bottom())
             break;
         if (frame.intersects(area))
-            visible.insert(each.data(LibraryItemModel::OriginalPathRole).toString());
+            visit(each, frame);
     }
+}
+
+QSet<QString> ScreenshotGrid::pathsIn(const QRect &area) const
+{
+    QSet<QString> visible;
+    forEachItemIn(area, [&visible](const QModelIndex &index, const QRect &) {
+        visible.insert(index.data(LibraryItemModel::OriginalPathRole).toString());
+    });
     return visible;
+}
+
+void ScreenshotGrid::repaintThumbnail(const QString &path)
+{
+    // Only the cards showing it: a screenful of arrivals would otherwise
+    // repaint every card each time, and each repaint holds the GUI thread.
+    forEachItemIn(viewport()->rect(), [this, &path](const QModelIndex &index, const QRect &frame) {
+        if (index.data(LibraryItemModel::OriginalPathRole).toString() == path)
+            viewport()->update(frame);
+    });
 }
 
 void ScreenshotGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -122,8 +122,13 @@ private:
     /// A double-click on a widget outside this grid whose first press was on it.
     bool doubleClickOutside(QWidget *target);
 
+    /// Each item in `area` of the viewport, with its frame there.
+    void forEachItemIn(const QRect &area,
+                       const std::function<void(const QModelIndex &, const QRect &)> &visit) const;
     /// The files of the items in `area` of the viewport.
     [[nodiscard]] QSet<QString> pathsIn(const QRect &area) const;
+    /// Repaints the items in view that show `path`.
+    void repaintThumbnail(const QString &path);
     void dropThumbnailsOutOfView();
     void releaseUnseen();
     [[nodiscard]] ScreenshotRecord recordAt(const QModelIndex &index) const;

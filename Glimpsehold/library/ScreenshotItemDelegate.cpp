@@ -129,8 +129,26 @@ void paintRoundedThumbnail(QPainter &painter, const QRectF &frame, qreal ratio, 
                            const ThemeLook &look)
 {
     ThumbnailView::paintRounded(painter, frame, thumbnailRadius, ratio, image, true, failed, look);
-    painter.strokePath(roundedFrame(frame.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5),
-                       QPen(look(Theme::Card::border), 1));
+    // The border's straight runs are filled and its corners stroked inside
+    // their own squares: stroked whole, the outline spans over 100 rows, and
+    // Qt hands such a blend to its thread pool and waits for it.
+    const QColor border = look(Theme::Card::border);
+    const QPainterPath outline = roundedFrame(frame.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius - 0.5);
+    const qreal side = thumbnailRadius;
+    const qreal across = frame.width() - 2 * side;
+    const qreal down = frame.height() - 2 * side;
+    painter.fillRect(QRectF(frame.left() + side, frame.top(), across, 1), border);
+    painter.fillRect(QRectF(frame.left() + side, frame.bottom() - 1, across, 1), border);
+    painter.fillRect(QRectF(frame.left(), frame.top() + side, 1, down), border);
+    painter.fillRect(QRectF(frame.right() - 1, frame.top() + side, 1, down), border);
+    for (const QPointF &corner : {frame.topLeft(), QPointF(frame.right() - side, frame.top()),
+                                  QPointF(frame.left(), frame.bottom() - side),
+                                  QPointF(frame.right() - side, frame.bottom() - side)}) {
+        painter.save();
+        painter.setClipRect(QRectF(corner, QSizeF(side, side)), Qt::IntersectClip);
+        painter.strokePath(outline, QPen(border, 1));
+        painter.restore();
+    }
 }
 
 // Where each badge sits: down the thumbnail's top-trailing corner.
@@ -256,6 +274,8 @@ QSize ScreenshotItemDelegate::sizeHint(const QStyleOptionViewItem &, const QMode
 void ScreenshotItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
+    if (!m_paintRegion.isEmpty() && !m_paintRegion.intersects(option.rect))
+        return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     // The cached pictures are drawn at their own size. Smoothing would not

@@ -4,6 +4,7 @@
 #include "library/ScreenshotGridRules.h"
 #include "shared/ScreenshotItemTexts.h"
 
+#include <QRegion>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -41,6 +42,9 @@ public:
     /// The width each item gets.
     void setItemWidth(int width) { m_itemWidth = width; }
     void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
+    /// Items outside `region` are not painted (none would show: each is
+    /// clipped to its cell); empty paints every item.
+    void setPaintRegion(const QRegion &region) { m_paintRegion = region; }
 
     /// The shadow of the card under the pointer, as lifted as its cell allows.
     [[nodiscard]] static ScreenshotGridRules::Shadow hoverShadow();
@@ -78,6 +82,7 @@ private:
     FileLayout m_layout = FileLayout::cards;
     int m_itemWidth = 180;
     bool m_reduceMotion = false;
+    QRegion m_paintRegion;
     std::unique_ptr<PictureCache> m_pictures; // filled while painting
 };
 

@@ -38,6 +38,15 @@ ThumbnailRequests::Answer ThumbnailRequests::thumbnail(const QString &path)
 void ThumbnailRequests::keepOnly(const QSet<QString> &visible)
 {
     m_waiting.removeIf([&visible](const QString &path) { return !visible.contains(path); });
+    for (auto load = m_running.begin(); load != m_running.end();) {
+        if (visible.contains(load.key())) {
+            ++load;
+            continue;
+        }
+        load->request_stop();
+        load = m_running.erase(load);
+    }
+    startWaiting();
 }
 
 void ThumbnailRequests::keepImagesOnly(const QSet<QString> &visible)
@@ -57,22 +66,30 @@ void ThumbnailRequests::startWaiting()
 {
     while (m_running.size() < loadsAtOnce && !m_waiting.isEmpty()) {
         const QString path = m_waiting.takeLast();
-        m_running.insert(path);
-        QCoro::connect(ThumbnailView::guardedLoad(m_loader, path, m_maxPixelSize), this,
-                       [this, path](std::optional<QImage> image) { finish(path, std::move(image)); });
+        const std::stop_source load;
+        m_running.insert(path, load);
+        QCoro::connect(ThumbnailView::guardedLoad(m_loader, path, m_maxPixelSize, load.get_token()), this,
+                       [this, path, load](std::optional<QImage> image) { finish(path, load, std::move(image)); });
     }
 }
 
-void ThumbnailRequests::finish(const QString &path, std::optional<QImage> image)
+void ThumbnailRequests::finish(const QString &path, const std::stop_source &load, std::optional<QImage> image)
 {
-    m_running.remove(path);
+    // A load given up may answer after the file was asked for again.
+    const auto running = m_running.constFind(path);
+    const bool current = running != m_running.cend() && *running == load;
+    if (current)
+        m_running.erase(running);
     if (image && !image->isNull()) {
+        // Read before it was given up: worth keeping.
         const int cost = costInKiB(*image);
         m_images.insert(path, new QImage(std::move(*image)), cost);
-    }
-    else
+        emit arrived(path);
+    } else if (current) {
         m_failed.insert(path);
-    emit arrived(path);
+        emit arrived(path);
+    }
+    // Otherwise skipped, or read by a load given up: asked for again when in view.
     startWaiting();
 }
 

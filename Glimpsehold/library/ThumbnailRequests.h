@@ -3,6 +3,7 @@
 #include "looks/ThumbnailView.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -10,20 +11,27 @@
 #include <QStringList>
 
 #include <optional>
+#include <stop_token>
 
 namespace glimpsehold {
 
 /// Thumbnails for the items a list paints, asked for only while they are in
 /// view: one request per file, the newest first (what the user just scrolled
-/// to), those scrolled away before their turn dropped, and a few loads at a
-/// time so a long jump never queues hundreds. Finished images stay in a cache
-/// bounded by bytes; they share their pixels with the loader's own cache.
+/// to), those scrolled away before their turn dropped, and a screenful of
+/// loads at a time so a long jump never queues hundreds. A load given up
+/// before the loader starts on it reads nothing. Finished images stay in a
+/// cache bounded by bytes; they share their pixels with the loader's own cache.
 class ThumbnailRequests final : public QObject {
     Q_OBJECT
 public:
     /// About 50 thumbnails of 700 pixels.
     static constexpr qint64 byteLimit = qint64(64) * 1024 * 1024;
-    static constexpr int loadsAtOnce = 2;
+    /// Loads handed to the loader at once. Each answer comes back through a
+    /// turn of the GUI thread, so a few at a time made a screenful of cards
+    /// arrive in many turns, each with a repaint. Loads given up cost nothing,
+    /// so more at once wastes no reading; the bound keeps others who share
+    /// the loader (the tray's tiles) from waiting behind a long queue.
+    static constexpr int loadsAtOnce = 8;
 
     explicit ThumbnailRequests(int maxPixelSize, ThumbnailView::Loader loader = {}, QObject *parent = nullptr);
 
@@ -35,8 +43,9 @@ public:
     };
     [[nodiscard]] Answer thumbnail(const QString &path);
 
-    /// Forgets waiting requests for files not in `visible`; loads already
-    /// running finish and are kept.
+    /// Forgets requests for files not in `visible`: waiting ones, and loads
+    /// the loader has not started (given up, they leave room for others).
+    /// A load already reading finishes, and its image is kept.
     void keepOnly(const QSet<QString> &visible);
     /// Gives up the images of files not in `visible`, to be loaded again
     /// when they are asked for.
@@ -54,14 +63,14 @@ signals:
 
 private:
     void startWaiting();
-    void finish(const QString &path, std::optional<QImage> image);
+    void finish(const QString &path, const std::stop_source &load, std::optional<QImage> image);
 
     int m_maxPixelSize;
     ThumbnailView::Loader m_loader;
     QCache<QString, QImage> m_images; // cost in KiB
     QSet<QString> m_failed;
     QStringList m_waiting; // newest last
-    QSet<QString> m_running;
+    QHash<QString, std::stop_source> m_running; // each load's way to give it up
 };
 
 } // namespace glimpsehold

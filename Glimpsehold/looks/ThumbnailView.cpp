@@ -9,6 +9,9 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
 
 namespace glimpsehold {
 
@@ -16,20 +19,43 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcThumbnails, "local.glimpsehold.native.thumbnails")
 
+// Clears what lies outside rounded corners of `radius` pixels, smoothly; only
+// the four corner squares are touched.
+void cutCorners(QImage &content, qreal radius)
+{
+    const qreal width = content.width();
+    const qreal height = content.height();
+    radius = std::min({radius, width / 2, height / 2});
+    if (radius <= 0)
+        return;
+    QPainterPath corner;
+    corner.moveTo(0, 0);
+    corner.lineTo(radius, 0);
+    corner.arcTo(QRectF(0, 0, 2 * radius, 2 * radius), 90, 90);
+    corner.closeSubpath();
+    QPainter painter(&content);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const QTransform &place : {QTransform(), QTransform(-1, 0, 0, 1, width, 0), QTransform(1, 0, 0, -1, 0, height),
+                                    QTransform(-1, 0, 0, -1, width, height)})
+        painter.fillPath(place.map(corner), Qt::black);
+}
+
 } // namespace
 
 ThumbnailView::Loader ThumbnailView::sharedLoader()
 {
-    return [](QString path, int maxPixelSize) {
-        return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize);
+    return [](QString path, int maxPixelSize, std::stop_token giveUp) {
+        return ThumbnailLoader::shared().thumbnail(std::move(path), maxPixelSize, std::move(giveUp));
     };
 }
 
-QCoro::Task<std::optional<QImage>> ThumbnailView::guardedLoad(Loader loader, QString path, int maxPixelSize)
+QCoro::Task<std::optional<QImage>> ThumbnailView::guardedLoad(Loader loader, QString path, int maxPixelSize,
+                                                              std::stop_token giveUp)
 {
     try {
         // Made outside co_await: g++ 12 may destroy an argument temporary twice there.
-        QCoro::Task<std::optional<QImage>> answer = loader(std::move(path), maxPixelSize);
+        QCoro::Task<std::optional<QImage>> answer = loader(std::move(path), maxPixelSize, std::move(giveUp));
         co_return co_await std::move(answer);
     } catch (const std::exception &error) {
         qCWarning(lcThumbnails) << "thumbnail failed:" << error.what();
@@ -150,21 +176,44 @@ void ThumbnailView::paintEvent(QPaintEvent *)
 void ThumbnailView::paintRounded(QPainter &painter, const QRectF &frame, qreal radius, qreal ratio,
                                  const QImage &image, bool fill, bool failed, const ThemeLook &look)
 {
-    // A clip path has hard edges: the content is drawn apart and filled into
-    // the rounded shape, whose edge is smoothed.
-    QImage content((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    content.setDevicePixelRatio(ratio);
-    {
-        QPainter contentPainter(&content);
-        paint(contentPainter, QRectF(QPointF(), frame.size()), image, fill, failed, look);
+    // A clip path has hard edges: the content is drawn apart at the device's
+    // pixels, its corners are cut away smoothly, and it is copied as it is.
+    // Each step keeps to Qt's plain paths: a smooth draw of a scaled image or a
+    // textured fill of the whole shape splits its blend across Qt's thread pool
+    // and waits for it; on a busy machine, a wait for other threads to be
+    // scheduled with every thumbnail that arrived in the library's grid.
+    const QSize pixels = (frame.size() * ratio).toSize();
+    if (pixels.isEmpty())
+        return;
+    QImage content(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        content.setDevicePixelRatio(ratio);
+        {
+            QPainter contentPainter(&content);
+            paint(contentPainter, QRectF(QPointF(), frame.size()), image, fill, failed, look);
+        }
+        content.setDevicePixelRatio(1);
+    } else {
+        content.fill(look(Theme::Card::thumbnailBackdrop()));
+        // Only the part shown is scaled, by itself (area averaging on this
+        // thread), and then copied pixel for pixel.
+        const QRectF bounds{QPointF(), QSizeF(pixels)};
+        const QRectF target = imageFrame(bounds, image.size(), fill);
+        const QRectF shown = target.intersected(bounds);
+        const qreal scale = target.width() / image.width();
+        const QRect source =
+            QRectF((shown.topLeft() - target.topLeft()) / scale, shown.size() / scale).toAlignedRect() & image.rect();
+        const QSize size = shown.size().toSize();
+        if (!source.isEmpty() && !size.isEmpty()) {
+            const QImage part = source == image.rect() ? image : image.copy(source);
+            QPainter contentPainter(&content);
+            contentPainter.drawImage(shown.topLeft().toPoint(),
+                                     part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrushOrigin(frame.topLeft());
-    QPainterPath shape;
-    shape.addRoundedRect(frame, radius, radius);
-    painter.fillPath(shape, QBrush(content));
-    painter.restore();
+    cutCorners(content, radius * ratio);
+    content.setDevicePixelRatio(ratio);
+    painter.drawImage(frame.topLeft(), content);
 }
 
 void ThumbnailView::paintContent(QPainter &painter) const

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 class QPainter;
 
@@ -22,8 +23,10 @@ class ThumbnailView : public QWidget {
     Q_OBJECT
 public:
     /// Where thumbnails come from: the shared ThumbnailLoader unless a test
-    /// passes its own.
-    using Loader = std::function<QCoro::Task<std::optional<QImage>>(QString path, int maxPixelSize)>;
+    /// passes its own. A load whose `giveUp` is stopped before it starts may
+    /// be skipped (ThumbnailLoader::thumbnail).
+    using Loader =
+        std::function<QCoro::Task<std::optional<QImage>>(QString path, int maxPixelSize, std::stop_token giveUp)>;
 
     /// `fill` crops the image to cover the frame (keeping its top edge);
     /// otherwise the whole image is fitted inside it.
@@ -34,7 +37,8 @@ public:
     /// Runs `loader`; whatever it throws is logged and ends as no image, since
     /// nobody awaits a view's load.
     [[nodiscard]] static QCoro::Task<std::optional<QImage>> guardedLoad(Loader loader, QString path,
-                                                                        int maxPixelSize);
+                                                                        int maxPixelSize,
+                                                                        std::stop_token giveUp = {});
 
     [[nodiscard]] QString path() const { return m_path; }
     /// Loads the new file once shown; the old image stays until the answer comes.

@@ -33,6 +33,8 @@
 #include <QDesktopServices>
 #include <QDir>
 
+#include <stop_token>
+
 namespace glimpsehold {
 
 namespace {
@@ -100,8 +102,9 @@ ShellParts ShellParts::standard()
         surroundings.translucent = TrayGlassBackground::isTranslucent();
         surroundings.reduceMotion = &ReduceMotion::isOn;
         surroundings.home = QDir::homePath();
-        surroundings.thumbnails = [loader = context.thumbnails](QString path, int maxPixelSize) {
-            return loader->thumbnail(std::move(path), maxPixelSize);
+        surroundings.thumbnails = [loader = context.thumbnails](QString path, int maxPixelSize,
+                                                                std::stop_token giveUp) {
+            return loader->thumbnail(std::move(path), maxPixelSize, std::move(giveUp));
         };
         return std::make_shared<FolderFinderController>(*context.library, *context.router, std::move(surroundings));
     };

@@ -46,20 +46,24 @@ QString ThumbnailLoader::cacheKey(const QString &path, int maxPixelSize)
     return path + u'#' + QString::number(maxPixelSize);
 }
 
-QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int maxPixelSize)
+QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int maxPixelSize, std::stop_token giveUp)
 {
     // Named, not a temporary inside the co_await: g++ 12 corrupts the heap with
     // a capturing closure temporary there.
     m_quiet.touch();
-    auto work = [this, path, maxPixelSize] { return cachedOrMade(path, maxPixelSize); };
+    auto work = [this, path, maxPixelSize, giveUp] { return cachedOrMade(path, maxPixelSize, giveUp); };
     co_return co_await detached(m_worker, std::move(work));
 }
 
-std::optional<QImage> ThumbnailLoader::cachedOrMade(const QString &path, int maxPixelSize)
+std::optional<QImage> ThumbnailLoader::cachedOrMade(const QString &path, int maxPixelSize,
+                                                    const std::stop_token &giveUp)
 {
     const QString key = cacheKey(path, maxPixelSize);
     if (auto cached = m_cache.find(key))
         return cached;
+    // Nobody waits for it any more: a view scrolled past it while it queued.
+    if (giveUp.stop_requested())
+        return std::nullopt;
     auto made = quickThumbnail(path, maxPixelSize);
     if (made)
         m_cache.insert(key, *made);

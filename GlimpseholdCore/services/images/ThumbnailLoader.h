@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace glimpsehold {
 
@@ -45,8 +46,11 @@ public:
     /// `maxPixelSize`; cached under the path and the size, so a file replaced
     /// at the same path keeps its thumbnail until the cache lets it go. None
     /// when the file is missing or no image; failures are not cached.
-    /// Awaited from the GUI thread; resumes there.
-    [[nodiscard]] QCoro::Task<std::optional<QImage>> thumbnail(QString path, int maxPixelSize);
+    /// A load given up (`giveUp` stopped) before its turn on the worker reads
+    /// no file: it answers the cached image or none. Awaited from the GUI
+    /// thread; resumes there.
+    [[nodiscard]] QCoro::Task<std::optional<QImage>> thumbnail(QString path, int maxPixelSize,
+                                                               std::stop_token giveUp = {});
 
     /// The same picture, made every time and never cached; any thread.
     [[nodiscard]] static std::optional<QImage> quickThumbnail(const QString &path, int maxPixelSize);
@@ -57,7 +61,7 @@ public:
 private:
     ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPool *worker, Clock &clock);
 
-    std::optional<QImage> cachedOrMade(const QString &path, int maxPixelSize);
+    std::optional<QImage> cachedOrMade(const QString &path, int maxPixelSize, const std::stop_token &giveUp);
 
     ThumbnailCache m_cache; // touched only on m_worker
     std::unique_ptr<WorkPool> m_ownWorker;

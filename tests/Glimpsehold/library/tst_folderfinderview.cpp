@@ -15,13 +15,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <stop_token>
+
 using namespace glimpsehold;
 using namespace glimpsehold::test;
 using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<std::optional<QImage>> solidThumbnail(QString, int maxPixelSize)
+QCoro::Task<std::optional<QImage>> solidThumbnail(QString, int maxPixelSize, std::stop_token)
 {
     QImage image(maxPixelSize, maxPixelSize * 2 / 3, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);

@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include <map>
+#include <stop_token>
 
 using namespace glimpsehold;
 using namespace glimpsehold::test;
@@ -78,11 +79,13 @@ QStringList titles(const QMenu *menu)
 struct HeldLoader {
     QStringList asked;
     std::map<QString, std::unique_ptr<QPromise<std::optional<QImage>>>> pending;
+    std::map<QString, std::stop_token> giveUps; // of the last load of each file
 
     ThumbnailView::Loader loader()
     {
-        return [this](QString path, int) -> QCoro::Task<std::optional<QImage>> {
+        return [this](QString path, int, std::stop_token giveUp) -> QCoro::Task<std::optional<QImage>> {
             asked << path;
+            giveUps[path] = giveUp;
             auto promise = std::make_unique<QPromise<std::optional<QImage>>>();
             QFuture<std::optional<QImage>> future = promise->future();
             promise->start();
@@ -97,7 +100,13 @@ struct HeldLoader {
         promise->addResult(std::move(image));
         promise->finish();
     }
+    [[nodiscard]] bool givenUp(const QString &path) const { return giveUps.at(path).stop_requested(); }
 };
+
+QString file(int number)
+{
+    return u"/Originals/%1.png"_qs.arg(number);
+}
 
 } // namespace
 
@@ -118,6 +127,8 @@ private slots:
     void trashAsksWithTheDisplayNameAndReportsAFailure();
     void listLayoutShowsRows();
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
+    void thumbnailLoadsScrolledAwayAreGivenUp_data();
+    void thumbnailLoadsScrolledAwayAreGivenUp();
     void onlyThumbnailsInViewStayOnceTheGridIsQuiet();
     void liftedCardsShadowFadesInsideItsCell();
     void keyboardFocusShowsOnItsCard();
@@ -406,25 +417,78 @@ void tst_InboxView::thumbnailsNewestFirstOnceEachAndOnlyInView()
     HeldLoader held;
     ThumbnailRequests requests(700, held.loader());
     QSignalSpy arrived(&requests, &ThumbnailRequests::arrived);
-    for (const QString &path : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"c"_qs})
-        QVERIFY(!requests.thumbnail(path).image);
-    QCOMPARE(held.asked, (QStringList{u"a"_qs, u"b"_qs})); // two at a time
-    QCOMPARE(requests.waitingCount(), 2);
+    constexpr int atOnce = ThumbnailRequests::loadsAtOnce;
+    // One more screenful than the loads at once, the first file asked twice.
+    QStringList expected;
+    for (int number = 0; number < 2 * atOnce; ++number) {
+        QVERIFY(!requests.thumbnail(file(number)).image);
+        if (number < atOnce)
+            expected << file(number);
+    }
+    QVERIFY(!requests.thumbnail(file(0)).image);
+    QCOMPARE(held.asked, expected);
+    QCOMPARE(requests.waitingCount(), atOnce);
 
-    requests.keepOnly({u"c"_qs}); // d scrolled away before its turn
-    held.answer(u"a"_qs, QImage(4, 4, QImage::Format_RGB32));
-    QTRY_COMPARE(arrived.count(), 1);
-    QCOMPARE(held.asked.last(), u"c"_qs);
-    QVERIFY(requests.thumbnail(u"a"_qs).image);
-    QCOMPARE(held.asked.count(u"a"_qs), 1); // kept, not asked again
-
-    held.answer(u"b"_qs, std::nullopt);
-    QTRY_COMPARE(arrived.count(), 2);
-    QVERIFY(requests.thumbnail(u"b"_qs).failed);
+    // Scrolled on: two of the first screenful stay and the last file comes
+    // into view. The loads given up make room for it at once.
+    requests.keepOnly({file(0), file(1), file(2 * atOnce - 1)});
     QCOMPARE(requests.waitingCount(), 0);
-    QCOMPARE(held.asked, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
-    held.answer(u"c"_qs, std::nullopt);
+    QCOMPARE(held.asked.last(), file(2 * atOnce - 1));
+    QCOMPARE(requests.runningCount(), 3);
+    held.answer(file(0), QImage(4, 4, QImage::Format_RGB32));
+    QTRY_COMPARE(arrived.count(), 1);
+    QVERIFY(requests.thumbnail(file(0)).image);
+    QCOMPARE(held.asked.count(file(0)), 1); // kept, not asked again
+
+    held.answer(file(1), std::nullopt);
+    QTRY_COMPARE(arrived.count(), 2);
+    QVERIFY(requests.thumbnail(file(1)).failed);
+    QCOMPARE(held.asked.count(file(1)), 1);
+    held.answer(file(2 * atOnce - 1), std::nullopt);
     QTRY_COMPARE(arrived.count(), 3);
+    for (int number = 2; number < atOnce; ++number)
+        held.answer(file(number), std::nullopt);
+}
+
+void tst_InboxView::thumbnailLoadsScrolledAwayAreGivenUp_data()
+{
+    QTest::addColumn<bool>("readBeforeGivingUp");
+    QTest::newRow("skipped by the loader") << false;
+    QTest::newRow("read before it was given up") << true;
+}
+
+void tst_InboxView::thumbnailLoadsScrolledAwayAreGivenUp()
+{
+    QFETCH(bool, readBeforeGivingUp);
+    HeldLoader held;
+    ThumbnailRequests requests(700, held.loader());
+    QSignalSpy arrived(&requests, &ThumbnailRequests::arrived);
+    constexpr int atOnce = ThumbnailRequests::loadsAtOnce;
+    for (int number = 0; number <= atOnce; ++number)
+        QVERIFY(!requests.thumbnail(file(number)).image);
+    QCOMPARE(held.asked.size(), atOnce);
+
+    // A jump to the last one: every load in flight is given up, and its
+    // slot is free at once.
+    requests.keepOnly({file(atOnce)});
+    for (int number = 0; number < atOnce; ++number)
+        QVERIFY(held.givenUp(file(number)));
+    QCOMPARE(held.asked.last(), file(atOnce));
+    QVERIFY(!held.givenUp(file(atOnce)));
+    QCOMPARE(requests.runningCount(), 1);
+
+    // A given-up load that still brings an image gives it; one skipped is no failure.
+    held.answer(file(0), readBeforeGivingUp ? std::optional(QImage(4, 4, QImage::Format_RGB32)) : std::nullopt);
+    held.answer(file(atOnce), QImage(4, 4, QImage::Format_RGB32));
+    QTRY_VERIFY(arrived.contains(QVariantList{file(atOnce)}));
+    QCOMPARE(arrived.contains(QVariantList{file(0)}), readBeforeGivingUp);
+    const ThumbnailRequests::Answer back = requests.thumbnail(file(0)); // scrolled back
+    QCOMPARE(bool(back.image), readBeforeGivingUp);
+    QVERIFY(!back.failed);
+    QCOMPARE(held.asked.count(file(0)), readBeforeGivingUp ? 1 : 2);
+    for (int number = readBeforeGivingUp ? 1 : 0; number < atOnce; ++number)
+        held.answer(file(number), std::nullopt);
+    QTRY_COMPARE(requests.runningCount(), 0);
 }
 
 void tst_InboxView::onlyThumbnailsInViewStayOnceTheGridIsQuiet()

@@ -22,7 +22,7 @@ public:
 
     ThumbnailView::Loader loader()
     {
-        return [this](QString path, int maxPixelSize) {
+        return [this](QString path, int maxPixelSize, std::stop_token) {
             asked.append({path, maxPixelSize});
             return waitFor(this, std::move(path));
         };

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stop_token>
+
 using namespace glimpsehold;
 using namespace glimpsehold::fixtures;
 
@@ -21,9 +23,10 @@ void writePng(const QString &path, const QImage &image)
     writeFile(path, *PNGEncoder::encode(image));
 }
 
-std::optional<QImage> thumbnail(ThumbnailLoader &loader, const QString &path, int size)
+std::optional<QImage> thumbnail(ThumbnailLoader &loader, const QString &path, int size,
+                                std::stop_token giveUp = {})
 {
-    return test::run(loader.thumbnail(path, size));
+    return test::run(loader.thumbnail(path, size, std::move(giveUp)));
 }
 
 } // namespace
@@ -39,6 +42,7 @@ private slots:
     void photographsAreTurnedUpright();
     void thumbnailsAreCachedByPathAndSize();
     void failuresAreNotCached();
+    void aLoadGivenUpBeforeItsTurnReadsNothing();
     void cacheIsGivenUpOnceNoneIsAskedFor();
     void an8KScreenshotStillDecodes();
 
@@ -144,6 +148,21 @@ void tst_Thumbnails::failuresAreNotCached()
     QFile::remove(path);
     writePng(path, filled(64, 32));
     QCOMPARE(thumbnail(loader, path, 128).value_or(QImage()).size(), QSize(64, 32));
+}
+
+void tst_Thumbnails::aLoadGivenUpBeforeItsTurnReadsNothing()
+{
+    ThumbnailLoader loader;
+    const QString path = m_folder.filePath(u"scrolled-past.png"_qs);
+    writePng(path, filled(64, 32));
+    std::stop_source givenUp;
+    givenUp.request_stop();
+    QVERIFY(!thumbnail(loader, path, 128, givenUp.get_token()));
+    // Skipping is no failure: asked again, the file is read.
+    const auto read = thumbnail(loader, path, 128);
+    QVERIFY(read);
+    // What the cache holds is answered however the load ends.
+    QCOMPARE(thumbnail(loader, path, 128, givenUp.get_token()).value_or(QImage()).cacheKey(), read->cacheKey());
 }
 
 void tst_Thumbnails::cacheIsGivenUpOnceNoneIsAskedFor()
