@@ -4,8 +4,8 @@
 //   - real screens: a documentation page (bench/pages) rendered by headless
 //     Chromium, light and dark, at 1920×1080, 2880×1800 (2×), 3840×2160 (2×)
 //     and 3840×2160 (1.5×); each read by our recognizer and by the plain
-//     `tesseract` command in turn, several times, with every other core kept
-//     busy as a user's machine is: the share of the page's visible words each
+//     `tesseract` command side by side, at the same time, several times, with
+//     every other core kept busy as a user's machine is: the share of the page's visible words each
 //     reads back, the time each takes (median, and the median of the per-run
 //     ratios; the slower 4K page's and the worst page's), and for the 4K pages
 //     the peak resident memory of each (this process, model loaded, against
@@ -175,13 +175,13 @@ Timed readInBackground(const TesseractTextRecognizer &recognizer, const QString 
     return result;
 }
 
-// Every core but one kept busy by a thread spinning at normal priority, as
+// Every core but `free` kept busy by a thread spinning at normal priority, as
 // other programs keep a user's machine busy, for as long as it lives.
 class BusyCores {
 public:
-    BusyCores()
+    explicit BusyCores(int free = 1)
     {
-        for (int core = 1; core < std::max(1, QThread::idealThreadCount()); ++core)
+        for (int core = free; core < std::max(free, QThread::idealThreadCount()); ++core)
             m_threads.emplace_back([this] {
                 while (!m_stop.load(std::memory_order_relaxed)) {
                 }
@@ -227,8 +227,8 @@ QString loadAverage()
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : u"?"_qs;
 }
 
-// Reads every real screen with ours and with the tesseract command, in turn,
-// `runs` times, and prints what each read and how long it took.
+// Reads every real screen with ours and with the tesseract command, side by
+// side, `runs` times, and prints what each read and how long it took.
 void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporaryDir &dir, int runs,
                      const QString &only)
 {
@@ -263,32 +263,46 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     QImage blank(64, 32, QImage::Format_RGB32);
     blank.fill(Qt::white);
     blank.save(tiny);
-    const BusyCores busy;
-    std::printf("\nReal screens, %d runs each, %d other cores kept busy, machine load %s at the start\n", runs,
-                busy.count(), qPrintable(loadAverage()));
+    // Ours and the command read each image side by side, at the same time,
+    // each on a core of its own with every other core busy: the machine's
+    // speed changes from one minute to the next (other builds, the host), and
+    // readers that took turns met different machines, so that the ratio of
+    // one run to the next swung from 1.3 to 1.9. Whichever finishes first
+    // spins until the other is done, so that the other meets the same load
+    // to the end.
+    const BusyCores busy(2);
+    std::printf("\nReal screens, %d runs each, ours and the command side by side, %d other cores kept busy, "
+                "machine load %s at the start\n",
+                runs, busy.count(), qPrintable(loadAverage()));
     double worstAccuracy = 100;
     std::optional<double> speedup, worstSpeedup, worstPeakRatio;
     for (const Page &page : pages) {
         std::vector<double> ours, oursCpu, plain, plainCpu, startUp, ratios, workRatios, oursPeak, plainPeak;
         QString oursText, plainText;
         for (int run = 0; run < runs; ++run) {
-            // Taking turns, first one then the other, so neither always meets a warmer cache.
             std::optional<PlainRun> plainRun;
             Timed oursRun;
             const QString output = dir.filePath(u"plain"_qs);
-            const auto readOurs = [&] {
-                MemoryArenas::releaseFreeMemory(); // as the app does after each image
-                resetPeakMemory();
-                oursRun = readInBackground(recognizer, page.rendered.screenshotPath);
-                oursPeak.push_back(residentMegabytes("VmHWM"));
-            };
-            if (run % 2 == 0) {
-                readOurs();
-                plainRun = runPlainTesseract(page.rendered.screenshotPath, output);
-            } else {
-                plainRun = runPlainTesseract(page.rendered.screenshotPath, output);
-                readOurs();
+            MemoryArenas::releaseFreeMemory(); // as the app does after each image
+            resetPeakMemory();
+            std::atomic<bool> oursDone{false}, plainDone{false};
+            std::thread oursThread([&] {
+                QElapsedTimer timer;
+                timer.start();
+                const double cpuStart = threadCpuMs();
+                oursRun.text = recognizer.recognizeNow(page.rendered.screenshotPath);
+                oursRun.cpuMs = threadCpuMs() - cpuStart;
+                oursRun.ms = msSince(timer);
+                oursDone = true;
+                while (!plainDone.load(std::memory_order_relaxed)) {
+                }
+            });
+            plainRun = runPlainTesseract(page.rendered.screenshotPath, output);
+            plainDone = true;
+            while (!oursDone.load(std::memory_order_relaxed)) {
             }
+            oursThread.join();
+            oursPeak.push_back(residentMegabytes("VmHWM"));
             const std::optional<PlainRun> idle = runPlainTesseract(tiny, output);
             if (!plainRun || !idle) {
                 std::printf("%s: the tesseract command failed\n", qPrintable(page.screen.name));

@@ -296,14 +296,16 @@ QImage scaledGrey(const QImage &grey, QSize size)
     // One output row at a time: its source rows summed down first, with
     // 4 bits of fraction kept, then across. Only one row is kept besides the
     // two images.
-    std::vector<quint32> column(size_t(grey.width()));
+    // QImage::width() is a call: kept out of the loop, which then vectorises.
+    const int sourceWidth = grey.width();
+    std::vector<quint32> column(static_cast<size_t>(sourceWidth));
     for (int y = 0; y < size.height(); ++y) {
         const Taps &rows = down[size_t(y)];
         std::fill(column.begin(), column.end(), 0);
         for (size_t i = 0; i < rows.weights.size(); ++i) {
             const uchar *in = grey.constScanLine(rows.first + int(i));
             const quint32 weight = rows.weights[i];
-            for (int x = 0; x < grey.width(); ++x)
+            for (int x = 0; x < sourceWidth; ++x)
                 column[size_t(x)] += weight * in[x];
         }
         for (quint32 &sum : column)

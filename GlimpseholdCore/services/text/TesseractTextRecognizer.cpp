@@ -78,19 +78,27 @@ public:
             }
         };
         giveUpIfStopping();
-        const QImage image = recognitionImage(path);
+        QImage image = recognitionImage(path);
         giveUpIfStopping();
         keepOpenMPToOneThread();
-        // The layout found at the survey scale is reused by Recognize() when
-        // the text is read at that scale.
+        // The engine copies what it is given, so each copy of ours goes as
+        // soon as the engine has it, and the survey's page goes before the
+        // image is scaled again: while the engine reads, its own copies are
+        // all that is held. The layout found at the survey scale is reused by
+        // Recognize() when the text is read at that scale.
         double scale = RecognitionImage::surveyScale(image.size());
-        const QImage surveyed = atScale(image, scale);
-        setImage(api, surveyed, scale);
+        {
+            const QImage surveyed = atScale(image, scale);
+            setImage(api, surveyed, scale);
+        }
         if (double wanted = RecognitionImage::readingScale(textLineHeights(api), scale, image.size());
             wanted != scale) {
+            api.Clear();
             const QImage read = atScale(image, wanted);
+            image = QImage();
             setImage(api, read, wanted);
         }
+        image = QImage();
         giveUpIfStopping();
         tesseract::ETEXT_DESC monitor;
         monitor.cancel = [](void *pool, int) { return static_cast<const WorkPool *>(pool)->isStopping(); };

@@ -42,12 +42,12 @@ QString savedImage(const QTemporaryDir &dir, const QString &name, const QStringL
     return path;
 }
 
-// A whole screen: a desktop of one colour with a window of another on it,
-// text in the window and an icon label on the desktop, at `pixelSize`.
-QString savedDesktop(const QTemporaryDir &dir, const QString &name, QColor desktop, QColor window, int pixelSize,
-                     const QStringList &windowLines, const QString &desktopLabel)
+// A whole screen at `scale` (1 or 2): a desktop of one colour with a window of
+// another on it, text in the window and an icon label on the desktop, at
+// `pixelSize`.
+QString savedDesktop(const QTemporaryDir &dir, const QString &name, QColor desktop, QColor window, int scale,
+                     int pixelSize, const QStringList &windowLines, const QString &desktopLabel)
 {
-    const int scale = pixelSize >= 20 ? 2 : 1;
     QImage image(1440 * scale, 900 * scale, QImage::Format_RGB32);
     image.fill(desktop);
     QPainter painter(&image);
@@ -174,28 +174,33 @@ void tst_TesseractRecognizer::readsWindowsOnAnyDesktop_data()
 {
     QTest::addColumn<QColor>("desktop");
     QTest::addColumn<QColor>("window");
+    QTest::addColumn<int>("scale");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<QStringList>("windowLines");
     const QColor black(10, 10, 12), light(246, 246, 248), dark(30, 30, 32), blue(200, 210, 230);
     const QStringList notes = {u"Quarterly revenue grew by twelve percent"_qs, u"Meeting notes for Tuesday afternoon"_qs,
                                u"Deploy the release candidate tonight"_qs};
     const QStringList menu = {u"File View Capture"_qs};
-    QTest::newRow("light window, dark desktop, HiDPI") << black << light << 26 << notes;
-    QTest::newRow("light window, dark desktop, 1x") << black << light << 13 << notes;
-    QTest::newRow("dark window, light desktop, 1x") << blue << dark << 13 << notes;
-    QTest::newRow("nearly empty light window, dark desktop, 1x") << black << light << 13 << menu;
-    QTest::newRow("nearly empty dark window, dark desktop, HiDPI") << black << dark << 26 << menu;
+    QTest::newRow("light window, dark desktop, HiDPI") << black << light << 2 << 26 << notes;
+    QTest::newRow("light window, dark desktop, 1x") << black << light << 1 << 13 << notes;
+    QTest::newRow("dark window, light desktop, 1x") << blue << dark << 1 << 13 << notes;
+    QTest::newRow("nearly empty light window, dark desktop, 1x") << black << light << 1 << 13 << menu;
+    QTest::newRow("nearly empty dark window, dark desktop, HiDPI") << black << dark << 2 << 26 << menu;
+    // Too small at the size its layout is first found at: read again larger,
+    // from the whole image, after the first look has been let go.
+    QTest::newRow("small text on a large screen") << black << light << 2 << 16 << notes;
 }
 
 void tst_TesseractRecognizer::readsWindowsOnAnyDesktop()
 {
     QFETCH(QColor, desktop);
     QFETCH(QColor, window);
+    QFETCH(int, scale);
     QFETCH(int, pixelSize);
     QFETCH(QStringList, windowLines);
     QTemporaryDir dir;
     const QString label = u"Documents Downloads"_qs;
-    const QString path = savedDesktop(dir, u"screen.png"_qs, desktop, window, pixelSize, windowLines, label);
+    const QString path = savedDesktop(dir, u"screen.png"_qs, desktop, window, scale, pixelSize, windowLines, label);
     const QString text = test::run(outcome(m_recognizer, path));
     const QStringList lines = text.mid(QStringLiteral("text: ").size()).split(u'\n');
     for (const QString &expected : windowLines + QStringList{label})
