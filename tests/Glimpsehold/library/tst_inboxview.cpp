@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>

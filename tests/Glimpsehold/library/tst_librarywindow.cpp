@@ -17,6 +17,7 @@
 #include "library/LibraryWindowController.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <limits>

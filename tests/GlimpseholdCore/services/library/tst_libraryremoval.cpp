@@ -429,7 +429,10 @@ void tst_LibraryRemoval::undoWritesTrashedSavedFilesAgain()
 void tst_LibraryRemoval::watcherBatchDuringUndoRemovesNothing()
 {
     TwoSavedRecordsRemoved removed;
-    auto &[removal, first, second, model] = removed;
+    // Named, not bound: the lambda below captures them (clang 14 cannot capture a binding).
+    LibraryModel &model = removed.model;
+    const ScreenshotRecord &first = removed.first;
+    const ScreenshotRecord &second = removed.second;
 
     // A watcher batch on every turn of the event loop while the undo writes
     // the saved files (our own writes wake the watcher): the ones that matter
