@@ -159,18 +159,24 @@ struct Timed {
     double ms = 0, cpuMs = 0;
 };
 
+// recognizeNow() on the calling thread, timed.
+Timed readTimed(const TesseractTextRecognizer &recognizer, const QString &path)
+{
+    Timed result;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = threadCpuMs();
+    result.text = recognizer.recognizeNow(path);
+    result.cpuMs = threadCpuMs() - cpuStart;
+    result.ms = double(timer.nsecsElapsed()) / 1e6;
+    return result;
+}
+
 // recognizeNow() on a background thread, as the app reads images.
 Timed readInBackground(const TesseractTextRecognizer &recognizer, const QString &path)
 {
     Timed result;
-    std::thread background([&] {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = threadCpuMs();
-        result.text = recognizer.recognizeNow(path);
-        result.cpuMs = threadCpuMs() - cpuStart;
-        result.ms = double(timer.nsecsElapsed()) / 1e6;
-    });
+    std::thread background([&] { result = readTimed(recognizer, path); });
     background.join();
     return result;
 }
@@ -287,12 +293,7 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
             resetPeakMemory();
             std::atomic<bool> oursDone{false}, plainDone{false};
             std::thread oursThread([&] {
-                QElapsedTimer timer;
-                timer.start();
-                const double cpuStart = threadCpuMs();
-                oursRun.text = recognizer.recognizeNow(page.rendered.screenshotPath);
-                oursRun.cpuMs = threadCpuMs() - cpuStart;
-                oursRun.ms = msSince(timer);
+                oursRun = readTimed(recognizer, page.rendered.screenshotPath);
                 oursDone = true;
                 while (!plainDone.load(std::memory_order_relaxed)) {
                 }

@@ -44,7 +44,7 @@ public:
     /// std::runtime_error when Tesseract fails on a readable image.
     [[nodiscard]] QString recognizeNow(const QString &path) const;
 
-    /// Whether the engine is loaded now.
+    /// Whether the engine is loaded now; waits for an image in hand.
     [[nodiscard]] bool holdsEngine() const;
 
     class Engine;
