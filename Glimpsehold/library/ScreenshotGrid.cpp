@@ -461,6 +461,19 @@ bool ScreenshotGrid::event(QEvent *event)
     return QListView::event(event);
 }
 
+bool ScreenshotGrid::viewportEvent(QEvent *event)
+{
+    // The item view repaints every visible card when its window is activated
+    // or deactivated, for palettes that colour the two apart. The cards are
+    // the same in both, and at launch that repaint held the GUI thread as long
+    // as the first paint of the grid did.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate)
+        && palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return QAbstractScrollArea::viewportEvent(event);
+    return QListView::viewportEvent(event);
+}
+
 QRect ScreenshotGrid::globalFrame(const std::optional<QUuid> &id) const
 {
     const std::optional<int> row = id ? m_items->row(*id) : std::nullopt;

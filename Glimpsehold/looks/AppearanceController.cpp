@@ -6,6 +6,7 @@
 #include "models/AppearanceRules.h"
 
 #include <QApplication>
+#include <QEvent>
 
 namespace glimpsehold {
 
@@ -55,6 +56,10 @@ void AppearanceController::apply()
     const ColorScheme scheme = AppearanceRules::applicationScheme(m_theme, m_preference)
                                    .value_or(m_desktop ? m_desktop->colorScheme() : ColorScheme::light);
     QApplication::setPalette(WindowPalettes::forScheme(scheme));
+    // Qt posts the change to the windows and resolves it whenever it gets to
+    // them: at launch that was after the first paint, so every open window
+    // was drawn a second time. Resolved now, it joins the next paint instead.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
 }
 
 } // namespace glimpsehold

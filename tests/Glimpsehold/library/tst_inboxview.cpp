@@ -76,6 +76,17 @@ QStringList titles(const QMenu *menu)
     return list;
 }
 
+/// Counts the paints `widget` receives.
+struct PaintCount final : QObject {
+    int paints = 0;
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 /// Thumbnails that arrive only when the test says so.
 struct HeldLoader {
     QStringList asked;
@@ -133,6 +144,8 @@ private slots:
     void onlyThumbnailsInViewStayOnceTheGridIsQuiet();
     void liftedCardsShadowFadesInsideItsCell();
     void keyboardFocusShowsOnItsCard();
+    void activationRepaintsTheCardsOnlyWhenTheirColoursChange_data();
+    void activationRepaintsTheCardsOnlyWhenTheirColoursChange();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -576,6 +589,50 @@ void tst_InboxView::keyboardFocusShowsOnItsCard()
     const QImage focusedAndSelected = grid.viewport()->grab(card).toImage();
     grid.clearFocus();
     QVERIFY(grid.viewport()->grab(card).toImage() != focusedAndSelected);
+}
+
+void tst_InboxView::activationRepaintsTheCardsOnlyWhenTheirColoursChange_data()
+{
+    QTest::addColumn<bool>("inactiveColoursDiffer");
+    QTest::addColumn<bool>("repainted");
+    QTest::newRow("alike") << false << false;
+    QTest::newRow("inactive selection of its own") << true << true;
+}
+
+void tst_InboxView::activationRepaintsTheCardsOnlyWhenTheirColoursChange()
+{
+    // At launch the window is activated right after its first paint: a
+    // repaint of every card then held the GUI thread as long as that paint.
+    QFETCH(bool, inactiveColoursDiffer);
+    QFETCH(bool, repainted);
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(8));
+    ScreenshotGrid &grid = fixture.grid();
+    // The app's own palettes colour active and inactive windows alike.
+    QPalette palette = grid.palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colorRole = QPalette::ColorRole(role);
+        palette.setBrush(QPalette::Inactive, colorRole, palette.brush(QPalette::Active, colorRole));
+    }
+    if (inactiveColoursDiffer)
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    grid.setPalette(palette);
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get()));
+    PaintCount count(grid.viewport());
+    // Settled: the thumbnails have answered and been drawn.
+    const auto quiet = [&count] {
+        const int before = count.paints;
+        QTest::qWait(30);
+        return count.paints == before;
+    };
+    QTRY_VERIFY(quiet());
+    count.paints = 0;
+    for (const QEvent::Type type : {QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+        QEvent change(type);
+        QCoreApplication::sendEvent(grid.viewport(), &change);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(count.paints > 0, repainted);
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_InboxView)

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWidget>
 
 using namespace glimpsehold;
 
@@ -65,6 +66,7 @@ private slots:
     void runtimeTellsOnlyOfAChange();
     void windowRootTakesTheThemesOwnLook();
     void windowRootFollowsThemeChanges();
+    void openWindowsTakeTheLookAtOnce();
 };
 
 void tst_Appearance::startsFromTheStoredChoicesWithoutApplying()
@@ -216,6 +218,22 @@ void tst_Appearance::windowRootFollowsThemeChanges()
         const ColorScheme scheme = colours && colours->isDark ? ColorScheme::dark : ColorScheme::light;
         QCOMPARE(ThemeLook::schemeOf(label->palette()), scheme);
     }
+}
+
+void tst_Appearance::openWindowsTakeTheLookAtOnce()
+{
+    // Left to a later turn of the loop, the change came after a launch's
+    // first paint and drew every window again.
+    Fixture fixture;
+    auto controller = fixture.controller();
+    controller->setPreference(AppearancePreference::light);
+    QWidget window;
+    QLabel label(u"Inbox"_qs, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    controller->setPreference(AppearancePreference::dark);
+    QCOMPARE(ThemeLook::schemeOf(window.palette()), ColorScheme::dark);
+    QCOMPARE(ThemeLook::schemeOf(label.palette()), ColorScheme::dark);
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_Appearance)
