@@ -250,6 +250,23 @@ void ScreenshotGrid::paintEvent(QPaintEvent *event)
     m_quiet.touch();
 }
 
+void ScreenshotGrid::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    askForThumbnailsInView();
+}
+
+void ScreenshotGrid::askForThumbnailsInView()
+{
+    // Asked for before the first paint, not by it: at launch the thumbnails
+    // are read while the rest of the window is built and mapped, and that
+    // paint can show them.
+    executeDelayedItemsLayout();
+    forEachItemIn(viewport()->visibleRegion().boundingRect(), [this](const QModelIndex &index, const QRect &) {
+        (void)m_thumbnails->thumbnail(index.data(LibraryItemModel::OriginalPathRole).toString());
+    });
+}
+
 void ScreenshotGrid::dropThumbnailsOutOfView()
 {
     m_thumbnails->keepOnly(pathsIn(viewport()->rect()));

@@ -100,6 +100,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -131,6 +132,7 @@ private:
     /// Repaints the items in view that show `path`.
     void repaintThumbnail(const QString &path);
     void dropThumbnailsOutOfView();
+    void askForThumbnailsInView();
     void releaseUnseen();
     [[nodiscard]] ScreenshotRecord recordAt(const QModelIndex &index) const;
 

@@ -26,12 +26,15 @@ class ThumbnailRequests final : public QObject {
 public:
     /// About 50 thumbnails of 700 pixels.
     static constexpr qint64 byteLimit = qint64(64) * 1024 * 1024;
-    /// Loads handed to the loader at once. Each answer comes back through a
+    /// Loads handed to the loader at once: a screenful of the library
+    /// window's cards (20 at its first size). Each answer comes back through a
     /// turn of the GUI thread, so a few at a time made a screenful of cards
-    /// arrive in many turns, each with a repaint. Loads given up cost nothing,
-    /// so more at once wastes no reading; the bound keeps others who share
-    /// the loader (the tray's tiles) from waiting behind a long queue.
-    static constexpr int loadsAtOnce = 8;
+    /// arrive in many turns, each with a repaint; at launch, when the grid asks
+    /// before its first paint, the second eight came only after that paint.
+    /// Loads given up cost nothing, so more at once wastes no reading; the
+    /// bound keeps others who share the loader (the tray's tiles) from waiting
+    /// behind more than a screenful.
+    static constexpr int loadsAtOnce = 24;
 
     explicit ThumbnailRequests(int maxPixelSize, ThumbnailView::Loader loader = {}, QObject *parent = nullptr);
 

@@ -139,6 +139,7 @@ private slots:
     void trashAsksWithTheDisplayNameAndReportsAFailure();
     void listLayoutShowsRows();
     void thumbnailsNewestFirstOnceEachAndOnlyInView();
+    void thumbnailsInViewAreAskedForOnceTheGridShows();
     void thumbnailLoadsScrolledAwayAreGivenUp_data();
     void thumbnailLoadsScrolledAwayAreGivenUp();
     void onlyThumbnailsInViewStayOnceTheGridIsQuiet();
@@ -462,6 +463,21 @@ void tst_InboxView::thumbnailsNewestFirstOnceEachAndOnlyInView()
     QTRY_COMPARE(arrived.count(), 3);
     for (int number = 2; number < atOnce; ++number)
         held.answer(file(number), std::nullopt);
+}
+
+void tst_InboxView::thumbnailsInViewAreAskedForOnceTheGridShows()
+{
+    // Not only at the first paint: at launch they are read while the window
+    // is still being built and mapped.
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(40)); // shown, not painted yet
+    ScreenshotGrid &grid = fixture.grid();
+    int inView = 0;
+    for (int row = 0; row < grid.itemModel()->rowCount(); ++row)
+        inView += grid.visualRect(grid.itemModel()->index(row)).intersects(grid.viewport()->rect());
+    QVERIFY(inView > 0 && inView < 40);
+    const ThumbnailRequests &requests = grid.thumbnails();
+    QCOMPARE(requests.runningCount() + requests.waitingCount(), inView);
 }
 
 void tst_InboxView::thumbnailLoadsScrolledAwayAreGivenUp_data()
