@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "X11TestDisplay.h"
+#include "platform/X11Connection.h"
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowList.h"
 #include "services/library/LibraryModel.h"
@@ -40,6 +41,14 @@ QWidget *shown(const char *className)
             return widget;
     }
     return nullptr;
+}
+
+/// The X window that holds the keyboard.
+xcb_window_t keyboardFocus()
+{
+    xcb_connection_t *x = X11Connection::shared().get();
+    const X11Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 } // namespace
@@ -201,6 +210,9 @@ void tst_Capture::theShortcutThenWTakesTheWindowClicked()
     QTRY_VERIFY_WITH_TIMEOUT(list.facts(other.window()) && list.facts(other.window())->isViewable, 10000);
     const QRect frame = list.facts(other.window())->nativeFrame;
     QVERIFY2(frame.height() > 240, "openbox frames the window");
+    // Openbox gives a new window the keyboard. On a busy machine it did so only
+    // after the chooser had taken it, and the chooser closes when it loses it.
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
     const QImage expected = X11ScreenGrabber().grab(frame).copy();
 
     const qsizetype before = m_app->library().records().size();
