@@ -260,9 +260,12 @@ void ScreenshotGrid::askForThumbnailsInView()
 {
     // Asked for before the first paint, not by it: at launch the thumbnails
     // are read while the rest of the window is built and mapped, and that
-    // paint can show them.
+    // paint can show them. A grid in a scrolling column learns what shows of
+    // it only once the column is laid out: its paint asks.
+    if (m_fitsContent)
+        return;
     executeDelayedItemsLayout();
-    forEachItemIn(viewport()->visibleRegion().boundingRect(), [this](const QModelIndex &index, const QRect &) {
+    forEachItemIn(viewport()->rect(), [this](const QModelIndex &index, const QRect &) {
         (void)m_thumbnails->thumbnail(index.data(LibraryItemModel::OriginalPathRole).toString());
     });
 }
