@@ -82,11 +82,13 @@ public:
         giveUpIfStopping();
         keepOpenMPToOneThread();
         // The engine copies what it is given, so each copy of ours goes as
-        // soon as the engine has it, and the survey's page goes before the
-        // image is scaled again: while the engine reads, its own copies are
-        // all that is held. The layout found at the survey scale is reused by
-        // Recognize() when the text is read at that scale.
-        double scale = RecognitionImage::surveyScale(image.size());
+        // soon as the engine has it, and the first layout's page goes before
+        // the image is scaled again: while the engine reads, its own copies
+        // are all that is held. The first layout is at the scale our own
+        // measure of the lines expects to read at, and Recognize() reuses it
+        // when the layout's measure agrees; only where it does not is the
+        // image laid out a second time.
+        double scale = RecognitionImage::layoutScale(image);
         {
             const QImage surveyed = atScale(image, scale);
             setImage(api, surveyed, scale);
