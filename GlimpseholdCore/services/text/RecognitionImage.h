@@ -64,10 +64,9 @@ inline constexpr int enlargedLineHeight = 17;
 /// each way. The engine keeps several 32-bit copies of what it reads.
 inline constexpr qint64 largestEnlargedPixels = qint64(5120) * 2880;
 
-/// The scale at which the engine's layout first looks at an image of `size`:
-/// 3/4 for images of two 1080p screens or more, most of them HiDPI screens
-/// whose text is read best at that scale, so that their layout is found
-/// once; 1 for the others.
+/// The scale at which an image of `size` is first judged: 3/4 for images of
+/// two 1080p screens or more, most of them HiDPI screens whose text is read
+/// best at that scale; 1 for the others.
 [[nodiscard]] double surveyScale(QSize size);
 
 /// A row counts as inked where a pixel is darker than this: anti-aliased
@@ -93,11 +92,11 @@ inline constexpr int shortestLine = 5;
 /// are read at. surveyScale() when nothing in it looks like a line.
 [[nodiscard]] double layoutScale(const QImage &grey);
 
-/// The scale at which to read an image of `size` whose text lines, as the
-/// layout found them at `surveyScale`, are `lineHeights` high. Their lower
-/// median and lower quartile decide, so that a few tall boxes the layout
-/// took for lines (a window's frame, a picture) never make the text look
-/// larger than it is: the survey scale itself, so its layout is reused,
+/// The scale at which to read an image of `size` whose text lines, measured
+/// at `surveyScale` (by the layout, or by lineHeights()), are `lineHeights`
+/// high. Their lower median and lower quartile decide, so that a few tall
+/// boxes taken for lines (a window's frame, a picture) never make the text
+/// look larger than it is: the survey scale itself, so its layout is reused,
 /// while the median is at least smallestLineHeight and the quartile below
 /// largestLineHeight; otherwise the scale that brings a too small median to
 /// enlargedLineHeight (at most 2), or a too large quartile to
