@@ -327,6 +327,79 @@ double surveyScale(QSize size)
     return qint64(size.width()) * size.height() >= qint64(2) * 1920 * 1080 ? 0.75 : 1;
 }
 
+QList<int> lineHeights(const QImage &grey)
+{
+    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
+    // The inked rows of each strip, in runs; a run continues a run of the
+    // strip before when they share most of the taller one's rows, so a line
+    // is one line however many strips it crosses, while a rule or a picture
+    // beside it (one tall run) takes no line into itself.
+    struct Run {
+        int top, bottom, parent;
+    };
+    std::vector<Run> runs;
+    const auto root = [&runs](int run) {
+        while (runs[size_t(run)].parent != run)
+            run = runs[size_t(run)].parent = runs[size_t(runs[size_t(run)].parent)].parent;
+        return run;
+    };
+    std::vector<int> before, current;
+    const int width = grey.width(), height = grey.height();
+    for (int left = 0; left < width; left += lineStripWidth) {
+        const int right = std::min(width, left + lineStripWidth);
+        current.clear();
+        int top = -1;
+        for (int y = 0; y <= height; ++y) {
+            const uchar *row = y < height ? grey.constScanLine(y) : nullptr;
+            const bool inked = row && std::any_of(row + left, row + right, [](uchar v) { return v < inkLevel; });
+            if (inked && top < 0) {
+                top = y;
+            } else if (!inked && top >= 0) {
+                current.push_back(int(runs.size()));
+                runs.push_back({top, y, int(runs.size())});
+                top = -1;
+            }
+        }
+        // Both lists run down the image.
+        size_t first = 0;
+        for (const int run : current) {
+            const Run &here = runs[size_t(run)];
+            while (first < before.size() && runs[size_t(before[first])].bottom <= here.top)
+                ++first;
+            for (size_t i = first; i < before.size() && runs[size_t(before[i])].top < here.bottom; ++i) {
+                const Run &there = runs[size_t(before[i])];
+                const int shared = std::min(here.bottom, there.bottom) - std::max(here.top, there.top);
+                if (2 * shared > std::max(here.bottom - here.top, there.bottom - there.top))
+                    runs[size_t(root(run))].parent = root(before[i]);
+            }
+        }
+        before.swap(current);
+    }
+    std::vector<std::pair<int, int>> extents(runs.size(), {height, 0});
+    for (int run = 0; run < int(runs.size()); ++run) {
+        auto &[top, bottom] = extents[size_t(root(run))];
+        top = std::min(top, runs[size_t(run)].top);
+        bottom = std::max(bottom, runs[size_t(run)].bottom);
+    }
+    QList<int> heights;
+    for (const auto &[top, bottom] : extents) {
+        if (bottom - top >= shortestLine)
+            heights.append(bottom - top);
+    }
+    return heights;
+}
+
+double layoutScale(const QImage &grey)
+{
+    const double survey = surveyScale(grey.size());
+    QList<int> heights = lineHeights(grey);
+    if (heights.isEmpty())
+        return survey; // nothing that looks like text: let the layout look
+    for (int &height : heights)
+        height = int(height * survey);
+    return readingScale(std::move(heights), survey, grey.size());
+}
+
 double readingScale(QList<int> lineHeights, double surveyScale, QSize size)
 {
     double scale = 2;

@@ -64,17 +64,39 @@ inline constexpr int enlargedLineHeight = 17;
 /// each way. The engine keeps several 32-bit copies of what it reads.
 inline constexpr qint64 largestEnlargedPixels = qint64(5120) * 2880;
 
-/// The scale at which the engine's layout first looks at an image of `size`:
-/// 3/4 for images of two 1080p screens or more, most of them HiDPI screens
-/// whose text is read best at that scale, so that their layout is found
-/// once; 1 for the others.
+/// The scale at which an image of `size` is first judged: 3/4 for images of
+/// two 1080p screens or more, most of them HiDPI screens whose text is read
+/// best at that scale; 1 for the others.
 [[nodiscard]] double surveyScale(QSize size);
 
-/// The scale at which to read an image of `size` whose text lines, as the
-/// layout found them at `surveyScale`, are `lineHeights` high. Their lower
-/// median and lower quartile decide, so that a few tall boxes the layout
-/// took for lines (a window's frame, a picture) never make the text look
-/// larger than it is: the survey scale itself, so its layout is reused,
+/// A row counts as inked where a pixel is darker than this: anti-aliased
+/// edges included, so that thin ascenders and descenders count.
+inline constexpr int inkLevel = 192;
+/// The width of the strips lineHeights() looks at: wide enough to hold
+/// letters that reach up and down, narrow enough that two columns of text
+/// rarely share one.
+inline constexpr int lineStripWidth = 256;
+/// Runs of inked rows shorter than this are rules and specks, not lines.
+inline constexpr int shortestLine = 5;
+
+/// The heights of the text lines of a grey image of dark text on white, as
+/// a cheap stand-in for what the layout measures (it agrees within a pixel
+/// or two on real screens): each lineStripWidth strip's runs of inked rows,
+/// joined across strips where they share most of their rows. Takes a few
+/// milliseconds where the layout takes hundreds.
+[[nodiscard]] QList<int> lineHeights(const QImage &grey);
+
+/// The scale at which the engine first lays out a grey image of dark text on
+/// white: where readingScale() would read it, judged from lineHeights() at
+/// surveyScale(), so that most images are laid out once, at the scale they
+/// are read at. surveyScale() when nothing in it looks like a line.
+[[nodiscard]] double layoutScale(const QImage &grey);
+
+/// The scale at which to read an image of `size` whose text lines, measured
+/// at `surveyScale` (by the layout, or by lineHeights()), are `lineHeights`
+/// high. Their lower median and lower quartile decide, so that a few tall
+/// boxes taken for lines (a window's frame, a picture) never make the text
+/// look larger than it is: the survey scale itself, so its layout is reused,
 /// while the median is at least smallestLineHeight and the quartile below
 /// largestLineHeight; otherwise the scale that brings a too small median to
 /// enlargedLineHeight (at most 2), or a too large quartile to

@@ -82,18 +82,30 @@ public:
         giveUpIfStopping();
         keepOpenMPToOneThread();
         // The engine copies what it is given, so each copy of ours goes as
-        // soon as the engine has it, and the survey's page goes before the
-        // image is scaled again: while the engine reads, its own copies are
-        // all that is held. The layout found at the survey scale is reused by
-        // Recognize() when the text is read at that scale.
-        double scale = RecognitionImage::surveyScale(image.size());
+        // soon as the engine has it: while the engine lays out and reads, its
+        // own copies are all that is held. The first layout is at the scale
+        // our own measure of the lines expects to read at, and Recognize()
+        // reuses it when the layout's measure agrees; only where it does not
+        // is the image read again and laid out a second time, the first
+        // layout's page let go before.
+        double scale = RecognitionImage::layoutScale(image);
+        const QSize size = image.size();
         {
-            const QImage surveyed = atScale(image, scale);
-            setImage(api, surveyed, scale);
+            const QImage first = atScale(image, scale);
+            if (scale != 1)
+                image = QImage();
+            setImage(api, first, scale);
         }
-        if (double wanted = RecognitionImage::readingScale(textLineHeights(api), scale, image.size());
-            wanted != scale) {
+        const QList<int> heights = textLineHeights(api);
+        if (double wanted = RecognitionImage::readingScale(heights, scale, size); wanted != scale) {
             api.Clear();
+            if (image.isNull()) {
+                giveUpIfStopping();
+                image = recognitionImage(path);
+                // Changed meanwhile: within the limits for its own size.
+                if (image.size() != size)
+                    wanted = RecognitionImage::readingScale(heights, scale, image.size());
+            }
             const QImage read = atScale(image, wanted);
             image = QImage();
             setImage(api, read, wanted);

@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace glimpsehold;
 
 namespace {
@@ -46,6 +49,12 @@ private slots:
     void readingScale_data();
     void readingScale();
     void surveyScale();
+    void lineHeights_data();
+    void lineHeights();
+    void lineHeightsAgreeWithTheLayout_data();
+    void lineHeightsAgreeWithTheLayout();
+    void layoutScale_data();
+    void layoutScale();
     void scaledGrey_data();
     void scaledGrey();
 };
@@ -107,6 +116,39 @@ QImage greyAreas(QSize size, int background, const QList<QPair<QRect, int>> &are
             for (int x = area.left(); x <= area.right(); ++x)
                 image.scanLine(y)[x] = uchar(tone);
     return image;
+}
+
+// Lines of "letters" from `left` to `right`, `pitch` apart from `top` on, at
+// `size` times: each line 8 pixels of x-height, with an ascender (4 above)
+// and a descender (3 below) now and then, so that only some strips see the
+// line's whole height of 15 pixels.
+QList<QPair<QRect, int>> letterLines(int left, int right, int top, int lines, int pitch, int size = 1)
+{
+    QList<QPair<QRect, int>> letters;
+    for (int line = 0; line < lines; ++line) {
+        const int xHeightTop = top + line * pitch + 4 * size;
+        for (int x = left, i = 0; x + 6 * size <= right; x += 9 * size, ++i) {
+            const int up = i % 11 == 0 ? 4 * size : 0, down = i % 17 == 5 ? 3 * size : 0;
+            letters.append({QRect(x, xHeightTop - up, 6 * size, 8 * size + up + down), 30});
+        }
+    }
+    return letters;
+}
+
+QImage withAreas(QSize size, QList<QPair<QRect, int>> areas, const QList<QPair<QRect, int>> &more = {})
+{
+    areas.append(more);
+    return greyAreas(size, 255, areas);
+}
+
+// A lower median and lower quartile.
+using MedianAndQuartile = QPair<int, int>;
+
+// The lower median and lower quartile, as readingScale() takes them.
+MedianAndQuartile lowerMedianAndQuartile(QList<int> heights)
+{
+    std::sort(heights.begin(), heights.end());
+    return {heights[(heights.size() - 1) / 2], heights[(heights.size() - 1) / 4]};
 }
 
 } // namespace
@@ -224,6 +266,90 @@ void tst_RecognitionImage::surveyScale()
     QCOMPARE(RecognitionImage::surveyScale(QSize(2560, 1600)), 1.0);
     QCOMPARE(RecognitionImage::surveyScale(QSize(2880, 1800)), 0.75);
     QCOMPARE(RecognitionImage::surveyScale(QSize(3840, 2160)), 0.75);
+}
+
+void tst_RecognitionImage::lineHeights_data()
+{
+    QTest::addColumn<QImage>("grey");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<MedianAndQuartile>("medianAndQuartile");
+    const QPair<int, int> fifteen{15, 15};
+    QTest::newRow("one line across many strips is one line")
+        << withAreas({1200, 40}, letterLines(10, 1190, 10, 1, 0)) << 1 << fifteen;
+    QTest::newRow("ten lines, one above the other")
+        << withAreas({1200, 300}, letterLines(10, 1190, 10, 10, 25)) << 10 << fifteen;
+    // A rule down the page: its strip is one tall run that takes in no line
+    // (the lines on either side of it are counted apart).
+    QTest::newRow("a rule across the lines")
+        << withAreas({1200, 300}, letterLines(10, 1190, 10, 10, 25), {{QRect(600, 0, 2, 300), 120}}) << 21
+        << fifteen;
+    // Columns out of step: the strip holding both sees one tall run, the
+    // strips of each column their own lines.
+    QTest::newRow("two columns out of step")
+        << withAreas({1600, 300}, letterLines(10, 700, 10, 10, 25), letterLines(720, 1590, 22, 10, 25)) << 21
+        << fifteen;
+    QTest::newRow("rules and specks are no lines")
+        << withAreas({1200, 100}, {{QRect(0, 50, 1200, 2), 60}, {QRect(300, 10, 3, 3), 0}}) << 0 << QPair<int, int>();
+    QTest::newRow("a blank screen") << withAreas({1920, 1080}, {}) << 0 << QPair<int, int>();
+}
+
+void tst_RecognitionImage::lineHeights()
+{
+    QFETCH(QImage, grey);
+    QFETCH(int, lines);
+    QFETCH(MedianAndQuartile, medianAndQuartile);
+    const QList<int> heights = RecognitionImage::lineHeights(grey);
+    QCOMPARE(heights.size(), lines);
+    if (lines > 0)
+        QCOMPARE(lowerMedianAndQuartile(heights), medianAndQuartile);
+}
+
+void tst_RecognitionImage::lineHeightsAgreeWithTheLayout_data()
+{
+    // The crops the recognizer tests read, with the lower median and lower
+    // quartile of the line heights the engine's layout finds in each (at
+    // their own size, as they are first laid out).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<MedianAndQuartile>("layoutMeasure");
+    QTest::newRow("dark, 1x") << u"documentation-dark"_qs << QPair<int, int>{14, 12};
+    QTest::newRow("light, 1x") << u"documentation-light"_qs << QPair<int, int>{14, 12};
+    QTest::newRow("dark, 2x headings") << u"documentation-dark-2x-headings"_qs << QPair<int, int>{24, 22};
+}
+
+void tst_RecognitionImage::lineHeightsAgreeWithTheLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(MedianAndQuartile, layoutMeasure);
+    const QImage grey = RecognitionImage::textOnWhite(RecognitionImage::greyOnWhite(
+        QImage(QString::fromUtf8(GLIMPSEHOLD_TEST_DATA) + u"/recognition/"_qs + name + u".png"_qs)));
+    QVERIFY(!grey.isNull());
+    const auto [median, quartile] = lowerMedianAndQuartile(RecognitionImage::lineHeights(grey));
+    QVERIFY2(std::abs(median - layoutMeasure.first) <= 1 && std::abs(quartile - layoutMeasure.second) <= 1,
+             qPrintable(u"%1/%2"_qs.arg(median).arg(quartile)));
+    // So the image is laid out once, at the scale the layout's measure reads it.
+    QCOMPARE(RecognitionImage::layoutScale(grey),
+             RecognitionImage::readingScale({layoutMeasure.second, layoutMeasure.first, layoutMeasure.first}, 1,
+                                                 grey.size()));
+}
+
+void tst_RecognitionImage::layoutScale_data()
+{
+    QTest::addColumn<QImage>("grey");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("1x text is laid out enlarged")
+        << withAreas({1920, 1080}, letterLines(10, 1900, 10, 30, 25)) << 17.0 / 15;
+    // 30-pixel lines are 22 at the survey scale of a large screen: read there.
+    QTest::newRow("2x text at the survey scale")
+        << withAreas({3840, 2160}, letterLines(10, 3800, 10, 30, 50, 2)) << 0.75;
+    QTest::newRow("nothing like a line: the survey scale") << withAreas({3840, 2160}, {}) << 0.75;
+    QTest::newRow("nothing like a line on a small screen") << withAreas({1920, 1080}, {}) << 1.0;
+}
+
+void tst_RecognitionImage::layoutScale()
+{
+    QFETCH(QImage, grey);
+    QFETCH(double, expected);
+    QCOMPARE(RecognitionImage::layoutScale(grey), expected);
 }
 
 void tst_RecognitionImage::scaledGrey_data()

@@ -145,6 +145,7 @@ private slots:
     void readsRealPages_data();
     void readsRealPages();
     void blankImageGivesEmptyText();
+    void readsTextItsLayoutMeasuresOtherwise();
     void unreadableFilesThrow_data();
     void unreadableFilesThrow();
     void missingLanguageDataMakesItUnavailable();
@@ -270,6 +271,32 @@ void tst_TesseractRecognizer::readsRealPages()
     const QString missed = u"%1 of %2 words; missed: %3"_qs.arg(recall.found).arg(recall.total).arg(
         recall.missed.join(u' '));
     QVERIFY2(recall.percent() >= 98.0, qPrintable(missed));
+}
+
+void tst_TesseractRecognizer::readsTextItsLayoutMeasuresOtherwise()
+{
+    // Rows of short dashes look like small lines to the quick measure, which
+    // lays the image out enlarged; the layout finds the large text, and the
+    // image is read again at the scale that text reads at.
+    QTemporaryDir dir;
+    QImage image(1440, 900, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 420; y < 880; y += 12)
+        for (int x = 20 + (y % 24); x < 1420; x += 40)
+            painter.fillRect(x, y, 14, 6, QColor(60, 60, 60));
+    QFont font(u"DejaVu Sans"_qs);
+    font.setPixelSize(48);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(40, 120, u"Quarterly revenue grew"_qs);
+    painter.drawText(40, 220, u"Meeting notes for Tuesday"_qs);
+    painter.end();
+    const QString path = dir.filePath(u"dashes.png"_qs);
+    QVERIFY(image.save(path));
+    const QString text = test::run(outcome(m_recognizer, path));
+    QVERIFY2(text.contains(u"Quarterly revenue grew"_qs) && text.contains(u"Meeting notes for Tuesday"_qs),
+             qPrintable(text));
 }
 
 void tst_TesseractRecognizer::blankImageGivesEmptyText()
