@@ -491,6 +491,14 @@ bool ScreenshotGrid::viewportEvent(QEvent *event)
     if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate)
         && palette().isEqual(QPalette::Active, QPalette::Inactive))
         return QAbstractScrollArea::viewportEvent(event);
+    // The pointer entering or leaving the grid changes only the card under it,
+    // which the item view repaints; the viewport's own handling would repaint
+    // every visible card. A window that opens under the pointer took that
+    // right after its first paint.
+    if (type == QEvent::HoverEnter || type == QEvent::HoverLeave) {
+        QListView::viewportEvent(event);
+        return true;
+    }
     return QListView::viewportEvent(event);
 }
 

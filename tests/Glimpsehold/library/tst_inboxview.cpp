@@ -79,10 +79,14 @@ QStringList titles(const QMenu *menu)
 /// Counts the paints `widget` receives.
 struct PaintCount final : QObject {
     int paints = 0;
+    QRegion painted;
     explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
     bool eventFilter(QObject *, QEvent *event) override
     {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 };
@@ -147,6 +151,7 @@ private slots:
     void keyboardFocusShowsOnItsCard();
     void activationRepaintsTheCardsOnlyWhenTheirColoursChange_data();
     void activationRepaintsTheCardsOnlyWhenTheirColoursChange();
+    void thePointerEnteringRepaintsOnlyTheCardUnderIt();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -649,6 +654,38 @@ void tst_InboxView::activationRepaintsTheCardsOnlyWhenTheirColoursChange()
         QCoreApplication::processEvents();
     }
     QCOMPARE(count.paints > 0, repainted);
+}
+
+void tst_InboxView::thePointerEnteringRepaintsOnlyTheCardUnderIt()
+{
+    InboxFixture fixture;
+    fixture.open(LibraryWindowFixture::captures(8));
+    ScreenshotGrid &grid = fixture.grid();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get()));
+    PaintCount count(grid.viewport());
+    const auto quiet = [&count] {
+        const int before = count.paints;
+        QTest::qWait(30);
+        return count.paints == before;
+    };
+    QTRY_VERIFY(quiet());
+    const QRect card = grid.visualRect(grid.itemModel()->index(1, 0));
+    const QPoint background(20, grid.viewport()->height() - 10);
+    QVERIFY(!grid.indexAt(background).isValid());
+
+    const auto hover = [&](QEvent::Type type, QPoint at) {
+        count.painted = {};
+        QHoverEvent event(type, at, grid.viewport()->mapToGlobal(at), QPoint(-1, -1));
+        QCoreApplication::sendEvent(grid.viewport(), &event);
+        QCoreApplication::processEvents();
+    };
+    hover(QEvent::HoverEnter, card.center());
+    QVERIFY(!count.painted.isEmpty());
+    QVERIFY(card.contains(count.painted.boundingRect()));
+    hover(QEvent::HoverLeave, card.center());
+    QVERIFY(card.contains(count.painted.boundingRect()));
+    hover(QEvent::HoverEnter, background);
+    QVERIFY(count.painted.isEmpty());
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_InboxView)
