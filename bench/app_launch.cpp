@@ -210,6 +210,10 @@ public:
     {
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_x.get(), m_x.root(), XCB_CW_EVENT_MASK, &mask);
+        // The pointer waits in a corner. A window that opens under it shows the
+        // card beneath it hovered, a little larger, and that would count as a
+        // thumbnail still being painted.
+        xcb_warp_pointer(m_x.get(), XCB_WINDOW_NONE, m_x.root(), 0, 0, 0, 0, 0, 0);
         X11Reply<xcb_get_image_reply_t> corner(xcb_get_image_reply(
             m_x.get(), xcb_get_image(m_x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), 0, 0, 1, 1, ~0u), nullptr));
         if (corner)
