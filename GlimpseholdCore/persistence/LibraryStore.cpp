@@ -133,8 +133,7 @@ LibraryStore::LoadOutcome LibraryStore::load(const std::shared_ptr<LibraryPrerea
 {
     const QString path = m_directory.libraryFile();
     try {
-        m_directory.createIfNeeded();
-        takeLibrary();
+        take();
         if (!mayExist(path))
             return {};
         try {
@@ -168,6 +167,21 @@ LibraryStore::LoadOutcome LibraryStore::load(const std::shared_ptr<LibraryPrerea
         m_isBlocked = m_isBlocked || mayExist(path);
         throw;
     }
+}
+
+void LibraryStore::take()
+{
+    if (m_isTaken)
+        return;
+    try {
+        m_directory.createIfNeeded();
+        takeLibrary();
+    } catch (...) {
+        // Whatever stopped it, the document may hold every record.
+        m_isBlocked = m_isBlocked || mayExist(m_directory.libraryFile());
+        throw;
+    }
+    m_isTaken = true;
 }
 
 void LibraryStore::takeLibrary()

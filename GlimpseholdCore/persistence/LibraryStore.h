@@ -59,6 +59,10 @@ public:
     /// document exists blocks every later save. With a `preread` of the same
     /// bytes, its records are taken instead of decoding them again.
     LoadOutcome load(const std::shared_ptr<LibraryPreread> &preread = nullptr);
+    /// Creates the library folder and takes its lock: load() begins with it.
+    /// Called first, it lets the caller start on the folder while the
+    /// document is read. Throws and blocks the store as load() does.
+    void take();
 
     /// Throws what save() would throw for a read-only or a blocked store.
     void requireWritable() const;
@@ -79,6 +83,7 @@ private:
     FileCalls *m_files;
     bool m_isReadOnly = false;
     bool m_isBlocked = false;
+    bool m_isTaken = false;
     FileLock m_lock;
     // The last document's bytes, kept so the next save writes into memory
     // that is already mapped: a large library is saved on every change.

@@ -8,6 +8,7 @@
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
 #include "platform/Clock.h"
+#include "platform/FolderListing.h"
 #include "platform/MountTable.h"
 #include "services/images/ImageImportService.h"
 #include "services/library/RecordStore.h"
@@ -27,6 +28,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QClipboard;
 class QCoreApplication;
@@ -357,7 +359,7 @@ private:
     /// names the app makes. (Those in "Originals" go in recoverOrphanedOriginals'
     /// listing of that folder.)
     void removeCrashLeftovers();
-    std::optional<QString> recoverOrphanedOriginals();
+    std::optional<QString> recoverOrphanedOriginals(const std::vector<FolderListing::Entry> &originalsListed);
     std::optional<QString> assignCaptureNumbers();
 
     /// The records with the first one of `changed`'s id replaced by it.

@@ -27,6 +27,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <future>
 
 namespace glimpsehold {
 
@@ -42,7 +43,14 @@ QString plural(qsizetype count)
 void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPreread> &preread)
 {
     LibraryStore::LoadOutcome loaded;
+    std::future<std::vector<FolderListing::Entry>> originals;
     try {
+        m_recordStore.take();
+        // Listed once the library is ours, while its document is read: the
+        // folder of a large library takes about as long to list as the rest
+        // of the repairs together.
+        originals = std::async(std::launch::async, &FolderListing::entries,
+                               QFile::encodeName(m_directory.originals()), FolderListing::AtPath::followLink);
         loaded = m_recordStore.load(preread);
     } catch (const std::exception &error) {
         setRecords({});
@@ -61,7 +69,7 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
     // In this order: a completed save may name a record, numbering sees the recovered images.
     if (std::optional<QString> notice = m_exports->completeInterruptedExports())
         notices << *notice;
-    if (std::optional<QString> notice = recoverOrphanedOriginals())
+    if (std::optional<QString> notice = recoverOrphanedOriginals(originals.get()))
         notices << *notice;
     if (std::optional<QString> notice = assignCaptureNumbers())
         notices << *notice;
@@ -96,7 +104,7 @@ void LibraryModel::removeCrashLeftovers()
     }
 }
 
-std::optional<QString> LibraryModel::recoverOrphanedOriginals()
+std::optional<QString> LibraryModel::recoverOrphanedOriginals(const std::vector<FolderListing::Entry> &originalsListed)
 {
     if (m_recordStore.isReadOnly())
         return std::nullopt;
@@ -117,7 +125,7 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
     QStringDecoder decoder(QStringDecoder::System);
     QVarLengthArray<QChar, 256> decoded;
     using Kind = FolderListing::Entry::Kind;
-    FolderListing::visit(folder, [&](const char *bytes, Kind kind) {
+    for (const auto &[bytes, kind] : originalsListed) {
         // Decoded without a string of its own: almost every name is known.
         const QByteArrayView encoded(bytes);
         decoded.resize(decoder.requiredSpace(encoded.size()));
@@ -131,7 +139,7 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals()
         } else if (kind == Kind::file && TemporaryNames::matches(name, {})) {
             m_files->unlink(folder + '/' + bytes);
         }
-    });
+    }
     std::sort(unknown.begin(), unknown.end());
 
     QList<ScreenshotRecord> recovered;

@@ -359,9 +359,12 @@ void tst_LibraryStore::oneProcessAtATimeHasTheLibrary()
     Library library;
     library.write(u"library.json"_qs, olderDocument(3));
     auto first = std::make_unique<LibraryStore>(library.directory, library.clock);
+    first->take(); // taken before the load, which keeps it
     QCOMPARE(first->load().records, QList<ScreenshotRecord>{olderRecord()});
 
     LibraryStore second(library.directory, library.clock);
+    QVERIFY_THROWS_EXCEPTION(LibraryFileError, second.take());
+    QVERIFY(second.isBlocked());
     try {
         (void)second.load();
         QFAIL("a second store opened a library in use");
