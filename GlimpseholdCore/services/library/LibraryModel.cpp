@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace glimpsehold {
@@ -149,14 +150,22 @@ const RecordSelection &LibraryModel::inboxRecords() const
 {
     if (m_inbox)
         return *m_inbox;
-    std::vector<qsizetype> order;
+    // Sorted by the dates' numbers: comparing QDateTimes took most of the
+    // time for a large Inbox, which the library window shows at launch.
+    std::vector<std::pair<qint64, qsizetype>> dated;
     for (qsizetype position = 0; position < m_records.size(); ++position) {
-        if (m_records.at(position).isInInbox())
-            order.push_back(position);
+        const ScreenshotRecord &record = m_records.at(position);
+        if (record.isInInbox()) {
+            // An invalid date goes last, as QDateTime orders it.
+            const QDateTime &date = record.createdAt;
+            dated.emplace_back(date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), position);
+        }
     }
-    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
-        return m_records.at(a).createdAt > m_records.at(b).createdAt;
-    });
+    std::stable_sort(dated.begin(), dated.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<qsizetype> order;
+    order.reserve(dated.size());
+    for (const auto &[date, position] : dated)
+        order.push_back(position);
     return m_inbox.emplace(m_records, std::move(order));
 }
 
