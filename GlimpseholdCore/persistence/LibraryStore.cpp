@@ -173,12 +173,17 @@ void LibraryStore::take()
 {
     if (m_isTaken)
         return;
+    const QString path = m_directory.libraryFile();
     try {
         m_directory.createIfNeeded();
         takeLibrary();
+    } catch (const std::bad_alloc &) {
+        // As load() says it: the document was not read.
+        m_isBlocked = m_isBlocked || mayExist(path);
+        throw LibraryFileError(LibraryFileError::Operation::read, path, u"There isn’t enough memory to read it."_qs);
     } catch (...) {
         // Whatever stopped it, the document may hold every record.
-        m_isBlocked = m_isBlocked || mayExist(m_directory.libraryFile());
+        m_isBlocked = m_isBlocked || mayExist(path);
         throw;
     }
     m_isTaken = true;
