@@ -158,14 +158,8 @@ LibraryStore::LoadOutcome LibraryStore::load(const std::shared_ptr<LibraryPrerea
         return {{},
                 u"The library file was damaged and has been set aside as “"_qs + QFileInfo(setAside).fileName()
                     + u"”. Images in the Originals folder were not removed."_qs};
-    } catch (const std::bad_alloc &) {
-        // The unread document holds the user's records: never write over it.
-        m_isBlocked = m_isBlocked || mayExist(path);
-        throw LibraryFileError(LibraryFileError::Operation::read, path, u"There isn’t enough memory to read it."_qs);
     } catch (...) {
-        // Whatever stopped the read, the document may still hold every record.
-        m_isBlocked = m_isBlocked || mayExist(path);
-        throw;
+        blockAndRethrow(path);
     }
 }
 
@@ -173,20 +167,25 @@ void LibraryStore::take()
 {
     if (m_isTaken)
         return;
-    const QString path = m_directory.libraryFile();
     try {
         m_directory.createIfNeeded();
         takeLibrary();
-    } catch (const std::bad_alloc &) {
-        // As load() says it: the document was not read.
-        m_isBlocked = m_isBlocked || mayExist(path);
-        throw LibraryFileError(LibraryFileError::Operation::read, path, u"There isn’t enough memory to read it."_qs);
     } catch (...) {
-        // Whatever stopped it, the document may hold every record.
-        m_isBlocked = m_isBlocked || mayExist(path);
-        throw;
+        blockAndRethrow(m_directory.libraryFile());
     }
     m_isTaken = true;
+}
+
+void LibraryStore::blockAndRethrow(const QString &path)
+{
+    // Whatever stopped the read, the unread document may still hold every
+    // record: never write over it.
+    m_isBlocked = m_isBlocked || mayExist(path);
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw LibraryFileError(LibraryFileError::Operation::read, path, u"There isn’t enough memory to read it."_qs);
+    }
 }
 
 void LibraryStore::takeLibrary()

@@ -76,6 +76,9 @@ private:
     /// Takes the library's lock. Throws LibraryFileError (lock) and blocks
     /// the store when another process holds it.
     void takeLibrary();
+    /// Inside a catch: blocks the store while a document exists and throws the
+    /// failure on, a lack of memory as the sentence the user reads.
+    [[noreturn]] void blockAndRethrow(const QString &path);
     [[nodiscard]] QString quarantine(const QString &path);
 
     LibraryDirectory m_directory;

@@ -81,6 +81,15 @@ struct PaintCount final : QObject {
     int paints = 0;
     QRegion painted;
     explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    /// Waits until the widget stops painting: its thumbnails have answered and been drawn.
+    [[nodiscard]] bool settles()
+    {
+        return QTest::qWaitFor([this] {
+            const int before = paints;
+            QTest::qWait(30);
+            return paints == before;
+        });
+    }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
@@ -640,13 +649,7 @@ void tst_InboxView::activationRepaintsTheCardsOnlyWhenTheirColoursChange()
     grid.setPalette(palette);
     QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get()));
     PaintCount count(grid.viewport());
-    // Settled: the thumbnails have answered and been drawn.
-    const auto quiet = [&count] {
-        const int before = count.paints;
-        QTest::qWait(30);
-        return count.paints == before;
-    };
-    QTRY_VERIFY(quiet());
+    QVERIFY(count.settles());
     count.paints = 0;
     for (const QEvent::Type type : {QEvent::WindowActivate, QEvent::WindowDeactivate}) {
         QEvent change(type);
@@ -663,12 +666,7 @@ void tst_InboxView::thePointerEnteringRepaintsOnlyTheCardUnderIt()
     ScreenshotGrid &grid = fixture.grid();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get()));
     PaintCount count(grid.viewport());
-    const auto quiet = [&count] {
-        const int before = count.paints;
-        QTest::qWait(30);
-        return count.paints == before;
-    };
-    QTRY_VERIFY(quiet());
+    QVERIFY(count.settles());
     const QRect card = grid.visualRect(grid.itemModel()->index(1, 0));
     const QPoint background(20, grid.viewport()->height() - 10);
     QVERIFY(!grid.indexAt(background).isValid());
