@@ -38,30 +38,23 @@ Entry::Kind kindOf(int folder, const dirent &entry)
 
 } // namespace
 
-void visit(const QByteArray &path, const std::function<void(const char *name, Entry::Kind kind)> &visitor,
-           AtPath atPath)
-{
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atPath == AtPath::refuseLink ? O_NOFOLLOW : 0);
-    const int descriptor = ::open(path.constData(), flags);
-    if (descriptor < 0)
-        return;
-    DIR *folder = ::fdopendir(descriptor);
-    if (!folder) {
-        ::close(descriptor);
-        return;
-    }
-    while (const dirent *entry = ::readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            visitor(entry->d_name, kindOf(descriptor, *entry));
-    }
-    ::closedir(folder); // closes the descriptor
-}
-
 std::vector<Entry> entries(const QByteArray &path, AtPath atPath)
 {
     std::vector<Entry> listed;
-    visit(
-        path, [&listed](const char *name, Entry::Kind kind) { listed.push_back({QByteArray(name), kind}); }, atPath);
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atPath == AtPath::refuseLink ? O_NOFOLLOW : 0);
+    const int descriptor = ::open(path.constData(), flags);
+    if (descriptor < 0)
+        return listed;
+    DIR *folder = ::fdopendir(descriptor);
+    if (!folder) {
+        ::close(descriptor);
+        return listed;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            listed.push_back({QByteArray(entry->d_name), kindOf(descriptor, *entry)});
+    }
+    ::closedir(folder); // closes the descriptor
     return listed;
 }
 

@@ -109,7 +109,7 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals(const std::vector<
     if (m_recordStore.isReadOnly())
         return std::nullopt;
 
-    // Views into the records, which stay as they are while the folder is read.
+    // Views into the records, which stay as they are while the names are looked up.
     QSet<QStringView> knownNames;
     knownNames.reserve(m_records.size());
     for (const ScreenshotRecord &record : m_records)
