@@ -241,6 +241,9 @@ void tst_Capture::ourWindowsComeBackAsTheyWere()
     QVERIFY(other.isRunning());
     X11Connection &x = X11Connection::shared();
     QTRY_VERIFY_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW") == other.window(), 10000);
+    // The property is set before the focus moves; a chooser opened in between
+    // would lose the keyboard to the new window and close.
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
     const QRect before = libraryWindow()->geometry();
     const auto stacking = [&x] {
         const auto list = x.property(x.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);

@@ -190,9 +190,10 @@ void tst_FolderFinderView::whatShowsUnderTheField()
     QCOMPARE(finder.view.folderCount()->text(), u"2 folders"_qs);
     QCOMPARE(finder.view.rows().index(0).data().toString(), u"RECENT"_qs);
     QVERIFY(finder.view.list()->isVisible());
-    finder.type(u"zz "_qs);
+    // Paths match too, and the temporary folder's name is random: '#' is never in it.
+    finder.type(u"#z "_qs);
     QVERIFY(!finder.view.list()->isVisible());
-    QCOMPARE(finder.view.noRowsLine()->text(), u"No folders match “zz ”"_qs);
+    QCOMPARE(finder.view.noRowsLine()->text(), u"No folders match “#z ”"_qs);
     const int cardWithLine = finder.view.card()->height();
     QCOMPARE(cardWithLine, 52 + 1 + 52 + 1 + 30);
 }
