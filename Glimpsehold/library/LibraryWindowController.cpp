@@ -30,13 +30,14 @@ LibraryAppWindow *LibraryWindowController::window() const
 
 void LibraryWindowController::open()
 {
-    if (!m_window)
-        build();
+    prepare();
     bringForward(*m_window);
 }
 
-void LibraryWindowController::build()
+void LibraryWindowController::prepare()
 {
+    if (m_window)
+        return;
     m_window = std::make_unique<LibraryAppWindow>();
     auto *window = m_window.get();
     // Closing only hides it: the same window and its view state come back.

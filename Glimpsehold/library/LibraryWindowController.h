@@ -34,7 +34,7 @@ public:
 
     /// `makeContent` builds the window's root widget, `makeMenus` fills its
     /// menu bar (on Linux the main menu lives on the window), `findFolder`
-    /// answers Ctrl+K. Nothing is built until open().
+    /// answers Ctrl+K. Nothing is built until prepare() or open().
     LibraryWindowController(std::function<QWidget *()> makeContent, std::function<void()> findFolder,
                             std::function<void(QMenuBar *)> makeMenus, std::shared_ptr<UserDefaults> defaults,
                             Clock &clock = Clock::shared(), QObject *parent = nullptr);
@@ -43,8 +43,11 @@ public:
     /// Builds the window when there is none, restores it when minimised, and
     /// raises it as the active window. Does not activate the app by itself.
     void open();
+    /// Builds the window, hidden, when there is none: a launch that opens it
+    /// builds it while the library's document is still being decoded.
+    void prepare();
 
-    /// The window, none before the first open().
+    /// The window, none before the first prepare() or open().
     [[nodiscard]] LibraryAppWindow *window() const;
 
     /// The window's title for what its content shows: "Inbox — Glimpsehold",
@@ -52,8 +55,6 @@ public:
     [[nodiscard]] static QString windowTitle(const QString &shown);
 
 private:
-    void build();
-
     std::function<QWidget *()> m_makeContent;
     std::function<void()> m_findFolder;
     std::function<void(QMenuBar *)> m_makeMenus;

@@ -124,9 +124,15 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     context.tray->onModeChanged = context.tray->onExpanded;
 
     m_menuBarContent = std::make_unique<MenuBarContent>(*context.tray, [] { QCoreApplication::quit(); });
+    loadLibrary();
 }
 
 GlimpseholdApp::~GlimpseholdApp() = default;
+
+bool GlimpseholdApp::opensWindowAtLaunch()
+{
+    return !QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void GlimpseholdApp::buildLibrary()
 {
@@ -140,13 +146,6 @@ void GlimpseholdApp::buildLibrary()
                 shared->reconcileWithFinder();
         },
         Clock::shared());
-    // A look at every file of a large library waits for the reconciliation
-    // after the first paint, which starts with one.
-    library->load(LibraryModel::FileCheck::atReconcile, std::exchange(m_parts.libraryPreread, nullptr));
-    presentSettingsNotices(*library);
-    // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
-    m_libraryAlerts = std::make_unique<LibraryAlerts>(*library);
-    m_importProgress = std::make_unique<ImportProgressView>(*library);
     // Quitting ends the undo window, so staged copies reach the Trash.
     library->finalizePendingRemovalOnQuit(*qApp);
     // The first to hear of a removal, before any view that shows the selection.
@@ -155,6 +154,24 @@ void GlimpseholdApp::buildLibrary()
         if (router && router->selectedRecordID() && ids.contains(*router->selectedRecordID()))
             router->setSelectedRecordID(std::nullopt);
     });
+}
+
+void GlimpseholdApp::loadLibrary()
+{
+    // Every part is built before the records are read, and follows them as
+    // they change: the building goes on while the preread's thread decodes
+    // the document (at 10,000 records the window waited for that, then was
+    // built). The window too, when the launch opens it.
+    if (opensWindowAtLaunch())
+        m_libraryWindow->prepare();
+    LibraryModel &library = *m_context.library;
+    // A look at every file of a large library waits for the reconciliation
+    // after the first paint, which starts with one.
+    library.load(LibraryModel::FileCheck::atReconcile, std::exchange(m_parts.libraryPreread, nullptr));
+    presentSettingsNotices(library);
+    // What the load found (a library that cannot be opened, repairs) is shown, not only kept.
+    m_libraryAlerts = std::make_unique<LibraryAlerts>(library);
+    m_importProgress = std::make_unique<ImportProgressView>(library);
 }
 
 void GlimpseholdApp::presentSettingsNotices(LibraryModel &library)
@@ -220,7 +237,7 @@ void GlimpseholdApp::reopened()
 void GlimpseholdApp::showMenuBarItem()
 {
     // Without a tray there is no way in but the window.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (opensWindowAtLaunch())
         m_context.router->showLibrary(m_context.router->librarySection());
     if (m_menuBarItem)
         return;

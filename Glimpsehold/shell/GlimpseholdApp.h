@@ -58,15 +58,19 @@ public:
     [[nodiscard]] QSystemTrayIcon *menuBarItem() const { return m_menuBarItem.get(); }
 
 private:
+    /// Whether the launch opens the library window: only when the desktop
+    /// has no tray to hold the app's item.
+    [[nodiscard]] static bool opensWindowAtLaunch();
     void buildLibrary();
+    void loadLibrary();
     void presentSettingsNotices(LibraryModel &library);
     void connectCapture();
 
     // In build order.
     ShellParts m_parts;
     AppContext m_context; // the library … the shortcuts
-    std::unique_ptr<LibraryAlerts> m_libraryAlerts;       // built with the library
-    std::unique_ptr<ImportProgressView> m_importProgress; // built with the library
+    std::unique_ptr<LibraryAlerts> m_libraryAlerts;       // built once the library is loaded
+    std::unique_ptr<ImportProgressView> m_importProgress; // built once the library is loaded
     std::unique_ptr<LibraryCommands> m_commands;
     std::unique_ptr<LibraryWindowController> m_libraryWindow;
     std::shared_ptr<NoticePlace> m_startupNotice;

@@ -54,6 +54,8 @@ void LibraryModel::setRecords(QList<ScreenshotRecord> next)
         m_positions.insert(m_records.at(i).id, i);
     emit recordsChanged();
     m_finderSync->updateWatchedFolders();
+    if (m_isLoading)
+        return;
     if (!changes.removed.isEmpty())
         emit recordsRemoved(changes.removed);
     if (!changes.added.isEmpty())

@@ -155,7 +155,9 @@ public:
     enum class FileCheck { now, atReconcile };
     /// Reads the library once at start-up (taking the records of a
     /// `preread` of the same document) and repairs what an earlier run left
-    /// unfinished; reports what it found in one notice. Never throws.
+    /// unfinished; reports what it found in one notice. Never throws. What
+    /// it reads and repairs is announced by recordsChanged alone: the records
+    /// were there all along, so no part hears of them as added or removed.
     void load(FileCheck fileCheck = FileCheck::now, const std::shared_ptr<LibraryPreread> &preread = nullptr);
 
     // --- queries
@@ -378,6 +380,7 @@ private:
     mutable std::optional<RecordSelection> m_inbox; // none: sort again when asked
     mutable std::optional<QList<SavedFolderGroup>> m_savedGroups; // none: group again when asked
     bool m_syncsDeletionsWithFinder;
+    bool m_isLoading = false; // load() is reading and repairing: changes are told as recordsChanged only
     std::optional<RemovalBatch> m_lastRemoval;
     std::optional<ImportProgress> m_importProgress;
     QSet<QUuid> m_busyIDs; // records a save, a removal or a rewrite is at: sync leaves them alone

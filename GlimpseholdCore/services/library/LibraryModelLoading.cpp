@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <QTimeZone>
@@ -42,6 +43,7 @@ QString plural(qsizetype count)
 
 void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPreread> &preread)
 {
+    const QScopedValueRollback<bool> loading(m_isLoading, true);
     LibraryStore::LoadOutcome loaded;
     std::future<std::vector<FolderListing::Entry>> originals;
     try {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -30,13 +31,16 @@ public:
     [[nodiscard]] QString originals() const { return root() + u"/Originals"_qs; }
     [[nodiscard]] QString documentPath() const { return root() + u"/library.json"_qs; }
 
-    /// A new model over the folder, loaded: what a launch does.
-    LibraryModel &open()
+    /// A new model over the folder, loaded: what a launch does. `beforeLoad`
+    /// is given the model first, as the parts a launch builds before it loads.
+    LibraryModel &open(const std::function<void(LibraryModel &)> &beforeLoad = {})
     {
         model.reset();
         model = std::make_unique<LibraryModel>(trasher, LibraryDirectory(root()),
                                                PreferenceStore(defaults),
                                                clock);
+        if (beforeLoad)
+            beforeLoad(*model);
         model->load();
         return *model;
     }

@@ -54,6 +54,7 @@ private slots:
     void aPlantedJournalEntryAdoptsNothing_data();
     void aPlantedJournalEntryAdoptsNothing();
     void orphanedImagesReturnToTheInboxWithUniqueIds();
+    void theLoadTellsOfRecordsThatWereThereNotOfAdditions();
     void crashLeftoversAreClearedAtLaunch();
     void repeatedIdsAndImagesKeepTheFirstRecord();
     void theLibraryIsPrivateToTheUser();
@@ -277,6 +278,32 @@ void tst_LibraryModel::orphanedImagesReturnToTheInboxWithUniqueIds()
     const QList<ScreenshotRecord> before = model.records();
     QCOMPARE(library.open().records(), before);
     QVERIFY(!library.model->presentedError());
+}
+
+// The parts of a launch are built before the load: none of them may take the
+// records read (or an image taken back) for new captures, to read their text.
+void tst_LibraryModel::theLoadTellsOfRecordsThatWereThereNotOfAdditions()
+{
+    LibraryFixture library;
+    const ScreenshotRecord known = LibraryFixture::capture(library.uuid(1), at(8, 0), 1);
+    library.seed({known});
+    QVERIFY(LibraryFixture::writeImage(library.originals() + u'/' + known.storedFilename));
+    QVERIFY(LibraryFixture::writeImage(library.originals() + u"/Taken back.png"_qs));
+    int changes = 0;
+    QStringList told;
+    LibraryModel &model = library.open([&](LibraryModel &loading) {
+        QObject::connect(&loading, &LibraryModel::recordsChanged, &loading, [&] { ++changes; });
+        QObject::connect(&loading, &LibraryModel::recordsAdded, &loading, [&] { told << u"added"_qs; });
+        QObject::connect(&loading, &LibraryModel::recordsRemoved, &loading, [&] { told << u"removed"_qs; });
+        QObject::connect(&loading, &LibraryModel::recordsUpdated, &loading, [&] { told << u"updated"_qs; });
+    });
+    QCOMPARE(model.records().size(), 2);
+    QVERIFY(changes > 0);
+    QCOMPARE(told, QStringList());
+
+    // After the load, a change is told as ever.
+    model.updateDraft(known.id, u"Draft"_qs, std::nullopt, LibraryModel::DraftDestination::unchanged());
+    QCOMPARE(told, QStringList{u"updated"_qs});
 }
 
 void tst_LibraryModel::storeAndRepairNoticesShareOneAlert()
