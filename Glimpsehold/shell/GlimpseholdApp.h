@@ -69,12 +69,12 @@ private:
     // In build order.
     ShellParts m_parts;
     AppContext m_context; // the library … the shortcuts
-    std::unique_ptr<LibraryAlerts> m_libraryAlerts;       // built once the library is loaded
-    std::unique_ptr<ImportProgressView> m_importProgress; // built once the library is loaded
     std::unique_ptr<LibraryCommands> m_commands;
     std::unique_ptr<LibraryWindowController> m_libraryWindow;
     std::shared_ptr<NoticePlace> m_startupNotice;
     std::unique_ptr<MenuBarContent> m_menuBarContent;
+    std::unique_ptr<LibraryAlerts> m_libraryAlerts;       // built once the library is loaded
+    std::unique_ptr<ImportProgressView> m_importProgress; // built once the library is loaded
     std::unique_ptr<QSystemTrayIcon> m_menuBarItem;
 };
 
