@@ -65,7 +65,10 @@
 #include <thread>
 #include <vector>
 
+#include <ctime>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 using namespace glimpsehold;
 
@@ -147,6 +150,10 @@ void seedLibrary(const QString &root)
     store.load();
     store.save(records);
     TextIndexStore(directory).save(index);
+    // As in a library of years, its images' folder last changed long before the launch.
+    const timespec aDayAgo{std::time(nullptr) - 24 * 3600, 0};
+    const timespec times[2] = {aDayAgo, aDayAgo};
+    ::utimensat(AT_FDCWD, QFile::encodeName(directory.originals()).constData(), times, 0);
 }
 
 // The app, with settings and runtime folders of its own and `library` as its library.

@@ -59,6 +59,8 @@ public:
 
     [[nodiscard]] qsizetype waitingCount() const { return m_waiting.size(); }
     [[nodiscard]] int runningCount() const { return int(m_running.size()); }
+    /// Files whose answer came: an image held, or none to be had.
+    [[nodiscard]] qsizetype answeredCount() const { return m_images.size() + m_failed.size(); }
     [[nodiscard]] int maxPixelSize() const { return m_maxPixelSize; }
 
 signals:

@@ -7,16 +7,22 @@
 #include "persistence/LibraryFileError.h"
 #include "persistence/LibraryMigrator.h"
 #include "platform/AtomicFile.h"
+#include "persistence/UnrecordedOriginals.h"
 #include "platform/ExclusiveRename.h"
 #include "platform/FileLock.h"
+#include "platform/FolderListing.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
+#include <QUuid>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -84,6 +90,59 @@ private:
     std::size_t m_size = 0;
 };
 
+// A document is outside input: a second record with an id or an image of an
+// earlier one would share its removal. The first keeps them; the repeats are
+// left out, and an image only a repeat named returns as an orphan.
+QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
+{
+    // Sized once: growing them through 10,000 records doubled the check's time at launch.
+    QSet<QUuid> ids;
+    QSet<QString> images;
+    ids.reserve(records.size());
+    images.reserve(records.size());
+    records.removeIf([&](const ScreenshotRecord &record) {
+        const bool repeats = ids.contains(record.id) || images.contains(record.storedFilename);
+        ids.insert(record.id);
+        images.insert(record.storedFilename);
+        return repeats;
+    });
+    return records;
+}
+
+QList<ScreenshotRecord> decodeRecords(const QByteArray &bytes)
+{
+    return withoutRepeats(LibraryMigrator::decode(bytes).records);
+}
+
+// Whether the regular file at `path` holds exactly `expected`. Read a piece at
+// a time into one small buffer: reading a large document whole into fresh
+// memory cost more than decoding it takes on another thread.
+bool holdsExactly(const QString &path, QByteArrayView expected)
+{
+    const int descriptor = RegularFile::openDescriptor(path);
+    if (descriptor < 0)
+        return false;
+    std::array<char, 64 * 1024> piece;
+    qsizetype at = 0;
+    bool same = true;
+    for (;;) {
+        const ssize_t count = ::read(descriptor, piece.data(), piece.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            same = count == 0 && at == expected.size();
+            break;
+        }
+        if (count > expected.size() - at || std::memcmp(piece.data(), expected.data() + at, std::size_t(count)) != 0) {
+            same = false;
+            break;
+        }
+        at += count;
+    }
+    ::close(descriptor);
+    return same;
+}
+
 } // namespace
 
 LibraryStore::LibraryStore(LibraryDirectory directory, Clock &clock, FileCalls &files)
@@ -94,16 +153,26 @@ LibraryStore::LibraryStore(LibraryDirectory directory, Clock &clock, FileCalls &
 struct LibraryPreread::Read {
     FileContents contents;
     QList<ScreenshotRecord> records;
+    // The Originals folder as listed after the decoding, looked up in `records`.
+    std::optional<FolderListing::Stamp> originalsStamp;
+    UnrecordedOriginals unrecorded;
 };
 
-LibraryPreread::LibraryPreread(const QString &path)
-    : m_read(std::async(std::launch::async, [path]() -> std::shared_ptr<Read> {
+LibraryPreread::LibraryPreread(const LibraryDirectory &directory)
+    : m_originals(directory.originals()),
+      m_read(std::async(std::launch::async, [path = directory.libraryFile(), originals = m_originals]() -> std::shared_ptr<Read> {
           try {
               if (!mayExist(path))
                   return nullptr;
               FileContents contents(path);
-              QList<ScreenshotRecord> records = LibraryMigrator::decode(contents.bytes()).records;
-              return std::make_shared<Read>(Read{std::move(contents), std::move(records)});
+              QList<ScreenshotRecord> records = decodeRecords(contents.bytes());
+              // Stamped before it is listed: a change while listing shows at the load.
+              const QByteArray folder = QFile::encodeName(originals);
+              const std::optional<FolderListing::Stamp> stamp = FolderListing::settledStamp(folder);
+              UnrecordedOriginals unrecorded;
+              if (stamp)
+                  unrecorded = UnrecordedOriginals::find(originals, FolderListing::entries(folder), records);
+              return std::make_shared<Read>(Read{std::move(contents), std::move(records), stamp, std::move(unrecorded)});
           } catch (...) {
               return nullptr; // load() reads it again, and reports what is wrong
           }
@@ -116,17 +185,27 @@ LibraryPreread::~LibraryPreread() = default;
 
 std::shared_ptr<LibraryPreread> LibraryPreread::start(const LibraryDirectory &directory)
 {
-    return std::shared_ptr<LibraryPreread>(new LibraryPreread(directory.libraryFile()));
+    return std::shared_ptr<LibraryPreread>(new LibraryPreread(directory));
 }
 
-std::optional<QList<ScreenshotRecord>> LibraryPreread::takeIfSame(const QByteArray &bytes)
+std::optional<QList<ScreenshotRecord>> LibraryPreread::takeIfFileHoldsWhatWasRead(const QString &path)
 {
     if (!m_read.valid())
         return std::nullopt; // taken before
-    const std::shared_ptr<Read> read = m_read.get();
-    if (!read || read->contents.bytes() != bytes)
+    m_taken = m_read.get();
+    if (!m_taken || !holdsExactly(path, m_taken->contents.bytes())) {
+        m_taken.reset();
         return std::nullopt;
-    return std::move(read->records);
+    }
+    return std::move(m_taken->records);
+}
+
+std::optional<UnrecordedOriginals> LibraryPreread::takeUnrecordedOriginals()
+{
+    const std::shared_ptr<Read> taken = std::exchange(m_taken, nullptr);
+    if (!taken || !taken->originalsStamp || FolderListing::stamp(QFile::encodeName(m_originals)) != taken->originalsStamp)
+        return std::nullopt;
+    return std::move(taken->unrecorded);
 }
 
 LibraryStore::LoadOutcome LibraryStore::load(const std::shared_ptr<LibraryPreread> &preread)
@@ -137,12 +216,12 @@ LibraryStore::LoadOutcome LibraryStore::load(const std::shared_ptr<LibraryPrerea
         if (!mayExist(path))
             return {};
         try {
-            const FileContents contents(path);
             if (preread) {
-                if (std::optional<QList<ScreenshotRecord>> records = preread->takeIfSame(contents.bytes()))
+                if (std::optional<QList<ScreenshotRecord>> records = preread->takeIfFileHoldsWhatWasRead(path))
                     return {std::move(*records), std::nullopt};
             }
-            return {LibraryMigrator::decode(contents.bytes()).records, std::nullopt};
+            const FileContents contents(path);
+            return {decodeRecords(contents.bytes()), std::nullopt};
         } catch (const LibraryMigrationError &error) {
             switch (error.kind()) {
             case LibraryMigrationError::Kind::newerThanSupported:

@@ -2,6 +2,7 @@
 
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryDirectory.h"
+#include "persistence/UnrecordedOriginals.h"
 #include "platform/Clock.h"
 #include "platform/FileCalls.h"
 #include "platform/FileLock.h"
@@ -56,8 +57,9 @@ public:
     /// LibraryFileError when the folder cannot be created, the document
     /// cannot be read (also for want of memory, or when it is larger than
     /// largestDocumentBytes) or cannot be set aside. Any failure while a
-    /// document exists blocks every later save. With a `preread` of the same
-    /// bytes, its records are taken instead of decoding them again.
+    /// document exists blocks every later save. A record repeating an earlier
+    /// one's id or image is left out. With a `preread` of the same bytes, its
+    /// records are taken instead of decoding them again.
     LoadOutcome load(const std::shared_ptr<LibraryPreread> &preread = nullptr);
     /// Creates the library folder and takes its lock: load() begins with it.
     /// Called first, it lets the caller start on the folder while the
@@ -95,21 +97,29 @@ private:
 
 /// The library's document, read and decoded on a thread of its own while the
 /// app is still starting (the document of a large library takes tens of
-/// milliseconds). It is only a head start: LibraryStore::load() reads the
-/// file again under the library's lock and takes these records only when the
-/// file holds the very same bytes.
+/// milliseconds), and the Originals folder listed and looked up in its
+/// records. It is only a head start: LibraryStore::load() reads the file
+/// again under the library's lock and takes these records only when the file
+/// holds the very same bytes; the folder's look is taken only with them, and
+/// only while the folder is as it was when listed.
 class LibraryPreread {
 public:
     [[nodiscard]] static std::shared_ptr<LibraryPreread> start(const LibraryDirectory &directory);
     ~LibraryPreread();
 
-    /// Waits for the reading; the records when `bytes` are what it read and decoded.
-    [[nodiscard]] std::optional<QList<ScreenshotRecord>> takeIfSame(const QByteArray &bytes);
+    /// Waits for the reading; the records (without repeats) when the file at
+    /// `path` holds exactly what was read and decoded.
+    [[nodiscard]] std::optional<QList<ScreenshotRecord>> takeIfFileHoldsWhatWasRead(const QString &path);
+    /// What the Originals folder holds that the records just taken do not
+    /// name; none when they were not taken or the folder changed since.
+    [[nodiscard]] std::optional<UnrecordedOriginals> takeUnrecordedOriginals();
 
 private:
     struct Read;
-    explicit LibraryPreread(const QString &path);
+    explicit LibraryPreread(const LibraryDirectory &directory);
+    QString m_originals; // before m_read, whose thread reads it
     std::future<std::shared_ptr<Read>> m_read;
+    std::shared_ptr<Read> m_taken; // the read whose records load() took
 };
 
 } // namespace glimpsehold

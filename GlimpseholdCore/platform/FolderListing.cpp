@@ -1,6 +1,7 @@
 #include "platform/FolderListing.h"
 
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,11 @@ Entry::Kind kindOf(int folder, const dirent &entry)
     }
 }
 
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 } // namespace
 
 std::vector<Entry> entries(const QByteArray &path, AtPath atPath)
@@ -56,6 +62,26 @@ std::vector<Entry> entries(const QByteArray &path, AtPath atPath)
     }
     ::closedir(folder); // closes the descriptor
     return listed;
+}
+
+std::optional<Stamp> stamp(const QByteArray &path)
+{
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return Stamp{quint64(status.st_dev), quint64(status.st_ino), nanoseconds(status.st_mtim),
+                 nanoseconds(status.st_ctim)};
+}
+
+std::optional<Stamp> settledStamp(const QByteArray &path)
+{
+    constexpr qint64 settled = 5'000'000'000;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::optional<Stamp> stamped = stamp(path);
+    if (!stamped || nanoseconds(now) - stamped->modifiedNs < settled)
+        return std::nullopt;
+    return stamped;
 }
 
 } // namespace glimpsehold::FolderListing

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <vector>
 
 namespace glimpsehold::FolderListing {
@@ -21,5 +22,26 @@ enum class AtPath { followLink, refuseLink };
 /// not carry is looked up without following a link. Empty when the folder
 /// cannot be read.
 [[nodiscard]] std::vector<Entry> entries(const QByteArray &path, AtPath atPath = AtPath::followLink);
+
+/// What tells one state of a folder from another: the folder itself and when
+/// its entries last changed (adding, removing or renaming one sets both times).
+struct Stamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const Stamp &, const Stamp &) = default;
+};
+
+/// The stamp of the folder at `path` now, a link followed; none when it
+/// cannot be looked at or is no folder.
+[[nodiscard]] std::optional<Stamp> stamp(const QByteArray &path);
+
+/// The stamp, when the folder's entries last changed (its modification
+/// time) five seconds or more ago. A file system dates a change by a clock
+/// that ticks every few milliseconds (every two seconds on FAT): a folder
+/// changed in the tick of the look could change again in that tick and keep
+/// its stamp, so a later look could not tell.
+[[nodiscard]] std::optional<Stamp> settledStamp(const QByteArray &path);
 
 } // namespace glimpsehold::FolderListing

@@ -8,7 +8,7 @@
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
 #include "platform/Clock.h"
-#include "platform/FolderListing.h"
+#include "persistence/UnrecordedOriginals.h"
 #include "platform/MountTable.h"
 #include "services/images/ImageImportService.h"
 #include "services/library/RecordStore.h"
@@ -361,7 +361,8 @@ private:
     /// names the app makes. (Those in "Originals" go in recoverOrphanedOriginals'
     /// listing of that folder.)
     void removeCrashLeftovers();
-    std::optional<QString> recoverOrphanedOriginals(const std::vector<FolderListing::Entry> &originalsListed);
+    /// Takes back the images `unrecorded` names, and removes its leftovers.
+    std::optional<QString> recoverOrphanedOriginals(const UnrecordedOriginals &unrecorded);
     std::optional<QString> assignCaptureNumbers();
 
     /// The records with the first one of `changed`'s id replaced by it.

@@ -23,8 +23,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QStringDecoder>
-#include <QVarLengthArray>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -45,20 +43,22 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
 {
     const QScopedValueRollback<bool> loading(m_isLoading, true);
     LibraryStore::LoadOutcome loaded;
-    std::future<std::vector<FolderListing::Entry>> originals;
     try {
-        m_recordStore.take();
-        // Listed once the library is ours, while its document is read: the
-        // folder of a large library takes about as long to list as the rest
-        // of the repairs together.
-        originals = std::async(std::launch::async, &FolderListing::entries,
-                               QFile::encodeName(m_directory.originals()), FolderListing::AtPath::followLink);
         loaded = m_recordStore.load(preread);
     } catch (const std::exception &error) {
         setRecords({});
         setPresentedError(PresentableError(u"Could Not Open Library"_qs, describe(error)));
         return;
     }
+    // The preread's look at "Originals" when it holds for these records;
+    // otherwise the folder is listed while the repairs below run: in a large
+    // library that takes about as long as they do together.
+    std::optional<UnrecordedOriginals> unrecorded = preread ? preread->takeUnrecordedOriginals() : std::nullopt;
+    std::future<std::vector<FolderListing::Entry>> originals;
+    if (!unrecorded)
+        originals = std::async(std::launch::async, &FolderListing::entries, QFile::encodeName(m_directory.originals()),
+                               FolderListing::AtPath::followLink);
+    const QList<ScreenshotRecord> asLoaded = loaded.records; // shared: tells whether a repair changed them
     setRecords(std::move(loaded.records));
     removeCrashLeftovers();
     const QList<QUuid> savedFilesToWrite = m_removal->recoverInterruptedTrash();
@@ -71,7 +71,12 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
     // In this order: a completed save may name a record, numbering sees the recovered images.
     if (std::optional<QString> notice = m_exports->completeInterruptedExports())
         notices << *notice;
-    if (std::optional<QString> notice = recoverOrphanedOriginals(originals.get()))
+    if (!unrecorded || !m_records.isSharedWith(asLoaded)) {
+        const std::vector<FolderListing::Entry> listed =
+            originals.valid() ? originals.get() : FolderListing::entries(QFile::encodeName(m_directory.originals()));
+        unrecorded = UnrecordedOriginals::find(m_directory.originals(), listed, m_records);
+    }
+    if (std::optional<QString> notice = recoverOrphanedOriginals(*unrecorded))
         notices << *notice;
     if (std::optional<QString> notice = assignCaptureNumbers())
         notices << *notice;
@@ -106,47 +111,20 @@ void LibraryModel::removeCrashLeftovers()
     }
 }
 
-std::optional<QString> LibraryModel::recoverOrphanedOriginals(const std::vector<FolderListing::Entry> &originalsListed)
+std::optional<QString> LibraryModel::recoverOrphanedOriginals(const UnrecordedOriginals &unrecorded)
 {
     if (m_recordStore.isReadOnly())
         return std::nullopt;
 
-    // Views into the records, which stay as they are while the names are looked up.
-    QSet<QStringView> knownNames;
-    knownNames.reserve(m_records.size());
-    for (const ScreenshotRecord &record : m_records)
-        knownNames.insert(record.storedFilename);
-
-    // One listing of a folder that holds thousands of names in a large library,
-    // unsorted; only the few unknown names are sorted. Hidden files are never
-    // images: a capture's or an import's bytes before they took their name
-    // (".<UUID>.tmp") are what a crash left, and go.
-    const QDir originals(m_directory.originals());
-    const QByteArray folder = QFile::encodeName(originals.path());
-    QStringList unknown;
-    QStringDecoder decoder(QStringDecoder::System);
-    QVarLengthArray<QChar, 256> decoded;
-    using Kind = FolderListing::Entry::Kind;
-    for (const auto &[bytes, kind] : originalsListed) {
-        // Decoded without a string of its own: almost every name is known.
-        const QByteArrayView encoded(bytes);
-        decoded.resize(decoder.requiredSpace(encoded.size()));
-        const QStringView name(decoded.data(), decoder.appendToBuffer(decoded.data(), encoded) - decoded.data());
-        decoder.resetState();
-        if (!name.startsWith(u'.')) {
-            const bool isFile =
-                kind == Kind::file || (kind == Kind::link && QFileInfo(originals.filePath(name.toString())).isFile());
-            if (isFile && !knownNames.contains(name))
-                unknown << name.toString();
-        } else if (kind == Kind::file && TemporaryNames::matches(name, {})) {
-            m_files->unlink(folder + '/' + bytes);
-        }
-    }
-    std::sort(unknown.begin(), unknown.end());
+    // Hidden files are never images: a capture's or an import's bytes before
+    // they took their name are what a crash left, and go.
+    const QByteArray folder = QFile::encodeName(m_directory.originals());
+    for (const QByteArray &leftover : unrecorded.leftovers)
+        m_files->unlink(folder + '/' + leftover);
 
     QList<ScreenshotRecord> recovered;
     QSet<QUuid> takenIDs; // by the images taken back
-    for (const QString &name : std::as_const(unknown)) {
+    for (const QString &name : unrecorded.images) {
         const QFileInfo file(m_directory.originals() + u'/' + name);
         const std::optional<QSize> size = ImageInfo::pixelSize(file.filePath());
         if (!size)

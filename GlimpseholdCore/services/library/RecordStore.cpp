@@ -3,35 +3,9 @@
 #include "models/RecordChanges.h"
 #include "services/library/SerialFileWork.h"
 
-#include <QSet>
-#include <QUuid>
-
 #include <exception>
 
 namespace glimpsehold {
-
-namespace {
-
-// A document is outside input: a second record with an id or an image of an
-// earlier one would share its removal. The first keeps them; the repeats are
-// left out, and an image only a repeat named returns as an orphan.
-QList<ScreenshotRecord> withoutRepeats(QList<ScreenshotRecord> records)
-{
-    // Sized once: growing them through 10,000 records doubled the check's time at launch.
-    QSet<QUuid> ids;
-    QSet<QString> images;
-    ids.reserve(records.size());
-    images.reserve(records.size());
-    records.removeIf([&](const ScreenshotRecord &record) {
-        const bool repeats = ids.contains(record.id) || images.contains(record.storedFilename);
-        ids.insert(record.id);
-        images.insert(record.storedFilename);
-        return repeats;
-    });
-    return records;
-}
-
-} // namespace
 
 RecordStore::RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, Records records,
                          Assign assign)
@@ -44,9 +18,7 @@ RecordStore::RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWor
 
 LibraryStore::LoadOutcome RecordStore::load(const std::shared_ptr<LibraryPreread> &preread)
 {
-    LibraryStore::LoadOutcome loaded = m_store.load(preread);
-    loaded.records = withoutRepeats(std::move(loaded.records));
-    return loaded;
+    return m_store.load(preread);
 }
 
 void RecordStore::commit(QList<ScreenshotRecord> next)

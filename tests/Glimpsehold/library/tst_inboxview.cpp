@@ -490,8 +490,9 @@ void tst_InboxView::thumbnailsInViewAreAskedForOnceTheGridShows()
     for (int row = 0; row < grid.itemModel()->rowCount(); ++row)
         inView += grid.visualRect(grid.itemModel()->index(row)).intersects(grid.viewport()->rect());
     QVERIFY(inView > 0 && inView < 40);
+    // Asked for, each once; a small one may already be back.
     const ThumbnailRequests &requests = grid.thumbnails();
-    QCOMPARE(requests.runningCount() + requests.waitingCount(), inView);
+    QCOMPARE(requests.runningCount() + requests.waitingCount() + requests.answeredCount(), inView);
 }
 
 void tst_InboxView::thumbnailLoadsScrolledAwayAreGivenUp_data()

@@ -6,11 +6,17 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QUuid>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace glimpsehold;
@@ -122,6 +128,8 @@ private slots:
     void aFailedSaveKeepsThePreviousDocument();
     void savesAnEmptyLibrary();
     void aPrereadOnlyStandsInForTheFileAsItIsAtLoad();
+    void aPrereadsRecordsAreTakenOnlyForTheVeryBytesItRead();
+    void aPrereadsLookAtOriginalsHoldsWhileTheFolderIsAsListed();
 };
 
 void tst_LibraryStore::choosesTheFolder_data()
@@ -376,7 +384,10 @@ void tst_LibraryStore::oneProcessAtATimeHasTheLibrary()
     QCOMPARE(saveFailure(second, {}),
              u"The library could not be saved. The library could not be opened, so changes are not saved."_qs);
     QCOMPARE(library.read(u"library.json"_qs), olderDocument(3));
-    first->save({olderRecord(), olderRecord()});
+    ScreenshotRecord another = olderRecord();
+    another.id = QUuid(u"{0d6f9a2b-3c4d-4e5f-8a9b-0c1d2e3f4a5b}"_qs);
+    another.storedFilename = u"0D6F9A2B-3C4D-4E5F-8A9B-0C1D2E3F4A5B.png"_qs;
+    first->save({olderRecord(), another});
 
     // The first goes (however it ends, the system lets go of its lock): the next one opens.
     first.reset();
@@ -524,6 +535,105 @@ void tst_LibraryStore::aPrereadOnlyStandsInForTheFileAsItIsAtLoad()
     QVERIFY(outcome.records.isEmpty());
     QVERIFY(outcome.notice && outcome.notice->contains(u"set aside"_qs));
     QVERIFY(!QFileInfo::exists(library.path(u"library.json"_qs)));
+}
+
+// The file is compared a piece at a time: a difference anywhere, or in
+// length, is one.
+void tst_LibraryStore::aPrereadsRecordsAreTakenOnlyForTheVeryBytesItRead()
+{
+    Library library;
+    QList<ScreenshotRecord> many;
+    for (int i = 0; i < 1200; ++i) {
+        ScreenshotRecord record = olderRecord();
+        record.id = QUuid::createUuid();
+        record.storedFilename = record.id.toString(QUuid::WithoutBraces).toUpper() + u".png"_qs;
+        record.name = u"name %1"_qs.arg(i, 4, 10, QChar(u'0'));
+        many << record;
+    }
+    {
+        LibraryStore store(library.directory, library.clock);
+        (void)store.load();
+        store.save(many);
+    }
+    const QByteArray bytes = library.read(u"library.json"_qs);
+    QVERIFY(bytes.size() > 3 * 64 * 1024);
+    QByteArray lateChange = bytes;
+    lateChange.replace(bytes.lastIndexOf("name 1199"), 9, "name 9999");
+    QByteArray earlyChange = bytes;
+    earlyChange.replace(bytes.indexOf("name 0000"), 9, "name 9999");
+    const std::pair<const char *, QByteArray> files[] = {
+        {"the same bytes", bytes},     {"a change late in it", lateChange}, {"a change early in it", earlyChange},
+        {"one byte more", bytes + ' '}, {"one byte less", bytes.chopped(1)}, {"empty", {}}};
+    for (const auto &[what, contents] : files) {
+        // Compared with a file of its own: the preread read the document as it is.
+        library.write(u"compared.json"_qs, contents);
+        const std::optional<QList<ScreenshotRecord>> taken =
+            LibraryPreread::start(library.directory)->takeIfFileHoldsWhatWasRead(library.path(u"compared.json"_qs));
+        QVERIFY2(taken.has_value() == (contents == bytes), what);
+        if (taken)
+            QCOMPARE(*taken, many);
+    }
+    QVERIFY(!LibraryPreread::start(library.directory)->takeIfFileHoldsWhatWasRead(library.path(u"missing.json"_qs)));
+}
+
+// The preread also lists "Originals" and looks its names up in the records it
+// read. The load takes that look only with those records, and only while the
+// folder is as it was listed: what changed meanwhile is listed again.
+void tst_LibraryStore::aPrereadsLookAtOriginalsHoldsWhileTheFolderIsAsListed()
+{
+    Library library;
+    const ScreenshotRecord known = olderRecord();
+    {
+        LibraryStore store(library.directory, library.clock);
+        (void)store.load();
+        store.save({known});
+    }
+    const QString hidden = u".6F1C2A7E-0B3D-4C5E-9F10-A1B2C3D4E5F7.tmp"_qs;
+    for (const QString &name : {known.storedFilename, u"B.png"_qs, u"A.png"_qs, hidden, u".other"_qs})
+        library.write(u"Originals/"_qs + name, "png");
+    QVERIFY(QFile::link(library.path(u"Originals/A.png"_qs), library.path(u"Originals/C.png"_qs)));
+    QVERIFY(QDir().mkpath(library.path(u"Originals/D.png"_qs)));
+    const QByteArray originals = QFile::encodeName(library.directory.originals());
+    // Its entries last changed an hour ago, as a library's folder mostly has.
+    const auto settle = [&] {
+        const timespec anHourAgo{std::time(nullptr) - 3600, 0};
+        const timespec times[2] = {anHourAgo, anHourAgo};
+        QCOMPARE(::utimensat(AT_FDCWD, originals.constData(), times, 0), 0);
+    };
+    const QString document = library.directory.libraryFile();
+
+    settle();
+    std::shared_ptr<LibraryPreread> preread = LibraryPreread::start(library.directory);
+    QCOMPARE(preread->takeIfFileHoldsWhatWasRead(document), QList{known});
+    const std::optional<UnrecordedOriginals> look = preread->takeUnrecordedOriginals();
+    QVERIFY(look);
+    QCOMPARE(look->images, (QStringList{u"A.png"_qs, u"B.png"_qs, u"C.png"_qs}));
+    QCOMPARE(look->leftovers, QList<QByteArray>{hidden.toUtf8()});
+    QVERIFY(!preread->takeUnrecordedOriginals()); // taken
+
+    // An entry added or removed after the listing.
+    for (const auto &change : std::initializer_list<std::function<void()>>{
+             [&] { library.write(u"Originals/E.png"_qs, "png"); },
+             [&] { QVERIFY(QFile::remove(library.path(u"Originals/E.png"_qs))); }}) {
+        settle();
+        preread = LibraryPreread::start(library.directory);
+        QVERIFY(preread->takeIfFileHoldsWhatWasRead(document));
+        change();
+        QVERIFY(!preread->takeUnrecordedOriginals());
+    }
+    // Entries changed just before the listing: they may change again unseen.
+    library.write(u"Originals/E.png"_qs, "png");
+    preread = LibraryPreread::start(library.directory);
+    QVERIFY(preread->takeIfFileHoldsWhatWasRead(document));
+    QVERIFY(!preread->takeUnrecordedOriginals());
+    // Records that were not taken (the file differs): the look was not of the records loaded.
+    settle();
+    preread = LibraryPreread::start(library.directory);
+    library.write(u"compared.json"_qs, "{}");
+    QVERIFY(!preread->takeIfFileHoldsWhatWasRead(library.path(u"compared.json"_qs)));
+    QVERIFY(!preread->takeUnrecordedOriginals());
+    settle();
+    QVERIFY(!LibraryPreread::start(library.directory)->takeUnrecordedOriginals());
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_LibraryStore)

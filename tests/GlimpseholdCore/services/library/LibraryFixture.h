@@ -10,9 +10,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace glimpsehold::test {
 
@@ -31,6 +34,11 @@ public:
     [[nodiscard]] QString originals() const { return root() + u"/Originals"_qs; }
     [[nodiscard]] QString documentPath() const { return root() + u"/library.json"_qs; }
 
+    /// Whether open() loads from a preread of the library, as a launch does,
+    /// with "Originals" last changed long ago so that the preread's look at
+    /// it is taken.
+    static inline bool readsAhead = false;
+
     /// A new model over the folder, loaded: what a launch does. `beforeLoad`
     /// is given the model first, as the parts a launch builds before it loads.
     LibraryModel &open(const std::function<void(LibraryModel &)> &beforeLoad = {})
@@ -41,7 +49,14 @@ public:
                                                clock);
         if (beforeLoad)
             beforeLoad(*model);
-        model->load();
+        std::shared_ptr<LibraryPreread> preread;
+        if (readsAhead) {
+            const timespec anHourAgo{std::time(nullptr) - 3600, 0};
+            const timespec times[2] = {anHourAgo, anHourAgo};
+            ::utimensat(AT_FDCWD, QFile::encodeName(originals()).constData(), times, 0);
+            preread = LibraryPreread::start(LibraryDirectory(root()));
+        }
+        model->load(LibraryModel::FileCheck::now, preread);
         return *model;
     }
 

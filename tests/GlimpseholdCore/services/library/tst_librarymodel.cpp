@@ -46,6 +46,10 @@ QStringList ids(const QList<ScreenshotRecord> &records)
 class tst_LibraryModel : public QObject {
     Q_OBJECT
 private slots:
+    // Each test twice: loading the document itself, and taking a launch's
+    // preread of the document and of "Originals".
+    void initTestCase_data();
+    void init();
     void firstStartIsEmptyAndWritesNothing();
     void unreadableDocumentOpensEmptyAndRepairsNothing();
     void readOnlyLibraryIsLeftAsItIs();
@@ -67,6 +71,19 @@ private slots:
     void observersHearOnlyRealChanges();
     void everySubscriberHearsWhichRecordsChanged();
 };
+
+void tst_LibraryModel::initTestCase_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("read at load") << false;
+    QTest::newRow("read ahead") << true;
+}
+
+void tst_LibraryModel::init()
+{
+    QFETCH_GLOBAL(bool, readAhead);
+    LibraryFixture::readsAhead = readAhead;
+}
 
 void tst_LibraryModel::firstStartIsEmptyAndWritesNothing()
 {
