@@ -167,11 +167,10 @@ LibraryPreread::LibraryPreread(const LibraryDirectory &directory)
               FileContents contents(path);
               QList<ScreenshotRecord> records = decodeRecords(contents.bytes());
               // Stamped before it is listed: a change while listing shows at the load.
-              const QByteArray folder = QFile::encodeName(originals);
-              const std::optional<FolderListing::Stamp> stamp = FolderListing::settledStamp(folder);
+              const std::optional<FolderListing::Stamp> stamp = FolderListing::settledStamp(QFile::encodeName(originals));
               UnrecordedOriginals unrecorded;
               if (stamp)
-                  unrecorded = UnrecordedOriginals::find(originals, FolderListing::entries(folder), records);
+                  unrecorded = UnrecordedOriginals::find(originals, records);
               return std::make_shared<Read>(Read{std::move(contents), std::move(records), stamp, std::move(unrecorded)});
           } catch (...) {
               return nullptr; // load() reads it again, and reports what is wrong

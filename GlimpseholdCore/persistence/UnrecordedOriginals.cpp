@@ -1,7 +1,9 @@
 #include "persistence/UnrecordedOriginals.h"
 
+#include "platform/FolderListing.h"
 #include "platform/TemporaryNames.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
@@ -12,8 +14,7 @@
 
 namespace glimpsehold {
 
-UnrecordedOriginals UnrecordedOriginals::find(const QString &folder, const std::vector<FolderListing::Entry> &listed,
-                                              const QList<ScreenshotRecord> &records)
+UnrecordedOriginals UnrecordedOriginals::find(const QString &folder, const QList<ScreenshotRecord> &records)
 {
     // Views into the records, which stay as they are while the names are looked up.
     QSet<QStringView> known;
@@ -27,7 +28,7 @@ UnrecordedOriginals UnrecordedOriginals::find(const QString &folder, const std::
     QStringDecoder decoder(QStringDecoder::System);
     QVarLengthArray<QChar, 256> decoded;
     using Kind = FolderListing::Entry::Kind;
-    for (const auto &[bytes, kind] : listed) {
+    FolderListing::visit(QFile::encodeName(folder), FolderListing::AtPath::followLink, [&](const char *bytes, Kind kind) {
         // Decoded without a string of its own: almost every name is known.
         const QByteArrayView encoded(bytes);
         decoded.resize(decoder.requiredSpace(encoded.size()));
@@ -35,15 +36,15 @@ UnrecordedOriginals UnrecordedOriginals::find(const QString &folder, const std::
         decoder.resetState();
         if (!name.startsWith(u'.')) {
             if (known.contains(name))
-                continue;
+                return;
             const bool isFile = kind == Kind::file
                 || (kind == Kind::link && QFileInfo(folder + u'/' + name.toString()).isFile());
             if (isFile)
                 found.images << name.toString();
         } else if (kind == Kind::file && TemporaryNames::matches(name, {})) {
-            found.leftovers << bytes;
+            found.leftovers << QByteArray(bytes);
         }
-    }
+    });
     std::sort(found.images.begin(), found.images.end());
     return found;
 }

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "models/ScreenshotRecord.h"
-#include "platform/FolderListing.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <vector>
 
 namespace glimpsehold {
 
@@ -21,11 +18,9 @@ struct UnrecordedOriginals {
     /// Hidden temporaries (".<UUID>.tmp"), as listed: never images, only leftovers.
     QList<QByteArray> leftovers;
 
-    /// Looks the `listed` entries of `folder` up in `records`. A link is
+    /// Lists `folder` and looks each name up in `records`. A link is
     /// followed to tell whether a file is there; nothing else is read.
-    [[nodiscard]] static UnrecordedOriginals find(const QString &folder,
-                                                  const std::vector<FolderListing::Entry> &listed,
-                                                  const QList<ScreenshotRecord> &records);
+    [[nodiscard]] static UnrecordedOriginals find(const QString &folder, const QList<ScreenshotRecord> &records);
 };
 
 } // namespace glimpsehold

@@ -47,21 +47,26 @@ qint64 nanoseconds(const timespec &time)
 std::vector<Entry> entries(const QByteArray &path, AtPath atPath)
 {
     std::vector<Entry> listed;
+    visit(path, atPath, [&](const char *name, Entry::Kind kind) { listed.push_back({QByteArray(name), kind}); });
+    return listed;
+}
+
+void visit(const QByteArray &path, AtPath atPath, const std::function<void(const char *name, Entry::Kind kind)> &visit)
+{
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atPath == AtPath::refuseLink ? O_NOFOLLOW : 0);
     const int descriptor = ::open(path.constData(), flags);
     if (descriptor < 0)
-        return listed;
+        return;
     DIR *folder = ::fdopendir(descriptor);
     if (!folder) {
         ::close(descriptor);
-        return listed;
+        return;
     }
     while (const dirent *entry = ::readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            listed.push_back({QByteArray(entry->d_name), kindOf(descriptor, *entry)});
+            visit(entry->d_name, kindOf(descriptor, *entry));
     }
     ::closedir(folder); // closes the descriptor
-    return listed;
 }
 
 std::optional<Stamp> stamp(const QByteArray &path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,11 @@ enum class AtPath { followLink, refuseLink };
 /// not carry is looked up without following a link. Empty when the folder
 /// cannot be read.
 [[nodiscard]] std::vector<Entry> entries(const QByteArray &path, AtPath atPath = AtPath::followLink);
+
+/// The same entries, each handed to `visit` as it is read, its name valid
+/// only for that call: no string is made for a name, so a thread that lists
+/// thousands of them allocates nothing meanwhile.
+void visit(const QByteArray &path, AtPath atPath, const std::function<void(const char *name, Entry::Kind kind)> &visit);
 
 /// What tells one state of a folder from another: the folder itself and when
 /// its entries last changed (adding, removing or renaming one sets both times).

@@ -11,8 +11,6 @@
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryFileError.h"
 #include "platform/AtomicFile.h"
-#include "platform/FolderListing.h"
-#include "platform/TemporaryNames.h"
 #include "services/library/ExportService.h"
 #include "services/library/IDClaim.h"
 #include "services/library/RemovalService.h"
@@ -26,7 +24,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <future>
 
 namespace glimpsehold {
 
@@ -50,14 +47,8 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
         setPresentedError(PresentableError(u"Could Not Open Library"_qs, describe(error)));
         return;
     }
-    // The preread's look at "Originals" when it holds for these records;
-    // otherwise the folder is listed while the repairs below run: in a large
-    // library that takes about as long as they do together.
+    // The preread's look at "Originals", when it holds for these records.
     std::optional<UnrecordedOriginals> unrecorded = preread ? preread->takeUnrecordedOriginals() : std::nullopt;
-    std::future<std::vector<FolderListing::Entry>> originals;
-    if (!unrecorded)
-        originals = std::async(std::launch::async, &FolderListing::entries, QFile::encodeName(m_directory.originals()),
-                               FolderListing::AtPath::followLink);
     const QList<ScreenshotRecord> asLoaded = loaded.records; // shared: tells whether a repair changed them
     setRecords(std::move(loaded.records));
     removeCrashLeftovers();
@@ -71,11 +62,8 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
     // In this order: a completed save may name a record, numbering sees the recovered images.
     if (std::optional<QString> notice = m_exports->completeInterruptedExports())
         notices << *notice;
-    if (!unrecorded || !m_records.isSharedWith(asLoaded)) {
-        const std::vector<FolderListing::Entry> listed =
-            originals.valid() ? originals.get() : FolderListing::entries(QFile::encodeName(m_directory.originals()));
-        unrecorded = UnrecordedOriginals::find(m_directory.originals(), listed, m_records);
-    }
+    if (!unrecorded || !m_records.isSharedWith(asLoaded))
+        unrecorded = UnrecordedOriginals::find(m_directory.originals(), m_records);
     if (std::optional<QString> notice = recoverOrphanedOriginals(*unrecorded))
         notices << *notice;
     if (std::optional<QString> notice = assignCaptureNumbers())
