@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QString>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace glimpsehold::test {
 
 /// The whole file, or nothing when it cannot be read.
@@ -18,6 +22,15 @@ inline bool writeFile(const QString &path, const QByteArray &contents)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
+}
+
+/// Dates the last change of the folder's entries an hour back, as a
+/// library's folder mostly is; false when that fails.
+inline bool dateBackAnHour(const QString &folder)
+{
+    const timespec anHourAgo{std::time(nullptr) - 3600, 0};
+    const timespec times[2] = {anHourAgo, anHourAgo};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
 }
 
 } // namespace glimpsehold::test

@@ -3,6 +3,7 @@
 #include "persistence/LibraryFileError.h"
 #include "persistence/LibraryStore.h"
 
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -12,11 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace glimpsehold;
@@ -593,13 +591,7 @@ void tst_LibraryStore::aPrereadsLookAtOriginalsHoldsWhileTheFolderIsAsListed()
         library.write(u"Originals/"_qs + name, "png");
     QVERIFY(QFile::link(library.path(u"Originals/A.png"_qs), library.path(u"Originals/C.png"_qs)));
     QVERIFY(QDir().mkpath(library.path(u"Originals/D.png"_qs)));
-    const QByteArray originals = QFile::encodeName(library.directory.originals());
-    // Its entries last changed an hour ago, as a library's folder mostly has.
-    const auto settle = [&] {
-        const timespec anHourAgo{std::time(nullptr) - 3600, 0};
-        const timespec times[2] = {anHourAgo, anHourAgo};
-        QCOMPARE(::utimensat(AT_FDCWD, originals.constData(), times, 0), 0);
-    };
+    const auto settle = [&] { QVERIFY(test::dateBackAnHour(library.directory.originals())); };
     const QString document = library.directory.libraryFile();
 
     settle();

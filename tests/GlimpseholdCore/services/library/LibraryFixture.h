@@ -5,17 +5,16 @@
 #include "platform/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace glimpsehold::test {
 
@@ -51,9 +50,7 @@ public:
             beforeLoad(*model);
         std::shared_ptr<LibraryPreread> preread;
         if (readsAhead) {
-            const timespec anHourAgo{std::time(nullptr) - 3600, 0};
-            const timespec times[2] = {anHourAgo, anHourAgo};
-            ::utimensat(AT_FDCWD, QFile::encodeName(originals()).constData(), times, 0);
+            dateBackAnHour(originals());
             preread = LibraryPreread::start(LibraryDirectory(root()));
         }
         model->load(LibraryModel::FileCheck::now, preread);
