@@ -51,7 +51,7 @@ std::vector<Entry> entries(const QByteArray &path, AtPath atPath)
     return listed;
 }
 
-void visit(const QByteArray &path, AtPath atPath, const std::function<void(const char *name, Entry::Kind kind)> &visit)
+void visit(const QByteArray &path, AtPath atPath, const std::function<void(const char *name, Entry::Kind kind)> &each)
 {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atPath == AtPath::refuseLink ? O_NOFOLLOW : 0);
     const int descriptor = ::open(path.constData(), flags);
@@ -64,7 +64,7 @@ void visit(const QByteArray &path, AtPath atPath, const std::function<void(const
     }
     while (const dirent *entry = ::readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            visit(entry->d_name, kindOf(descriptor, *entry));
+            each(entry->d_name, kindOf(descriptor, *entry));
     }
     ::closedir(folder); // closes the descriptor
 }

@@ -24,10 +24,10 @@ enum class AtPath { followLink, refuseLink };
 /// cannot be read.
 [[nodiscard]] std::vector<Entry> entries(const QByteArray &path, AtPath atPath = AtPath::followLink);
 
-/// The same entries, each handed to `visit` as it is read, its name valid
+/// The same entries, each handed to `each` as it is read, its name valid
 /// only for that call: no string is made for a name, so a thread that lists
 /// thousands of them allocates nothing meanwhile.
-void visit(const QByteArray &path, AtPath atPath, const std::function<void(const char *name, Entry::Kind kind)> &visit);
+void visit(const QByteArray &path, AtPath atPath, const std::function<void(const char *name, Entry::Kind kind)> &each);
 
 /// What tells one state of a folder from another: the folder itself and when
 /// its entries last changed (adding, removing or renaming one sets both times).
