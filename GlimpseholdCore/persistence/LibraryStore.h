@@ -61,9 +61,9 @@ public:
     /// one's id or image is left out. With a `preread` of the same bytes, its
     /// records are taken instead of decoding them again.
     LoadOutcome load(const std::shared_ptr<LibraryPreread> &preread = nullptr);
-    /// Creates the library folder and takes its lock: load() begins with it.
-    /// Called first, it lets the caller start on the folder while the
-    /// document is read. Throws and blocks the store as load() does.
+    /// Creates the library folder and takes its lock: load() begins with it,
+    /// and a store taken before keeps its lock. Throws and blocks the store
+    /// as load() does.
     void take();
 
     /// Throws what save() would throw for a read-only or a blocked store.

@@ -40,8 +40,6 @@ public:
     /// repeating an earlier one's id or image is left out. Throws what the
     /// library folder throws.
     [[nodiscard]] LibraryStore::LoadOutcome load(const std::shared_ptr<LibraryPreread> &preread);
-    /// The library's folder, made and locked for this process, before load().
-    void take() { m_store.take(); }
 
     /// Writes the document with `next`, then assigns it. Throws
     /// libraryReadOnly or saveFailed; on failure nothing changes. While a
