@@ -121,4 +121,14 @@ QStringList strings(const QByteArray &bytes)
 }
 
 } // namespace X11Property
+const xcb_property_notify_event_t *propertyChangeIn(const QByteArray &eventType, void *message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return nullptr;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return nullptr;
+    return static_cast<const xcb_property_notify_event_t *>(message);
+}
+
 } // namespace glimpsehold

@@ -65,6 +65,10 @@ namespace X11Property {
 [[nodiscard]] QStringList strings(const QByteArray &bytes);
 } // namespace X11Property
 
+/// The property change a native event filter was handed, or none when
+/// `message` is another kind of event.
+[[nodiscard]] const xcb_property_notify_event_t *propertyChangeIn(const QByteArray &eventType, void *message);
+
 /// Frees a reply of libxcb.
 struct X11ReplyDeleter {
     void operator()(void *reply) const { std::free(reply); }

@@ -39,12 +39,9 @@ X11RunningApplications::~X11RunningApplications()
 
 bool X11RunningApplications::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (eventType != "xcb_generic_event_t")
+    const xcb_property_notify_event_t *property = propertyChangeIn(eventType, message);
+    if (!property)
         return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
     if (property->window == m_root && property->atom == m_activeWindowAtom && !m_changePending) {
         // Read the new window after Qt has handled this batch of events, once.
         m_changePending = true;

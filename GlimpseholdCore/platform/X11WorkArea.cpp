@@ -76,12 +76,9 @@ QRect X11WorkArea::nativeVisibleFrame(const QRect &display)
 
 bool X11WorkArea::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (eventType != "xcb_generic_event_t")
+    const xcb_property_notify_event_t *property = propertyChangeIn(eventType, message);
+    if (!property)
         return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
     const bool ofRoot = property->window == m_root
         && (property->atom == m_workAreaAtom || property->atom == m_clientListAtom
             || property->atom == m_currentDesktopAtom);
