@@ -3,7 +3,8 @@
 // In one run:
 //   - real screens: a documentation page (bench/pages) rendered by headless
 //     Chromium, light and dark, at 1920×1080, 2880×1800 (2×), 3840×2160 (2×)
-//     and 3840×2160 (1.5×); each read by our recognizer and by the plain
+//     and 3840×2160 (1.5×), and a code editor, a team chat and a terminal at
+//     1920×1080 and 3840×2160 (2×); each read by our recognizer and by the plain
 //     `tesseract` command side by side, at the same time, several times, with
 //     every other core kept busy as a user's machine is: the share of the page's visible words each
 //     reads back, the time each takes (median, and the median of the per-run
@@ -129,13 +130,15 @@ TextIndexEntry entry(const QUuid &id, int index, qint64 size, const QDateTime &m
             size, modifiedAt, sha256, TesseractTextRecognizer::currentRevision, 1, std::nullopt, day.addSecs(index)};
 }
 
-// The real screens: one page, each screen size in both colour schemes.
+// The real screens: the documentation page at each screen size, and pages
+// of other kinds at 1080p and at 4K (2×), each in both colour schemes.
 struct RealScreen {
     QString name;
+    QString page; // in bench/pages
     QSize window; // in CSS pixels
     double scale;
     QString scheme;
-    bool isSpeedTarget; // the 4K screen at 2×, the speed figure's image
+    bool isSpeedTarget; // the documentation page on a 4K screen at 2×, the speed figure's image
 };
 
 QList<RealScreen> realScreens()
@@ -149,8 +152,13 @@ QList<RealScreen> realScreens()
     QList<RealScreen> screens;
     for (const auto &size : sizes)
         for (const QString &scheme : {u"light"_qs, u"dark"_qs})
-            screens.append({QString::fromLatin1(size.name) + u' ' + scheme, size.window, size.scale, scheme,
-                            size.window == QSize(1920, 1080) && size.scale == 2});
+            screens.append({QString::fromLatin1(size.name) + u' ' + scheme, u"documentation.html"_qs, size.window,
+                            size.scale, scheme, size.window == QSize(1920, 1080) && size.scale == 2});
+    for (const char *page : {"code-editor", "chat", "terminal"})
+        for (const auto &size : {sizes[0], sizes[2]})
+            for (const QString &scheme : {u"light"_qs, u"dark"_qs})
+                screens.append({QString::fromLatin1(page) + u' ' + QString::fromLatin1(size.name) + u' ' + scheme,
+                                QString::fromLatin1(page) + u".html"_qs, size.window, size.scale, scheme, false});
     return screens;
 }
 
@@ -254,7 +262,7 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
             continue;
         const QString path = dir.filePath(QString(screen.name).replace(u' ', u'-') + u".png"_qs);
         const std::optional<RenderedPage> rendered =
-            renderPage(u"documentation.html"_qs, screen.scheme, screen.window, screen.scale, path);
+            renderPage(screen.page, screen.scheme, screen.window, screen.scale, path);
         if (!rendered) {
             std::printf("%s: Chromium did not render the page\n", qPrintable(screen.name));
             continue;
