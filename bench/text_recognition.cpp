@@ -361,9 +361,9 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     std::printf("figure: ocr_real_word_accuracy_pct %.1f\n", worstAccuracy);
 }
 
-// The recognizer tests' real pages: crops of the page where links, inline
-// code, a note, headings, code and a caption meet, and the words wholly
-// inside each crop.
+// The recognizer tests' real pages: crops of the documentation page where
+// links, inline code, a note, headings, code and a caption meet, and of the
+// dark terminal's listing, and the words wholly inside each crop.
 int writeTestPages(const QString &folder)
 {
     if (chromiumProgram().isEmpty()) {
@@ -372,16 +372,19 @@ int writeTestPages(const QString &folder)
     }
     const struct {
         const char *name;
+        const char *page;
         const char *scheme;
         double scale;
         QRect crop; // in CSS pixels
-    } crops[] = {{"documentation-dark", "dark", 1, {300, 340, 520, 560}},
-                 {"documentation-light", "light", 1, {300, 340, 520, 560}},
-                 {"documentation-dark-2x-headings", "dark", 2, {300, 920, 560, 150}}};
+    } crops[] = {{"documentation-dark", "documentation.html", "dark", 1, {300, 340, 520, 560}},
+                 {"documentation-light", "documentation.html", "light", 1, {300, 340, 520, 560}},
+                 {"documentation-dark-2x-headings", "documentation.html", "dark", 2, {300, 920, 560, 150}},
+                 {"terminal-dark", "terminal.html", "dark", 1, {0, 0, 800, 420}}};
     QTemporaryDir dir;
     for (const auto &crop : crops) {
-        const std::optional<RenderedPage> page = renderPage(u"documentation.html"_qs, QString::fromLatin1(crop.scheme),
-                                                            {1920, 1080}, crop.scale, dir.filePath(u"page.png"_qs));
+        const std::optional<RenderedPage> page =
+            renderPage(QString::fromLatin1(crop.page), QString::fromLatin1(crop.scheme), {1920, 1080}, crop.scale,
+                       dir.filePath(u"page.png"_qs));
         if (!page)
             return 1;
         const QRect area(crop.crop.topLeft() * crop.scale, crop.crop.size() * crop.scale);

@@ -420,4 +420,32 @@ double readingScale(QList<int> lineHeights, double surveyScale, QSize size)
     return scale > 1 && pixels * scale * scale > double(largestEnlargedPixels) ? 1 : scale;
 }
 
+QList<int> picturesToReread(const QList<QRect> &pictures, QSize pageSize)
+{
+    const double page = double(pageSize.width()) * pageSize.height();
+    const auto area = [&](int index) { return double(pictures[index].width()) * pictures[index].height(); };
+    QList<int> bySize;
+    for (int index = 0; index < pictures.size(); ++index) {
+        if (!pictures[index].isEmpty() && area(index) <= page * largestRereadPictureShare)
+            bySize.append(index);
+    }
+    std::stable_sort(bySize.begin(), bySize.end(), [&](int a, int b) { return area(a) < area(b); });
+    QList<int> chosen;
+    double total = 0;
+    for (const int index : std::as_const(bySize)) {
+        if (total + area(index) > page * 2 * largestRereadPictureShare)
+            break;
+        total += area(index);
+        chosen.append(index);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+bool isRereadLineText(const QString &line, float confidence)
+{
+    return confidence >= rereadLineConfidence
+        && std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 } // namespace glimpsehold::RecognitionImage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QList>
 
 namespace glimpsehold::RecognitionImage {
@@ -104,5 +105,24 @@ inline constexpr int shortestLine = 5;
 /// small to find: 2. An enlargement beyond largestEnlargedPixels reads the
 /// image at its own size.
 [[nodiscard]] double readingScale(QList<int> lineHeights, double surveyScale, QSize size);
+
+/// The engine's layout sometimes takes a dense column of text (a listing's
+/// dates and times) for a picture and skips it. Pictures no larger than this
+/// share of the page are read again as text, the smallest first, as long as
+/// together they stay within twice that share: a photo is read as nothing but
+/// costs the engine as much time as text, so what is read again stays a small
+/// part of the page's time.
+inline constexpr double largestRereadPictureShare = 1.0 / 32;
+/// A line read again from a picture is kept only when the engine is at least
+/// this sure of it: text comes back at 80–95, a photo's texture mostly below
+/// 60.
+inline constexpr float rereadLineConfidence = 70;
+
+/// The pictures of a page of `pageSize` to read again as text, after
+/// largestRereadPictureShare, in the order given.
+[[nodiscard]] QList<int> picturesToReread(const QList<QRect> &pictures, QSize pageSize);
+/// Whether a line read again from a picture is text: the engine sure enough
+/// of it, and a letter or a digit in it (a photo's edges come back as "|").
+[[nodiscard]] bool isRereadLineText(const QString &line, float confidence);
 
 } // namespace glimpsehold::RecognitionImage

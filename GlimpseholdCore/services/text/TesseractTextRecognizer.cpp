@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QScopeGuard>
 #include <QStringList>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
+#include <tesseract/publictypes.h>
 #include <tesseract/resultiterator.h>
 
 #include <dlfcn.h>
@@ -90,11 +92,13 @@ public:
         // layout's page let go before.
         double scale = RecognitionImage::layoutScale(image);
         const QSize size = image.size();
+        QSize readSize;
         {
             const QImage first = atScale(image, scale);
             if (scale != 1)
                 image = QImage();
             setImage(api, first, scale);
+            readSize = first.size();
         }
         const QList<int> heights = textLineHeights(api);
         if (double wanted = RecognitionImage::readingScale(heights, scale, size); wanted != scale) {
@@ -109,6 +113,7 @@ public:
             const QImage read = atScale(image, wanted);
             image = QImage();
             setImage(api, read, wanted);
+            readSize = read.size();
         }
         image = QImage();
         giveUpIfStopping();
@@ -124,17 +129,17 @@ public:
             throw std::runtime_error(
                 (u"The text of “"_qs + QFileInfo(path).fileName() + u"” could not be recognised."_qs).toStdString());
         }
-        QStringList lines;
-        if (const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator()); line) {
-            do {
-                const std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
-                // Tesseract ends each line with a line break.
-                const QString trimmed = text ? QString::fromUtf8(text.get()).trimmed() : QString();
-                if (!trimmed.isEmpty())
-                    lines.append(trimmed);
-            } while (line->Next(tesseract::RIL_TEXTLINE));
+        // The layout takes some dense columns of text (a listing's dates and
+        // times) for pictures and skips them: small pictures are read again.
+        PageText page = pageText(api);
+        for (const int index : RecognitionImage::picturesToReread(page.pictures, readSize)) {
+            page.pictureLines[index] = pictureText(api, page.pictures[index], stopping ? &monitor : nullptr);
+            giveUpIfStopping();
         }
         api.Clear();
+        QStringList lines = page.parts.first();
+        for (qsizetype index = 0; index < page.pictures.size(); ++index)
+            lines << page.pictureLines[index] << page.parts[index + 1];
         return lines.join(u'\n');
     }
 
@@ -177,6 +182,63 @@ private:
             scale = 1;
         }
         return image;
+    }
+
+    // What the engine read, in its reading order, and the pictures its layout
+    // skipped: pictures[i] lies between parts[i] and parts[i + 1].
+    struct PageText {
+        QList<QStringList> parts{QStringList()};
+        QList<QRect> pictures;
+        QList<QStringList> pictureLines; // what was read again of each picture
+    };
+
+    // A text line's text, spaces and line breaks trimmed at both ends.
+    static QString lineText(const tesseract::ResultIterator &line)
+    {
+        const std::unique_ptr<char[]> text(line.GetUTF8Text(tesseract::RIL_TEXTLINE));
+        // Tesseract ends each line with a line break.
+        return text ? QString::fromUtf8(text.get()).trimmed() : QString();
+    }
+
+    static PageText pageText(tesseract::TessBaseAPI &api)
+    {
+        PageText page;
+        if (const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator()); line) {
+            do {
+                if (PTIsImageType(line->BlockType())) {
+                    int left = 0, top = 0, right = 0, bottom = 0;
+                    if (line->IsAtBeginningOf(tesseract::RIL_BLOCK)
+                        && line->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom)) {
+                        page.pictures.append(QRect(left, top, right - left, bottom - top));
+                        page.pictureLines.append(QStringList());
+                        page.parts.append(QStringList());
+                    }
+                } else if (const QString text = lineText(*line); !text.isEmpty()) {
+                    page.parts.last().append(text);
+                }
+            } while (line->Next(tesseract::RIL_TEXTLINE));
+        }
+        return page;
+    }
+
+    // The lines of `picture` read as one block of text, those the engine is
+    // sure of. The page's own results are gone afterwards.
+    static QStringList pictureText(tesseract::TessBaseAPI &api, const QRect &picture, tesseract::ETEXT_DESC *monitor)
+    {
+        api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        const auto backToPages = qScopeGuard([&api] { api.SetPageSegMode(tesseract::PSM_AUTO); });
+        api.SetRectangle(picture.x(), picture.y(), picture.width(), picture.height());
+        QStringList lines;
+        if (api.Recognize(monitor) != 0)
+            return lines;
+        if (const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator()); line) {
+            do {
+                if (const QString text = lineText(*line);
+                    RecognitionImage::isRereadLineText(text, line->Confidence(tesseract::RIL_TEXTLINE)))
+                    lines.append(text);
+            } while (line->Next(tesseract::RIL_TEXTLINE));
+        }
+        return lines;
     }
 
     static QList<int> textLineHeights(tesseract::TessBaseAPI &api)

@@ -49,6 +49,10 @@ private slots:
     void readingScale_data();
     void readingScale();
     void surveyScale();
+    void picturesToReread_data();
+    void picturesToReread();
+    void isRereadLineText_data();
+    void isRereadLineText();
     void lineHeights_data();
     void lineHeights();
     void lineHeightsAgreeWithTheLayout_data();
@@ -258,6 +262,53 @@ void tst_RecognitionImage::readingScale()
     QFETCH(QSize, size);
     QFETCH(double, expected);
     QCOMPARE(RecognitionImage::readingScale(lineHeights, surveyScale, size), expected);
+}
+
+void tst_RecognitionImage::picturesToReread_data()
+{
+    // On a 1600 × 1000 page: 50,000 pixels each, 100,000 together.
+    QTest::addColumn<QList<QRect>>("pictures");
+    QTest::addColumn<QList<int>>("expected");
+    const QRect column(300, 100, 100, 160), share(0, 0, 250, 200), photo(600, 300, 800, 500);
+    QTest::newRow("none") << QList<QRect>{} << QList<int>{};
+    QTest::newRow("a column of text taken for a picture") << QList<QRect>{column} << QList<int>{0};
+    QTest::newRow("as large as one may be") << QList<QRect>{share} << QList<int>{0};
+    QTest::newRow("a pixel row more") << QList<QRect>{share.adjusted(0, 0, 0, 1)} << QList<int>{};
+    QTest::newRow("a photo") << QList<QRect>{photo} << QList<int>{};
+    QTest::newRow("two of the largest fit, a third not")
+        << QList<QRect>{share, share.translated(300, 0), share.translated(600, 0)} << QList<int>{0, 1};
+    QTest::newRow("the smallest first, given back in the page's order")
+        << QList<QRect>{share, share.translated(300, 0), column, photo} << QList<int>{0, 2};
+    QTest::newRow("an empty box") << QList<QRect>{QRect(10, 10, 0, 40), column} << QList<int>{1};
+}
+
+void tst_RecognitionImage::picturesToReread()
+{
+    QFETCH(QList<QRect>, pictures);
+    QFETCH(QList<int>, expected);
+    QCOMPARE(RecognitionImage::picturesToReread(pictures, QSize(1600, 1000)), expected);
+}
+
+void tst_RecognitionImage::isRereadLineText_data()
+{
+    // What the engine gave back from a terminal's column and from photos.
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<float>("confidence");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("dates and times") << u"10 17:40"_qs << 83.0f << true;
+    QTest::newRow("as sure as needed") << u"2 08:55"_qs << 70.0f << true;
+    QTest::newRow("a doubtful line") << u"27 14:21"_qs << 59.0f << false;
+    QTest::newRow("a photo's texture") << u"post ees Ny"_qs << 20.0f << false;
+    QTest::newRow("a photo's edge, read with confidence") << u"|"_qs << 78.0f << false;
+    QTest::newRow("nothing") << QString() << 90.0f << false;
+}
+
+void tst_RecognitionImage::isRereadLineText()
+{
+    QFETCH(QString, line);
+    QFETCH(float, confidence);
+    QFETCH(bool, expected);
+    QCOMPARE(RecognitionImage::isRereadLineText(line, confidence), expected);
 }
 
 void tst_RecognitionImage::surveyScale()

@@ -247,21 +247,27 @@ void tst_TesseractRecognizer::readsFilledButtons()
 
 void tst_TesseractRecognizer::readsRealPages_data()
 {
-    // Crops of a documentation page as a browser draws it (written by
+    // Crops of real pages as a browser draws them (written by
     // bench/text_recognition --write-test-pages), beside each the words the
     // page laid out wholly inside the crop. At 1x: a note on a tinted
     // background with a link, a bold heading, syntax-coloured code and a
     // muted italic caption; at 2x: bold headings, whose strokes fill most of
     // some squares, and a table header on its own shade.
     QTest::addColumn<QString>("name");
-    QTest::newRow("dark: coloured links, code and captions") << u"documentation-dark"_qs;
-    QTest::newRow("light") << u"documentation-light"_qs;
-    QTest::newRow("dark at 2x: bold headings") << u"documentation-dark-2x-headings"_qs;
+    QTest::addColumn<double>("leastPercent");
+    QTest::newRow("dark: coloured links, code and captions") << u"documentation-dark"_qs << 98.0;
+    QTest::newRow("light") << u"documentation-light"_qs << 98.0;
+    QTest::newRow("dark at 2x: bold headings") << u"documentation-dark-2x-headings"_qs << 98.0;
+    // A terminal's listing, whose column of dates and times the layout takes
+    // for a picture at the scale this crop is read at (87 % without them; the
+    // compiler's lines below lose a few words of their own).
+    QTest::newRow("dark terminal: a listing's dates and times") << u"terminal-dark"_qs << 95.0;
 }
 
 void tst_TesseractRecognizer::readsRealPages()
 {
     QFETCH(QString, name);
+    QFETCH(double, leastPercent);
     const QString base = QString::fromUtf8(GLIMPSEHOLD_TEST_DATA) + u"/recognition/"_qs + name;
     const QStringList expected = test::wordsOf(QString::fromUtf8(test::readFile(base + u".txt"_qs)));
     QVERIFY(expected.size() >= 20);
@@ -270,7 +276,7 @@ void tst_TesseractRecognizer::readsRealPages()
     const test::WordRecall recall = test::wordRecall(expected, text);
     const QString missed = u"%1 of %2 words; missed: %3"_qs.arg(recall.found).arg(recall.total).arg(
         recall.missed.join(u' '));
-    QVERIFY2(recall.percent() >= 98.0, qPrintable(missed));
+    QVERIFY2(recall.percent() >= leastPercent, qPrintable(missed));
 }
 
 void tst_TesseractRecognizer::readsTextItsLayoutMeasuresOtherwise()
