@@ -26,6 +26,8 @@ glimpsehold_require_package(ZLIB_FOUND zlib1g-dev)
 
 pkg_check_modules(TESSERACT QUIET IMPORTED_TARGET tesseract)
 glimpsehold_require_package(TESSERACT_FOUND libtesseract-dev)
+pkg_check_modules(LEPTONICA QUIET IMPORTED_TARGET lept)
+glimpsehold_require_package(LEPTONICA_FOUND libleptonica-dev)
 pkg_check_modules(GIO QUIET IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 glimpsehold_require_package(GIO_FOUND libglib2.0-dev)
 pkg_check_modules(XCB QUIET IMPORTED_TARGET xcb)

@@ -442,6 +442,22 @@ QList<int> picturesToReread(const QList<QRect> &pictures, QSize pageSize)
     return chosen;
 }
 
+bool holdsLinesOfText(const QList<bool> &inkedRows)
+{
+    int lines = 0, run = 0;
+    for (qsizetype row = 0; row <= inkedRows.size(); ++row) {
+        if (row < inkedRows.size() && inkedRows[row]) {
+            if (++run > 3 * largestLineHeight)
+                return false;
+            continue;
+        }
+        if (run >= shortestLine)
+            ++lines;
+        run = 0;
+    }
+    return lines >= 2;
+}
+
 bool isRereadLineText(const QString &line, float confidence)
 {
     return confidence >= rereadLineConfidence

@@ -121,6 +121,11 @@ inline constexpr float rereadLineConfidence = 70;
 /// The pictures of a page of `pageSize` to read again as text, after
 /// largestRereadPictureShare, in the order given.
 [[nodiscard]] QList<int> picturesToReread(const QList<QRect> &pictures, QSize pageSize);
+/// Whether a picture's rows, inked or blank in the engine's black and white
+/// page, look like lines of text worth reading again: two runs of inked rows
+/// or more, parted by blank rows, none of them taller than three lines of the
+/// largest text read as it is. A photo is inked in nearly every row.
+[[nodiscard]] bool holdsLinesOfText(const QList<bool> &inkedRows);
 /// Whether a line read again from a picture is text: the engine sure enough
 /// of it, and a letter or a digit in it (a photo's edges come back as "|").
 [[nodiscard]] bool isRereadLineText(const QString &line, float confidence);

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/publictypes.h>
@@ -130,9 +131,18 @@ public:
                 (u"The text of “"_qs + QFileInfo(path).fileName() + u"” could not be recognised."_qs).toStdString());
         }
         // The layout takes some dense columns of text (a listing's dates and
-        // times) for pictures and skips them: small pictures are read again.
+        // times) for pictures and skips them: small pictures that hold lines
+        // are read again.
         PageText page = pageText(api);
-        for (const int index : RecognitionImage::picturesToReread(page.pictures, readSize)) {
+        QList<int> reread = RecognitionImage::picturesToReread(page.pictures, readSize);
+        if (!reread.isEmpty()) {
+            const std::unique_ptr<Pix, void (*)(Pix *)> binary(api.GetThresholdedImage(),
+                                                                [](Pix *pix) { pixDestroy(&pix); });
+            reread.removeIf([&](int index) {
+                return !RecognitionImage::holdsLinesOfText(inkedRows(binary.get(), page.pictures[index]));
+            });
+        }
+        for (const int index : std::as_const(reread)) {
             page.pictureLines[index] = pictureText(api, page.pictures[index], stopping ? &monitor : nullptr);
             giveUpIfStopping();
         }
@@ -219,6 +229,26 @@ private:
             } while (line->Next(tesseract::RIL_TEXTLINE));
         }
         return page;
+    }
+
+    // Each row of `picture` in the engine's black and white page: whether it
+    // holds a black pixel. None without that page.
+    static QList<bool> inkedRows(Pix *page, const QRect &picture)
+    {
+        QList<bool> rows;
+        if (!page || pixGetDepth(page) != 1)
+            return rows;
+        const QRect inside = picture & QRect(0, 0, int(pixGetWidth(page)), int(pixGetHeight(page)));
+        const l_uint32 *data = pixGetData(page);
+        const l_int32 wordsPerLine = pixGetWpl(page);
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const l_uint32 *line = data + qsizetype(y) * wordsPerLine;
+            bool inked = false;
+            for (int x = inside.left(); x <= inside.right() && !inked; ++x)
+                inked = GET_DATA_BIT(line, x) != 0;
+            rows.append(inked);
+        }
+        return rows;
     }
 
     // The lines of `picture` read as one block of text, those the engine is

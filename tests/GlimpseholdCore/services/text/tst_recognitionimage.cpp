@@ -51,6 +51,8 @@ private slots:
     void surveyScale();
     void picturesToReread_data();
     void picturesToReread();
+    void holdsLinesOfText_data();
+    void holdsLinesOfText();
     void isRereadLineText_data();
     void isRereadLineText();
     void lineHeights_data();
@@ -287,6 +289,31 @@ void tst_RecognitionImage::picturesToReread()
     QFETCH(QList<QRect>, pictures);
     QFETCH(QList<int>, expected);
     QCOMPARE(RecognitionImage::picturesToReread(pictures, QSize(1600, 1000)), expected);
+}
+
+void tst_RecognitionImage::holdsLinesOfText_data()
+{
+    QTest::addColumn<QList<int>>("runs"); // inked rows, then blank rows, in turn
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("a column of dates and times") << QList<int>{3, 15, 5, 15, 5, 15, 5, 15, 2} << true;
+    QTest::newRow("two lines") << QList<int>{0, 17, 4, 17} << true;
+    QTest::newRow("one line") << QList<int>{0, 17} << false;
+    QTest::newRow("a photo, inked in every row") << QList<int>{0, 160} << false;
+    QTest::newRow("a photo with a light band") << QList<int>{0, 90, 3, 80} << false;
+    QTest::newRow("three lines run together") << QList<int>{0, 78, 4, 17} << true;
+    QTest::newRow("more than three") << QList<int>{0, 79, 4, 17} << false;
+    QTest::newRow("specks") << QList<int>{2, 3, 6, 4, 6, 2} << false;
+    QTest::newRow("nothing") << QList<int>{} << false;
+}
+
+void tst_RecognitionImage::holdsLinesOfText()
+{
+    QFETCH(QList<int>, runs);
+    QFETCH(bool, expected);
+    QList<bool> rows;
+    for (qsizetype run = 0; run < runs.size(); ++run)
+        rows.append(QList<bool>(runs[run], run % 2 == 1));
+    QCOMPARE(RecognitionImage::holdsLinesOfText(rows), expected);
 }
 
 void tst_RecognitionImage::isRereadLineText_data()
