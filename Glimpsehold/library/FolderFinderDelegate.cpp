@@ -190,4 +190,12 @@ qreal FolderFinderDelegate::paintThumbnails(QPainter &painter, const QStringList
     return left;
 }
 
+void FolderFinderDelegate::releaseThumbnails()
+{
+    if (!m_thumbnails)
+        return;
+    m_thumbnails->keepOnly({});
+    m_thumbnails->keepImagesOnly({});
+}
+
 } // namespace glimpsehold

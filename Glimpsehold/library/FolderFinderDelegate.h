@@ -24,6 +24,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    /// Lets go of the thumbnails it holds and gives up the loads not yet
+    /// started: the finder is closed, and the app stays in the tray for days.
+    /// Rows painted later ask for theirs again.
+    void releaseThumbnails();
+
     /// How far each row of the listing has come in, 0 to 1; all the way when unset.
     std::function<double(int row)> rowProgress;
 

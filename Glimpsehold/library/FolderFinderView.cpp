@@ -12,6 +12,7 @@
 #include "services/finder/FolderFinderStyle.h"
 
 #include <QBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,6 +395,13 @@ void FolderFinderView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(m_card->geometry()).translated(0, 10);
     SoftShadow::paint(painter, card, cornerRadius, QColor::fromRgbF(0, 0, 0, 0.22), 22, 11);
+}
+
+void FolderFinderView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A closed finder holds no thumbnails: it may not open again for days.
+    m_delegate->releaseThumbnails();
 }
 
 } // namespace glimpsehold

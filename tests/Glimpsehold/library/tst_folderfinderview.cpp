@@ -23,8 +23,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+int thumbnailLoads = 0;
+
 QCoro::Task<std::optional<QImage>> solidThumbnail(QString, int maxPixelSize, std::stop_token)
 {
+    ++thumbnailLoads;
     QImage image(maxPixelSize, maxPixelSize * 2 / 3, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     co_return image;
@@ -100,6 +103,7 @@ private slots:
     void showDuringADismissalKeepsTheFinder();
     void choosingHidesTheFinderThenRevealsTheFolder();
     void showInFileManagerAfterTheFinderHides();
+    void aHiddenFinderHoldsNoThumbnails();
 };
 
 void tst_FolderFinderView::arrowsEnterAndEscape()
@@ -326,6 +330,18 @@ void tst_FolderFinderView::showInFileManagerAfterTheFinderHides()
     QVERIFY(!controller.panel()->isVisible());
     QCOMPARE(finder.fileManager, QStringList{finder.saved.folder(u"Work"_qs)});
     QCOMPARE(finder.router.revealFolderPath(), std::nullopt);
+}
+
+void tst_FolderFinderView::aHiddenFinderHoldsNoThumbnails()
+{
+    // The app stays in the tray for days: a closed finder lets its
+    // thumbnails go, and opened again reads them afresh.
+    thumbnailLoads = 0;
+    ViewFixture finder({u"Alpha"_qs, u"Beta"_qs});
+    QTRY_COMPARE(thumbnailLoads, 2);
+    finder.view.hide();
+    finder.view.show();
+    QTRY_COMPARE(thumbnailLoads, 4);
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_FolderFinderView)
