@@ -2,6 +2,7 @@
 
 #include "looks/TextStyles.h"
 #include "models/TrayColors.h"
+#include "models/TrayStyle.h"
 #include "platform/ReduceMotion.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
@@ -64,8 +65,9 @@ QString TrayContentView::hintText()
 
 int TrayContentView::columns(qreal width)
 {
-    const qreal step = minimumTileWidth + spacing;
-    return std::max(1, int(std::floor((width - 2 * sidePadding + spacing) / step)));
+    // The size rule counts rows with the same columns, so the tray is as
+    // tall as the rows laid out here.
+    return TrayStyle::columnCount(width);
 }
 
 QRectF TrayContentView::tileFrame(int index, qreal width)

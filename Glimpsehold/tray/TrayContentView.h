@@ -30,8 +30,8 @@ class TrayContentView final : public QWidget {
 public:
     enum class State { empty, grid };
 
-    // The grid's measures; the tray's size rule counts with the same.
-    static constexpr qreal minimumTileWidth = 132;
+    // The grid's measures; the tray's size rule counts with the same
+    // (TrayStyle::columnCount, which also says how narrow a tile may be).
     static constexpr qreal spacing = 8;
     static constexpr qreal sidePadding = 12;
     static constexpr qreal bottomPadding = 12;

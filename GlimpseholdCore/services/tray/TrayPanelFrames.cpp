@@ -36,8 +36,19 @@ QSizeF TrayContent::fittedSize(qreal width, qreal notchHeight) const
         return {std::clamp(width, TrayStyle::minimumWidth, TrayStyle::maximumWidth),
                 *saveFormHeight + (notchHeight > 0 ? notchHeight + TrayStyle::notchGap : formHeaderHeight)};
     }
-    const qreal extraFooter = (hasPendingTrash ? pendingTrashRowHeight : 0) + (hasMessageRow ? messageRowHeight : 0);
-    return TrayStyle::fittedSize(itemCount, width, notchHeight, extraFooter);
+    return TrayStyle::fittedSize(itemCount, width, notchHeight, extraFooterHeight());
+}
+
+QSizeF TrayContent::fittedBelowDrawnNotch(qreal width) const
+{
+    if (saveFormHeight)
+        return fittedSize(width, 0);
+    return TrayStyle::fittedBelowDrawnNotch(itemCount, width, extraFooterHeight());
+}
+
+qreal TrayContent::extraFooterHeight() const
+{
+    return (hasPendingTrash ? pendingTrashRowHeight : 0) + (hasMessageRow ? messageRowHeight : 0);
 }
 
 qreal TrayPanelFrames::menuBarHeight(const TrayDisplayInfo &display)
@@ -59,7 +70,7 @@ std::optional<NotchTrayLayout> TrayPanelFrames::notchLayout(TrayMode mode, const
         TrayDisplayInfo belowPanels = screen;
         belowPanels.frame = screen.topArea();
         const qreal menuBar = menuBarHeight(belowPanels);
-        const QSizeF size = content.fittedSize(width, 0);
+        const QSizeF size = content.fittedBelowDrawnNotch(width);
         return NotchTrayLayout::artificial(
             belowPanels.frame, menuBar, QSizeF(size.width(), std::min(size.height() + TrayStyle::notchGap, TrayStyle::maximumBodyHeight) + menuBar));
     }

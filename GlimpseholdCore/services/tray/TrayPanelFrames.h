@@ -31,8 +31,15 @@ struct TrayContent {
     /// The size the content needs at `width`, under a notch `notchHeight`
     /// tall (0: none).
     [[nodiscard]] QSizeF fittedSize(qreal width, qreal notchHeight) const;
+    /// The size the content needs at `width` below the drawn notch, which
+    /// hangs above the header: a grid as narrow as below any notch.
+    [[nodiscard]] QSizeF fittedBelowDrawnNotch(qreal width) const;
 
     friend bool operator==(const TrayContent &, const TrayContent &) = default;
+
+private:
+    /// The trash confirmation's and the message's rows below the tiles.
+    [[nodiscard]] qreal extraFooterHeight() const;
 };
 
 /// The screens as a display's tray panel sees them, in global logical

@@ -36,6 +36,8 @@ private slots:
     void menuBarHeightIsTheTopPanels_data();
     void menuBarHeightIsTheTopPanels();
     void topCentreTrayHangsFromTheDrawnNotch();
+    void trayIsAsTallAsTheRowsItsGridLaysOut_data();
+    void trayIsAsTallAsTheRowsItsGridLaysOut();
     void edgeDragsResizeAboutTheTopCentre_data();
     void edgeDragsResizeAboutTheTopCentre();
     void windowsOfTheTrayOpenBesideThePanelOnScreen_data();
@@ -166,6 +168,48 @@ void tst_TrayPanelFrames::topCentreTrayHangsFromTheDrawnNotch()
     QCOMPARE(frames.notchLayout(TrayMode::topCenter, threeCaptures, bare)->notch, QRectF(890, 0, 140, 22));
     QCOMPARE(frames.notchLayout(TrayMode::floating, threeCaptures, oneScreen()), std::nullopt);
     QCOMPARE(frames.notchLayout(TrayMode::topCenter, threeCaptures, TrayScreens{}), std::nullopt);
+}
+
+void tst_TrayPanelFrames::trayIsAsTallAsTheRowsItsGridLaysOut_data()
+{
+    QTest::addColumn<TrayMode>("mode");
+    QTest::addColumn<qreal>("notchInset"); // what the outline's ears take from the grid
+    QTest::newRow("floating") << TrayMode::floating << 0.0;
+    QTest::newRow("below the drawn notch") << TrayMode::topCenter << 24.0;
+    QTest::newRow("below a camera notch") << TrayMode::notch << 24.0;
+}
+
+void tst_TrayPanelFrames::trayIsAsTallAsTheRowsItsGridLaysOut()
+{
+    QFETCH(TrayMode, mode);
+    QFETCH(qreal, notchInset);
+    // A camera notch narrow enough that the tray keeps the width asked for.
+    TrayScreens screens = oneScreen();
+    screens.target->notch = QRectF(900, 0, 120, 32);
+    // Every width from the narrowest to the widest, 1…9 captures: the tray
+    // is one row tall exactly when the grid lays them out in one row.
+    for (int width = int(TrayStyle::minimumWidth); width <= int(TrayStyle::maximumWidth); ++width) {
+        const auto height = [&](int count) {
+            TrayPanelFrames frames;
+            frames.expandedFrame = QRectF(0, 0, width, 300);
+            return frames.target(mode, false, TrayContent{count, std::nullopt, false, false}, screens, std::nullopt)
+                .height();
+        };
+        const qreal oneRow = height(1);
+        const qreal twoRows = height(100);
+        QVERIFY(twoRows > oneRow);
+        // Tiles of 132 or more, 8 apart, 12 in from each side of the grid.
+        const qreal grid = width - notchInset;
+        int columns = 1;
+        while (12 + (columns + 1) * 132 + columns * 8 + 12 <= grid)
+            ++columns;
+        for (int count = 1; count <= 9; ++count) {
+            const qreal expected = count <= columns ? oneRow : twoRows;
+            if (height(count) != expected)
+                QFAIL(qPrintable(u"%1 wide, %2 captures in %3 columns: %4 tall, not %5"_qs.arg(width).arg(count)
+                                     .arg(columns).arg(height(count)).arg(expected)));
+        }
+    }
 }
 
 void tst_TrayPanelFrames::edgeDragsResizeAboutTheTopCentre_data()
