@@ -8,8 +8,8 @@ TrayController::TrayController(TrayServices services, Options options, QObject *
     : QObject(parent), m_services(std::move(services)), m_persistsPreferences(options.persistsPreferences),
       m_panelFactory(std::move(options.panelFactory)), m_detectHardwareNotch(std::move(options.detectHardwareNotch)),
       m_dropFeedbackTask(m_services.clock), m_floatingRevealTask(m_services.clock),
-      m_notchStartupTask(m_services.clock), m_menuRevealTask(m_services.clock), m_panel(std::move(options.panel)),
-      m_messageTask(m_services.clock)
+      m_notchStartupTask(m_services.clock), m_menuRevealTask(m_services.clock), m_answerHoldTask(m_services.clock),
+      m_panel(std::move(options.panel)), m_messageTask(m_services.clock)
 {
     if (!m_detectHardwareNotch) {
         m_detectHardwareNotch = [displays = m_services.connectedDisplays] {
@@ -95,6 +95,7 @@ void TrayController::hide()
     m_notchStartupTask.cancel();
     m_menuRevealTask.cancel();
     m_isMenuRevealHeld = false;
+    endAnswerHold();
     setPendingTrashIDs({});
     scheduleCollapse();
     panel().hide();

@@ -265,6 +265,10 @@ private:
     void expandForHover();
     /// The closing every collapse path shares: selection cleared, compact, saved.
     void collapseNow();
+    /// Holds the tray open with the answer to a trash until the pointer has
+    /// been over the tray and left it, or the answer's time is over.
+    void holdForAnswer();
+    void endAnswerHold();
 
     // actions
     /// The Inbox's ids, newest first, read now.
@@ -324,6 +328,9 @@ private:
     TaskSlot m_notchStartupTask;
     TaskSlot m_menuRevealTask;
     bool m_isMenuRevealHeld = false;
+    /// The answer to a trash from the tray holds it open (holdForAnswer).
+    bool m_isAnswerHeld = false;
+    TaskSlot m_answerHoldTask;
     bool m_isDropTargeted = false;
     std::unique_ptr<TrayPanelPresenting> m_panel;
     TaskSlot m_messageTask;

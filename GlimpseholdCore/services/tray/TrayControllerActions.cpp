@@ -107,7 +107,8 @@ QCoro::Task<> TrayController::performTrash(QList<QUuid> ids)
         flash(outcome.failures.isEmpty() ? u"Moved %1 to the Trash."_qs.arg(outcome.removed.size())
                                          : outcome.failures.first());
     }
-    interactionChanged(false); // refits, and closes the tray when nothing holds it open
+    holdForAnswer();
+    interactionChanged(false); // refits, and closes the tray when nothing else holds it open
 }
 
 bool TrayController::escape()

@@ -4,8 +4,8 @@ namespace glimpsehold {
 
 // Something holds the tray open while it is pinned, the pointer or a file
 // drag is over it, an interaction runs, the trash confirmation or the inline
-// form is up, or the menu's reveal holds it. Collapse happens the moment the
-// last hold goes, never after a delay.
+// form is up, the menu's reveal holds it, or it answers a trash. Collapse
+// happens the moment the last hold goes, never after a delay.
 
 void TrayController::setExpanded()
 {
@@ -23,23 +23,45 @@ void TrayController::scheduleCollapse()
 {
     // Sampled 30 times a second: the first failing check returns.
     if (!m_isVisible || m_isCollapsed || m_isPinned || m_pointerInside || m_isDropTargeted || m_interactionCount > 0
-        || !m_pendingTrashIDs.isEmpty() || m_saveSession || m_isMenuRevealHeld)
+        || !m_pendingTrashIDs.isEmpty() || m_saveSession || m_isMenuRevealHeld || m_isAnswerHeld)
         return;
     collapseNow();
 }
 
 void TrayController::collapseNow()
 {
+    endAnswerHold();
     setSelection({});
     setIsCollapsed(true);
     panel().setCollapsed(true);
     savePreferences();
 }
 
+void TrayController::holdForAnswer()
+{
+    // A trash refits the tray around fewer captures: the pointer that
+    // confirmed may be outside the shorter tray, which would close before its
+    // answer and Undo were ever seen.
+    m_isAnswerHeld = true;
+    m_answerHoldTask.startAfter(messageDuration, [this] {
+        m_isAnswerHeld = false;
+        scheduleCollapse();
+    });
+}
+
+void TrayController::endAnswerHold()
+{
+    m_answerHoldTask.cancel();
+    m_isAnswerHeld = false;
+}
+
 void TrayController::hoverChanged(bool inside)
 {
     m_pointerInside = inside;
     if (inside) {
+        // Over the tray, the pointer holds it; leaving closes it as usual.
+        if (m_isAnswerHeld)
+            endAnswerHold();
         if (m_isVisible && m_interactionCount == 0)
             expandForHover();
         return;

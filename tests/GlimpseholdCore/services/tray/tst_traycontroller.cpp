@@ -75,6 +75,7 @@ private slots:
 
     // actions
     void trashWaitsForConfirmation();
+    void trashAnswerStaysInSight();
     void pruningDropsWhatLeftTheInbox();
     void undoSaysRestoredOnlyWhenABatchCameBack();
     void dropsReportWhatTheyAdded_data();
@@ -484,7 +485,7 @@ void tst_TrayController::trashWaitsForConfirmation()
     tray.confirmPendingTrash(); // the files move off the GUI thread
     QTRY_COMPARE(library.inboxRecords().size(), 1);
     QTRY_COMPARE(tray.message(), u"Moved 2 to the Trash."_qs);
-    QVERIFY(tray.isCollapsed());
+    QVERIFY(!tray.isCollapsed()); // the answer is seen (trashAnswerStaysInSight)
 
     // A second message replaces the first and stays 3 s from its own start.
     fixture.library.clock.advance(2s);
@@ -498,6 +499,57 @@ void tst_TrayController::trashWaitsForConfirmation()
 
     tray.moveAllToTrash(); // an empty Inbox
     QVERIFY(tray.pendingTrashIDs().isEmpty());
+}
+
+void tst_TrayController::trashAnswerStaysInSight()
+{
+    // Two rows of tiles shrink to one as a capture goes: the pointer left
+    // where "Move to Trash" was is outside the shorter tray.
+    TrayFixture fixture(4);
+    TrayController &tray = fixture.open();
+    const auto trash = [&](int n) {
+        tray.moveToTrash(QList{TrayFixture::id(n)});
+        tray.confirmPendingTrash(); // the tray holds still while the file goes
+        return TrayFixture::waitFor([&] { return tray.interactionCount() == 0; })
+            && tray.message() == u"Moved 1 to the Trash."_qs;
+    };
+    QVERIFY(trash(1));
+    for (int sample = 0; sample < 5; ++sample)
+        tray.hoverChanged(false);
+    fixture.library.clock.advance(TrayController::messageDuration - 1ms);
+    QVERIFY(!tray.isCollapsed());
+    QVERIFY(tray.message());
+    QVERIFY(fixture.model().lastRemoval()); // and its Undo
+    fixture.library.clock.advance(1ms); // the answer's time is over
+    QCOMPARE(tray.message(), std::nullopt);
+    QVERIFY(tray.isCollapsed());
+
+    // The pointer goes back to the answer, then away: closed as it leaves.
+    tray.hoverChanged(true);
+    QVERIFY(trash(2));
+    tray.hoverChanged(false);
+    QVERIFY(!tray.isCollapsed());
+    tray.hoverChanged(true);
+    fixture.library.clock.advance(TrayController::messageDuration); // the pointer holds it now
+    QVERIFY(!tray.isCollapsed());
+    tray.hoverChanged(false);
+    QVERIFY(tray.isCollapsed());
+
+    // The pointer still over the tray as the answer shows: leaving closes it.
+    tray.hoverChanged(true);
+    QVERIFY(trash(3));
+    tray.hoverChanged(true);
+    tray.hoverChanged(false);
+    QVERIFY(tray.isCollapsed());
+
+    // A tray hidden or closed by a click outside keeps no hold for later.
+    tray.hoverChanged(true);
+    QVERIFY(trash(4));
+    tray.clickedOutside();
+    QVERIFY(tray.isCollapsed());
+    tray.hoverChanged(true);
+    tray.hoverChanged(false);
+    QVERIFY(tray.isCollapsed());
 }
 
 void tst_TrayController::undoSaysRestoredOnlyWhenABatchCameBack()
