@@ -1,10 +1,6 @@
 #include "capture/CaptureAlerts.h"
 
-#include "services/capture/ScreenCaptureService.h"
-
-#include <QDesktopServices>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace glimpsehold::CaptureAlerts {
 
@@ -32,14 +28,11 @@ void present(QMessageBox *box)
 QMessageBox *showPermissionNeeded()
 {
     QMessageBox *box = alert(QMessageBox::Information, u"Screen Recording Permission Needed"_qs,
-                             u"To take screenshots, turn on Glimpsehold in System Settings → Privacy & Security → "
-                             u"Screen & System Audio Recording. macOS may ask you to quit and reopen Glimpsehold "
-                             u"afterwards."_qs);
-    QPushButton *open = box->addButton(u"Open System Settings"_qs, QMessageBox::AcceptRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(open);
-    QObject::connect(open, &QPushButton::clicked, box,
-                     [] { QDesktopServices::openUrl(ScreenCaptureService::privacySettingsURL()); });
+                             u"This desktop session doesn’t let Glimpsehold read the screen, so it can’t take "
+                             u"screenshots. Sign in to a session that allows screen capture, such as an X11 session, "
+                             u"then open Glimpsehold again."_qs);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setDefaultButton(QMessageBox::Ok);
     present(box);
     return box;
 }

@@ -11,8 +11,9 @@ namespace glimpsehold {
 /// return at once: the capture that failed is already over.
 namespace CaptureAlerts {
 
-/// "Screen Recording Permission Needed", with "Open System Settings", which
-/// opens the privacy settings, and "Cancel".
+/// "Screen Recording Permission Needed": the session does not let the app
+/// read the screen. The desktop has no settings page that grants it, so the
+/// alert offers none: it only says so, with "OK".
 QMessageBox *showPermissionNeeded();
 /// "Screenshot Failed" with the failure's message.
 QMessageBox *showError(const QString &message);

@@ -6,7 +6,6 @@
 #include "platform/X11WorkArea.h"
 #include "services/notices/NotchTrayLayout.h"
 #include "services/library/LibraryModel.h"
-#include "services/capture/ScreenCaptureService.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "shared/CapturePlace.h"
 #include "notices/NotchNoticePanel.h"
@@ -15,7 +14,6 @@
 #include "notices/NotchNoticeView.h"
 #include "shared/TrayGlassBackground.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -43,7 +41,6 @@ NotchNoticeController::Sources NotchNoticeController::Sources::from(ShortcutCent
     sources.libraryIsHealthy = [&library] { return !library.isReadOnly() && !library.presentedError(); };
     sources.hasPermission = [&capture] { return capture.hasPermission(); };
     sources.requestPermission = [&capture] { return capture.requestPermission(); };
-    sources.openPermissionSettings = [] { QDesktopServices::openUrl(ScreenCaptureService::privacySettingsURL()); };
     sources.reduceMotion = [] { return ReduceMotion::isOn(); };
     return sources;
 }
@@ -139,11 +136,11 @@ void NotchNoticeController::applicationBecameActive()
 void NotchNoticeController::enableCapture()
 {
     m_state.dismiss();
+    // Refused: the session decides, and no desktop setting grants it, so
+    // there is nowhere to send the user; the card has said what is needed.
     if (m_sources.requestPermission()) {
         m_awaitingPermission = false;
         showStartup();
-    } else if (m_sources.openPermissionSettings) {
-        m_sources.openPermissionSettings();
     }
 }
 

@@ -34,7 +34,6 @@ public:
         std::function<bool()> hasPermission;
         /// Asks for capture access; true once granted.
         std::function<bool()> requestPermission;
-        std::function<void()> openPermissionSettings;
         std::function<bool()> reduceMotion;
 
         /// The app's own sources: the shortcut centre, the library, the

@@ -3,7 +3,6 @@
 #include "shared/ShortcutRecorderView.h"
 #include "looks/AppearanceController.h"
 #include "models/SettingsRules.h"
-#include "services/capture/ScreenCaptureService.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
@@ -207,12 +206,7 @@ void SettingsView::buildPermissions(QLayout *form)
     row->addWidget(m_permissionSymbol);
     m_permissionLabel = new ThemedLabel(QString(), TextStyle::body, &ThemeLook::text, value);
     row->addWidget(m_permissionLabel);
-    m_openPrivacySettings = button(u"Open Privacy Settings"_qs, value);
-    connect(m_openPrivacySettings, &QPushButton::clicked, this, [this] {
-        if (m_sources.openURL)
-            m_sources.openURL(ScreenCaptureService::privacySettingsURL());
-    });
-    row->addWidget(m_openPrivacySettings);
+    row->addStretch(1);
     section->addLabelledRow(u"Screen Recording"_qs, value);
     m_permissionCaption = caption(QString(), section);
     section->addRow(m_permissionCaption);
@@ -228,7 +222,6 @@ void SettingsView::refreshPermission()
     m_permissionSymbol->setSymbol(shown.symbol, tone);
     m_permissionLabel->setText(shown.label);
     m_permissionLabel->setTone(tone);
-    m_openPrivacySettings->setVisible(shown.offersPrivacySettings);
     m_permissionCaption->setText(shown.caption);
     m_permissionCaption->setVisible(!shown.caption.isEmpty());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -38,8 +37,6 @@ public:
         /// Whether screen capture is allowed, never asking; read when the view
         /// is made and whenever the app becomes active again.
         std::function<bool()> hasScreenRecording;
-        /// Opens a link with the desktop's handler (the privacy settings).
-        std::function<void(const QUrl &)> openURL;
         /// Shows a folder selected in the file manager, not opened.
         std::function<void(const QString &)> reveal;
     };
@@ -84,7 +81,6 @@ private:
 
     ThemedLabel *m_permissionSymbol = nullptr;
     ThemedLabel *m_permissionLabel = nullptr;
-    QPushButton *m_openPrivacySettings = nullptr;
     ThemedLabel *m_permissionCaption = nullptr;
 
     QCheckBox *m_syncWithFileManager = nullptr;

@@ -30,7 +30,6 @@
 #include "tray/RootTrayPlace.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 
 #include <stop_token>
@@ -128,7 +127,6 @@ ShellParts ShellParts::standard()
             *settings = std::make_unique<SettingsWindow>(SettingsView::Sources{
                 *context.library, *context.shortcuts, *context.textRecognition, *context.appearance,
                 [&capture = *context.capture] { return capture.hasPermission(); },
-                [](const QUrl &url) { QDesktopServices::openUrl(url); },
                 &FileManager::reveal});
         (*settings)->open();
     };

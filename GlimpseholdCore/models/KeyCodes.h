@@ -5,8 +5,8 @@
 
 namespace glimpsehold::KeyCodes {
 
-// Key positions as macOS numbers them on the ANSI layout; these are what the
-// settings store.
+// The stored key positions of the ANSI layout: what the settings hold, kept
+// so that stored shortcuts read back. KeyMapping turns them into X keys.
 inline constexpr quint32 s = 1;
 inline constexpr quint32 escape = 53;
 inline constexpr quint32 deleteKey = 51; // Backspace on a PC keyboard

@@ -11,8 +11,9 @@
 namespace glimpsehold {
 
 /// A global shortcut: one key and the modifier keys held with it. The key code
-/// and the modifier bits are the stored form (macOS virtual key codes and
-/// modifier bits); KeyMapping translates them at the X11 and Qt edge.
+/// and the modifier bits are the stored form (the stored key positions of the
+/// ANSI layout and the stored modifier bits, kept so that stored shortcuts
+/// read back); KeyMapping translates them at the X11 and Qt edge.
 struct KeyCombo {
     /// An option set over the stored raw bits. Unknown bits are kept: they
     /// survive storage and count for equality, but show and register as nothing.

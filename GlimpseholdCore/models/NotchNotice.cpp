@@ -21,8 +21,8 @@ NotchNotice NotchNotice::welcome(std::optional<QString> shortcut, int inboxCount
 NotchNotice NotchNotice::permission(std::optional<QString> shortcut, int inboxCount)
 {
     return {Kind::permission, u"Screen capture needs permission"_qs,
-            u"Enable this copy of Glimpsehold in Screen Recording settings, then quit and reopen it. "
-            u"An enabled older copy may not authorize this build."_qs,
+            u"This desktop session doesn’t let Glimpsehold read the screen. Sign in to a session that allows "
+            u"screen capture, then open Glimpsehold again."_qs,
             inboxCount, std::move(shortcut), true};
 }
 

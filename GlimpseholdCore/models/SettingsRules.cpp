@@ -50,9 +50,11 @@ QString textRecognitionStatus(int pendingCount)
 PermissionRow permissionRow(bool hasScreenRecording)
 {
     if (hasScreenRecording)
-        return {u"Allowed"_qs, u"checkmark.circle.fill"_qs, false, false, QString()};
-    return {u"Not allowed"_qs, u"exclamationmark.triangle.fill"_qs, true, true,
-            u"After allowing Glimpsehold, quit and reopen it."_qs};
+        return {u"Allowed"_qs, u"checkmark.circle.fill"_qs, false, QString()};
+    // No desktop setting grants it: the session itself decides.
+    return {u"Not allowed"_qs, u"exclamationmark.triangle.fill"_qs, true,
+            u"This desktop session doesn’t let Glimpsehold read the screen. Screenshots need a session that allows "
+            u"screen capture, such as an X11 session."_qs};
 }
 
 } // namespace glimpsehold::SettingsRules

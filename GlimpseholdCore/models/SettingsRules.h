@@ -41,12 +41,11 @@ struct ShortcutNote {
 [[nodiscard]] QString textRecognitionStatus(int pendingCount);
 
 /// The Screen Recording row: with the permission it only says so; without
-/// it, it offers the privacy settings and says to reopen the app afterwards.
+/// it, it says that the session refuses, and what would allow it.
 struct PermissionRow {
     QString label;
     QString symbol;
     bool isWarning = false;
-    bool offersPrivacySettings = false;
     QString caption; // empty when there is nothing more to say
     friend bool operator==(const PermissionRow &, const PermissionRow &) = default;
 };

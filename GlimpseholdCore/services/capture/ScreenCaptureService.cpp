@@ -7,12 +7,6 @@
 
 namespace glimpsehold {
 
-const QUrl &ScreenCaptureService::privacySettingsURL()
-{
-    static const QUrl url(u"x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"_qs);
-    return url;
-}
-
 bool ScreenCaptureService::requestPermission(UserDefaults &defaults)
 {
     // The system grants access up front, so there is never a prompt to show.

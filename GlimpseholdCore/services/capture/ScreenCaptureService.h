@@ -10,7 +10,6 @@
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QRect>
-#include <QUrl>
 
 #include <exception>
 #include <memory>
@@ -55,9 +54,6 @@ public:
     /// take off by default; a service that wraps another passes this on.
     [[nodiscard]] virtual ScreenClearance clearScreen() { return {}; }
 
-    /// The system's link to the screen-recording privacy settings. X11 has no
-    /// such page; the link stays for desktops that handle it.
-    [[nodiscard]] static const QUrl &privacySettingsURL();
     /// Whether screen capture is allowed, without asking. An X11 session never
     /// asks: any client may read the screen.
     [[nodiscard]] virtual bool hasPermission() const { return true; }

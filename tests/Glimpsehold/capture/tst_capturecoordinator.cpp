@@ -470,9 +470,13 @@ void tst_CaptureCoordinator::theAlertsSayWhatHappened()
 
     std::unique_ptr<QMessageBox> permission(CaptureAlerts::showPermissionNeeded());
     QCOMPARE(permission->text(), u"Screen Recording Permission Needed"_qs);
-    QVERIFY(permission->informativeText().startsWith(u"To take screenshots, turn on Glimpsehold in System Settings"_qs));
-    QCOMPARE(permission->defaultButton()->text(), u"Open System Settings"_qs);
-    QCOMPARE(permission->buttons().size(), 2);
+    // What is true on this desktop, and no button to a settings page it lacks.
+    QCOMPARE(permission->informativeText(),
+             u"This desktop session doesn’t let Glimpsehold read the screen, so it can’t take screenshots. Sign in "
+             u"to a session that allows screen capture, such as an X11 session, then open Glimpsehold again."_qs);
+    QCOMPARE(permission->buttons().size(), 1);
+    QCOMPARE(permission->standardButton(permission->buttons().first()), QMessageBox::Ok);
+    QVERIFY(permission->isVisible());
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_CaptureCoordinator)

@@ -41,7 +41,6 @@ struct Fixture {
     bool grantOnRequest = false;
     bool reduceMotion = false;
     int inbox = 0;
-    int settingsOpened = 0;
     int libraryOpened = 0;
     std::unique_ptr<NotchNoticeController> controller;
 
@@ -56,7 +55,6 @@ struct Fixture {
             permitted = permitted || grantOnRequest;
             return permitted;
         };
-        sources.openPermissionSettings = [this] { ++settingsOpened; };
         sources.reduceMotion = [this] { return reduceMotion; };
         controller = std::make_unique<NotchNoticeController>(
             sources, tray, [this] { ++libraryOpened; }, defaults, clock);
@@ -91,7 +89,7 @@ private slots:
     void startupChoosesTheCardHeldBackByTheGreeting();
     void permissionRequiredShowsACardAtOnce();
     void permissionGrantedWhileTheCardShowsGreetsAgain();
-    void enableCaptureAsksThenStartsOverOrOpensSettings();
+    void enableCaptureAsksThenStartsOver();
     void captureWhileTheFloatingTrayShowsOnlyDismisses();
     void onlyTheCaptureNoticeLetsInputThrough();
     void eachCardShowsItsOwnAction_data();
@@ -167,14 +165,14 @@ void tst_NotchNoticeController::permissionGrantedWhileTheCardShowsGreetsAgain()
     QCOMPARE(f.kind(), std::nullopt);
 }
 
-void tst_NotchNoticeController::enableCaptureAsksThenStartsOverOrOpensSettings()
+void tst_NotchNoticeController::enableCaptureAsksThenStartsOver()
 {
+    // Refused again: the card goes, and nothing is opened in its place.
     Fixture f;
     f.permitted = false;
     f.controller->permissionRequired();
     f.controller->enableCapture();
     QCOMPARE(f.kind(), std::nullopt);
-    QCOMPARE(f.settingsOpened, 1);
     QVERIFY(f.introduced()); // the welcome card was dismissed
 
     Fixture g;
@@ -184,7 +182,6 @@ void tst_NotchNoticeController::enableCaptureAsksThenStartsOverOrOpensSettings()
     g.controller->enableCapture();
     QCOMPARE(g.kind(), Kind::ready);
     QCOMPARE(g.state().startupFollowUp(), std::nullopt);
-    QCOMPARE(g.settingsOpened, 0);
 }
 
 void tst_NotchNoticeController::captureWhileTheFloatingTrayShowsOnlyDismisses()

@@ -7,7 +7,6 @@
 #include "TestMain.h"
 #include "looks/AppearanceController.h"
 #include "models/SettingsRules.h"
-#include "services/capture/ScreenCaptureService.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "services/text/TextRecognitionCoordinator.h"
@@ -72,7 +71,6 @@ struct Settings {
     AppearanceController appearance{PreferenceStore(defaults), &runtime, &desktop};
 
     bool hasPermission = true;
-    QList<QUrl> opened;
     QStringList revealed;
 
     Settings()
@@ -89,7 +87,6 @@ struct Settings {
                 recognition,
                 appearance,
                 [this] { return hasPermission; },
-                [this](const QUrl &url) { opened << url; },
                 [this](const QString &path) { revealed << path; }};
     }
 };
@@ -344,12 +341,15 @@ void tst_SettingsView::permissionRowReadsTheServiceWhenTheAppIsActive()
     Settings settings;
     settings.hasPermission = false;
     SettingsView view(settings.sources());
-    auto *privacy = named<QPushButton>(&view, u"Open Privacy Settings"_qs);
-    QVERIFY(privacy && privacy->isVisibleTo(&view));
+    const QString refused = u"This desktop session doesn’t let Glimpsehold read the screen. Screenshots need a "
+                            u"session that allows screen capture, such as an X11 session."_qs;
     QVERIFY(shows(&view, u"Not allowed"_qs));
-    QVERIFY(shows(&view, u"After allowing Glimpsehold, quit and reopen it."_qs));
-    privacy->click();
-    QCOMPARE(settings.opened, QList<QUrl>{ScreenCaptureService::privacySettingsURL()});
+    QVERIFY(shows(&view, refused));
+    // The desktop has no page that grants it: no button leads to one.
+    for (const QPushButton *each : view.findChildren<QPushButton *>()) {
+        QVERIFY2(!each->text().contains(u"Settings"_qs) && !each->text().contains(u"Privacy"_qs),
+                 qPrintable(each->text()));
+    }
 
     // Granted meanwhile: nothing changes until the app is active again.
     settings.hasPermission = true;
@@ -357,8 +357,7 @@ void tst_SettingsView::permissionRowReadsTheServiceWhenTheAppIsActive()
     QVERIFY(shows(&view, u"Not allowed"_qs));
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     QVERIFY(shows(&view, u"Allowed"_qs));
-    QVERIFY(!privacy->isVisibleTo(&view));
-    QVERIFY(!shows(&view, u"After allowing Glimpsehold, quit and reopen it."_qs));
+    QVERIFY(!shows(&view, refused));
 }
 
 void tst_SettingsView::fileManagerSyncAndLocation()
@@ -397,7 +396,7 @@ void tst_SettingsView::readOnlyLibrarySaysSo()
     QVERIFY(newer.isReadOnly());
     SettingsView::Sources sources = settings.sources();
     SettingsView view({newer, settings.shortcuts, settings.recognition, settings.appearance, sources.hasScreenRecording,
-                       sources.openURL, sources.reveal});
+                       sources.reveal});
     QVERIFY(shows(&view, u"This library was created by a newer version of Glimpsehold and is open read-only."_qs));
 }
 

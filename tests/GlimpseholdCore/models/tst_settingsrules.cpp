@@ -135,13 +135,14 @@ void tst_SettingsRules::permissionRowBothWays()
     const SettingsRules::PermissionRow allowed = SettingsRules::permissionRow(true);
     QCOMPARE(allowed.label, u"Allowed"_qs);
     QCOMPARE(allowed.symbol, u"checkmark.circle.fill"_qs);
-    QVERIFY(!allowed.isWarning && !allowed.offersPrivacySettings && allowed.caption.isEmpty());
+    QVERIFY(!allowed.isWarning && allowed.caption.isEmpty());
 
     const SettingsRules::PermissionRow denied = SettingsRules::permissionRow(false);
     QCOMPARE(denied.label, u"Not allowed"_qs);
     QCOMPARE(denied.symbol, u"exclamationmark.triangle.fill"_qs);
-    QVERIFY(denied.isWarning && denied.offersPrivacySettings);
-    QCOMPARE(denied.caption, u"After allowing Glimpsehold, quit and reopen it."_qs);
+    QVERIFY(denied.isWarning);
+    QCOMPARE(denied.caption, u"This desktop session doesn’t let Glimpsehold read the screen. Screenshots need a "
+                             u"session that allows screen capture, such as an X11 session."_qs);
 }
 
 void tst_SettingsRules::columnsFitTheWidth_data()

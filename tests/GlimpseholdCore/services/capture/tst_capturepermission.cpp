@@ -30,7 +30,6 @@ private slots:
     void aStoredValueOtherThanTrueIsNotARequest();
     void theServiceAsksNothingOnX11();
     void aRefusingServiceIsAskedOnce();
-    void privacyLink();
     void platformFailures_data();
     void platformFailures();
 };
@@ -95,14 +94,6 @@ void tst_CapturePermission::aRefusingServiceIsAskedOnce()
     QVERIFY(!service.requestPermission(defaults));
     QCOMPARE(defaults.values.value(key), QVariant(true));
     QVERIFY(!service.requestPermission(defaults));
-}
-
-void tst_CapturePermission::privacyLink()
-{
-    const QUrl &url = ScreenCaptureService::privacySettingsURL();
-    QCOMPARE(url.toString(), u"x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"_qs);
-    QCOMPARE(url.query(), u"Privacy_ScreenCapture"_qs);
-    QCOMPARE(&ScreenCaptureService::privacySettingsURL(), &url); // built once
 }
 
 void tst_CapturePermission::platformFailures_data()
