@@ -5,6 +5,8 @@
 #include "looks/AppIcon.h"
 #include "looks/LinkButton.h"
 #include "looks/Symbols.h"
+#include "looks/ThemeLook.h"
+#include "looks/ThemeRuntime.h"
 #include "looks/ThemePrimaryButton.h"
 #include "looks/ThemedLabel.h"
 #include "looks/WarningLine.h"
@@ -15,6 +17,7 @@
 #include "shared/FileActions.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -65,20 +68,68 @@ QVBoxLayout *column(QWidget *widget, int spacing)
     return layout;
 }
 
-QPushButton *plainButton(const QString &title, const QString &symbol, QWidget *parent)
+/// A button whose symbol is drawn in its text colour (the desktop's icons are
+/// drawn for light windows, nearly black), and whose text takes `tone` when
+/// one is given; both follow a change of theme or look at once.
+class InspectorButton final : public QPushButton {
+public:
+    InspectorButton(const QString &title, QString symbol, std::optional<ThemedLabel::Tone> tone, QWidget *parent)
+        : QPushButton(title, parent), m_symbol(std::move(symbol)), m_tone(std::move(tone))
+    {
+        setAccessibleName(title);
+        connect(&ThemeRuntime::shared(), &ThemeRuntime::selectedChanged, this, &InspectorButton::applyLook);
+        applyLook();
+    }
+
+    void setIconSide(int side)
+    {
+        setIconSize(QSize(side, side));
+        applyLook();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && !m_applying)
+            applyLook();
+    }
+
+private:
+    void applyLook()
+    {
+        // Setting the palette tells this button of a palette change again.
+        m_applying = true;
+        if (m_tone) {
+            QPalette colours = palette();
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                colours.setColor(group, QPalette::ButtonText, (*m_tone)(ThemeLook(this)));
+            setPalette(colours);
+        }
+        const QColor ink = palette().color(QPalette::Active, QPalette::ButtonText);
+        setIcon(QIcon(Symbols::pixmap(m_symbol, iconSize().width(), ink, devicePixelRatioF())));
+        m_applying = false;
+    }
+
+    QString m_symbol;
+    std::optional<ThemedLabel::Tone> m_tone;
+    bool m_applying = false;
+};
+
+InspectorButton *plainButton(const QString &title, const QString &symbol, QWidget *parent,
+                             std::optional<ThemedLabel::Tone> tone = std::nullopt)
 {
-    auto *button = new QPushButton(Symbols::icon(symbol), title, parent);
-    button->setAccessibleName(title);
-    return button;
+    return new InspectorButton(title, symbol, std::move(tone), parent);
 }
 
 /// The secondary row's buttons are small, and may give up a little of their
 /// margins, so both fit the narrowest pane ("Move to Trash…" beside "Copy Image").
-QPushButton *smallButton(const QString &title, const QString &symbol, QWidget *parent)
+QPushButton *smallButton(const QString &title, const QString &symbol, QWidget *parent,
+                         std::optional<ThemedLabel::Tone> tone = std::nullopt)
 {
-    QPushButton *button = plainButton(title, symbol, parent);
+    InspectorButton *button = plainButton(title, symbol, parent, std::move(tone));
     button->setFont(TextStyles::font(TextStyle::subheadline));
-    button->setIconSize(QSize(smallIconSide, smallIconSide));
+    button->setIconSide(smallIconSide);
     button->setMinimumWidth(button->sizeHint().width() - smallButtonSqueeze);
     return button;
 }
@@ -126,7 +177,6 @@ InspectorView::InspectorView(LibraryModel &library, AppRouter &router, Surroundi
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(m_scroll);
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(paneInset, paneInset, paneInset, paneInset);
     m_column->setSpacing(sectionSpacing);
@@ -137,6 +187,9 @@ InspectorView::InspectorView(LibraryModel &library, AppRouter &router, Surroundi
     m_column->addWidget(m_feedback);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    // After setWidget(), which turns it on: the window's grey would hide the
+    // panel's theme colour.
+    content->setAutoFillBackground(false);
     stack->addWidget(m_scroll);
 
     connect(&m_router, &AppRouter::selectedRecordIDChanged, this, &InspectorView::refresh);
@@ -355,11 +408,8 @@ QWidget *InspectorView::secondaryActions(const InspectorContent &content)
     connect(copy, &QAbstractButton::clicked, this, &InspectorView::copyImage);
     layout->addWidget(copy);
     layout->addStretch(1);
-    auto *trash = smallButton(content.trashTitle, u"trash"_qs, row);
+    auto *trash = smallButton(content.trashTitle, u"trash"_qs, row, ThemedLabel::Tone(&ThemeLook::destructive));
     trash->setToolTip(content.trashToolTip);
-    QPalette palette = trash->palette();
-    palette.setColor(QPalette::ButtonText, ThemeLook(this).destructive());
-    trash->setPalette(palette);
     connect(trash, &QAbstractButton::clicked, this, &InspectorView::trash);
     layout->addWidget(trash);
     return row;

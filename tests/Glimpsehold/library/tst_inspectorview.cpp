@@ -2,14 +2,22 @@
 #include "TestMain.h"
 
 #include "library/InspectorView.h"
+#include "library/LibraryPanel.h"
 #include "library/PanelResizeHandle.h"
+#include "looks/GlimpseholdThemeModifier.h"
 #include "looks/ThemeLook.h"
+#include "models/InspectorRules.h"
+#include "models/Theme.h"
 #include "shared/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace glimpsehold;
 using namespace glimpsehold::test;
@@ -81,6 +89,8 @@ private slots:
     void detailLabelsAreSixtyFourWideAndValuesTakeTheRest_data();
     void detailLabelsAreSixtyFourWideAndValuesTakeTheRest();
     void folderLinkFollowsTheTheme();
+    void everyColourFollowsTheTheme_data();
+    void everyColourFollowsTheTheme();
     void trashAsksWithTheSavedFilesAndAlertsEveryFailure();
     void trashThatThrowsFlashesAndKeepsTheRecord();
 
@@ -306,6 +316,59 @@ void tst_InspectorView::folderLinkFollowsTheTheme()
     QVERIFY(shows(emberAccent));
     QVERIFY(!shows(nativeAccent));
     ThemeRuntime::shared().setSelected(AppTheme::native);
+}
+
+void tst_InspectorView::everyColourFollowsTheTheme_data()
+{
+    QTest::addColumn<AppTheme>("theme");
+    for (const AppTheme theme : allCases<AppTheme>())
+        QTest::newRow(qPrintable(rawValue(theme))) << theme;
+}
+
+// Themes × the inspector's surfaces: its fill, the trash button's words and
+// the small buttons' symbols, after a live switch from the native theme.
+void tst_InspectorView::everyColourFollowsTheTheme()
+{
+    QFETCH(AppTheme, theme);
+    InspectorFixture fixture;
+    InspectorView &view = fixture.open(LibraryWindowFixture::captures(1));
+    // In its panel, as the library window shows it.
+    LibraryPanel panel(&Theme::Shell::sidebarPanel);
+    panel.setContent(fixture.view.release());
+    panel.resize(300, 700);
+    GlimpseholdThemeModifier::apply(&panel);
+    panel.show();
+    fixture.select(1);
+    const auto restore = qScopeGuard([] { ThemeRuntime::shared().setSelected(AppTheme::native); });
+    ThemeRuntime::shared().setSelected(theme);
+
+    const ThemeLook look(&view);
+    const QColor fill = look(Theme::Shell::sidebarPanel);
+    QCOMPARE(panel.grab().toImage().pixel(150, 680), fill.rgb()); // below the content
+
+    QAbstractButton *trash = view.button(u"Move to Trash…"_qs);
+    QAbstractButton *copy = view.button(InspectorRules::copyImageTitle());
+    QVERIFY(trash && copy);
+    QCOMPARE(trash->palette().color(QPalette::ButtonText), look.destructive());
+    for (QAbstractButton *button : {trash, copy}) {
+        // Every drawn pixel of the symbol in the button's own text colour.
+        const QColor ink = button->palette().color(QPalette::ButtonText);
+        const QImage symbol = button->icon().pixmap(button->iconSize()).toImage();
+        int drawn = 0;
+        for (int y = 0; y < symbol.height(); ++y) {
+            for (int x = 0; x < symbol.width(); ++x) {
+                const QColor seen = symbol.pixelColor(x, y);
+                if (seen.alpha() < 128)
+                    continue;
+                ++drawn;
+                // Within the rounding of the symbol's soft edges.
+                const int off = std::max({std::abs(seen.red() - ink.red()), std::abs(seen.green() - ink.green()),
+                                          std::abs(seen.blue() - ink.blue())});
+                QVERIFY2(off <= 2, qPrintable(seen.name() + u" for "_qs + ink.name()));
+            }
+        }
+        QVERIFY2(drawn > 0, qPrintable(button->text()));
+    }
 }
 
 void tst_InspectorView::trashAsksWithTheSavedFilesAndAlertsEveryFailure()
