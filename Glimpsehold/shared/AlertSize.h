@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 class QMessageBox;
 
 namespace glimpsehold {
@@ -15,7 +19,14 @@ namespace AlertSize {
 /// of a readable length; never wider than a readable line allows.
 [[nodiscard]] int minimumWidth(int titleWidth, int textWidth);
 
-/// Makes `box` at least minimumWidth() wide for its own title and texts.
+/// The first lines of a message of `lines` that fit in `room` lines when
+/// line i takes `heights[i]` of them, and a last one that says how many more
+/// there are: "…and 248 more."; the message itself when it fits.
+[[nodiscard]] QString shortened(const QStringList &lines, const QList<int> &heights, int room);
+
+/// Makes `box` at least minimumWidth() wide for its own title and texts, and
+/// never taller than its screen's work area: a message too long for it shows
+/// its first lines, and the whole of it is in the details, which scroll.
 void fit(QMessageBox &box);
 
 } // namespace AlertSize
