@@ -38,7 +38,9 @@ NotchNoticeController::Sources NotchNoticeController::Sources::from(ShortcutCent
         return shortcuts.combo().label();
     };
     sources.inboxCount = [&library] { return int(library.inboxCount()); };
-    sources.libraryIsHealthy = [&library] { return !library.isReadOnly() && !library.presentedError(); };
+    sources.libraryIsHealthy = [&library] {
+        return !libraryNeedsAttention(library.isReadOnly(), library.presentedError());
+    };
     sources.hasPermission = [&capture] { return capture.hasPermission(); };
     sources.requestPermission = [&capture] { return capture.requestPermission(); };
     sources.reduceMotion = [] { return ReduceMotion::isOn(); };

@@ -188,7 +188,7 @@ void GlimpseholdApp::presentSettingsNotices(LibraryModel &library)
     if (const std::optional<PresentableError> &shown = library.presentedError())
         library.setPresentedError(PresentableError(shown->title, shown->message + u"\n\n"_qs + notices.join(u"\n\n"_qs)));
     else
-        library.setPresentedError(PresentableError(u"Settings Notice"_qs, notices.join(u"\n\n"_qs)));
+        library.setPresentedError(PresentableError(u"Settings Notice"_qs, notices.join(u"\n\n"_qs), false));
 }
 
 void GlimpseholdApp::connectCapture()

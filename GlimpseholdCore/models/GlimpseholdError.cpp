@@ -112,4 +112,9 @@ const char *GlimpseholdError::what() const noexcept
     return m_what.constData();
 }
 
+bool libraryNeedsAttention(bool isReadOnly, const std::optional<PresentableError> &report)
+{
+    return isReadOnly || (report && report->isAboutLibrary);
+}
+
 } // namespace glimpsehold

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace glimpsehold {
 
 /// The one error of the library and capture operations. Each kind carries the
@@ -97,13 +99,20 @@ struct PresentableError {
     QUuid id = QUuid::createUuid();
     QString title;
     QString message;
+    /// False for a report about the settings files alone: the library itself
+    /// is sound.
+    bool isAboutLibrary = true;
 
     PresentableError() = default;
-    PresentableError(QString title, QString message)
-        : title(std::move(title)), message(std::move(message))
+    PresentableError(QString title, QString message, bool isAboutLibrary = true)
+        : title(std::move(title)), message(std::move(message)), isAboutLibrary(isAboutLibrary)
     {
     }
     friend bool operator==(const PresentableError &, const PresentableError &) = default;
 };
+
+/// Whether the library needs the user's attention at start-up: it opened
+/// read-only, or holds a report about itself for the user.
+[[nodiscard]] bool libraryNeedsAttention(bool isReadOnly, const std::optional<PresentableError> &report);
 
 } // namespace glimpsehold

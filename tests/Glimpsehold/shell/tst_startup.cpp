@@ -516,6 +516,8 @@ void tst_Startup::damagedSettingsAreSetAsideAndToldOnce()
     const std::optional<PresentableError> notice = app.library().presentedError();
     QVERIFY(notice);
     QCOMPARE(notice->title, libraryNotice ? u"Library Notice"_qs : u"Settings Notice"_qs);
+    // Only the library's own report makes the start-up card "Inbox needs attention".
+    QCOMPARE(libraryNeedsAttention(app.library().isReadOnly(), notice), libraryNotice);
     const QString settingsNotice = u"The settings file could not be read in full and has been set aside as “"_qs
         + SettingsUserDefaults::folder() + u"/local.glimpsehold.native.isolated.damaged-"_qs;
     QVERIFY2(notice->message.startsWith(libraryNotice ? u"Recovered 1 screenshot into the Inbox.\n\n"_qs + settingsNotice

@@ -14,6 +14,7 @@ private slots:
     void message();
     void equality();
     void presentableErrorsAreDistinct();
+    void onlyTheLibrarysOwnReportsNeedAttention();
 };
 
 void tst_Errors::message_data()
@@ -68,6 +69,16 @@ void tst_Errors::presentableErrorsAreDistinct()
     const PresentableError a(u"T"_qs, u"M"_qs), b(u"T"_qs, u"M"_qs);
     QVERIFY(!(a == b));
     QVERIFY(a == a);
+}
+
+void tst_Errors::onlyTheLibrarysOwnReportsNeedAttention()
+{
+    QVERIFY(!libraryNeedsAttention(false, std::nullopt));
+    QVERIFY(libraryNeedsAttention(true, std::nullopt));
+    QVERIFY(libraryNeedsAttention(false, PresentableError(u"Library Notice"_qs, u"Recovered 1."_qs)));
+    // A damaged settings file set aside says nothing about the library.
+    QVERIFY(!libraryNeedsAttention(false, PresentableError(u"Settings Notice"_qs, u"Set aside."_qs, false)));
+    QVERIFY(libraryNeedsAttention(true, PresentableError(u"Settings Notice"_qs, u"Set aside."_qs, false)));
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Errors)
