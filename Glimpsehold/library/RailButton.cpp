@@ -50,9 +50,13 @@ QRectF RailButton::badgeFrame() const
 {
     if (!m_badge)
         return {};
-    const qreal textWidth = QFontMetricsF(badgeFont()).horizontalAdvance(*m_badge);
-    const qreal width = std::max<qreal>(badgeHeight, textWidth + 2 * badgePadding);
-    return {QPointF(frame.width() - width + badgeOffset.x(), badgeOffset.y()), QSizeF(width, badgeHeight)};
+    const QFontMetricsF metrics(badgeFont());
+    const qreal width = std::max<qreal>(badgeHeight, metrics.horizontalAdvance(*m_badge) + 2 * badgePadding);
+    // A count of three digits or more would lie across the symbol: it moves
+    // into the very corner, where it covers less of it than two digits do.
+    const qreal twoDigits = metrics.horizontalAdvance(u"00"_qs) + 2 * badgePadding;
+    const QPointF offset = width > twoDigits ? QPointF() : badgeOffset;
+    return {QPointF(frame.width() - width + offset.x(), offset.y()), QSizeF(width, badgeHeight)};
 }
 
 QColor RailButton::labelColor(const ThemeLook &look) const

@@ -338,9 +338,24 @@ void tst_LibraryWindow::railSwitchesSectionsAndShowsTheInboxCount()
     // a long count widens the capsule beyond its 15-pixel minimum
     inbox->setBadge(u"1"_qs);
     QCOMPARE(inbox->badgeFrame().size(), QSizeF(15, 15));
+    QCOMPARE(inbox->badgeFrame().right(), RailButton::frame.width() - 3.0);
     inbox->setBadge(u"1234"_qs);
     QVERIFY(inbox->badgeFrame().width() > 15);
-    QCOMPARE(inbox->badgeFrame().right(), RailButton::frame.width() - 3.0);
+
+    // However many digits, the badge leaves most of the Inbox symbol in sight:
+    // no more of it covered than by two digits.
+    const QRectF symbol(QPointF(10, 10), QSizeF(20, 20)); // centred in the button
+    const auto covered = [&](const QString &count) {
+        inbox->setBadge(count);
+        const QRectF over = inbox->badgeFrame() & symbol;
+        return over.width() * over.height();
+    };
+    const qreal twoDigits = covered(u"88"_qs);
+    for (const QString &count : {u"888"_qs, u"6667"_qs, u"88888"_qs}) {
+        QVERIFY2(covered(count) <= twoDigits, qPrintable(count));
+        QVERIFY(inbox->badgeFrame().right() <= RailButton::frame.width());
+        QVERIFY(inbox->badgeFrame().top() >= 0);
+    }
 }
 
 void tst_LibraryWindow::railActionsNeedTheirCallbacks()
