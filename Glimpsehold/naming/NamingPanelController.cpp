@@ -1,7 +1,7 @@
 #include "naming/NamingPanelController.h"
 
 #include "looks/GlimpseholdThemeModifier.h"
-#include "naming/FolderChooserStart.h"
+#include "models/FolderChooserStart.h"
 #include "naming/NamingPanelView.h"
 #include "naming/PortalFolderChooser.h"
 #include "services/naming/NamingCoordinator.h"

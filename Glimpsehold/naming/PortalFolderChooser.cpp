@@ -3,6 +3,8 @@
 #include "platform/FileNames.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -17,6 +19,7 @@ const QString portalService = u"org.freedesktop.portal.Desktop"_qs;
 const QString portalPath = u"/org/freedesktop/portal/desktop"_qs;
 const QString chooserInterface = u"org.freedesktop.portal.FileChooser"_qs;
 const QString requestInterface = u"org.freedesktop.portal.Request"_qs;
+constexpr uint firstVersionWithStartFolder = 4;
 
 // The path the portal gives the request, known before asking so no answer is missed.
 QString expectedRequestPath(const QDBusConnection &bus, const QString &token)
@@ -47,6 +50,28 @@ void PortalFolderChooser::choose(const Request &request, std::function<void(cons
         finish({});
         return;
     }
+    // A portal before version 4 ignores the start folder and opens on its
+    // recent files: Qt's dialog then, which starts where asked and carries
+    // the line that says what the folder is for.
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(portalService, portalPath, u"org.freedesktop.DBus.Properties"_qs, u"Get"_qs);
+    get << chooserInterface << u"version"_qs;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *finished;
+        if (!m_completion)
+            return;
+        if (reply.isError() || reply.value().variant().toUInt() < firstVersionWithStartFolder) {
+            finish({});
+            return;
+        }
+        open(request);
+    });
+}
+
+void PortalFolderChooser::open(const Request &request)
+{
     const QString token = u"glimpsehold"_qs + QString::number(QRandomGenerator::global()->generate(), 16);
     QVariantMap options{{u"handle_token"_qs, token},
                         {u"accept_label"_qs, request.acceptLabel},

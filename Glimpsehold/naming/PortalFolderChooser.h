@@ -24,7 +24,8 @@ public:
         QString startFolder;  // empty: the portal chooses
     };
     /// What came back: a folder, a cancel, or no answer from the portal at
-    /// all (the caller then shows a dialog of its own).
+    /// all, or a portal too old to be asked (the caller then shows a dialog of
+    /// its own).
     struct Outcome {
         enum class Kind { chosen, cancelled, unavailable };
         Kind kind = Kind::unavailable;
@@ -37,13 +38,16 @@ public:
     /// demand may take seconds, or never answer.
     [[nodiscard]] static bool isRunning(const QDBusConnection &bus);
 
-    /// Asks; `completion` runs once, on the GUI thread.
+    /// Asks; `completion` runs once, on the GUI thread. A portal whose
+    /// chooser would not open at the start folder (before version 4 of its
+    /// FileChooser) is not asked: the answer is `unavailable`.
     void choose(const Request &request, std::function<void(const Outcome &)> completion);
 
 private slots:
     void response(uint code, const QVariantMap &results);
 
 private:
+    void open(const Request &request);
     void finish(const Outcome &outcome);
     void listen(const QString &requestPath);
     void stopListening();

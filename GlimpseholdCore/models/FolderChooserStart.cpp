@@ -1,4 +1,4 @@
-#include "naming/FolderChooserStart.h"
+#include "models/FolderChooserStart.h"
 
 namespace glimpsehold::FolderChooserStart {
 

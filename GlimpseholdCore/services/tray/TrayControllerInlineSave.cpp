@@ -1,8 +1,13 @@
 #include "services/tray/TrayController.h"
 
+#include "models/FolderChooserStart.h"
 #include "models/GlimpseholdError.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace glimpsehold {
 
@@ -57,7 +62,13 @@ void TrayController::chooseInlineSaveFolder(bool thenSave)
     if (!session || session->isSaving() || session->isChoosingFolder())
         return;
     session->setIsChoosingFolder(true);
-    panel().chooseSaveFolder(session->destinationURL(), [tray = QPointer(this), weakSession = session.toWeakRef(),
+    // Never the folder the app was started from: the same start as the
+    // naming window's chooser.
+    const QString start = FolderChooserStart::folder(
+        {session->destinationURL(), library().folderPreferences().lastDestinationPath,
+         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()},
+        [](const QString &path) { return QFileInfo(path).isDir(); });
+    panel().chooseSaveFolder(start, [tray = QPointer(this), weakSession = session.toWeakRef(),
                                                          thenSave](const std::optional<QString> &folder) {
         const QSharedPointer<TraySaveSession> answered = weakSession.toStrongRef();
         // A chooser that ends after the form closed or was replaced changes nothing.

@@ -5,7 +5,7 @@
 
 #include "naming/DestinationRow.h"
 #include "naming/DestinationRowState.h"
-#include "naming/FolderChooserStart.h"
+#include "models/FolderChooserStart.h"
 #include "shared/NamingForm.h"
 #include "naming/NamingPanelController.h"
 #include "naming/NamingPanelView.h"
@@ -605,8 +605,10 @@ namespace {
 class FakePortal final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+    Q_PROPERTY(uint version MEMBER version)
 public:
     explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    uint version = 4;
     QString parent;
     QString title;
     QVariantMap options;
@@ -671,7 +673,8 @@ void tst_NamingPanel::portalChoosesTheFolderWhenOneRuns()
     QVERIFY(!PortalFolderChooser::isRunning(app)); // none yet: Qt's dialog then
 
     FakePortal portal(service);
-    QVERIFY(service.registerObject(u"/org/freedesktop/portal/desktop"_qs, &portal, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerObject(u"/org/freedesktop/portal/desktop"_qs, &portal,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
     QVERIFY(service.registerService(u"org.freedesktop.portal.Desktop"_qs));
     QVERIFY(PortalFolderChooser::isRunning(app));
 
@@ -698,6 +701,17 @@ void tst_NamingPanel::portalChoosesTheFolderWhenOneRuns()
     QTRY_VERIFY(outcome);
     QCOMPARE(outcome->kind, PortalFolderChooser::Outcome::Kind::cancelled);
     QVERIFY(!portal.options.contains(u"current_folder"_qs));
+
+    // Debian 12's portal (version 3) opens on its recent files whatever it is
+    // asked: it is not asked, and Qt's dialog opens in its place.
+    portal.version = 3;
+    portal.title.clear();
+    outcome.reset();
+    chooser.choose({QString(), u"Choose a Folder"_qs, u"Choose"_qs, u"/home/ana/Pictures"_qs},
+                   [&](const PortalFolderChooser::Outcome &given) { outcome = given; });
+    QTRY_VERIFY(outcome);
+    QCOMPARE(outcome->kind, PortalFolderChooser::Outcome::Kind::unavailable);
+    QVERIFY(portal.title.isEmpty());
 
     service.unregisterService(u"org.freedesktop.portal.Desktop"_qs);
     QDBusConnection::disconnectFromBus(u"portal"_qs);

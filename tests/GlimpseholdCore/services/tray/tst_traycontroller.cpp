@@ -4,8 +4,11 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace glimpsehold;
@@ -794,7 +797,10 @@ void tst_TrayController::saveWithoutAFolderAsksForOne()
 
     tray.saveInline();
     QCOMPARE(fixture.calls(), QStringList{u"choose folder"_qs});
-    QCOMPARE(fixture.panel->chooserStart, std::nullopt);
+    // No folder yet: where the naming window's chooser starts, never the
+    // folder the app was started from.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QCOMPARE(fixture.panel->chooserStart, QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
     QVERIFY(form->isChoosingFolder());
     tray.saveInline(); // the chooser is up: no second one
     QVERIFY(fixture.calls().isEmpty());
@@ -808,6 +814,12 @@ void tst_TrayController::saveWithoutAFolderAsksForOne()
     QVERIFY(TrayFixture::waitFor([&] { return form->didSave(); }));
     QVERIFY(QFile::exists(fixture.shots() + u"/Report.png"_qs));
     QCOMPARE(fixture.calls(), (QStringList{u"choose folder"_qs, u"key"_qs}));
+
+    // The next form's chooser starts at the folder saved into last.
+    fixture.library.clock.advance(TrayController::savedFormDuration);
+    tray.nameAndSave(QList{TrayFixture::id(1)});
+    tray.chooseInlineSaveFolder(false);
+    QCOMPARE(fixture.panel->chooserStart, fixture.shots());
 }
 
 void tst_TrayController::lateChooserAnswerChangesNothing()
