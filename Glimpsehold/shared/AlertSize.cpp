@@ -17,6 +17,8 @@ constexpr int textRoom = 90;      // the alert's icon and margins beside its tex
 constexpr int readableLine = 440; // a longer text wraps
 constexpr int smallest = 340;
 constexpr int windowFrameRoom = 48; // the window manager's title bar and borders
+constexpr int chromeLines = 6;
+constexpr int chromeMargins = 60;
 
 // How many lines of the box's text, at its width, each message line takes.
 QList<int> wrappedHeights(const QStringList &lines, const QFontMetrics &metrics, int textWidth)
@@ -34,14 +36,13 @@ void fitHeight(QMessageBox &box, int width)
     const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QStringList lines = box.informativeText().split(u'\n');
+    const QString message = box.informativeText();
+    const QStringList lines = message.split(u'\n');
     const QFontMetrics metrics(box.font());
     const QList<int> heights = wrappedHeights(lines, metrics, width - textRoom);
-    // What the box needs besides its message: its title, buttons and margins.
-    const QString message = box.informativeText();
-    box.setInformativeText(u" "_qs);
-    const int chrome = box.sizeHint().height() - metrics.lineSpacing();
-    box.setInformativeText(message);
+    // What the box needs besides its message: its title (a larger font, maybe
+    // two lines), the buttons and the margins, counted generously.
+    const int chrome = chromeLines * metrics.lineSpacing() + chromeMargins;
     const auto room = [&](int besides) {
         return std::max(1, (screen->availableGeometry().height() - windowFrameRoom - chrome - besides)
                                / metrics.lineSpacing());
@@ -91,12 +92,14 @@ void fit(QMessageBox &box)
     for (const QString &line : box.informativeText().split(u'\n'))
         text = std::max(text, metrics.horizontalAdvance(line));
     const int width = minimumWidth(metrics.horizontalAdvance(title), text);
+    // First: details given to a message too long make the box lay itself
+    // out anew, without the spacer.
+    fitHeight(box, width);
     // QMessageBox fixes its own size when shown; a spacer across its grid is
     // the one width it keeps.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
-    fitHeight(box, width);
 }
 
 } // namespace glimpsehold::AlertSize
