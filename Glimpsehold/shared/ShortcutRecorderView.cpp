@@ -50,6 +50,17 @@ bool ShortcutRecorderView::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_listening)
         return QPushButton::eventFilter(watched, event);
+    // Keys are ours only while the user stays with us: the window losing the
+    // keyboard, or a press in another window, ends listening and lets the
+    // keyboard go, so typing reaches the program the user went to.
+    const QEvent::Type type = event->type();
+    const bool leftWindow = type == QEvent::WindowDeactivate && watched == window();
+    const bool pressedElsewhere = type == QEvent::MouseButtonPress && watched->isWidgetType()
+                                  && static_cast<QWidget *>(watched)->window() != window();
+    if (leftWindow || pressedElsewhere) {
+        stop(std::nullopt);
+        return QPushButton::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept(); // a menu shortcut must not fire: the press is ours
         return true;

@@ -13,7 +13,8 @@ class ShortcutCenter;
 
 /// The button that records a new capture shortcut. Clicking it suspends the
 /// global shortcut and takes the next key press of the app as the new
-/// combination; Escape, a second click or hiding the button cancels.
+/// combination; Escape, a second click, hiding the button, its window losing
+/// the keyboard or a press in another window cancels.
 class ShortcutRecorderView : public QPushButton {
     Q_OBJECT
 public:
