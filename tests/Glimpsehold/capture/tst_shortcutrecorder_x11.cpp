@@ -98,7 +98,8 @@ private:
 /// A window of another program that counts the key presses it receives.
 class TypingTarget {
 public:
-    explicit TypingTarget(const QRect &frame) : m_connection(xcb_connect(nullptr, nullptr))
+    /// `takesFocus` false: the window manager never gives it the keyboard (WM_HINTS).
+    TypingTarget(const QRect &frame, bool takesFocus) : m_connection(xcb_connect(nullptr, nullptr))
     {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
@@ -110,6 +111,11 @@ public:
         const QByteArray title("Other program");
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             std::uint32_t(title.size()), title.constData());
+        if (!takesFocus) {
+            const std::uint32_t hints[9] = {1, 0}; // InputHint, input false
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS,
+                                XCB_ATOM_WM_HINTS, 32, 9, hints);
+        }
         xcb_map_window(m_connection, m_window);
         xcb_flush(m_connection);
     }
@@ -183,18 +189,19 @@ void tst_ShortcutRecorderX11::combinationAnotherProgramHoldsIsRecordedAndRefused
 
 void tst_ShortcutRecorderX11::leavingSettingsLetsTheKeyboardGo_data()
 {
-    QTest::addColumn<bool>("byClick");
-    QTest::newRow("a click into the other program") << true;
-    QTest::newRow("the other program activated") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click into the other program") << u"click"_qs;
+    QTest::newRow("the other program activated") << u"activate"_qs;
+    QTest::newRow("a click on a window that takes no keyboard") << u"click, no focus"_qs;
 }
 
 void tst_ShortcutRecorderX11::leavingSettingsLetsTheKeyboardGo()
 {
-    QFETCH(bool, byClick);
+    QFETCH(QString, how);
     auto defaults = std::make_shared<test::RawDefaults>();
     ShortcutCenter center(PreferenceStore(defaults), std::make_unique<X11GlobalHotKey>(),
                           [] { return QList<KeyCombo>(); });
-    TypingTarget other(QRect(0, 0, 400, 200)); // where openbox places it
+    TypingTarget other(QRect(0, 0, 400, 200), how != u"click, no focus"_qs); // where openbox places it
     QWidget settings;
     auto *recorder = new ShortcutRecorderView(center, &settings);
     (new QVBoxLayout(&settings))->addWidget(recorder);
@@ -207,17 +214,20 @@ void tst_ShortcutRecorderX11::leavingSettingsLetsTheKeyboardGo()
     QTRY_VERIFY(center.isRecording());
 
     // Without a key, the user goes to the other program and types there.
-    if (byClick)
+    if (how == u"activate"_qs)
+        xdotool({u"windowactivate"_qs, QString::number(other.window())});
+    else
         xdotool({u"mousemove"_qs, u"--window"_qs, QString::number(other.window()), u"200"_qs, u"100"_qs, u"click"_qs,
                  u"1"_qs});
-    else
-        xdotool({u"windowactivate"_qs, QString::number(other.window())});
     QTRY_VERIFY(!center.isRecording());
     QCOMPARE(recorder->text(), KeyCombo::defaultCapture().label());
     QVERIFY(center.isActive()); // the shortcut is back
     const int before = other.presses();
     xdotool({u"type"_qs, u"--delay"_qs, u"30"_qs, u"ab1"_qs});
-    QTRY_COMPARE(other.presses(), before + 3);
+    if (how != u"click, no focus"_qs)
+        QTRY_COMPARE(other.presses(), before + 3);
+    else
+        QTest::qWait(200); // the keys go where the keyboard is, not to the recorder
     QCOMPARE(center.combo(), KeyCombo::defaultCapture());
     QVERIFY(!center.problem()); // nothing was offered as a shortcut
     QVERIFY(!defaults->values.contains(u"captureShortcut"_qs));
