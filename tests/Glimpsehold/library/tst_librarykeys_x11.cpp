@@ -5,16 +5,19 @@
 #include "library/CardActionMenu.h"
 #include "library/InboxActions.h"
 #include "library/InboxView.h"
+#include "library/InspectorView.h"
 #include "library/LibraryPanes.h"
 #include "library/ScreenshotGrid.h"
 #include "naming/NamingPanelController.h"
 #include "platform/MemoryUserDefaults.h"
+#include "models/InspectorRules.h"
 #include "services/naming/NamingCoordinator.h"
 
 #include "TestSupport.h"
 
 #include "TestMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -36,6 +39,7 @@ private slots:
 
     void keysAfterASaveActOnNothingUnchosen();
     void keysActOnTheSelectedRecord();
+    void inspectorKeepsTheKeyboardWhileTheNameIsTyped();
     void shiftF10OpensTheSelectedCardsMenu();
     void clickBetweenTwoCardsClearsTheSelection();
 
@@ -211,6 +215,34 @@ void tst_LibraryKeys::keysActOnTheSelectedRecord()
     key(u"Delete"_qs);
     QTRY_COMPARE(use.alertsAsked().size(), 2);
     QCOMPARE(use.alertsAsked().last(), trashQuestion(use.nameOf(shown)));
+}
+
+void tst_LibraryKeys::inspectorKeepsTheKeyboardWhileTheNameIsTyped()
+{
+    KeysInUse use;
+    LibraryWindow &window = use.open(3);
+    ScreenshotGrid &grid = use.grid();
+    const QUuid chosen = grid.itemModel()->id(1);
+    clickAt(use.onCard(1));
+    QTRY_COMPARE(use.fixture.router().selectedRecordID(), chosen);
+    // "Name & Save…" by the keyboard, a name typed, then "Name Later".
+    key(u"Tab"_qs);
+    const auto nameAndSave = [&window] {
+        return static_cast<QWidget *>(
+            qobject_cast<InspectorView *>(window.inspectorView())->button(InspectorRules::nameAndSaveTitle()));
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), nameAndSave());
+    key(u"space"_qs);
+    QTRY_VERIFY(use.namingWindow && QApplication::activeWindow() == use.namingWindow->panel());
+    xdotool({u"type"_qs, u"--delay"_qs, u"20"_qs, u"Draft"_qs});
+    QTRY_COMPARE(use.fixture.library().record(chosen)->name, u"Draft"_qs); // the pane shows it
+    key(u"Escape"_qs);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    // The keyboard is back on the pane's action, and Space opens it again.
+    QTRY_COMPARE(QApplication::focusWidget(), nameAndSave());
+    key(u"space"_qs);
+    QTRY_VERIFY(QApplication::activeWindow() == use.namingWindow->panel());
+    QCOMPARE(use.named(), chosen);
 }
 
 void tst_LibraryKeys::shiftF10OpensTheSelectedCardsMenu()
