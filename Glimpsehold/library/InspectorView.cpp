@@ -16,6 +16,7 @@
 #include "services/library/LibraryModel.h"
 #include "shared/FileActions.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QEvent>
 #include <QGridLayout>
@@ -240,6 +241,13 @@ void InspectorView::refresh()
 
 void InspectorView::build(const ScreenshotRecord &record, const InspectorContent &content)
 {
+    // The keyboard stays with the pane: a name typed in the naming window
+    // rebuilds it while its "Name & Save…" has the focus, and the window
+    // would come back active with the focus nowhere.
+    QWidget *focused = window()->focusWidget();
+    const bool hadFocus = m_recordPart && focused && m_recordPart->isAncestorOf(focused);
+    const auto *focusedButton = hadFocus ? qobject_cast<QAbstractButton *>(focused) : nullptr;
+    const QString focusedTitle = focusedButton ? focusedButton->text() : QString();
     // The old part may hold the button whose click led here: it goes later.
     if (m_recordPart) {
         m_recordPart->hide();
@@ -258,6 +266,12 @@ void InspectorView::build(const ScreenshotRecord &record, const InspectorContent
     part->show(); // at once: a layout would show it only on the next turn of the event loop
     m_recordPart = part;
     updateRestoreButton();
+    if (hadFocus) {
+        QAbstractButton *same = button(focusedTitle);
+        const QList<QAbstractButton *> buttons = part->findChildren<QAbstractButton *>();
+        if (QAbstractButton *target = same ? same : (buttons.isEmpty() ? nullptr : buttons.first()))
+            target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QWidget *InspectorView::header(const InspectorContent &content)

@@ -5,6 +5,7 @@
 #include "library/LibraryPanel.h"
 #include "library/LibraryStatusBar.h"
 #include "library/LibraryTopBar.h"
+#include "library/LibraryWindowRules.h"
 #include "library/LibraryWindowSettings.h"
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
@@ -13,7 +14,10 @@
 #include "services/library/LibraryModel.h"
 #include "shared/AppContext.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -162,6 +166,23 @@ bool LibraryWindow::focusNextPrevChild(bool next)
     }
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+void LibraryWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The keys a control leaves come here. The event is the one Qt sends for
+    // the Menu key: at the control's cursor (an item view's focused item).
+    QWidget *focused = QApplication::focusWidget();
+    const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    const bool menuKey = pressed == LibraryWindowRules::contextMenuKey;
+    if (!menuKey || !focused || !isAncestorOf(focused)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at), event->modifiers());
+    QApplication::sendEvent(focused, &request);
+    event->accept();
 }
 
 void LibraryWindow::paintEvent(QPaintEvent *)

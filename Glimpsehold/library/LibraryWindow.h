@@ -56,6 +56,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    /// Shift+F10 opens the focused control's context menu, as the Menu key does.
+    void keyPressEvent(QKeyEvent *event) override;
     /// Tab and Shift+Tab go through the window by its parts (LibraryWindowRules::nextFocusStop),
     /// whatever order its widgets were made in.
     bool focusNextPrevChild(bool next) override;

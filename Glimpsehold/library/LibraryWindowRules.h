@@ -27,6 +27,8 @@ inline constexpr double defaultInspectorWidth = PanelResizeRules::defaultWidth;
 inline constexpr QKeyCombination toggleInspectorKey{Qt::ControlModifier, Qt::Key_B};
 inline constexpr QKeyCombination undoRemovalKey{Qt::ControlModifier, Qt::Key_Z};
 inline constexpr QKeyCombination findFolderKey{Qt::ControlModifier, Qt::Key_K};
+/// What opens the focused control's context menu on keyboards without a Menu key.
+inline constexpr QKeyCombination contextMenuKey{Qt::ShiftModifier, Qt::Key_F10};
 
 /// The inspector shows only while the user wants it, a record is selected
 /// and the library still holds that record.

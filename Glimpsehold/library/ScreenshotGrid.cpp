@@ -92,6 +92,24 @@ FileLayout ScreenshotGrid::fileLayout() const
     return m_models.settings.fileLayout();
 }
 
+QModelIndex ScreenshotGrid::selectedIndex() const
+{
+    const std::optional<QUuid> &selected = m_models.router.selectedRecordID();
+    const std::optional<int> row = selected ? m_items->row(*selected) : std::nullopt;
+    return row ? m_items->index(*row) : QModelIndex();
+}
+
+QModelIndex ScreenshotGrid::itemAt(const QPoint &point) const
+{
+    // A card's cell holds half the spacing around it: the gap between two
+    // cards is nobody's.
+    const QModelIndex index = indexAt(point);
+    if (index.isValid() && fileLayout() == FileLayout::cards
+        && !ScreenshotItemDelegate::cardFrame(visualRect(index)).contains(point))
+        return {};
+    return index;
+}
+
 std::optional<QUuid> ScreenshotGrid::focusedID() const
 {
     const QModelIndex current = currentIndex();
@@ -340,9 +358,16 @@ void ScreenshotGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, 
 
 void ScreenshotGrid::selectionChangedElsewhere()
 {
-    // A cleared selection takes the focus along; another record leaves it.
-    if (!m_models.router.selectedRecordID() && currentIndex().isValid())
+    // A cleared selection takes the focus along; another record here takes
+    // it over, so the card that shows focus is the one the keys act on.
+    if (!currentIndex().isValid()) {
+        viewport()->update();
+        return;
+    }
+    if (!m_models.router.selectedRecordID())
         selectionModel()->clearCurrentIndex();
+    else if (const QModelIndex selected = selectedIndex(); selected.isValid() && selected != currentIndex())
+        selectionModel()->setCurrentIndex(selected, QItemSelectionModel::NoUpdate);
     viewport()->update();
 }
 
@@ -360,6 +385,12 @@ void ScreenshotGrid::select(const QModelIndex &index)
         return;
     setCurrentIndex(index);
     m_models.router.setSelectedRecordID(m_items->id(index.row()));
+}
+
+void ScreenshotGrid::focusOn(const QModelIndex &index)
+{
+    if (index.isValid() && index != currentIndex())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void ScreenshotGrid::showFocusedItem()
@@ -382,16 +413,23 @@ void ScreenshotGrid::showFocusedItem()
 
 void ScreenshotGrid::focusInEvent(QFocusEvent *event)
 {
-    // By the keyboard, focus lands on an item the user sees: the selected
-    // one when it is here, else the first. Only a navigation key or a click
-    // selects (ScreenshotGridRules::navigation).
-    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && m_items->rowCount() > 0) {
-        const std::optional<QUuid> &selected = m_models.router.selectedRecordID();
-        const std::optional<int> row = selected ? m_items->row(*selected) : std::nullopt;
-        selectionModel()->setCurrentIndex(m_items->index(row.value_or(0)), QItemSelectionModel::NoUpdate);
+    // Focus that comes back (the window activated again, a menu or a dialog
+    // closed) or by the keyboard lands on the selected card when it is here.
+    // Only Tab puts it on the first card when it is not: the user sees where
+    // Tab went, and only a navigation key or a click selects
+    // (ScreenshotGridRules::navigation). Qt would otherwise make the first
+    // card current unseen, and that card is no target of the keys anyway.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::MouseFocusReason && m_items->rowCount() > 0) {
+        const QModelIndex selected = selectedIndex();
+        const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (selected.isValid())
+            selectionModel()->setCurrentIndex(selected, QItemSelectionModel::NoUpdate);
+        else if (byTab && !currentIndex().isValid())
+            selectionModel()->setCurrentIndex(m_items->index(0), QItemSelectionModel::NoUpdate);
     }
     QListView::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason)
+    if (reason != Qt::MouseFocusReason)
         showFocusedItem();
     viewport()->update();
 }
@@ -404,11 +442,14 @@ void ScreenshotGrid::focusOutEvent(QFocusEvent *event)
 
 void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Return and Delete act on the selected record, the one the inspector
+    // shows, never on a card the user did not choose.
     const QModelIndex current = currentIndex();
-    const QList<CardAction> actions = actionsFor(current);
+    const QModelIndex target = selectedIndex();
+    const QList<CardAction> actions = actionsFor(target);
     const CardAction *destructive = CardAction::firstDestructive(actions);
     const ScreenshotGridRules::KeyContext context{
-        current.isValid() || m_models.router.selectedRecordID().has_value(), current.isValid(),
+        current.isValid() || m_models.router.selectedRecordID().has_value(), target.isValid(),
         bool(m_behaviour.primaryAction), destructive != nullptr};
     switch (ScreenshotGridRules::keyOutcome(event->key(), context)) {
     case ScreenshotGridRules::KeyOutcome::clearSelection:
@@ -417,10 +458,12 @@ void ScreenshotGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     case ScreenshotGridRules::KeyOutcome::runPrimary:
-        runPrimaryAction(current);
+        focusOn(target);
+        runPrimaryAction(target);
         event->accept();
         return;
     case ScreenshotGridRules::KeyOutcome::runDestructive:
+        focusOn(target);
         destructive->perform();
         event->accept();
         return;
@@ -523,7 +566,7 @@ void ScreenshotGrid::mousePressEvent(QMouseEvent *event)
         QListView::mousePressEvent(event);
         return;
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
+    const QModelIndex index = itemAt(event->position().toPoint());
     if (!index.isValid()) {
         m_firstPress.reset();
         deselect();
@@ -546,7 +589,7 @@ void ScreenshotGrid::mouseDoubleClickEvent(QMouseEvent *event)
         QListView::mouseDoubleClickEvent(event);
         return;
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
+    const QModelIndex index = itemAt(event->position().toPoint());
     const std::optional<QUuid> pressed = index.isValid() ? std::optional(m_items->id(index.row())) : std::nullopt;
     std::optional<QUuid> target = pressed; // no first press seen: what lies under it
     if (const std::optional<FirstPress> first = std::exchange(m_firstPress, std::nullopt)) {
@@ -610,16 +653,24 @@ bool ScreenshotGrid::doubleClickOutside(QWidget *target)
 
 void ScreenshotGrid::contextMenuEvent(QContextMenuEvent *event)
 {
-    // Viewport events arrive in the viewport's coordinates.
-    const QModelIndex index = indexAt(event->pos());
+    // From the keyboard (the Menu key, Shift+F10): the selected record's
+    // menu, at its card. Else the card under the pointer, in the viewport's
+    // coordinates.
+    const bool byKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = byKeyboard ? selectedIndex() : itemAt(event->pos());
     if (!index.isValid()) {
         event->ignore(); // the group around the grid may have a menu of its own
         return;
     }
-    select(index);
+    if (byKeyboard) {
+        focusOn(index);
+        showFocusedItem();
+    } else {
+        select(index);
+    }
     QMenu *menu = makeContextMenu(index);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(byKeyboard ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos());
 }
 
 } // namespace glimpsehold

@@ -28,9 +28,11 @@ class ThumbnailRequests;
 /// file layout. A click selects (the window-wide selection in AppRouter), the
 /// arrow keys move, Return and a double-click run the primary action, the
 /// Delete keys the first destructive action, Esc clears the selection, and the
-/// context menu offers the item's actions, built when it opens. A click on
-/// empty space clears the selection. The current index is the keyboard focus;
-/// it follows a click and leaves when the selection is cleared elsewhere.
+/// context menu offers the item's actions, built when it opens. The keys act
+/// on the selected record only, never on a card the user did not choose. A
+/// click on empty space, the gap between two cards included, clears the
+/// selection. The current index is the keyboard focus; it follows a click and
+/// the selection, and leaves when the selection is cleared elsewhere.
 /// Only a click or a navigation key changes the selection: the current index
 /// moving by itself (its row left, focus came by Tab) never does.
 /// Only the items in view are painted and only their thumbnails asked for.
@@ -66,6 +68,12 @@ public:
     [[nodiscard]] LibraryItemModel *itemModel() const { return m_items; }
     [[nodiscard]] ThumbnailRequests &thumbnails() const { return *m_thumbnails; }
     [[nodiscard]] FileLayout fileLayout() const;
+    /// The selected record's item when it is in this grid: what Return, Delete
+    /// and a context menu from the keyboard act on.
+    [[nodiscard]] QModelIndex selectedIndex() const;
+    /// The item whose card or row lies under `point` of the viewport; none in
+    /// the gap between two cards.
+    [[nodiscard]] QModelIndex itemAt(const QPoint &point) const;
     /// The record whose item has the keyboard focus.
     [[nodiscard]] std::optional<QUuid> focusedID() const;
     /// The actions of one item, built now.
@@ -115,6 +123,8 @@ private:
     void selectionChangedElsewhere();
     /// Makes `index` the focused item and the selection.
     void select(const QModelIndex &index);
+    /// Gives `index` the keyboard focus among the items, selecting nothing.
+    void focusOn(const QModelIndex &index);
     /// Brings the focused item into view, also inside a scrolling column around this grid.
     void showFocusedItem();
     /// The item's frame on the screen; empty when it is no item of this grid.

@@ -28,10 +28,10 @@ KeyOutcome keyOutcome(int key, const KeyContext &context)
         return context.hasFocusOrSelection ? KeyOutcome::clearSelection : KeyOutcome::passOn;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return context.hasCurrentItem && context.hasPrimaryAction ? KeyOutcome::runPrimary : KeyOutcome::passOn;
+        return context.hasSelectedItem && context.hasPrimaryAction ? KeyOutcome::runPrimary : KeyOutcome::passOn;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        return context.hasCurrentItem && context.hasDestructiveAction ? KeyOutcome::runDestructive
+        return context.hasSelectedItem && context.hasDestructiveAction ? KeyOutcome::runDestructive
                                                                       : KeyOutcome::passOn;
     default:
         return KeyOutcome::passOn;

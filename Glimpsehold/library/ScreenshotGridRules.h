@@ -43,7 +43,7 @@ enum class KeyOutcome {
 };
 struct KeyContext {
     bool hasFocusOrSelection = false; // an item has focus or a record is selected
-    bool hasCurrentItem = false;      // the key is on an item
+    bool hasSelectedItem = false;     // the selected record is in this grid: the keys act on it
     bool hasPrimaryAction = false;
     bool hasDestructiveAction = false;
 };

@@ -13,11 +13,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace glimpsehold {
 
 namespace {
 constexpr int statusSymbolSide = 12;
 constexpr qreal chipRadius = 5;
+// A plain button keeps room for its focus ring beside its content: the ring
+// ran through the text's last letter.
+constexpr int focusRingRoom = int(FocusRing::width) + 2;
 } // namespace
 
 StatusItemButton::StatusItemButton(const QString &symbol, const QString &text, QWidget *parent)
@@ -80,7 +85,12 @@ QSize StatusItemButton::sizeHint() const
     int width = statusSymbolSide + spacing + fontMetrics().horizontalAdvance(text());
     if (m_count)
         width += QFontMetrics(countFont()).horizontalAdvance(countText()) + spacing;
-    return {width + 2 * m_padding, chipHeight};
+    return {width + 2 * contentInset(), chipHeight};
+}
+
+int StatusItemButton::contentInset() const
+{
+    return std::max(m_padding, focusRingRoom);
 }
 
 QColor StatusItemButton::contentColor(const ThemeLook &look) const
@@ -98,7 +108,7 @@ void StatusItemButton::paintEvent(QPaintEvent *)
     paintBackground(painter, look);
 
     const QColor color = contentColor(look);
-    qreal x = m_padding;
+    qreal x = contentInset();
     const QRectF symbol(x, (height() - statusSymbolSide) / 2.0, statusSymbolSide, statusSymbolSide);
     Symbols::paint(painter, symbol, m_symbol, color);
     x = symbol.right() + spacing;

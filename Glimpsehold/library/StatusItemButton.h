@@ -42,6 +42,8 @@ protected:
     virtual void paintBackground(QPainter &painter, const ThemeLook &look);
 
 private:
+    /// Space left and right of the content: the padding, and at least room for the focus ring.
+    [[nodiscard]] int contentInset() const;
     [[nodiscard]] QFont countFont() const;
     [[nodiscard]] QString countText() const;
 

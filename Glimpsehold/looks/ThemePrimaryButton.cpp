@@ -1,5 +1,6 @@
 #include "looks/ThemePrimaryButton.h"
 
+#include "looks/FocusRing.h"
 #include "looks/ThemeRuntime.h"
 
 #include <QPainter>
@@ -8,6 +9,10 @@
 #include <cmath>
 
 namespace glimpsehold {
+
+namespace {
+constexpr double focusRingInset = 2;
+} // namespace
 
 ThemePrimaryButton::ThemePrimaryButton(const QString &text, QWidget *parent)
     : QAbstractButton(parent)
@@ -50,6 +55,14 @@ void ThemePrimaryButton::paintEvent(QPaintEvent *)
         QPainterPath line;
         line.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
         painter.strokePath(line, QPen(colors.line, ThemePrimaryButtonStyle::pressedLineWidth));
+    }
+    // The accent ring of other controls would vanish on the accent fill: a
+    // ring in the label's colour, which stands out from the fill in every
+    // theme, just inside the edge.
+    if (FocusRing::isShown(this)) {
+        const double inset = focusRingInset;
+        FocusRing::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset,
+                         colors.label);
     }
     painter.setPen(colors.label);
     painter.drawText(QRectF(rect()).marginsRemoved(ThemePrimaryButtonStyle::padding(m_controlSize)),

@@ -4,6 +4,7 @@
 #include "models/FolderChooserStart.h"
 #include "naming/NamingPanelView.h"
 #include "naming/PortalFolderChooser.h"
+#include "platform/X11WindowManager.h"
 #include "services/naming/NamingCoordinator.h"
 #include "shared/FrameAutosave.h"
 
@@ -76,6 +77,14 @@ void NamingPanelController::show()
 {
     if (!m_panel)
         makePanel();
+    // Also back from minimised (a window manager that offers it), where
+    // show() alone leaves it: it counts as shown.
+    if (m_panel->isMinimized())
+        m_panel->setWindowState(m_panel->windowState() & ~Qt::WindowMinimized);
+    // Minimised, the panel would be lost on a desktop without a taskbar. A
+    // closed window is destroyed (Qt 6): each new one is told before it maps.
+    if (!m_panel->isVisible())
+        X11WindowManager::offerNoMinimiseOrMaximise(std::uint32_t(m_panel->winId()));
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();

@@ -243,8 +243,6 @@ QWidget *NamingPanelView::buildNameSection()
     stack->addWidget(m_nameProblem);
 
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString &text) { m_naming.setDraftName(text); });
-    // Return saves from here only.
-    connect(m_nameField, &QLineEdit::returnPressed, this, [this] { m_naming.save(); });
     return section;
 }
 
@@ -413,6 +411,8 @@ void NamingPanelView::pendingCountChanged()
 void NamingPanelView::focusName()
 {
     m_nameField->setFocus(Qt::OtherFocusReason);
+    // A draft name is there to be replaced or kept: typing replaces it.
+    m_nameField->selectAll();
 }
 
 void NamingPanelView::setNoteShown(bool shown)
@@ -447,10 +447,17 @@ void NamingPanelView::showEvent(QShowEvent *event)
 
 void NamingPanelView::keyPressEvent(QKeyEvent *event)
 {
-    // Esc is "Name Later" wherever the focus is: the fields leave the key to the panel.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // Esc is "Name Later" and Return is Save wherever the focus is: the
+    // fields and the buttons leave these keys to the panel (the note keeps
+    // Return for its lines). Save decides itself whether it may run.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         if (m_nameLater->isEnabled())
             m_nameLater->click();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        m_naming.save();
         return;
     }
     QWidget::keyPressEvent(event);

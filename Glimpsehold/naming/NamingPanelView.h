@@ -25,8 +25,9 @@ class WarningLine;
 /// record on screen (preview, name, destination, note, failure line) over a
 /// footer with "Name Later", copy and "Save". It shows the coordinator's state
 /// and forwards what the user does; with no record on screen it is empty.
-/// Return saves from the name field only; the note keeps its Return for new
-/// lines. Esc is "Name Later".
+/// Return is Save wherever the focus is, except in the note, which keeps it
+/// for new lines; Esc is "Name Later". The name is selected whenever the
+/// panel puts the focus into its field.
 class NamingPanelView final : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,11 @@
 #include "shared/ShortcutRecorderView.h"
 
+#include "platform/X11ButtonPresses.h"
 #include "services/shortcut/RecorderKeys.h"
 #include "services/shortcut/ShortcutCenter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
 
@@ -40,6 +42,13 @@ void ShortcutRecorderView::toggleRecording()
     // Suspends the global shortcut first, so pressing it now reaches us.
     m_shortcuts->beginRecording();
     qApp->installEventFilter(this);
+    // A press outside the window ends listening too, in any program: the
+    // window manager may leave the keyboard with us (openbox did for a
+    // click into a terminal), and the press never reaches Qt.
+    m_outsidePresses = connect(&X11ButtonPresses::shared(), &X11ButtonPresses::pressed, this, [this] {
+        if (!window()->frameGeometry().contains(QCursor::pos()))
+            stop(std::nullopt);
+    });
     m_listening = true;
     // A combination another program has grabbed would never reach us: while
     // we hold the whole keyboard, no other grab takes a press.
@@ -50,6 +59,13 @@ bool ShortcutRecorderView::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_listening)
         return QPushButton::eventFilter(watched, event);
+    // Keys are ours only while the user stays with us: the window losing the
+    // keyboard ends listening and lets the keyboard go, so typing reaches
+    // the program the user went to.
+    if (event->type() == QEvent::WindowDeactivate && watched == window()) {
+        stop(std::nullopt);
+        return QPushButton::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept(); // a menu shortcut must not fire: the press is ours
         return true;
@@ -83,6 +99,7 @@ void ShortcutRecorderView::stop(std::optional<KeyCombo> combo)
     if (m_listening) {
         releaseKeyboard();
         qApp->removeEventFilter(this);
+        disconnect(m_outsidePresses);
         m_listening = false;
     }
     if (!m_shortcuts || !m_shortcuts->isRecording())

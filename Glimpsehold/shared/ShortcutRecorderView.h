@@ -13,7 +13,8 @@ class ShortcutCenter;
 
 /// The button that records a new capture shortcut. Clicking it suspends the
 /// global shortcut and takes the next key press of the app as the new
-/// combination; Escape, a second click or hiding the button cancels.
+/// combination; Escape, a second click, hiding the button, its window losing
+/// the keyboard or a press outside its window, in any program, cancels.
 class ShortcutRecorderView : public QPushButton {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ private:
 
     QPointer<ShortcutCenter> m_shortcuts;
     bool m_listening = false;
+    QMetaObject::Connection m_outsidePresses;
 };
 
 } // namespace glimpsehold

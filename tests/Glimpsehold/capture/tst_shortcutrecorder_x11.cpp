@@ -22,13 +22,16 @@ using namespace glimpsehold;
 
 // The recorder under openbox, with a combination another program holds:
 // the press must reach the recorder, which reports the clash and keeps the
-// shortcut it had.
+// shortcut it had. And it holds the keyboard only while the user stays in
+// Settings: typing into another program reaches that program.
 class tst_ShortcutRecorderX11 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void combinationAnotherProgramHoldsIsRecordedAndRefused();
+    void leavingSettingsLetsTheKeyboardGo_data();
+    void leavingSettingsLetsTheKeyboardGo();
 
 private:
     std::unique_ptr<test::X11TestDisplay> m_x;
@@ -92,6 +95,48 @@ private:
     xcb_keycode_t m_keycode = 0;
 };
 
+/// A window of another program that counts the key presses it receives.
+class TypingTarget {
+public:
+    /// `takesFocus` false: the window manager never gives it the keyboard (WM_HINTS).
+    TypingTarget(const QRect &frame, bool takesFocus) : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, std::int16_t(frame.x()),
+                          std::int16_t(frame.y()), std::uint16_t(frame.width()), std::uint16_t(frame.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        const QByteArray title("Other program");
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            std::uint32_t(title.size()), title.constData());
+        if (!takesFocus) {
+            const std::uint32_t hints[9] = {1, 0}; // InputHint, input false
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS,
+                                XCB_ATOM_WM_HINTS, 32, 9, hints);
+        }
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    ~TypingTarget() { xcb_disconnect(m_connection); }
+    [[nodiscard]] xcb_window_t window() const { return m_window; }
+    /// The presses received so far.
+    int presses()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            m_presses += (event->response_type & 0x7f) == XCB_KEY_PRESS;
+            std::free(event);
+        }
+        return m_presses;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    int m_presses = 0;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
 } // namespace
 
 void tst_ShortcutRecorderX11::initTestCase()
@@ -140,6 +185,52 @@ void tst_ShortcutRecorderX11::combinationAnotherProgramHoldsIsRecordedAndRefused
     QVERIFY(!defaults->values.contains(u"captureShortcut"_qs)); // nothing saved
     QCOMPARE(recorder->text(), KeyCombo::defaultCapture().label());
     QVERIFY(!other.receivedAPress()); // the recorder had it, not the other program
+}
+
+void tst_ShortcutRecorderX11::leavingSettingsLetsTheKeyboardGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click into the other program") << u"click"_qs;
+    QTest::newRow("the other program activated") << u"activate"_qs;
+    QTest::newRow("a click on a window that takes no keyboard") << u"click, no focus"_qs;
+}
+
+void tst_ShortcutRecorderX11::leavingSettingsLetsTheKeyboardGo()
+{
+    QFETCH(QString, how);
+    auto defaults = std::make_shared<test::RawDefaults>();
+    ShortcutCenter center(PreferenceStore(defaults), std::make_unique<X11GlobalHotKey>(),
+                          [] { return QList<KeyCombo>(); });
+    TypingTarget other(QRect(0, 0, 400, 200), how != u"click, no focus"_qs); // where openbox places it
+    QWidget settings;
+    auto *recorder = new ShortcutRecorderView(center, &settings);
+    (new QVBoxLayout(&settings))->addWidget(recorder);
+    settings.setGeometry(700, 400, 300, 100);
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowActive(&settings));
+    QTest::qWait(200); // openbox has framed it
+    const QPoint onRecorder = recorder->mapToGlobal(recorder->rect().center());
+    xdotool({u"mousemove"_qs, QString::number(onRecorder.x()), QString::number(onRecorder.y()), u"click"_qs, u"1"_qs});
+    QTRY_VERIFY(center.isRecording());
+
+    // Without a key, the user goes to the other program and types there.
+    if (how == u"activate"_qs)
+        xdotool({u"windowactivate"_qs, QString::number(other.window())});
+    else
+        xdotool({u"mousemove"_qs, u"--window"_qs, QString::number(other.window()), u"200"_qs, u"100"_qs, u"click"_qs,
+                 u"1"_qs});
+    QTRY_VERIFY(!center.isRecording());
+    QCOMPARE(recorder->text(), KeyCombo::defaultCapture().label());
+    QVERIFY(center.isActive()); // the shortcut is back
+    const int before = other.presses();
+    xdotool({u"type"_qs, u"--delay"_qs, u"30"_qs, u"ab1"_qs});
+    if (how != u"click, no focus"_qs)
+        QTRY_COMPARE(other.presses(), before + 3);
+    else
+        QTest::qWait(200); // the keys go where the keyboard is, not to the recorder
+    QCOMPARE(center.combo(), KeyCombo::defaultCapture());
+    QVERIFY(!center.problem()); // nothing was offered as a shortcut
+    QVERIFY(!defaults->values.contains(u"captureShortcut"_qs));
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_ShortcutRecorderX11)

@@ -224,10 +224,11 @@ void tst_InboxView::clickSelectsAndEmptySpaceDeselects()
     QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(router.selectedRecordID(), std::nullopt);
 
-    // A selection cleared elsewhere takes the focus along; another record leaves it.
+    // A selection cleared elsewhere takes the focus along; another record
+    // takes it over, so the focus shows where the keys act.
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, fixture.centreOf(0));
     router.setSelectedRecordID(LibraryFixture::uuid(1));
-    QCOMPARE(grid.focusedID(), LibraryFixture::uuid(3));
+    QCOMPARE(grid.focusedID(), LibraryFixture::uuid(1));
     router.setSelectedRecordID(std::nullopt);
     QCOMPARE(grid.focusedID(), std::nullopt);
 }
@@ -319,8 +320,8 @@ void tst_InboxView::nameAndSaveOpensTheNamingWindowOfTheApp()
     QCOMPARE(panel.shows, 1);
     QCOMPARE(window.context.naming->currentRecord()->id, LibraryFixture::uuid(1));
 
-    // Return on the focused card.
-    grid.setCurrentIndex(grid.itemModel()->index(0));
+    // Return on the selected card.
+    window.router().setSelectedRecordID(grid.itemModel()->id(0));
     QVERIFY(keyTaken(&grid, Qt::Key_Return));
     QCOMPARE(window.context.naming->currentRecord()->id, LibraryFixture::uuid(2));
     QCOMPARE(panel.shows, 2);

@@ -3,6 +3,7 @@
 
 #include "library/ActivityRail.h"
 #include "library/InboxView.h"
+#include "library/InspectorView.h"
 #include "library/LibraryBody.h"
 #include "library/LibraryPanes.h"
 #include "library/LibraryStatusBar.h"
@@ -14,6 +15,7 @@
 #include "library/ScreenshotGridRules.h"
 #include "library/ShellIconButton.h"
 #include "looks/AppearanceController.h"
+#include "models/InspectorRules.h"
 #include "looks/ThumbnailView.h"
 #include "shared/AlertSize.h"
 
@@ -154,6 +156,8 @@ private slots:
     void savedSectionFitsTheNarrowestWindow();
     void tabReachesTheCardsInTheOrderOnScreen();
     void everyTabStopShowsItsFocus();
+    void focusStandsOutOnEveryButtonInEveryLook_data();
+    void focusStandsOutOnEveryButtonInEveryLook();
     void alertsAreSizedToTheirWords();
 
 private:
@@ -360,6 +364,7 @@ void tst_LibraryWindowUse::tabReachesTheCardsInTheOrderOnScreen()
     router.setSelectedRecordID(far);
     grid.clearFocus();
     grid.selectionModel()->clearCurrentIndex();
+    grid.scrollToTop();
     QVERIFY(!grid.viewport()->rect().intersects(grid.visualRect(grid.itemModel()->index(29))));
     grid.setFocus(Qt::BacktabFocusReason);
     QCOMPARE(grid.focusedID(), far);
@@ -390,6 +395,75 @@ void tst_LibraryWindowUse::everyTabStopShowsItsFocus()
         QTest::keyClick(stop, Qt::Key_Tab);
     }
     QVERIFY(seen.size() >= 10); // the top bar's, the rail's, the grid and the status bar's
+}
+
+void tst_LibraryWindowUse::focusStandsOutOnEveryButtonInEveryLook_data()
+{
+    QTest::addColumn<AppearancePreference>("preference");
+    QTest::addColumn<AppTheme>("theme");
+    QTest::newRow("light") << AppearancePreference::light << AppTheme::native;
+    QTest::newRow("dark") << AppearancePreference::dark << AppTheme::native;
+    QTest::newRow("Espresso") << AppearancePreference::system << AppTheme::espresso;
+}
+
+void tst_LibraryWindowUse::focusStandsOutOnEveryButtonInEveryLook()
+{
+    QFETCH(AppearancePreference, preference);
+    QFETCH(AppTheme, theme);
+    WindowInUse use;
+    RemovalLibrary &files = use.fixture.files;
+    const QString shots = files.folder(u"Shots"_qs);
+    const QList<ScreenshotRecord> records{LibraryWindowFixture::captures(1).first(),
+                                          files.savedRecord(2, u"Gone"_qs, shots)};
+    QFile::remove(records.at(1).exportInfo->filePath); // "Restore File"
+    LibraryWindow &window = use.open(records, QSize(1120, 720), false);
+    use.fixture.library().refreshFileStatus();
+    AppearanceController &appearance = *use.fixture.context.appearance;
+    appearance.setPreference(preference);
+    appearance.setTheme(theme);
+    appearance.apply();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *first = window.topBar()->findChildren<QAbstractButton *>().first();
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab); // the keyboard moves the focus in this window
+
+    const auto focusShows = [&window](QWidget *control) {
+        control->setFocus(Qt::TabFocusReason);
+        const QImage focused = window.grab().toImage();
+        control->clearFocus();
+        return plainlyApart(focused, window.grab().toImage());
+    };
+    // The inspector's accent-filled primary actions.
+    for (const auto &[record, title] : {std::pair(records.at(0).id, InspectorRules::nameAndSaveTitle()),
+                                        std::pair(records.at(1).id, InspectorRules::restoreTitle())}) {
+        use.fixture.router().setSelectedRecordID(record);
+        QAbstractButton *button = qobject_cast<InspectorView *>(window.inspectorView())->button(title);
+        QVERIFY2(button, qPrintable(title));
+        QTRY_VERIFY2(focusShows(button), qPrintable(title)); // once the inspector has faded in
+    }
+    // The status bar's plain buttons: the ring goes around their words, not through them.
+    const QStringList plain{u"Open the capture chooser"_qs, u"Choose a color theme"_qs};
+    for (QAbstractButton *button : window.statusBar()->findChildren<QAbstractButton *>()) {
+        if (!plain.contains(button->toolTip()))
+            continue;
+        QTRY_COMPARE(button->size(), button->sizeHint()); // laid out for the theme's name
+        button->setFocus(Qt::TabFocusReason);
+        const QImage focused = button->grab().toImage();
+        button->clearFocus();
+        const QImage unfocused = button->grab().toImage();
+        const QRgb background = unfocused.pixel(unfocused.width() / 2, 0);
+        const auto near = [](QRgb one, QRgb other) {
+            return qAbs(qRed(one) - qRed(other)) + qAbs(qGreen(one) - qGreen(other))
+                       + qAbs(qBlue(one) - qBlue(other)) <= 24;
+        };
+        int through = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                through += focused.pixel(x, y) != unfocused.pixel(x, y) && !near(unfocused.pixel(x, y), background);
+        QVERIFY2(through == 0, qPrintable(button->text() + u": the ring crosses "_qs + QString::number(through)
+                                          + u" pixels of its content"_qs));
+    }
 }
 
 void tst_LibraryWindowUse::alertsAreSizedToTheirWords()

@@ -128,7 +128,7 @@ private slots:
     void withoutARecordThePanelIsEmpty();
     void nameFieldShowsWhyANameCannotBeUsed_data();
     void nameFieldShowsWhyANameCannotBeUsed();
-    void typingReachesTheDraftAndReturnSavesFromTheNameOnly();
+    void typingReachesTheDraftAndReturnSavesOutsideTheNote();
     void footerFollowsTheQueueAndTheSave();
     void failureLineWrapsAndCanBeCopied();
     void noteOpensForARecordWithANote();
@@ -183,7 +183,7 @@ void tst_NamingPanel::nameFieldShowsWhyANameCannotBeUsed()
     QCOMPARE(panel.view->saveButton()->isEnabled(), problem.isEmpty());
 }
 
-void tst_NamingPanel::typingReachesTheDraftAndReturnSavesFromTheNameOnly()
+void tst_NamingPanel::typingReachesTheDraftAndReturnSavesOutsideTheNote()
 {
     Panel panel;
     panel->open(A);
