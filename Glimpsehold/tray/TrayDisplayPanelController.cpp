@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <utility>
+
 namespace glimpsehold {
 
 namespace {
@@ -70,13 +72,20 @@ protected:
 } // namespace
 
 TrayDisplayPanelController::TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                                                       Presses presses, FullScreenTest coveredByFullScreen)
-    : m_tray(tray), m_displayID(displayID), m_presses(presses),
-      m_coveredByFullScreen(coveredByFullScreen ? std::move(coveredByFullScreen) : &x11FullScreenCovers)
+                                                       DesktopEvents events, FullScreenTest coveredByFullScreen)
+    : m_tray(tray), m_displayID(displayID), m_events(events),
+      m_coveredByFullScreen(coveredByFullScreen ? std::move(coveredByFullScreen) : &x11FullScreenCovers),
+      m_fullScreenPause(tray.services().clock)
 {
     m_hoverTimer.setInterval(1000 / pointerSamplesPerSecond);
     m_hoverTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_hoverTimer, &QTimer::timeout, this, &TrayDisplayPanelController::samplePointer);
+    if (m_events == DesktopEvents::fromDesktop && QGuiApplication::platformName() == u"xcb"_qs) {
+        connect(&X11RootEvents::shared(X11RootEvents::Kind::windowChanges), &X11RootEvents::happened, this,
+                &TrayDisplayPanelController::windowsChanged);
+        connect(&X11RootEvents::shared(X11RootEvents::Kind::pointerMotion), &X11RootEvents::happened, this,
+                &TrayDisplayPanelController::pointerMoved);
+    }
 }
 
 TrayDisplayPanelController::~TrayDisplayPanelController()
@@ -96,22 +105,23 @@ void TrayDisplayPanelController::show()
         m_panel->setRootView(new TrayView(m_tray, m_presentation, m_panel->content(),
                                           {m_panel->isTranslucent(), ReduceMotion::isOn()}));
     }
-    if (m_presses == Presses::fromDesktop && !m_listensForPresses && QGuiApplication::platformName() == u"xcb"_qs) {
+    if (m_events == DesktopEvents::fromDesktop && !m_listensForPresses
+        && QGuiApplication::platformName() == u"xcb"_qs) {
         m_listensForPresses = true;
         connect(&X11ButtonPresses::shared(), &X11ButtonPresses::pressed, this,
                 &TrayDisplayPanelController::pointerPressed);
     }
     ++m_visibilityGeneration; // a fade-out still running finishes nothing
+    m_isShown = true;
     const bool wasVisible = m_panel->isVisible();
     applyFrame(targetFrame(), false);
+    updateWindowWatch();
     if (m_fade)
         m_fade->stop();
     const bool fadesIn = !wasVisible && fades();
     m_panel->setWindowOpacity(fadesIn || m_hiddenByFullScreen ? 0 : 1);
     m_panel->show();
     m_panel->raise();
-    if (!m_hoverTimer.isActive())
-        m_hoverTimer.start();
     samplePointer();
     if (fadesIn && !m_hiddenByFullScreen)
         fade(1, fadeInMilliseconds, {});
@@ -123,7 +133,11 @@ void TrayDisplayPanelController::hide()
         const QScopedValueRollback rejecting(m_isRejectingPicker, true);
         m_folderPicker->reject(); // its completion reports no folder, at once
     }
+    m_isShown = false;
     m_hoverTimer.stop();
+    m_movedSinceSample = false;
+    updateWindowWatch();
+    updateMotionWatch();
     if (!m_panel)
         return;
     const int generation = ++m_visibilityGeneration;
@@ -174,9 +188,9 @@ void TrayDisplayPanelController::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed && m_panel)
         return;
     m_collapsed = collapsed;
-    m_samplesUntilFullScreenCheck = 0;
     if (m_panel)
         applyFrame(targetFrame(), m_panel->isVisible());
+    updateWindowWatch();
 }
 
 void TrayDisplayPanelController::refreshContentLayout()
@@ -204,6 +218,7 @@ void TrayDisplayPanelController::islandMoveChanged(bool moving)
         m_isMovingIsland = true;
         m_hoverFrame = island;
         rememberFrame();
+        startSampling(false);
         return;
     }
     rememberFrame();
@@ -224,6 +239,7 @@ void TrayDisplayPanelController::liveResizeStarted()
     if (!m_panel || m_collapsed || m_resizeStart)
         return;
     m_resizeStart = QRectF(m_panel->geometry());
+    startSampling(false);
     m_tray.interactionChanged(true); // holds the tray open while the pointer is out at the edge
 }
 
@@ -374,6 +390,7 @@ void TrayDisplayPanelController::presentationModeChanged()
     m_frames.forget();
     if (m_panel)
         applyFrame(targetFrame(), false);
+    updateWindowWatch();
 }
 
 std::optional<QRectF> TrayDisplayPanelController::noticeAnchor() const
@@ -393,21 +410,73 @@ void TrayDisplayPanelController::samplePointer()
     // While it moves, the panel counts as where it is going.
     const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
     const QPointF pointer = m_tray.services().pointerLocation();
-    const bool hidden = m_tray.mode() == TrayMode::topCenter && m_collapsed && screenCoveredByFullScreen();
+    const bool hidden = m_tray.mode() == TrayMode::topCenter && m_collapsed && m_screenCovered;
     if (!m_isApplyingFrame)
         setHiddenByFullScreen(hidden);
     if (hidden) {
         // Out of sight, only the screen's top edge opens it.
         const QRectF edge(frame.left(), m_coveredScreenTop, frame.width(), 2);
         m_tray.hoverChanged(TrayHoverRegion::contains(pointer, edge, edge));
-        return;
+    } else {
+        m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
     }
-    m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
+    followPointer(pointer, std::exchange(m_movedSinceSample, false));
+}
+
+void TrayDisplayPanelController::startSampling(bool atOnce)
+{
+    if (!m_panel || !m_isShown)
+        return;
+    if (!m_hoverTimer.isActive())
+        m_hoverTimer.start();
+    if (atOnce)
+        samplePointer();
+}
+
+void TrayDisplayPanelController::followPointer(const QPointF &pointer, bool moved)
+{
+    // Away from the tray, a still pointer gives the same sample every time:
+    // the X server tells when it comes over the panel again (or, hidden by a
+    // full-screen window, when it moves at all).
+    const bool follows = m_panel && m_isShown
+        && (m_isApplyingFrame || m_isMovingIsland || m_resizeStart || moved || isNearTray(pointer));
+    if (follows && !m_hoverTimer.isActive())
+        m_hoverTimer.start();
+    else if (!follows)
+        m_hoverTimer.stop();
+}
+
+bool TrayDisplayPanelController::isNearTray(const QPointF &pointer) const
+{
+    QRectF covered = QRectF(m_panel->geometry()).united(m_hoverFrame);
+    if (m_notchHoverFrame)
+        covered = covered.united(*m_notchHoverFrame);
+    if (m_hiddenByFullScreen)
+        covered = covered.united(QRectF(covered.left(), m_coveredScreenTop, covered.width(), 2));
+    // The notch counts with its edges; a point is a pixel wide.
+    return covered.adjusted(-1, -1, 1, 1).contains(pointer);
+}
+
+void TrayDisplayPanelController::pointerEntered()
+{
+    if (!m_hoverTimer.isActive())
+        startSampling(true);
+}
+
+void TrayDisplayPanelController::pointerMoved()
+{
+    if (!m_hiddenByFullScreen)
+        return;
+    // Sampled at once, then at the usual pace while it keeps moving.
+    if (m_hoverTimer.isActive())
+        m_movedSinceSample = true;
+    else
+        startSampling(true);
 }
 
 void TrayDisplayPanelController::pointerPressed()
 {
-    if (!m_panel || !m_hoverTimer.isActive() || !m_panel->isVisible())
+    if (!m_panel || !m_isShown || !m_panel->isVisible())
         return; // hidden: presses elsewhere are none of the tray's business
     // While it moves, the panel counts as where it is going.
     const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
@@ -415,18 +484,57 @@ void TrayDisplayPanelController::pointerPressed()
         m_tray.clickedOutside();
 }
 
-bool TrayDisplayPanelController::screenCoveredByFullScreen()
+void TrayDisplayPanelController::windowsChanged()
 {
-    if (m_samplesUntilFullScreenCheck > 0) {
-        --m_samplesUntilFullScreenCheck;
-        return m_screenCovered;
+    if (!m_watchesWindows)
+        return;
+    if (m_fullScreenPause.isActive()) {
+        m_windowsChangedMeanwhile = true;
+        return;
     }
-    m_samplesUntilFullScreenCheck = fullScreenCheckInterval - 1;
+    checkFullScreen();
+}
+
+void TrayDisplayPanelController::updateWindowWatch()
+{
+    const bool watches = m_isShown && m_panel && m_tray.mode() == TrayMode::topCenter && m_collapsed;
+    if (watches == m_watchesWindows)
+        return;
+    m_watchesWindows = watches;
+    m_fullScreenPause.cancel();
+    m_windowsChangedMeanwhile = false;
+    if (m_events == DesktopEvents::fromDesktop && QGuiApplication::platformName() == u"xcb"_qs)
+        m_windowWatch = watches ? X11RootEvents::shared(X11RootEvents::Kind::windowChanges).watch() : nullptr;
+    if (watches)
+        checkFullScreen(); // what happened while it was open or hidden was not followed
+}
+
+void TrayDisplayPanelController::updateMotionWatch()
+{
+    // Over a full-screen window the panel takes no pointer, so no crossing
+    // brings it back: the pointer's moves do.
+    const bool watches = m_isShown && m_hiddenByFullScreen;
+    if (m_events != DesktopEvents::fromDesktop || QGuiApplication::platformName() != u"xcb"_qs
+        || watches == bool(m_motionWatch))
+        return;
+    m_motionWatch = watches ? X11RootEvents::shared(X11RootEvents::Kind::pointerMotion).watch() : nullptr;
+}
+
+void TrayDisplayPanelController::checkFullScreen()
+{
+    m_windowsChangedMeanwhile = false;
     const TrayScreens now = screens();
     m_screenCovered = now.target && m_coveredByFullScreen(now.target->frame);
     if (m_screenCovered)
         m_coveredScreenTop = now.target->frame.top();
-    return m_screenCovered;
+    // Read at most once a pause; what changes meanwhile is read at its end.
+    m_fullScreenPause.startAfter(fullScreenCheckPause, [this] {
+        if (m_windowsChangedMeanwhile)
+            checkFullScreen();
+    });
+    // While the panel moves, the sample after the move decides.
+    if (!m_isApplyingFrame)
+        setHiddenByFullScreen(m_tray.mode() == TrayMode::topCenter && m_collapsed && m_screenCovered);
 }
 
 void TrayDisplayPanelController::setHiddenByFullScreen(bool hidden)
@@ -434,6 +542,7 @@ void TrayDisplayPanelController::setHiddenByFullScreen(bool hidden)
     if (hidden == m_hiddenByFullScreen || !m_panel)
         return;
     m_hiddenByFullScreen = hidden;
+    updateMotionWatch();
     if (QWindow *window = m_panel->windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, hidden);
     // Without a compositor nothing can be made see-through: the window goes instead.
@@ -508,6 +617,9 @@ void TrayDisplayPanelController::applyFrame(const QRectF &frame, bool animated)
     const QRect geometry = frame.toAlignedRect();
     if (m_animation)
         m_animation->stop(); // deleted on stopping; the new frame starts from where it got to
+    // The panel may come to stand under the pointer, or leave it: sampled
+    // while it moves and once after.
+    startSampling(false);
     if (!animated || !m_panel->isVisible()) {
         m_panel->setGeometry(geometry);
         m_isApplyingFrame = false;

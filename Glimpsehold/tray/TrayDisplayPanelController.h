@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TaskSlot.h"
+#include "platform/X11RootEvents.h"
 #include "services/tray/TrayPanelFrames.h"
 #include "services/tray/TrayPanelPresenting.h"
 #include "services/tray/TrayPresentation.h"
@@ -22,7 +24,9 @@ class TrayPanelWindow;
 
 /// The panel of one display's tray: a window at the top centre of its display
 /// (or a floating island), moved to the frames TrayPanelFrames gives, which
-/// samples the pointer 30 times a second and reports it to its tray.
+/// reports the pointer to its tray: sampled 30 times a second while it may be
+/// over the tray or the panel moves, and otherwise not at all until the
+/// pointer comes over the panel's window again (docs/tray.md).
 class TrayDisplayPanelController final : public QObject, public TrayPanelPresenting {
     Q_OBJECT
 public:
@@ -31,20 +35,22 @@ public:
     static constexpr int pointerSamplesPerSecond = 30;
     static constexpr int fadeInMilliseconds = 180;
     static constexpr int fadeOutMilliseconds = 140;
-    /// How often, in samples, the closed top-centre tray asks whether a
-    /// full-screen window covers its screen (twice a second).
-    static constexpr int fullScreenCheckInterval = pointerSamplesPerSecond / 2;
+    /// The closed top-centre tray asks whether a full-screen window covers
+    /// its screen when it closes or the windows change, at most once in this.
+    static constexpr Duration fullScreenCheckPause{500};
 
-    /// Who reports presses anywhere on the desktop: the X server, or the
-    /// caller through pointerPressed().
-    enum class Presses { fromDesktop, fromCaller };
+    /// Who reports what happens elsewhere on the desktop (presses, windows
+    /// changing, the pointer moving): the X server, or the caller through
+    /// pointerPressed(), windowsChanged() and pointerMoved().
+    enum class DesktopEvents { fromDesktop, fromCaller };
     /// Whether a full-screen window covers the screen with this frame.
     using FullScreenTest = std::function<bool(const QRectF &screenFrame)>;
 
     /// For `tray`, standing on `displayID` (none: a floating island). The
     /// full-screen windows come from the X server unless given.
     TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                               Presses presses = Presses::fromDesktop, FullScreenTest coveredByFullScreen = {});
+                               DesktopEvents events = DesktopEvents::fromDesktop,
+                               FullScreenTest coveredByFullScreen = {});
     ~TrayDisplayPanelController() override;
 
     void show() override;
@@ -79,8 +85,23 @@ public:
     /// while a full-screen window covers its screen; the pointer at the
     /// screen's top edge still opens it.
     [[nodiscard]] bool isHiddenByFullScreen() const { return m_hiddenByFullScreen; }
-    /// Tells the tray whether the pointer is over it.
+    /// Tells the tray whether the pointer is over it, and samples again
+    /// 30 times a second while the pointer may be over the tray or the panel
+    /// moves; otherwise it waits for pointerEntered() (or, while hidden by a
+    /// full-screen window, pointerMoved()).
     void samplePointer();
+    /// Whether the pointer is sampled over and over now.
+    [[nodiscard]] bool isSamplingPointer() const { return m_hoverTimer.isActive(); }
+    /// The pointer came over the panel's window (a crossing, a move or a
+    /// file dragged over it): sampled at once and from then on.
+    void pointerEntered();
+    /// The pointer moved somewhere on the desktop; heard only while a
+    /// full-screen window hides the closed tray, whose window sees no pointer.
+    void pointerMoved();
+    /// Windows were mapped, moved, restacked or changed their state: the
+    /// closed top-centre tray looks again whether a full-screen window covers
+    /// its screen (at once, or at the end of the pause after the last look).
+    void windowsChanged();
     /// A button went down somewhere on the desktop (Qt sees no presses in
     /// other programs' windows): outside the panel's frame, while it is
     /// shown, that is the tray's clickedOutside().
@@ -109,8 +130,19 @@ private:
     /// Fades only where a compositor runs and motion is welcome.
     [[nodiscard]] bool fades() const;
     void fade(qreal opacity, int milliseconds, std::function<void()> finished);
-    /// Throttled: the window list is read at most twice a second.
-    [[nodiscard]] bool screenCoveredByFullScreen();
+    /// Samples 30 times a second from now on, the first `atOnce` or with the next tick.
+    void startSampling(bool atOnce);
+    /// After a sample: goes on sampling while the pointer may be over the
+    /// tray, the panel moves or (hidden) the pointer `moved` since the last
+    /// sample; else waits for the pointer to come back.
+    void followPointer(const QPointF &pointer, bool moved);
+    /// Whether `pointer` is over or right beside what the tray covers.
+    [[nodiscard]] bool isNearTray(const QPointF &pointer) const;
+    /// The closed top-centre tray follows the windows; the hidden one, the pointer's moves.
+    void updateWindowWatch();
+    void updateMotionWatch();
+    /// Reads the window list now: whether a full-screen window covers the screen.
+    void checkFullScreen();
     void setHiddenByFullScreen(bool hidden);
     /// The window accepts focus and is activated; the name field has the
     /// keys unless another control of the panel has them.
@@ -131,11 +163,19 @@ private:
     bool m_isApplyingFrame = false;
     bool m_isMovingIsland = false;
     QTimer m_hoverTimer;
-    Presses m_presses;
+    /// Between show() and hide().
+    bool m_isShown = false;
+    DesktopEvents m_events;
     bool m_listensForPresses = false;
     bool m_hasKeyboard = false;
     FullScreenTest m_coveredByFullScreen;
-    int m_samplesUntilFullScreenCheck = 0;
+    bool m_watchesWindows = false;
+    /// The pause after a look at the windows; changes meanwhile are looked at when it ends.
+    TaskSlot m_fullScreenPause;
+    bool m_windowsChangedMeanwhile = false;
+    std::unique_ptr<X11RootEvents::Watch> m_windowWatch;
+    std::unique_ptr<X11RootEvents::Watch> m_motionWatch;
+    bool m_movedSinceSample = false;
     bool m_screenCovered = false;
     /// The top of the screen found covered: above the tray when it hangs
     /// below a top panel, which the full-screen window hides too.

@@ -147,7 +147,20 @@ void TrayPanelWindow::closeEvent(QCloseEvent *event)
 
 bool TrayPanelWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        // The pointer came over the panel: it is followed until it leaves the tray.
+        m_controller.pointerEntered();
+        break;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
         QWidget *target = childAt(press->position().toPoint());
         // The press still reaches what it lands on.

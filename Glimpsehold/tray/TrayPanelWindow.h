@@ -45,7 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     /// Watches left presses inside the panel: one that lands on neither a
-    /// tile nor a marked control clears the selection.
+    /// tile nor a marked control clears the selection. Tells the panel's
+    /// controller when the pointer comes over the window.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

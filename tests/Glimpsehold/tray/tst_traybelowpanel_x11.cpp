@@ -100,20 +100,19 @@ void tst_TrayBelowPanel::underAFullScreenWindowTheScreensTopEdgeStillOpensIt()
     services.connectedDisplays = &TrayDisplayInfo::connected;
     services.pointerLocation = [&] { return pointer; };
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
-    // The window goes full screen once the tray hangs below the panel: the
-    // pointer's own sampling would otherwise find it covered before that.
+    // The window goes full screen once the tray hangs below the panel.
     bool fullScreen = false;
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&fullScreen](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(
-            displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::Presses::fromCaller,
+            displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::DesktopEvents::fromCaller,
             [&fullScreen](const QRectF &) { return fullScreen; });
     });
     tray->show();
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
     QTRY_COMPARE(panel.window()->geometry().top(), 27);
     fullScreen = true;
-    for (int sample = 0; sample < TrayDisplayPanelController::fullScreenCheckInterval; ++sample)
-        panel.samplePointer();
+    panel.windowsChanged();
+    fixture.library.clock.advance(TrayDisplayPanelController::fullScreenCheckPause); // the pause after the first look
     QVERIFY(panel.isHiddenByFullScreen());
 
     // The full-screen window hides the panel too: the screen's edge is where the pointer goes.

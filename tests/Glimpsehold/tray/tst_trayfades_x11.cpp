@@ -54,7 +54,7 @@ void tst_TrayFades::onlyTheLatestShowOrHideDecides()
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
-                                                            TrayDisplayPanelController::Presses::fromCaller);
+                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
     });
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
     panel.show();

@@ -1,5 +1,6 @@
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
+#include "platform/X11RootEvents.h"
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/RootTrayPlace.h"
 #include "tray/TrayDisplayPanelController.h"
@@ -11,9 +12,11 @@
 #include "TestMain.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -27,12 +30,27 @@ private slots:
     void trayStandsAtTheTopCentreAndOpensUnderThePointer();
     void pressOutsideClosesTheTray();
     void islandIsDraggedAndRemembered();
+    void closedIslandOpensWhenThePointerRestsOnIt();
+    void dragOverTheClosedTrayIsFollowed();
     void openTrayShowsItsCapturesAndClicksBesideThemClearTheSelection();
     void fullScreenWindowHidesTheClosedTrayButItsTopEdgeOpensIt();
+    void fullScreenWindowIsSeenAsItOpensAndThePointerAtTheEdgeStillOpensIt();
     void sideEdgesSetTheWidthAndTheContentTheHeight();
 };
 
 namespace {
+
+// The pointer moved as a hand moves it, through the server's input devices,
+// which report raw motion too (a warp alone reports none): put beside `to`,
+// then moved there.
+void movePointer(const QPoint &to)
+{
+    QCOMPARE(QProcess::execute(u"xdotool"_qs,
+                               {u"mousemove"_qs, QString::number(to.x()), QString::number(to.y() + 1),
+                                u"mousemove_relative"_qs, u"--"_qs, u"0"_qs, u"-1"_qs}),
+             0);
+    QTRY_COMPARE(QCursor::pos(), to);
+}
 
 void sendMouse(QWidget *window, QEvent::Type type, const QPointF &global, Qt::MouseButtons buttons)
 {
@@ -63,6 +81,8 @@ void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
     QVERIFY(window);
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), u"Glimpsehold Tray"_qs);
+    // Away from the tray, the pointer is not looked at: the server says when it comes.
+    QVERIFY(!panel.isSamplingPointer());
 
     // Closed: the drawn notch, 140 wide at the top centre of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -77,10 +97,20 @@ void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
     QVERIFY(!window->mask().contains(QPoint(0, window->height() - 1)));
     QVERIFY(window->mask().contains(QPoint(window->width() / 2, window->height() / 2)));
 
-    // Leaving closes it at once.
+    QVERIFY(panel.isSamplingPointer());
+
+    // Leaving closes it at once, and the pointer is left alone again once the tray stands still.
     QCursor::setPos(100, 700);
     QTRY_VERIFY(tray.isCollapsed());
     QTRY_COMPARE(window->height(), 22);
+    QTRY_VERIFY(!panel.isSamplingPointer());
+    QCursor::setPos(400, 600);
+    QTest::qWait(100);
+    QVERIFY(!panel.isSamplingPointer());
+
+    // Coming back opens it again.
+    QCursor::setPos(screen.center().x() + 30, screen.top() + 10);
+    QTRY_VERIFY(!tray.isCollapsed());
 }
 
 void tst_TrayPanel::pressOutsideClosesTheTray()
@@ -93,7 +123,7 @@ void tst_TrayPanel::pressOutsideClosesTheTray()
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
-                                                            TrayDisplayPanelController::Presses::fromCaller);
+                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
     });
     tray->show();
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
@@ -138,7 +168,7 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::floating, false, [&](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt,
-                                                            TrayDisplayPanelController::Presses::fromCaller);
+                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
     });
     tray->show();
     QWidget *window = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).window();
@@ -193,6 +223,41 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     QTRY_COMPARE(window->geometry(), left);
 }
 
+// The pointer's crossing into the island's window is what starts its samples.
+void tst_TrayPanel::closedIslandOpensWhenThePointerRestsOnIt()
+{
+    TrayFixture fixture;
+    TrayServices services = fixture.services();
+    services.connectedDisplays = &TrayDisplayInfo::connected;
+    services.pointerLocation = [] { return QPointF(QCursor::pos()); };
+    fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    QCursor::setPos(100, 900);
+    auto tray = fixture.tray->makeDisplayTray(TrayMode::floating, false, [](TrayController &displayTray) {
+        return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt,
+                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
+    });
+    tray->show();
+    auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
+    QWidget *window = panel.window();
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(!panel.isSamplingPointer());
+
+    // Passing over does not open it; resting there for the reveal's pause does.
+    const QPoint onIsland = QRect(window->geometry()).center();
+    QCursor::setPos(onIsland);
+    QTRY_VERIFY(panel.isSamplingPointer()); // sampled as it came: the reveal waits
+    QCursor::setPos(100, 900);
+    QTRY_VERIFY(!panel.isSamplingPointer()); // sampled as it left
+    fixture.library.clock.advance(TrayController::floatingRevealDelay);
+    QVERIFY(tray->isCollapsed());
+    QCursor::setPos(onIsland);
+    QTRY_VERIFY(panel.isSamplingPointer());
+    fixture.library.clock.advance(TrayController::floatingRevealDelay);
+    QVERIFY(!tray->isCollapsed());
+    QCursor::setPos(100, 900);
+    QTRY_VERIFY(tray->isCollapsed());
+}
+
 namespace {
 
 /// A top-centre tray on the first screen, with the pointer and the
@@ -211,7 +276,7 @@ struct TopCentreTray {
         fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
         tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [this](TrayController &displayTray) {
             return std::make_unique<TrayDisplayPanelController>(
-                displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::Presses::fromCaller,
+                displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::DesktopEvents::fromCaller,
                 [this](const QRectF &) { return fullScreen; });
         });
         tray->show();
@@ -255,6 +320,23 @@ void tst_TrayPanel::openTrayShowsItsCapturesAndClicksBesideThemClearTheSelection
     QVERIFY(top.tray->selection().selected.isEmpty());
 }
 
+// Something dragged from another program comes with no crossing (the
+// program holds the pointer), but its drag events reach the panel's window.
+void tst_TrayPanel::dragOverTheClosedTrayIsFollowed()
+{
+    TopCentreTray top;
+    QVERIFY(!top.panel().isSamplingPointer());
+    top.pointer = QPointF(QGuiApplication::primaryScreen()->geometry().center().x(), 5);
+    QTest::qWait(50);
+    QVERIFY(top.tray->isCollapsed());
+    QMimeData text; // no files: the drop target leaves it alone, and only the pointer opens the tray
+    text.setText(u"dragged"_qs);
+    QDragEnterEvent enter(QPoint(70, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(top.window().windowHandle(), &enter);
+    QTRY_VERIFY(!top.tray->isCollapsed());
+    QVERIFY(top.panel().isSamplingPointer());
+}
+
 void tst_TrayPanel::fullScreenWindowHidesTheClosedTrayButItsTopEdgeOpensIt()
 {
     TopCentreTray top;
@@ -262,9 +344,11 @@ void tst_TrayPanel::fullScreenWindowHidesTheClosedTrayButItsTopEdgeOpensIt()
     QVERIFY(!top.panel().isHiddenByFullScreen());
     QVERIFY(top.window().isVisible());
 
+    // The windows are looked at when they change, at most once a pause.
     top.fullScreen = true;
-    for (int sample = 0; sample < TrayDisplayPanelController::fullScreenCheckInterval; ++sample)
-        top.panel().samplePointer();
+    top.panel().windowsChanged();
+    QVERIFY(!top.panel().isHiddenByFullScreen()); // looked at as it was shown a moment ago
+    top.fixture.library.clock.advance(TrayDisplayPanelController::fullScreenCheckPause);
     QVERIFY(top.panel().isHiddenByFullScreen());
     QVERIFY(top.window().windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
     QVERIFY(!top.window().isVisible() || top.window().windowOpacity() == 0.0);
@@ -280,6 +364,58 @@ void tst_TrayPanel::fullScreenWindowHidesTheClosedTrayButItsTopEdgeOpensIt()
     top.panel().samplePointer();
     QVERIFY(!top.panel().isHiddenByFullScreen()); // open, it is seen over the full-screen window
     QVERIFY(top.window().isVisible());
+}
+
+// The X server reports what the tray follows: a full-screen window opening
+// hides the closed tray; then its window takes no pointer, and the pointer's
+// own moves bring it back at the screen's top edge.
+void tst_TrayPanel::fullScreenWindowIsSeenAsItOpensAndThePointerAtTheEdgeStillOpensIt()
+{
+    TrayFixture fixture;
+    TrayServices services = fixture.services();
+    services.connectedDisplays = &TrayDisplayInfo::connected;
+    services.pointerLocation = [] { return QPointF(QCursor::pos()); };
+    fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    movePointer({100, 700});
+    auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
+        return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id);
+    });
+    tray->show();
+    auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
+    const X11RootEvents &motion = X11RootEvents::shared(X11RootEvents::Kind::pointerMotion);
+    QVERIFY(X11RootEvents::shared(X11RootEvents::Kind::windowChanges).isSelected());
+    QVERIFY(!motion.isSelected());
+    QVERIFY(!panel.isHiddenByFullScreen());
+
+    QWidget cover;
+    cover.setWindowTitle(u"Full screen"_qs);
+    cover.setGeometry(screen);
+    cover.setWindowState(Qt::WindowFullScreen);
+    cover.show();
+    auto &clock = fixture.library.clock;
+    QTRY_VERIFY((clock.advance(TrayDisplayPanelController::fullScreenCheckPause), panel.isHiddenByFullScreen()));
+    QVERIFY(motion.isSelected());
+    QVERIFY(!panel.isSamplingPointer());
+
+    // Under the hidden notch but below the edge: nothing; at the top edge: it opens.
+    movePointer({screen.center().x(), 10});
+    QTRY_VERIFY(panel.isSamplingPointer());
+    QVERIFY(tray->isCollapsed());
+    movePointer({screen.center().x(), 0});
+    QTRY_VERIFY(!tray->isCollapsed());
+    QTRY_VERIFY(!panel.isHiddenByFullScreen()); // open, it is seen over the full-screen window
+    QVERIFY(!motion.isSelected());
+
+    // Closed again with the window gone: back in sight, and nothing more is watched than crossings.
+    cover.close();
+    movePointer({100, 700});
+    QTRY_VERIFY(tray->isCollapsed());
+    QTRY_VERIFY((clock.advance(TrayDisplayPanelController::fullScreenCheckPause), !panel.isSamplingPointer()));
+    QVERIFY(!panel.isHiddenByFullScreen());
+    QVERIFY(!motion.isSelected());
+    tray->hide();
+    QVERIFY(!X11RootEvents::shared(X11RootEvents::Kind::windowChanges).isSelected());
 }
 
 void tst_TrayPanel::sideEdgesSetTheWidthAndTheContentTheHeight()

@@ -104,6 +104,7 @@ public:
                 break;
             case Store::settings:
                 m_settings->set(u"lastDestinationPath"_qs, text); // writing settings never reports
+                m_settings->flush();
                 break;
             case Store::journal:
                 m_journal->save({{recordID, {recordID, u"/home/ann/"_qs + text, u"/home/ann"_qs, QString(64, u'a'),

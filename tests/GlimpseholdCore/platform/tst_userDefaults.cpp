@@ -1,3 +1,4 @@
+#include "persistence/PreferenceStore.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsJson.h"
 #include "platform/MemoryUserDefaults.h"
@@ -13,7 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <limits>
 
@@ -87,6 +90,38 @@ QVariantMap sampleValues()
     };
 }
 
+// The real calls, counted, with the folder check in the test's hands.
+struct CountedCalls final : FileCalls {
+    std::atomic<int> replacements{0};
+    std::atomic<int> opened{0};
+    std::atomic<int> onTheGuiThread{0};
+    int folderCheck = 0; // what accessWrite answers; 0 asks the system
+    QThread *gui = QThread::currentThread();
+
+    int rename(const QByteArray &from, const QByteArray &to) override
+    {
+        ++replacements;
+        if (QThread::currentThread() == gui)
+            ++onTheGuiThread;
+        return FileCalls::rename(from, to);
+    }
+    int openExclusive(const QByteArray &path, mode_t mode) override
+    {
+        ++opened;
+        return FileCalls::openExclusive(path, mode);
+    }
+    int accessWrite(const QByteArray &path) override
+    {
+        return folderCheck != 0 ? folderCheck : FileCalls::accessWrite(path);
+    }
+};
+
+// The application is about to quit, as its event loop ends.
+void aboutToQuit()
+{
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+}
+
 } // namespace
 
 class tst_UserDefaults : public QObject {
@@ -103,6 +138,13 @@ private slots:
     void wholeFileIsReadAsItIs();
     void failedWriteDoesNotCrash();
     void suitesAreFilesOfTheirOwnInTheConfigFolder();
+    void changesWaitAndAreWrittenTogetherOffTheGuiThread();
+    void whatWaitsIsWrittenAtQuitAndWhenTheLastObjectGoes();
+    void linkedFileStaysALinkAndItsTargetIsWritten_data();
+    void linkedFileStaysALinkAndItsTargetIsWritten();
+    void linkWhoseTargetCannotBeWrittenKeepsChangesInMemory_data();
+    void linkWhoseTargetCannotBeWrittenKeepsChangesInMemory();
+    void damagedFileBehindALinkIsSetAsideBesideItsTarget();
 };
 
 void tst_UserDefaults::typedReads_data()
@@ -241,6 +283,7 @@ void tst_UserDefaults::removingAndWritingNothingDeleteTheKey()
         QVERIFY(!each->object(u"b"_qs).isValid());
         QCOMPARE(each->integer(u"keep"_qs), 3);
     }
+    defaults.flush();
     QCOMPARE(fileContents(path).keys(), QStringList{u"keep"_qs});
 }
 
@@ -401,6 +444,214 @@ void tst_UserDefaults::suitesAreFilesOfTheirOwnInTheConfigFolder()
     isolated->set(u"trayVisible"_qs, true);
     QVERIFY(!standard->object(u"trayVisible"_qs).isValid());
     QCOMPARE(SettingsUserDefaults::suite(u"local.glimpsehold.native.isolated"_qs)->boolean(u"trayVisible"_qs), true);
+}
+
+// A change waits a moment for others to join it, a value set to what it is
+// writes nothing, and a group of settings is one write, made on the file's
+// own thread: a dragged tray rewrote the file five times a move on the GUI thread.
+void tst_UserDefaults::changesWaitAndAreWrittenTogetherOffTheGuiThread()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"suite.json"_qs);
+    VirtualClock clock;
+    CountedCalls files;
+    SettingsUserDefaults defaults(path, files, clock);
+    const auto settled = [&] { defaults.flush(); return files.replacements.load(); };
+
+    defaults.set(u"a"_qs, 1);
+    clock.advance(SettingsUserDefaults::writeDelay / 2);
+    defaults.set(u"b"_qs, true);
+    QCOMPARE(defaults.integer(u"a"_qs), 1); // read at once, from memory
+    QCOMPARE(files.opened.load(), 0);
+    QVERIFY(!QFileInfo::exists(path));
+    clock.advance(SettingsUserDefaults::writeDelay / 2);
+    QCOMPARE(settled(), 1);
+    QCOMPARE(fileContents(path).toVariantMap(), (QVariantMap{{u"a"_qs, 1}, {u"b"_qs, true}}));
+    QCOMPARE(files.onTheGuiThread.load(), 0);
+
+    // Nothing changes, nothing is written; a bool is no number.
+    defaults.set(u"a"_qs, 1.0);
+    defaults.set(u"b"_qs, true);
+    defaults.remove(u"absent"_qs);
+    defaults.set(u"absent"_qs, QVariant());
+    QCOMPARE(clock.pendingCount(), 0u);
+    QCOMPARE(settled(), 1);
+    defaults.set(u"b"_qs, 1);
+    clock.advance(SettingsUserDefaults::writeDelay);
+    QCOMPARE(settled(), 2);
+    QCOMPARE(fileContents(path).value(u"b"_qs), QJsonValue(1));
+
+    // The tray's settings, every field changed, are one write.
+    PreferenceStore store(std::make_shared<SettingsUserDefaults>(path));
+    TrayPreferences tray = store.trayPreferences();
+    tray.frame = QRectF(10, 20, 480, 280);
+    tray.isCollapsed = !tray.isCollapsed;
+    tray.isVisible = !tray.isVisible;
+    tray.mode = TrayMode::floating;
+    tray.preferredDisplayID = 7;
+    tray.preferredDisplayUUID = u"UUID-A"_qs;
+    store.setTrayPreferences(tray);
+    clock.advance(SettingsUserDefaults::writeDelay);
+    QCOMPARE(settled(), 3);
+    QCOMPARE(PreferenceStore(std::make_shared<SettingsUserDefaults>(test::restartedCopy(path))).trayPreferences(), tray);
+    store.setTrayPreferences(tray);
+    QCOMPARE(clock.pendingCount(), 0u);
+    QCOMPARE(files.onTheGuiThread.load(), 0);
+}
+
+// Nothing waits beyond the end: the event loop's end writes what waits, and
+// every change after it is written as it comes; so does the last object's end.
+void tst_UserDefaults::whatWaitsIsWrittenAtQuitAndWhenTheLastObjectGoes()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    VirtualClock clock;
+    const QString quitting = folder.filePath(u"quitting.json"_qs);
+    SettingsUserDefaults defaults(quitting, FileCalls::system(), clock);
+    defaults.set(u"theme"_qs, u"midnight"_qs);
+    aboutToQuit();
+    QCOMPARE(fileContents(quitting).value(u"theme"_qs).toString(), u"midnight"_qs);
+    defaults.set(u"frame"_qs, QByteArray("geometry"));
+    QCOMPARE(fileContents(quitting).value(u"frame"_qs).toObject().value(u"$data"_qs).toString(),
+             QString::fromLatin1(QByteArray("geometry").toBase64()));
+    QCOMPARE(clock.pendingCount(), 0u);
+
+    const QString closing = folder.filePath(u"closing.json"_qs);
+    {
+        SettingsUserDefaults first(closing, FileCalls::system(), clock);
+        SettingsUserDefaults second(closing);
+        first.set(u"a"_qs, 1);
+    }
+    QCOMPARE(fileContents(closing).value(u"a"_qs).toInt(), 1);
+    QCOMPARE(clock.pendingCount(), 0u);
+}
+
+void tst_UserDefaults::linkedFileStaysALinkAndItsTargetIsWritten_data()
+{
+    QTest::addColumn<QString>("linkTo"); // in the folder "dotfiles", beside the folder "config"
+    QTest::addColumn<QString>("via"); // a link between, in "dotfiles"; none when empty
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("absolute") << u"@/dotfiles/settings.json"_qs << QString() << true;
+    QTest::newRow("relative") << u"../dotfiles/settings.json"_qs << QString() << true;
+    QTest::newRow("link to a link") << u"@/dotfiles/between.json"_qs << u"settings.json"_qs << true;
+    QTest::newRow("target not made yet") << u"../dotfiles/settings.json"_qs << QString() << false;
+}
+
+// A settings file kept elsewhere through a link (dotfiles under version
+// control) keeps receiving the changes: the link is never replaced by a file.
+void tst_UserDefaults::linkedFileStaysALinkAndItsTargetIsWritten()
+{
+    QFETCH(QString, linkTo);
+    QFETCH(QString, via);
+    QFETCH(bool, targetExists);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(u"config"_qs) && QDir(root.path()).mkpath(u"dotfiles"_qs));
+    const QString link = root.filePath(u"config/suite.json"_qs);
+    const QString target = root.filePath(u"dotfiles/settings.json"_qs);
+    if (targetExists)
+        QVERIFY(writeFile(target, R"({"kept": true})"));
+    if (!via.isEmpty())
+        QVERIFY(QFile::link(via, root.filePath(u"dotfiles/between.json"_qs)));
+    QVERIFY(QFile::link(QString(linkTo).replace(u'@', root.path()), link));
+
+    VirtualClock clock;
+    {
+        SettingsUserDefaults defaults(link, FileCalls::system(), clock);
+        QCOMPARE(defaults.boolean(u"kept"_qs), targetExists ? std::optional(true) : std::nullopt);
+        QCOMPARE(defaults.takeReadNotice(), std::nullopt);
+        defaults.set(u"colorTheme"_qs, u"midnight"_qs);
+        clock.advance(SettingsUserDefaults::writeDelay);
+        defaults.flush();
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(fileContents(target).value(u"colorTheme"_qs).toString(), u"midnight"_qs);
+    QCOMPARE(fileContents(target).contains(u"kept"_qs), targetExists);
+    // Nothing was left in either folder.
+    QCOMPARE(QDir(root.filePath(u"config"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"suite.json"_qs});
+    QStringList expected{u"settings.json"_qs};
+    if (!via.isEmpty())
+        expected.prepend(u"between.json"_qs);
+    QCOMPARE(QDir(root.filePath(u"dotfiles"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System), expected);
+}
+
+void tst_UserDefaults::linkWhoseTargetCannotBeWrittenKeepsChangesInMemory_data()
+{
+    QTest::addColumn<QString>("linkTo"); // relative to the link's folder
+    QTest::addColumn<int>("folderCheck"); // what the folder check answers; 0 asks the system
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << u"../dotfiles/settings.json"_qs << -EROFS << u"Read-only file system"_qs;
+    QTest::newRow("a file where its folder must be") << u"../plain/settings.json"_qs << 0 << u"Not a directory"_qs;
+    QTest::newRow("a folder where it must be") << u"../dotfiles"_qs << 0 << u"Is a directory"_qs;
+    QTest::newRow("links in a loop") << u"suite.json"_qs << 0 << u"Too many levels of symbolic links"_qs;
+}
+
+// Where a write could only replace the link, nothing is written: the changes
+// last for this run, and the launch says so once.
+void tst_UserDefaults::linkWhoseTargetCannotBeWrittenKeepsChangesInMemory()
+{
+    QFETCH(QString, linkTo);
+    QFETCH(int, folderCheck);
+    QFETCH(QString, reason);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(u"config"_qs) && QDir(root.path()).mkpath(u"dotfiles"_qs));
+    QVERIFY(writeFile(root.filePath(u"dotfiles/settings.json"_qs), R"({"kept": true})"));
+    QVERIFY(writeFile(root.filePath(u"plain"_qs), "a file"));
+    const QString link = root.filePath(u"config/suite.json"_qs);
+    QVERIFY(QFile::link(linkTo, link));
+    const QByteArray before = readFile(root.filePath(u"dotfiles/settings.json"_qs));
+
+    CountedCalls files;
+    files.folderCheck = folderCheck;
+    VirtualClock clock;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Settings link target can't be written"_qs));
+    {
+        SettingsUserDefaults defaults(link, files, clock);
+        const std::optional<QString> notice = defaults.takeReadNotice();
+        QVERIFY(notice);
+        QVERIFY2(notice->startsWith(u"The settings file “"_qs + link + u"” is a link to “"_qs), qPrintable(*notice));
+        QVERIFY2(notice->contains(reason) && notice->endsWith(u"not kept after Glimpsehold quits."_qs),
+                 qPrintable(*notice));
+        QCOMPARE(SettingsUserDefaults(link).takeReadNotice(), std::nullopt); // said once
+        defaults.set(u"colorTheme"_qs, u"midnight"_qs);
+        QCOMPARE(defaults.string(u"colorTheme"_qs), u"midnight"_qs);
+        clock.advance(SettingsUserDefaults::writeDelay);
+        aboutToQuit();
+    }
+    QCOMPARE(files.opened.load(), 0);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(link), QDir::cleanPath(QFileInfo(link).path() + u'/' + linkTo));
+    QCOMPARE(readFile(root.filePath(u"dotfiles/settings.json"_qs)), before);
+    QCOMPARE(QDir(root.filePath(u"config"_qs)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                          | QDir::System),
+             QStringList{u"suite.json"_qs});
+}
+
+// The damaged file is the link's target: it is set aside beside itself, and
+// what could be read is written back where the link leads.
+void tst_UserDefaults::damagedFileBehindALinkIsSetAsideBesideItsTarget()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(u"config"_qs) && QDir(root.path()).mkpath(u"dotfiles"_qs));
+    const QString target = root.filePath(u"dotfiles/settings.json"_qs);
+    QVERIFY(writeFile(target, R"({"a": 1, "b": NaN})"));
+    const QString link = root.filePath(u"config/suite.json"_qs);
+    QVERIFY(QFile::link(target, link));
+
+    VirtualClock clock;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Damaged settings set aside as"_qs));
+    SettingsUserDefaults defaults(link, FileCalls::system(), clock);
+    QCOMPARE(defaults.integer(u"a"_qs), 1);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(fileContents(target).toVariantMap(), (QVariantMap{{u"a"_qs, 1}}));
+    QCOMPARE(readFile(root.filePath(u"dotfiles/settings.damaged-2026-01-01T09-00-00Z.json"_qs)),
+             QByteArray(R"({"a": 1, "b": NaN})"));
+    QCOMPARE(QDir(root.filePath(u"config"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"suite.json"_qs});
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_UserDefaults)
