@@ -5,6 +5,7 @@
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowList.h"
 #include "services/library/LibraryModel.h"
+#include "services/naming/NamingCoordinator.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "shell/ApplicationMain.h"
 #include "shared/CapturePlace.h"
@@ -13,6 +14,7 @@
 #include "library/LibraryWindowController.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
@@ -65,6 +67,8 @@ private slots:
     void aMaximizedWindowComesBackMaximized();
     void escapeCancelsAtEveryStep();
     void theOverlayTakesTheKeyboardOnceAnotherClientLetsGo();
+    void theWindowOfOursThatWasActiveHasTheKeyboardAgain_data();
+    void theWindowOfOursThatWasActiveHasTheKeyboardAgain();
 
 private:
     /// Presses the shortcut and waits for the chooser, then presses `key`.
@@ -326,6 +330,55 @@ void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
     QTest::qWait(100); // the overlay asks again every 20 ms
     xdotool({u"key"_qs, u"Escape"_qs});
     waitForTheRun();
+}
+
+void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("an entire screen") << u"s"_qs << false;
+    QTest::newRow("a cancelled chooser") << u"Escape"_qs << true;
+    QTest::newRow("a cancelled area") << u"a"_qs << true;
+    QTest::newRow("a cancelled window") << u"w"_qs << true;
+}
+
+// The naming window in front, typing into its name field, another program's
+// window behind: after the capture, typing goes on in the name field.
+void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, cancelled);
+    test::FixtureWindowProcess other("behind", "FixtureBehind", {20, 500, 480, 280});
+    QVERIFY(other.isRunning());
+    X11Connection &x = X11Connection::shared();
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+
+    const qsizetype records = m_app->library().records().size();
+    QVERIFY(records > 0);
+    m_app->naming().open(m_app->library().records().first().id);
+    auto *panel = shown("glimpsehold::NamingPanel");
+    QVERIFY(panel);
+    const auto ours = xcb_window_t(panel->winId());
+    QTRY_COMPARE_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional(ours), 10000);
+    QTRY_COMPARE(keyboardFocus(), ours);
+    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY2(field && field->window() == panel, "the name field has the focus");
+    field->clear();
+
+    choose(mode);
+    if (mode != u"Escape"_qs && mode != u"s"_qs) {
+        waitForOverlay();
+        xdotool({u"key"_qs, u"Escape"_qs});
+    }
+    QTRY_VERIFY(!shown("glimpsehold::ChooserPanel"));
+    waitForTheRun();
+    QCOMPARE(m_app->library().records().size(), cancelled ? records : records + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional(ours), 5000);
+    QTRY_COMPARE(keyboardFocus(), ours);
+    QCOMPARE(QApplication::focusWidget(), field);
+    xdotool({u"type"_qs, u"After"_qs});
+    QTRY_COMPARE(field->text(), u"After"_qs);
+    panel->close();
 }
 
 int main(int argc, char **argv)
