@@ -163,8 +163,10 @@ struct X11GlobalHotKey::Display {
             for (const xcb_keycode_t code : codes) {
                 for (const quint16 lock : lockVariants()) {
                     const Grab grab{root, code, quint16(state | lock)};
+                    // The keyboard freezes at the press: what is typed next waits in the
+                    // server until the action has run (see nativeEventFilter).
                     requests.append({grab, xcb_grab_key_checked(connection, 1, root, grab.modifiers, code,
-                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC)});
                 }
             }
         }
@@ -187,9 +189,18 @@ struct X11GlobalHotKey::Display {
         modifiers = state;
     }
 
+    // Lets the keyboard go on after a press froze it. Harmless when it is not
+    // frozen, or when a grab of ours already let it go on.
+    void thaw()
+    {
+        xcb_allow_events(connection, XCB_ALLOW_ASYNC_KEYBOARD, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+
     // Returns once the server has let go, so another program may take the key at once.
     void release()
     {
+        thaw();
         for (const Grab &grab : std::as_const(grabs))
             xcb_ungrab_key(connection, grab.keycode, grab.root, grab.modifiers);
         if (!grabs.isEmpty())
@@ -262,11 +273,24 @@ bool X11GlobalHotKey::nativeEventFilter(const QByteArray &eventType, void *messa
     }
     if (!m_display->matches(key))
         return false;
+    // The press froze the keyboard: what the user types next waits in the
+    // server, however long the event loop takes to come round, and goes
+    // where the keyboard is once the action has run. The chooser it opens
+    // takes the keyboard as it shows (a popup's grab), which lets the keys
+    // go on to it; otherwise they go on to the program in front.
     // A held key repeats as a release and a press with one time stamp.
     const auto released = m_display->lastRelease.constFind(key->detail);
-    if (released != m_display->lastRelease.cend() && *released == key->time)
+    if (released != m_display->lastRelease.cend() && *released == key->time) {
+        m_display->thaw();
         return true;
-    QMetaObject::invokeMethod(this, [this] { deliverPress(); }, Qt::QueuedConnection);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            deliverPress();
+            m_display->thaw();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

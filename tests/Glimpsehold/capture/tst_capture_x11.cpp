@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace glimpsehold;
@@ -69,6 +70,8 @@ private slots:
     void theOverlayTakesTheKeyboardOnceAnotherClientLetsGo();
     void theWindowOfOursThatWasActiveHasTheKeyboardAgain_data();
     void theWindowOfOursThatWasActiveHasTheKeyboardAgain();
+    void aKeyTypedRightAfterTheShortcutIsTheChoosers_data();
+    void aKeyTypedRightAfterTheShortcutIsTheChoosers();
 
 private:
     /// Presses the shortcut and waits for the chooser, then presses `key`.
@@ -379,6 +382,56 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
     xdotool({u"type"_qs, u"After"_qs});
     QTRY_COMPARE(field->text(), u"After"_qs);
     panel->close();
+}
+
+void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("S") << u"s"_qs;
+    QTest::newRow("A") << u"a"_qs;
+    QTest::newRow("Esc") << u"Escape"_qs;
+}
+
+// The shortcut and the key in one run of xdotool: the key is typed before
+// this process can even see the shortcut, let alone show the chooser (a busy
+// machine took a second for it). It is the chooser's all the same, and
+// never reaches the program in front.
+void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers()
+{
+    QFETCH(QString, key);
+    test::FixtureWindowProcess other("front", "FixtureFront", {600, 200, 400, 300});
+    QVERIFY(other.isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    X11Connection watcher;
+    const std::uint32_t keyPresses = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(watcher.get(), other.window(), XCB_CW_EVENT_MASK, &keyPresses);
+    std::free(xcb_get_input_focus_reply(watcher.get(), xcb_get_input_focus(watcher.get()), nullptr));
+    const auto leaveNoChooser = qScopeGuard([] {
+        if (shown("glimpsehold::ChooserPanel"))
+            xdotool({u"key"_qs, u"Escape"_qs});
+    });
+
+    const qsizetype before = m_app->library().records().size();
+    xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs, key});
+    if (key == u"s"_qs) {
+        QTRY_COMPARE(m_app->library().records().size(), before + 1);
+    } else if (key == u"a"_qs) {
+        waitForOverlay();
+        xdotool({u"key"_qs, u"Escape"_qs});
+    }
+    waitForTheRun();
+    QTRY_VERIFY(!shown("glimpsehold::ChooserPanel"));
+    QCOMPARE(m_app->library().records().size(), key == u"s"_qs ? before + 1 : before);
+
+    // The program in front saw the modifiers go down before the shortcut; no key after them.
+    QList<xcb_keycode_t> reached;
+    std::free(xcb_get_input_focus_reply(watcher.get(), xcb_get_input_focus(watcher.get()), nullptr));
+    while (xcb_generic_event_t *event = xcb_poll_for_event(watcher.get())) {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+            reached.append(reinterpret_cast<xcb_key_press_event_t *>(event)->detail);
+        std::free(event);
+    }
+    QCOMPARE(reached.size(), 3); // Ctrl, Alt, Super
 }
 
 int main(int argc, char **argv)
