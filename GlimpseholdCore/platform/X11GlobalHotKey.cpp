@@ -2,6 +2,7 @@
 
 #include "models/KeyMapping.h"
 #include "models/ShortcutProblem.h"
+#include "platform/X11Connection.h"
 #include "services/shortcut/ShortcutLog.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace glimpsehold {
@@ -215,6 +217,17 @@ struct X11GlobalHotKey::Display {
         const auto locks = static_cast<quint16>(XCB_MOD_MASK_LOCK | masks.numLock);
         return keycodes.contains(event->detail) && (event->state & modifierStateMask & ~locks) == modifiers;
     }
+
+    // Whether a key of the registered combination is down now. While a press
+    // of ours holds the keyboard frozen, it stays down until the action has run.
+    bool isPressed() const
+    {
+        const X11Reply<xcb_query_keymap_reply_t> keymap(
+            xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
+        return keymap && std::any_of(keycodes.cbegin(), keycodes.cend(), [&](xcb_keycode_t code) {
+                   return (keymap->keys[code / 8] & (1 << (code % 8))) != 0;
+               });
+    }
 };
 
 X11GlobalHotKey::X11GlobalHotKey(QObject *parent) : QObject(parent)
@@ -261,6 +274,16 @@ bool X11GlobalHotKey::nativeEventFilter(const QByteArray &eventType, void *messa
         if (reinterpret_cast<const xcb_mapping_notify_event_t *>(event)->request != XCB_MAPPING_POINTER)
             keyboardChanged();
         return false; // Qt follows the mapping too
+    }
+    if (type == XCB_FOCUS_OUT) {
+        // The grab a press of ours activates takes the keyboard from the
+        // window that has it, with a focus-out, and keeps it frozen until the
+        // action has run. When that window is ours, Qt takes the app for left
+        // once no focus-in has followed for a moment, and closes the chooser
+        // that has just opened. That focus-out says nothing: the keyboard is
+        // ours all along, so Qt never sees it.
+        const auto *focus = reinterpret_cast<const xcb_focus_out_event_t *>(event);
+        return m_registered && focus->mode == XCB_NOTIFY_MODE_GRAB && m_display->isPressed();
     }
     if (!m_registered || (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE))
         return false;

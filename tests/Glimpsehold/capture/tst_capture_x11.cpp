@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -52,6 +53,16 @@ xcb_window_t keyboardFocus()
     xcb_connection_t *x = X11Connection::shared().get();
     const X11Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+/// Makes the window of another program the active one, as a click on it
+/// would: openbox may not focus a new window when input came a moment ago.
+void giveTheKeyboardTo(const test::FixtureWindowProcess &other)
+{
+    X11WindowList list;
+    QTRY_VERIFY_WITH_TIMEOUT(list.facts(other.window()) && list.facts(other.window())->isViewable, 10000);
+    xdotool({u"windowactivate"_qs, u"--sync"_qs, QString::number(other.window())});
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
 }
 
 } // namespace
@@ -126,7 +137,9 @@ void tst_Capture::choose(const QString &key)
     xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
     // Generous: on a busy machine the last capture's work may still hold the thread.
     QTRY_VERIFY_WITH_TIMEOUT(shown("glimpsehold::ChooserPanel"), 15000);
-    QVERIFY(QTest::qWaitForWindowExposed(shown("glimpsehold::ChooserPanel")));
+    // A chooser that closes again fails the test, not the test program.
+    const QPointer<QWidget> chooser = shown("glimpsehold::ChooserPanel");
+    QTRY_VERIFY(chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed());
     QTest::qWait(100); // a person's pause: the popup has taken the keyboard
     xdotool({u"key"_qs, key});
 }
@@ -354,7 +367,7 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
     test::FixtureWindowProcess other("behind", "FixtureBehind", {20, 500, 480, 280});
     QVERIFY(other.isRunning());
     X11Connection &x = X11Connection::shared();
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    giveTheKeyboardTo(other);
 
     const qsizetype records = m_app->library().records().size();
     QVERIFY(records > 0);
@@ -364,8 +377,10 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
     const auto ours = xcb_window_t(panel->winId());
     QTRY_COMPARE_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional(ours), 10000);
     QTRY_COMPARE(keyboardFocus(), ours);
+    QTRY_VERIFY2(qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                     && QApplication::focusWidget()->window() == panel,
+                 "the name field has the focus");
     auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY2(field && field->window() == panel, "the name field has the focus");
     field->clear();
 
     choose(mode);
@@ -401,7 +416,7 @@ void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers()
     QFETCH(QString, key);
     test::FixtureWindowProcess other("front", "FixtureFront", {600, 200, 400, 300});
     QVERIFY(other.isRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    giveTheKeyboardTo(other);
     X11Connection watcher;
     const std::uint32_t keyPresses = XCB_EVENT_MASK_KEY_PRESS;
     xcb_change_window_attributes(watcher.get(), other.window(), XCB_CW_EVENT_MASK, &keyPresses);

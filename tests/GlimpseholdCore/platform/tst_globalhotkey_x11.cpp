@@ -3,8 +3,10 @@
 
 #include "TestMain.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -173,6 +175,7 @@ private slots:
     void heldKeyDoesNotRepeat();
     void keysTypedRightAfterThePressWaitForTheAction();
     void aHeldShortcutLeavesTheKeyboardFree();
+    void aWindowOfOursKeepsTheKeyboardWhileThePressWaits();
     void deliveryRunsTheActionStoredThen();
     void anotherProgramHoldsIt_data();
     void anotherProgramHoldsIt();
@@ -290,6 +293,31 @@ void tst_GlobalHotKeyX11::aHeldShortcutLeavesTheKeyboardFree()
     QCoreApplication::processEvents();
     xdotool({u"key"_qs, u"x"_qs});
     QTRY_COMPARE(m_other->keysTyped().count(x), 1);
+    QCOMPARE(m_presses, 1);
+}
+
+// The grab the press activates takes the keyboard from the window that has
+// it (a focus-out) until the action has run. A window of ours stays the
+// active one meanwhile: Qt would take the app for left after a moment
+// without a focus-in, and close the chooser the action opens.
+void tst_GlobalHotKeyX11::aWindowOfOursKeepsTheKeyboardWhileThePressWaits()
+{
+    QWindow window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    std::optional<bool> activeAfterAWhile;
+    m_hotKey->setAction([&] {
+        ++m_presses;
+        QTest::qWait(700); // a slow action, on a busy machine
+        activeAfterAWhile = QGuiApplication::focusWindow() == &window;
+    });
+    m_hotKey->registerCombo(KeyCombo::defaultCapture());
+    xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
+    QTRY_VERIFY(activeAfterAWhile);
+    QVERIFY(*activeAfterAWhile);
     QCOMPARE(m_presses, 1);
 }
 
