@@ -12,9 +12,8 @@
 #include "shell/GlimpseholdApp.h"
 #include "shared/TrayPlace.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -333,8 +332,6 @@ void tst_Quit::oneRequestEndsTheApp()
         QVERIFY(clickAt(*item));
     }
 
-    QElapsedTimer quitting;
-    quitting.start();
     const bool ended = app.process.waitForFinished(2000);
     app.output += app.process.readAllStandardOutput();
     QVERIFY2(ended, qPrintable(u"still running 2 s after one %1; it said:\n"_qs.arg(path)
