@@ -1,6 +1,7 @@
 #include "library/LibraryAppWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 namespace glimpsehold {
@@ -15,6 +16,15 @@ LibraryAppWindow::LibraryAppWindow(QWidget *parent) : QMainWindow(parent)
 LibraryAppWindow::~LibraryAppWindow()
 {
     qApp->removeEventFilter(this);
+}
+
+void LibraryAppWindow::closeEvent(QCloseEvent *event)
+{
+    // An accepted close would also destroy the window on the X server, and
+    // the next open would map a new one, with what the window manager kept
+    // about the old one gone.
+    event->ignore();
+    hide();
 }
 
 bool LibraryAppWindow::isFindFolderKey(Qt::KeyboardModifiers modifiers, int key)

@@ -9,6 +9,8 @@ namespace glimpsehold {
 /// The library window. It answers Ctrl+K itself, whatever control inside it
 /// has focus: on X11 a line edit takes Ctrl+K (delete to end of line) before
 /// any shortcut sees it, so the key is caught as a shortcut override.
+/// Closing it hides it: the window, on the X server too, lives as long as
+/// the process.
 class LibraryAppWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 };
 
 } // namespace glimpsehold

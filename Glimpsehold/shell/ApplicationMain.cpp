@@ -4,6 +4,7 @@
 #include "persistence/LibraryStore.h"
 #include "services/app/WorkPools.h"
 #include "shell/GlimpseholdApp.h"
+#include "shell/QuitAtOnce.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/ShellIcon.h"
 #include "shell/SingleInstance.h"
@@ -50,6 +51,7 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
         return 1;
     }
     QuitOnSignals quitOnSignals;
+    QuitAtOnce quitAtOnce;
     // The session's end arrives as the session manager's "die" (Qt quits the
     // loop) or as SIGTERM: both leave through aboutToQuit. A logout the user
     // may still cancel (commitDataRequest) must not quit.

@@ -229,6 +229,15 @@ void X11CaptureExclusion::restore(const QList<Hidden> &hidden)
         }
     }
     xcb_flush(qt);
+    // Window managers give the keyboard to a window they map anew only as
+    // they see fit (openbox not to the naming window, a utility window), and
+    // took it elsewhere when the active one left: the window that had it
+    // asks for it back, with the focused control it had. Qt asks once the
+    // window shows again.
+    for (const Hidden &each : hidden) {
+        if (each.wasActive && each.window && each.window->isVisible())
+            each.window->requestActivate();
+    }
 }
 
 } // namespace glimpsehold

@@ -2,6 +2,7 @@
 
 #include "models/KeyMapping.h"
 #include "models/ShortcutProblem.h"
+#include "platform/X11Connection.h"
 #include "services/shortcut/ShortcutLog.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace glimpsehold {
@@ -163,8 +165,10 @@ struct X11GlobalHotKey::Display {
             for (const xcb_keycode_t code : codes) {
                 for (const quint16 lock : lockVariants()) {
                     const Grab grab{root, code, quint16(state | lock)};
+                    // The keyboard freezes at the press: what is typed next waits in the
+                    // server until the action has run (see nativeEventFilter).
                     requests.append({grab, xcb_grab_key_checked(connection, 1, root, grab.modifiers, code,
-                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC)});
                 }
             }
         }
@@ -187,9 +191,18 @@ struct X11GlobalHotKey::Display {
         modifiers = state;
     }
 
+    // Lets the keyboard go on after a press froze it. Harmless when it is not
+    // frozen, or when a grab of ours already let it go on.
+    void thaw()
+    {
+        xcb_allow_events(connection, XCB_ALLOW_ASYNC_KEYBOARD, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+
     // Returns once the server has let go, so another program may take the key at once.
     void release()
     {
+        thaw();
         for (const Grab &grab : std::as_const(grabs))
             xcb_ungrab_key(connection, grab.keycode, grab.root, grab.modifiers);
         if (!grabs.isEmpty())
@@ -203,6 +216,17 @@ struct X11GlobalHotKey::Display {
     {
         const auto locks = static_cast<quint16>(XCB_MOD_MASK_LOCK | masks.numLock);
         return keycodes.contains(event->detail) && (event->state & modifierStateMask & ~locks) == modifiers;
+    }
+
+    // Whether a key of the registered combination is down now. While a press
+    // of ours holds the keyboard frozen, it stays down until the action has run.
+    bool isPressed() const
+    {
+        const X11Reply<xcb_query_keymap_reply_t> keymap(
+            xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
+        return keymap && std::any_of(keycodes.cbegin(), keycodes.cend(), [&](xcb_keycode_t code) {
+                   return (keymap->keys[code / 8] & (1 << (code % 8))) != 0;
+               });
     }
 };
 
@@ -251,6 +275,16 @@ bool X11GlobalHotKey::nativeEventFilter(const QByteArray &eventType, void *messa
             keyboardChanged();
         return false; // Qt follows the mapping too
     }
+    if (type == XCB_FOCUS_OUT) {
+        // The grab a press of ours activates takes the keyboard from the
+        // window that has it, with a focus-out, and keeps it frozen until the
+        // action has run. When that window is ours, Qt takes the app for left
+        // once no focus-in has followed for a moment, and closes the chooser
+        // that has just opened. That focus-out says nothing: the keyboard is
+        // ours all along, so Qt never sees it.
+        const auto *focus = reinterpret_cast<const xcb_focus_out_event_t *>(event);
+        return m_registered && focus->mode == XCB_NOTIFY_MODE_GRAB && m_display->isPressed();
+    }
     if (!m_registered || (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE))
         return false;
 
@@ -262,11 +296,24 @@ bool X11GlobalHotKey::nativeEventFilter(const QByteArray &eventType, void *messa
     }
     if (!m_display->matches(key))
         return false;
+    // The press froze the keyboard: what the user types next waits in the
+    // server, however long the event loop takes to come round, and goes
+    // where the keyboard is once the action has run. The chooser it opens
+    // takes the keyboard as it shows (a popup's grab), which lets the keys
+    // go on to it; otherwise they go on to the program in front.
     // A held key repeats as a release and a press with one time stamp.
     const auto released = m_display->lastRelease.constFind(key->detail);
-    if (released != m_display->lastRelease.cend() && *released == key->time)
+    if (released != m_display->lastRelease.cend() && *released == key->time) {
+        m_display->thaw();
         return true;
-    QMetaObject::invokeMethod(this, [this] { deliverPress(); }, Qt::QueuedConnection);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            deliverPress();
+            m_display->thaw();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -12,7 +12,10 @@ namespace glimpsehold {
 /// The global hot key on X11: passive key grabs on the root window, one for
 /// each key code of the key and each state of Caps Lock and Num Lock, and a
 /// native event filter that turns a matching press into one queued action.
-/// Held keys don't repeat the action; a keyboard mapping change re-grabs.
+/// The press freezes the keyboard until that action has run, so keys typed
+/// right after the shortcut go to the window the action opens, or on to the
+/// program in front, never lost. Held keys don't repeat the action; a
+/// keyboard mapping change re-grabs.
 class X11GlobalHotKey final : public QObject, public QAbstractNativeEventFilter, public GlobalHotKey {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowList.h"
 #include "services/library/LibraryModel.h"
+#include "services/naming/NamingCoordinator.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "shell/ApplicationMain.h"
 #include "shared/CapturePlace.h"
@@ -13,8 +14,11 @@
 #include "library/LibraryWindowController.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace glimpsehold;
@@ -51,6 +55,16 @@ xcb_window_t keyboardFocus()
     return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+/// Makes the window of another program the active one, as a click on it
+/// would: openbox may not focus a new window when input came a moment ago.
+void giveTheKeyboardTo(const test::FixtureWindowProcess &other)
+{
+    X11WindowList list;
+    QTRY_VERIFY_WITH_TIMEOUT(list.facts(other.window()) && list.facts(other.window())->isViewable, 10000);
+    xdotool({u"windowactivate"_qs, u"--sync"_qs, QString::number(other.window())});
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+}
+
 } // namespace
 
 class tst_Capture : public QObject {
@@ -65,6 +79,10 @@ private slots:
     void aMaximizedWindowComesBackMaximized();
     void escapeCancelsAtEveryStep();
     void theOverlayTakesTheKeyboardOnceAnotherClientLetsGo();
+    void theWindowOfOursThatWasActiveHasTheKeyboardAgain_data();
+    void theWindowOfOursThatWasActiveHasTheKeyboardAgain();
+    void aKeyTypedRightAfterTheShortcutIsTheChoosers_data();
+    void aKeyTypedRightAfterTheShortcutIsTheChoosers();
 
 private:
     /// Presses the shortcut and waits for the chooser, then presses `key`.
@@ -119,7 +137,9 @@ void tst_Capture::choose(const QString &key)
     xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
     // Generous: on a busy machine the last capture's work may still hold the thread.
     QTRY_VERIFY_WITH_TIMEOUT(shown("glimpsehold::ChooserPanel"), 15000);
-    QVERIFY(QTest::qWaitForWindowExposed(shown("glimpsehold::ChooserPanel")));
+    // A chooser that closes again fails the test, not the test program.
+    const QPointer<QWidget> chooser = shown("glimpsehold::ChooserPanel");
+    QTRY_VERIFY(chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed());
     QTest::qWait(100); // a person's pause: the popup has taken the keyboard
     xdotool({u"key"_qs, key});
 }
@@ -326,6 +346,107 @@ void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
     QTest::qWait(100); // the overlay asks again every 20 ms
     xdotool({u"key"_qs, u"Escape"_qs});
     waitForTheRun();
+}
+
+void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("an entire screen") << u"s"_qs << false;
+    QTest::newRow("a cancelled chooser") << u"Escape"_qs << true;
+    QTest::newRow("a cancelled area") << u"a"_qs << true;
+    QTest::newRow("a cancelled window") << u"w"_qs << true;
+}
+
+// The naming window in front, typing into its name field, another program's
+// window behind: after the capture, typing goes on in the name field.
+void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, cancelled);
+    test::FixtureWindowProcess other("behind", "FixtureBehind", {20, 500, 480, 280});
+    QVERIFY(other.isRunning());
+    X11Connection &x = X11Connection::shared();
+    giveTheKeyboardTo(other);
+
+    const qsizetype records = m_app->library().records().size();
+    QVERIFY(records > 0);
+    m_app->naming().open(m_app->library().records().first().id);
+    auto *panel = shown("glimpsehold::NamingPanel");
+    QVERIFY(panel);
+    const auto ours = xcb_window_t(panel->winId());
+    QTRY_COMPARE_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional(ours), 10000);
+    QTRY_COMPARE(keyboardFocus(), ours);
+    QTRY_VERIFY2(qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                     && QApplication::focusWidget()->window() == panel,
+                 "the name field has the focus");
+    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    field->clear();
+
+    choose(mode);
+    if (mode != u"Escape"_qs && mode != u"s"_qs) {
+        waitForOverlay();
+        xdotool({u"key"_qs, u"Escape"_qs});
+    }
+    QTRY_VERIFY(!shown("glimpsehold::ChooserPanel"));
+    waitForTheRun();
+    QCOMPARE(m_app->library().records().size(), cancelled ? records : records + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional(ours), 5000);
+    QTRY_COMPARE(keyboardFocus(), ours);
+    QCOMPARE(QApplication::focusWidget(), field);
+    xdotool({u"type"_qs, u"After"_qs});
+    QTRY_COMPARE(field->text(), u"After"_qs);
+    panel->close();
+}
+
+void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("S") << u"s"_qs;
+    QTest::newRow("A") << u"a"_qs;
+    QTest::newRow("Esc") << u"Escape"_qs;
+}
+
+// The shortcut and the key in one run of xdotool: the key is typed before
+// this process can even see the shortcut, let alone show the chooser (a busy
+// machine took a second for it). It is the chooser's all the same, and
+// never reaches the program in front.
+void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers()
+{
+    QFETCH(QString, key);
+    test::FixtureWindowProcess other("front", "FixtureFront", {600, 200, 400, 300});
+    QVERIFY(other.isRunning());
+    giveTheKeyboardTo(other);
+    X11Connection watcher;
+    const std::uint32_t keyPresses = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(watcher.get(), other.window(), XCB_CW_EVENT_MASK, &keyPresses);
+    std::free(xcb_get_input_focus_reply(watcher.get(), xcb_get_input_focus(watcher.get()), nullptr));
+    const auto leaveNoChooser = qScopeGuard([] {
+        if (shown("glimpsehold::ChooserPanel"))
+            xdotool({u"key"_qs, u"Escape"_qs});
+    });
+
+    const qsizetype before = m_app->library().records().size();
+    xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs, key});
+    if (key == u"s"_qs) {
+        QTRY_COMPARE(m_app->library().records().size(), before + 1);
+    } else if (key == u"a"_qs) {
+        waitForOverlay();
+        xdotool({u"key"_qs, u"Escape"_qs});
+    }
+    waitForTheRun();
+    QTRY_VERIFY(!shown("glimpsehold::ChooserPanel"));
+    QCOMPARE(m_app->library().records().size(), key == u"s"_qs ? before + 1 : before);
+
+    // The program in front saw the modifiers go down before the shortcut; no key after them.
+    QList<xcb_keycode_t> reached;
+    std::free(xcb_get_input_focus_reply(watcher.get(), xcb_get_input_focus(watcher.get()), nullptr));
+    while (xcb_generic_event_t *event = xcb_poll_for_event(watcher.get())) {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+            reached.append(reinterpret_cast<xcb_key_press_event_t *>(event)->detail);
+        std::free(event);
+    }
+    QCOMPARE(reached.size(), 3); // Ctrl, Alt, Super
 }
 
 int main(int argc, char **argv)

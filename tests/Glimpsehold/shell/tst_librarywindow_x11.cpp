@@ -82,11 +82,13 @@ void tst_LibraryWindow::firstOpenIsCentredAndReusedAfterClose()
     window->resize(200, 100);
     QTRY_COMPARE(window->centralWidget()->size(), QSize(860, 540));
 
+    const WId onTheServer = window->winId();
     window->close();
     QTRY_VERIFY(!window->isVisible());
     window->showMinimized();
     controller->open();
     QCOMPARE(controller->window(), window);
+    QCOMPARE(window->winId(), onTheServer); // the same X window, not a new one
     QVERIFY(!window->isMinimized());
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(fixture.contentBuilds, 1);

@@ -3,8 +3,10 @@
 
 #include "TestMain.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -41,6 +43,8 @@ public:
             setKeySymbols(move.from, move.symbols);
         }
         xcb_ungrab_key(m_connection, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
+        if (m_window != XCB_WINDOW_NONE)
+            xcb_destroy_window(m_connection, m_window);
         xcb_key_symbols_free(m_symbols);
         xcb_disconnect(m_connection);
     }
@@ -116,6 +120,32 @@ public:
         setKeySymbols(to, symbols);
     }
 
+    /// Shows a window of its own with the keyboard focus, as the program in
+    /// front; gone with this client.
+    void takeFocus()
+    {
+        m_window = xcb_generate_id(m_connection);
+        const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_map_window(m_connection, m_window);
+        xcb_aux_sync();
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
+        xcb_aux_sync();
+    }
+
+    /// The keys pressed in its window so far.
+    QList<xcb_keycode_t> keysTyped()
+    {
+        xcb_aux_sync();
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+                m_typed.append(reinterpret_cast<xcb_key_press_event_t *>(event)->detail);
+            std::free(event);
+        }
+        return m_typed;
+    }
+
 private:
     struct Move {
         xcb_keycode_t from;
@@ -129,6 +159,8 @@ private:
     xcb_window_t m_root = 0;
     xcb_key_symbols_t *m_symbols = nullptr;
     QList<Move> m_moves;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    QList<xcb_keycode_t> m_typed;
 };
 
 } // namespace
@@ -141,6 +173,9 @@ private slots:
     void pressRunsTheActionOnce();
     void pressRunsWithNumLockOn();
     void heldKeyDoesNotRepeat();
+    void keysTypedRightAfterThePressWaitForTheAction();
+    void aHeldShortcutLeavesTheKeyboardFree();
+    void aWindowOfOursKeepsTheKeyboardWhileThePressWaits();
     void deliveryRunsTheActionStoredThen();
     void anotherProgramHoldsIt_data();
     void anotherProgramHoldsIt();
@@ -222,6 +257,68 @@ void tst_GlobalHotKeyX11::heldKeyDoesNotRepeat()
     send(XCB_KEY_PRESS, 900, defaultState | numLock | XCB_MOD_MASK_LOCK);
     QCoreApplication::processEvents();
     QCOMPARE(m_presses, 2);
+}
+
+// The keys typed before the event loop comes round to the press are held
+// by the server until the action has run (which may take the keyboard),
+// then go on where they would have gone, never lost.
+void tst_GlobalHotKeyX11::keysTypedRightAfterThePressWaitForTheAction()
+{
+    m_other->takeFocus();
+    const xcb_keycode_t x = m_other->keycode(XK_x);
+    qsizetype typedBeforeTheAction = -1;
+    m_hotKey->setAction([&] {
+        ++m_presses;
+        typedBeforeTheAction = m_other->keysTyped().count(x);
+    });
+    m_hotKey->registerCombo(KeyCombo::defaultCapture());
+    // One run of xdotool, so the loop cannot turn between the two.
+    xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs, u"x"_qs});
+    QTRY_COMPARE(m_presses, 1);
+    QCOMPARE(typedBeforeTheAction, 0); // the modifiers before the shortcut went there, not the x
+    QTRY_COMPARE(m_other->keysTyped().count(x), 1);
+}
+
+// A held shortcut comes back as a release and a press again and again; the
+// keyboard goes on after each of them.
+void tst_GlobalHotKeyX11::aHeldShortcutLeavesTheKeyboardFree()
+{
+    m_other->takeFocus();
+    const xcb_keycode_t x = m_other->keycode(XK_x);
+    m_hotKey->registerCombo(KeyCombo::defaultCapture());
+    xdotool({u"keydown"_qs, u"ctrl+alt+super+s"_qs});
+    QTRY_COMPARE(m_presses, 1);
+    QTest::qWait(800); // past the keyboard's repeat delay
+    xdotool({u"keyup"_qs, u"ctrl+alt+super+s"_qs});
+    QCoreApplication::processEvents();
+    xdotool({u"key"_qs, u"x"_qs});
+    QTRY_COMPARE(m_other->keysTyped().count(x), 1);
+    QCOMPARE(m_presses, 1);
+}
+
+// The grab the press activates takes the keyboard from the window that has
+// it (a focus-out) until the action has run. A window of ours stays the
+// active one meanwhile: Qt would take the app for left after a moment
+// without a focus-in, and close the chooser the action opens.
+void tst_GlobalHotKeyX11::aWindowOfOursKeepsTheKeyboardWhileThePressWaits()
+{
+    QWindow window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    std::optional<bool> activeAfterAWhile;
+    m_hotKey->setAction([&] {
+        ++m_presses;
+        QTest::qWait(700); // a slow action, on a busy machine
+        activeAfterAWhile = QGuiApplication::focusWindow() == &window;
+    });
+    m_hotKey->registerCombo(KeyCombo::defaultCapture());
+    xdotool({u"key"_qs, u"ctrl+alt+super+s"_qs});
+    QTRY_VERIFY(activeAfterAWhile);
+    QVERIFY(*activeAfterAWhile);
+    QCOMPARE(m_presses, 1);
 }
 
 void tst_GlobalHotKeyX11::deliveryRunsTheActionStoredThen()
