@@ -35,6 +35,7 @@ constexpr std::array<uchar, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1
 // Large enough to keep every core busy and the per-strip cost (a fresh
 // window, the choices made for it) small next to the strip itself.
 constexpr qint64 stripBytes = 1024 * 1024;
+constexpr qint64 minimumStripBytes = 256 * 1024;
 // libdeflate's levels for strips of screens, measured on screens of
 // terminals, file managers and settings at 1080p and 4K (bench/png_sizes):
 // 7 is the last before the time doubles; a palette's strips hold a third
@@ -337,13 +338,14 @@ struct Strip {
 // Rows cut into strips of at most about stripBytes, as many as a multiple of
 // the threads that take them: a 1080p screen in nine strips of 0.7 MB on
 // nine threads finishes in one round, where six of 1 MB would leave three
-// threads idle and take longer.
+// threads idle and take longer. Never under minimumStripBytes, though: a
+// strip starts its matches afresh, and a small picture would pay for it.
 std::vector<Strip> stripsOf(int height, qint64 rowBytes)
 {
     const qint64 threads = WorkPools::pngStrips()->maxThreadCount() + 1;
     const qint64 total = qint64(height) * rowBytes;
     const qint64 rounds = (total + threads * stripBytes - 1) / (threads * stripBytes);
-    const qint64 bytes = std::max<qint64>((total + rounds * threads - 1) / (rounds * threads), 1);
+    const qint64 bytes = std::max((total + rounds * threads - 1) / (rounds * threads), minimumStripBytes);
     const int rowsPerStrip = int(std::clamp<qint64>((bytes + rowBytes - 1) / rowBytes, 1, height));
     std::vector<Strip> strips(size_t((height + rowsPerStrip - 1) / rowsPerStrip));
     for (size_t i = 0; i < strips.size(); ++i) {
