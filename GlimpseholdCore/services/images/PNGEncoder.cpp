@@ -15,6 +15,10 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -278,13 +282,73 @@ void residues(Filter filter, const uchar *cur, const uchar *prev, int length, in
     }
 }
 
-// How far the filtered row would be from all zeros: its residues as signed
-// bytes, summed. Near-zero residues are what deflate packs best.
-quint32 residueSum(Filter filter, const uchar *cur, const uchar *prev, int length, int bpp)
+// How far each filter's row would be from all zeros: its residues as
+// signed bytes, summed, in the order of Filter. Near-zero residues are what
+// deflate packs best. All five in one pass over the row; with SSE2 sixteen
+// bytes at a time, summed by psadbw, Paeth's predictor in 16-bit lanes.
+std::array<quint32, 5> residueSums(const uchar *cur, const uchar *prev, int length, int bpp)
 {
-    quint32 sum = 0;
-    residues(filter, cur, prev, length, bpp, [&sum](int, uchar r) { sum += std::min<uchar>(r, uchar(-r)); });
-    return sum;
+    std::array<quint32, 5> sums{};
+#if defined(__SSE2__)
+    const auto absolute = [](int r) { return std::min<uchar>(uchar(r), uchar(-r)); };
+    // Bytes [from, to) one at a time: the first pixel's (nothing to its
+    // left) and those past the last sixteen.
+    const auto addAll = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const int x = cur[i], a = i >= bpp ? cur[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            sums[none] += absolute(x);
+            sums[sub] += absolute(x - a);
+            sums[up] += absolute(x - b);
+            sums[average] += absolute(x - ((a + b) >> 1));
+            sums[paeth] += absolute(x - ((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c)));
+        }
+    };
+    const int vectorEnd = length >= bpp + 16 ? bpp + (length - bpp) / 16 * 16 : 0;
+    if (vectorEnd == 0) {
+        addAll(0, length);
+        return sums;
+    }
+    addAll(0, bpp); // nothing to the left of these
+    const __m128i zero = _mm_setzero_si128(), lowBit = _mm_set1_epi8(1);
+    __m128i totals[5] = {zero, zero, zero, zero, zero}; // two 64-bit sums each
+    const auto absoluteSum = [zero](__m128i r) { return _mm_sad_epu8(_mm_min_epu8(r, _mm_sub_epi8(zero, r)), zero); };
+    const auto paethOf = [zero](__m128i a, __m128i b, __m128i c) {
+        const auto magnitude = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+        const __m128i pa = magnitude(_mm_sub_epi16(b, c)), pb = magnitude(_mm_sub_epi16(a, c)),
+                      pc = magnitude(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
+        return _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
+    };
+    for (int i = bpp; i < vectorEnd; i += 16) {
+        const auto load = [](const uchar *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+        const __m128i x = load(cur + i), a = load(cur + i - bpp), b = load(prev + i), c = load(prev + i - bpp);
+        // pavgb rounds up; the filter rounds down.
+        const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), lowBit));
+        const __m128i paethLow = paethOf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                                         _mm_unpacklo_epi8(c, zero));
+        const __m128i paethHigh = paethOf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                                          _mm_unpackhi_epi8(c, zero));
+        totals[none] = _mm_add_epi64(totals[none], absoluteSum(x));
+        totals[sub] = _mm_add_epi64(totals[sub], absoluteSum(_mm_sub_epi8(x, a)));
+        totals[up] = _mm_add_epi64(totals[up], absoluteSum(_mm_sub_epi8(x, b)));
+        totals[average] = _mm_add_epi64(totals[average], absoluteSum(_mm_sub_epi8(x, mean)));
+        totals[paeth] = _mm_add_epi64(totals[paeth],
+                                      absoluteSum(_mm_sub_epi8(x, _mm_packus_epi16(paethLow, paethHigh))));
+    }
+    for (uchar f = none; f <= paeth; ++f) {
+        alignas(16) std::array<quint64, 2> halves{};
+        _mm_store_si128(reinterpret_cast<__m128i *>(halves.data()), totals[f]);
+        sums[f] += quint32(halves[0] + halves[1]);
+    }
+    addAll(vectorEnd, length);
+#else
+    for (uchar f = none; f <= paeth; ++f)
+        residues(Filter(f), cur, prev, length, bpp, [&sums, f](int, uchar r) { sums[f] += std::min<uchar>(r, uchar(-r)); });
+#endif
+    return sums;
 }
 
 // One filtered row: the filter byte, then `length` residues.
@@ -483,15 +547,8 @@ void StripWorker::filterRows(const Plan &plan, int from, int to)
     for (int y = from; y < to; ++y) {
         const uchar *cur = plan.read(plan, image.constScanLine(y), (useA ? m_rowA : m_rowB).data());
         useA = !useA;
-        Filter best = none;
-        quint32 bestSum = UINT32_MAX;
-        for (uchar f = none; f <= paeth; ++f) {
-            const quint32 sum = residueSum(Filter(f), cur, prev, length, plan.bytesPerPixel);
-            if (sum < bestSum) {
-                bestSum = sum;
-                best = Filter(f);
-            }
-        }
+        const std::array<quint32, 5> sums = residueSums(cur, prev, length, plan.bytesPerPixel);
+        const auto best = Filter(std::min_element(sums.begin(), sums.end()) - sums.begin());
         filterRow(best, cur, prev, m_filtered.data() + at, length, plan.bytesPerPixel);
         m_unfiltered[size_t(at)] = none;
         std::memcpy(m_unfiltered.data() + at + 1, cur, size_t(length));
