@@ -46,6 +46,9 @@ constexpr qint64 minimumStripBytes = 256 * 1024;
 // of the bytes of the same rows, so they can take the next.
 constexpr int screenLevel = 7;
 constexpr int paletteLevel = 8;
+// A strip's sample: a sixteenth of its rows at each of four places.
+constexpr qint64 samplePlaces = 4;
+constexpr qint64 sampleShare = 16;
 // What DeflateJoin::leaveOpen adds to a strip.
 constexpr qint64 joinBytes = 5;
 
@@ -452,7 +455,8 @@ private:
     void filterRows(const Plan &plan, int from, int to);
     // Into m_deflated; each ends open for the next strip unless `last`.
     std::optional<qint64> deflateScreen(const Plan &plan, qint64 length, bool last, const uchar *&kept);
-    // Whether the strip's rows unfiltered deflate smaller than filtered, as far as a sample of them shows.
+    // Whether the strip's rows unfiltered deflate smaller than filtered, as
+    // far as a sample of them shows; at least 2 × samplePlaces rows.
     bool sampleFavoursUnfiltered(libdeflate_compressor *compressor, qint64 filteredRow, qint64 length);
     std::optional<qint64> deflateRuns(const uchar *data, qint64 length, bool last);
 
@@ -573,31 +577,47 @@ std::optional<qint64> StripWorker::deflateScreen(const Plan &plan, qint64 length
     libdeflate_compressor *&compressor = plan.palette ? m_paletteCompressor : m_compressor;
     if (!compressor && !(compressor = libdeflate_alloc_compressor(plan.palette ? paletteLevel : screenLevel)))
         return std::nullopt;
-    kept = sampleFavoursUnfiltered(compressor, plan.rowLength + 1, length) ? m_unfiltered.data() : m_filtered.data();
+    const qint64 filteredRow = plan.rowLength + 1;
     const auto bound = qint64(libdeflate_deflate_compress_bound(compressor, size_t(length)));
     m_deflated.resize(std::max(m_deflated.size(), size_t(bound + joinBytes)));
-    const auto deflated =
-        qint64(libdeflate_deflate_compress(compressor, kept, size_t(length), m_deflated.data(), size_t(bound)));
-    if (deflated == 0)
+    std::optional<qint64> deflated;
+    if (length / filteredRow >= 2 * samplePlaces) {
+        kept = sampleFavoursUnfiltered(compressor, filteredRow, length) ? m_unfiltered.data() : m_filtered.data();
+        deflated = qint64(libdeflate_deflate_compress(compressor, kept, size_t(length), m_deflated.data(), size_t(bound)));
+    } else {
+        // Too few rows to sample: both whole, the smaller kept.
+        kept = m_filtered.data();
+        deflated = qint64(
+            libdeflate_deflate_compress(compressor, kept, size_t(length), m_deflated.data(), size_t(bound)));
+        if (*deflated == 0)
+            return std::nullopt;
+        // Room for less than that only: the other comes out larger when it does not fit.
+        m_trial.resize(std::max(m_trial.size(), size_t(*deflated)));
+        if (const auto other = qint64(libdeflate_deflate_compress(compressor, m_unfiltered.data(), size_t(length),
+                                                                  m_trial.data(), size_t(*deflated - 1)));
+            other > 0) {
+            std::memcpy(m_deflated.data(), m_trial.data(), size_t(other));
+            deflated = other;
+            kept = m_unfiltered.data();
+        }
+    }
+    if (*deflated == 0)
         return std::nullopt;
-    return last ? std::optional(deflated) : DeflateJoin::leaveOpen(m_deflated.data(), deflated);
+    return last ? deflated : DeflateJoin::leaveOpen(m_deflated.data(), *deflated);
 }
 
 bool StripWorker::sampleFavoursUnfiltered(libdeflate_compressor *compressor, qint64 filteredRow, qint64 length)
 {
-    constexpr qint64 places = 4, share = 16;
     const qint64 rows = length / filteredRow;
-    const qint64 rowsAtEach = rows >= places * share ? rows / share : (rows + places - 1) / places;
-    const qint64 sample = std::min(rows, places * rowsAtEach) * filteredRow;
+    const qint64 rowsAtEach = std::max<qint64>(1, rows / sampleShare);
+    const qint64 sample = samplePlaces * rowsAtEach * filteredRow;
     m_sample.resize(std::max(m_sample.size(), size_t(sample)));
     m_trial.resize(std::max(m_trial.size(), libdeflate_deflate_compress_bound(compressor, size_t(sample))));
     const auto deflatedSample = [&](const std::vector<uchar> &strip) {
-        for (qint64 place = 0, at = 0; place < places && at < sample; ++place) {
-            const qint64 middle = rows * (2 * place + 1) / (2 * places);
-            const qint64 first = std::clamp<qint64>(middle - rowsAtEach / 2, 0, rows - rowsAtEach);
-            const qint64 bytes = std::min(rowsAtEach * filteredRow, sample - at);
-            std::memcpy(m_sample.data() + at, strip.data() + first * filteredRow, size_t(bytes));
-            at += bytes;
+        for (qint64 place = 0; place < samplePlaces; ++place) {
+            const qint64 first = rows * (2 * place + 1) / (2 * samplePlaces) - rowsAtEach / 2;
+            std::memcpy(m_sample.data() + place * rowsAtEach * filteredRow, strip.data() + first * filteredRow,
+                        size_t(rowsAtEach * filteredRow));
         }
         return libdeflate_deflate_compress(compressor, m_sample.data(), size_t(sample), m_trial.data(), m_trial.size());
     };

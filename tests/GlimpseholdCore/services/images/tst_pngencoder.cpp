@@ -271,6 +271,7 @@ void tst_PngEncoder::decodesToTheSamePixels_data()
     QTest::newRow("one pixel") << noise(1, 1, QImage::Format_ARGB32, 4);
     QTest::newRow("many strips, alpha") << noise(700, 1600, QImage::Format_ARGB32, 5);
     QTest::newRow("many strips, flat rows") << horizontalRuns(1500, 1000);
+    QTest::newRow("too few flat rows to sample") << horizontalRuns(700, 5);
     // Strips of flat UI and of grain in one stream: each strip deflated its own way
     QImage mixed = screen(1500, 1400, QImage::Format_RGB32);
     QPainter(&mixed).drawImage(0, 700, grain(1500, 700).convertToFormat(QImage::Format_RGB32));
