@@ -23,6 +23,8 @@ glimpsehold_require_package(QCoro6_FOUND qcoro-qt6-dev)
 
 find_package(ZLIB QUIET)
 glimpsehold_require_package(ZLIB_FOUND zlib1g-dev)
+pkg_check_modules(LIBDEFLATE QUIET IMPORTED_TARGET libdeflate)
+glimpsehold_require_package(LIBDEFLATE_FOUND libdeflate-dev)
 
 pkg_check_modules(TESSERACT QUIET IMPORTED_TARGET tesseract)
 glimpsehold_require_package(TESSERACT_FOUND libtesseract-dev)

@@ -2,8 +2,10 @@
 // Qt's own reader, to exactly the pixels it was given. The first byte picks
 // the pixel format (low four bits) and, when its high four bits are all set,
 // repeats the rows down a tall image of several strips, deflated on several
-// threads; the next two give the width; the rest are the pixels, row after
-// row, as 32-bit ARGB.
+// threads; when they are 1 to 4, the pixels take only 2, 4, 16 or 256
+// colours (of those the input gives), so the image goes through a palette of
+// 1, 2, 4 or 8 bits; the next two give the width; the rest are the pixels,
+// row after row, as 32-bit ARGB.
 #include "services/images/PNGEncoder.h"
 
 #include <QBuffer>
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const QImage::Format format = formats[(data[0] & 0x0F) % formats.size()];
     const bool tall = (data[0] & 0xF0) == 0xF0;
+    const int fewColours = std::array{0, 2, 4, 16, 256}[std::min(data[0] >> 4, 5) % 5];
     const int width = 1 + ((data[1] << 8 | data[2]) % 1024);
     const std::size_t rowBytes = std::size_t(width) * 4;
     const std::size_t rows = (size - 3) / rowBytes;
@@ -54,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QImage source(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
         std::memcpy(source.scanLine(y), data + 3 + (std::size_t(y) % rows) * rowBytes, rowBytes);
+    if (fewColours > 0) {
+        // Each pixel becomes one of the first pixels, chosen by its low byte.
+        const auto *first = reinterpret_cast<const QRgb *>(source.constScanLine(0));
+        const int count = std::min(fewColours, width);
+        for (int y = height - 1; y >= 0; --y) {
+            auto *row = reinterpret_cast<QRgb *>(source.scanLine(y));
+            for (int x = y == 0 ? count : 0; x < width; ++x)
+                row[x] = first[(row[x] & 0xff) % count];
+        }
+    }
     const QImage image = source.convertToFormat(format);
 
     const auto png = glimpsehold::PNGEncoder::encode(image);

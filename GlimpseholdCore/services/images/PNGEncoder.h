@@ -11,10 +11,11 @@ namespace glimpsehold::PNGEncoder {
 /// The image as the bytes of a PNG file that decodes to exactly its pixels,
 /// with its colour profile when it has one. Built for the captures the user
 /// waits on: strips of rows deflated on all cores into one zlib stream, each
-/// row with the filter that suits it, each strip with the zlib strategy that
-/// suits its content. Palette, one-bit and deeper-than-8-bit images keep
-/// their depth through Qt's own writer. None when the image is null or could
-/// not be encoded. The one place images become PNG data.
+/// strip filtered and deflated the way that suits its content; a picture of
+/// at most 256 colours through a palette. Palette, one-bit and
+/// deeper-than-8-bit images keep their depth through Qt's own writer. None
+/// when the image is null or could not be encoded. The one place images
+/// become PNG data.
 [[nodiscard]] std::optional<QByteArray> encode(const QImage &image);
 
 /// The same bytes as consecutive pieces (the header, one per strip, the
