@@ -350,12 +350,12 @@ QImage openFilledShapes(QImage grey, int textHeight)
             }
             continue;
         }
-        // A shape with nothing inside, as tall as text and filling its box
-        // nearly whole: an icon, a disc, a switch. Bold letters fill less,
+        // A shape of one tone with nothing inside, as tall as text and
+        // filling its box nearly whole: an icon, a disc, a switch. Bold letters fill less,
         // and a stroke ("I", "l") is narrow.
         const double share = double(shape.pixels) / (double(shape.width()) * shape.height());
-        if (!shape.enclosesLight && share >= clearedShare && 2 * shape.width() >= shape.height()
-            && 10 * shape.height() >= 9 * textHeight) {
+        if (!shape.enclosesLight && darker < smallestLabel && share >= clearedShare
+            && 2 * shape.width() >= shape.height() && 10 * shape.height() >= 9 * textHeight) {
             for (const int run : shapeRuns)
                 std::memset(grey.scanLine(runs[size_t(run)].y) + runs[size_t(run)].left, 255,
                             size_t(runs[size_t(run)].right - runs[size_t(run)].left));

@@ -63,7 +63,7 @@ inline constexpr double clearedShare = 0.75;
 /// its label, an icon): the engine takes such a shape for a picture or a
 /// letter, and joins the text beside it into one block with it. A solid
 /// shape (holding a solidSide square) whose light fill holds darker text
-/// becomes white with its label dark; one that encloses nothing, fills
+/// becomes white with its label dark; one of one tone that encloses nothing, fills
 /// clearedShare of its box, is at least half as wide as tall and about as
 /// tall as `textHeight` (the page's lines) or taller is made white. Works in
 /// place.
