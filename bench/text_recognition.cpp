@@ -377,8 +377,10 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
 }
 
 // The recognizer tests' real pages: crops of the documentation page where
-// links, inline code, a note, headings, code and a caption meet, and of the
-// dark terminal's listing, and the words wholly inside each crop.
+// links, inline code, a note, headings, code and a caption meet, of the
+// dark terminal's listing, the dark chat's sidebar and messages, the
+// settings window's sidebar and rows, the file manager's grid and the
+// terminal's process table, and the words wholly inside each crop.
 int writeTestPages(const QString &folder)
 {
     if (chromiumProgram().isEmpty()) {
@@ -394,7 +396,12 @@ int writeTestPages(const QString &folder)
     } crops[] = {{"documentation-dark", "documentation.html", "dark", 1, {300, 340, 520, 560}},
                  {"documentation-light", "documentation.html", "light", 1, {300, 340, 520, 560}},
                  {"documentation-dark-2x-headings", "documentation.html", "dark", 2, {300, 920, 560, 150}},
-                 {"terminal-dark", "terminal.html", "dark", 1, {0, 0, 800, 420}}};
+                 {"terminal-dark", "terminal.html", "dark", 1, {0, 0, 800, 420}},
+                 {"chat-dark", "chat.html", "dark", 1, {0, 0, 720, 480}},
+                 {"settings-light-sidebar", "settings.html", "light", 1, {0, 0, 300, 760}},
+                 {"settings-dark", "settings.html", "dark", 1, {0, 0, 1100, 600}},
+                 {"file-manager-light", "file-manager.html", "light", 1, {0, 0, 1920, 160}},
+                 {"terminal-panes-light", "terminal-panes.html", "light", 1, {0, 0, 960, 420}}};
     QTemporaryDir dir;
     for (const auto &crop : crops) {
         const std::optional<RenderedPage> page =
