@@ -1,13 +1,12 @@
 #include "services/text/RecognitionImage.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace glimpsehold::RecognitionImage {
@@ -307,9 +306,18 @@ QImage openFilledShapes(QImage grey, int textHeight)
         }
         rowBefore = rowStart;
     }
-    std::vector<Shape> shapes(runs.size());
+    // One Shape for each; roots come before their other runs.
+    std::vector<Shape> shapes;
+    std::vector<int> shapeOf(runs.size());
     for (int run = 0; run < int(runs.size()); ++run) {
-        Shape &shape = shapes[size_t(rootOf(runs, run))];
+        const int root = rootOf(runs, run);
+        if (root == run) {
+            shapeOf[size_t(run)] = int(shapes.size());
+            shapes.emplace_back();
+        } else {
+            shapeOf[size_t(run)] = shapeOf[size_t(root)];
+        }
+        Shape &shape = shapes[size_t(shapeOf[size_t(run)])];
         const InkRun &part = runs[size_t(run)];
         shape.enclosesLight |= part.y == shape.bottom; // a second run in the same row
         shape.top = std::min(shape.top, part.y);
@@ -319,16 +327,26 @@ QImage openFilledShapes(QImage grey, int textHeight)
         shape.pixels += part.right - part.left;
         shape.isSolid |= solid[size_t(run)];
     }
-    // The runs of each solid shape, row by row.
-    QHash<int, std::vector<int>> solidShapes;
-    for (int run = 0; run < int(runs.size()); ++run) {
-        const int root = rootOf(runs, run);
-        if (shapes[size_t(root)].isSolid)
-            solidShapes[root].push_back(run);
+    // The runs of each solid shape, row by row: where each shape's list
+    // starts in one array.
+    std::vector<int> firstRun(shapes.size() + 1, 0);
+    for (int run = 0; run < int(runs.size()); ++run)
+        firstRun[size_t(shapeOf[size_t(run)]) + 1] += shapes[size_t(shapeOf[size_t(run)])].isSolid ? 1 : 0;
+    for (size_t shape = 0; shape < shapes.size(); ++shape)
+        firstRun[shape + 1] += firstRun[shape];
+    std::vector<int> solidRuns(size_t(firstRun.back()));
+    {
+        std::vector<int> filledSoFar(firstRun.begin(), firstRun.end() - 1);
+        for (int run = 0; run < int(runs.size()); ++run)
+            if (shapes[size_t(shapeOf[size_t(run)])].isSolid)
+                solidRuns[size_t(filledSoFar[size_t(shapeOf[size_t(run)])]++)] = run;
     }
-    for (auto it = solidShapes.cbegin(); it != solidShapes.cend(); ++it) {
-        const Shape &shape = shapes[size_t(it.key())];
-        const std::vector<int> &shapeRuns = it.value();
+    for (size_t index = 0; index < shapes.size(); ++index) {
+        const Shape &shape = shapes[index];
+        if (!shape.isSolid)
+            continue;
+        const std::span<const int> shapeRuns(solidRuns.data() + firstRun[index],
+                                             size_t(firstRun[index + 1] - firstRun[index]));
         // Its fill is its commonest tone; text much darker than a light
         // enough fill is a label the squares left dark on it.
         std::array<int, 256> histogram{};
