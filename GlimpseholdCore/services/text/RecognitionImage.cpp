@@ -270,25 +270,33 @@ QImage openFilledShapes(QImage grey, int textHeight)
     // The dark runs of every row, joined into shapes where they touch (a
     // corner counts); a shape is solid where it holds a solidSide square,
     // found from how many dark rows end at each pixel.
+    // Light pixels, most of a page, are passed over eight at a time: a byte
+    // is at least fillLevel (0xF0) when its upper four bits are all set.
+    static_assert(fillLevel == 0xF0);
+    constexpr quint64 upperBits = 0xF0F0F0F0F0F0F0F0ULL;
     std::vector<InkRun> runs;
     std::vector<bool> solid;
-    std::vector<int> darkAbove(size_t(std::max(width, 0)), 0);
+    std::vector<int> darkFrom(size_t(std::max(width, 0)), 0); // where each column's dark pixels begin
     size_t rowBefore = 0;
     for (int y = 0; y < height; ++y) {
         const uchar *row = grey.constScanLine(y);
+        const uchar *above = y > 0 ? grey.constScanLine(y - 1) : nullptr;
         const size_t rowStart = runs.size();
-        int streak = 0;
         for (int x = 0; x < width;) {
-            if (row[x] >= fillLevel) {
-                darkAbove[size_t(x)] = 0;
-                streak = 0;
+            quint64 eight = 0;
+            while (x + 8 <= width && (std::memcpy(&eight, row + x, 8), (eight & upperBits) == upperBits))
+                x += 8;
+            while (x < width && row[x] >= fillLevel)
                 ++x;
-                continue;
-            }
+            if (x == width)
+                break;
             InkRun run{y, x, x, int(runs.size())};
             bool isSolid = false;
+            int streak = 0;
             for (; x < width && row[x] < fillLevel; ++x) {
-                streak = ++darkAbove[size_t(x)] >= solidSide ? streak + 1 : 0;
+                if (!above || above[x] >= fillLevel)
+                    darkFrom[size_t(x)] = y;
+                streak = y - darkFrom[size_t(x)] + 1 >= solidSide ? streak + 1 : 0;
                 isSolid |= streak >= solidSide;
             }
             run.right = x;
