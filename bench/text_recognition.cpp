@@ -3,12 +3,14 @@
 // In one run:
 //   - real screens: a documentation page (bench/pages) rendered by headless
 //     Chromium, light and dark, at 1920×1080, 2880×1800 (2×), 3840×2160 (2×)
-//     and 3840×2160 (1.5×), and a code editor, a team chat and a terminal at
-//     1920×1080 and 3840×2160 (2×); each read by our recognizer and by the plain
+//     and 3840×2160 (1.5×), and a code editor, a team chat, a terminal, a
+//     terminal of two panes of small text, a settings window and a file
+//     manager's icon view at 1920×1080 and 3840×2160 (2×), light and dark;
+//     each read by our recognizer and by the plain
 //     `tesseract` command side by side, at the same time, several times, with
 //     every other core kept busy as a user's machine is: the share of the page's visible words each
 //     reads back, the time each takes (median, and the median of the per-run
-//     ratios; the slower 4K page's and the worst page's), and for the 4K pages
+//     ratios; the median page's and the worst page's), and for the 4K pages
 //     the peak resident memory of each (this process, model loaded, against
 //     the command's). Skipped, with a note, when Chromium or the tesseract
 //     command is missing;
@@ -26,6 +28,7 @@
 //
 // Run a Release build: build/release/bench/text_recognition [runs] [--only=PAGE]
 //   --only=PAGE             only the real screens whose name contains PAGE
+//   --keep=DIR              writes the real screens and their words into DIR, reads nothing
 //   --write-test-pages=DIR  writes the recognizer tests' page crops and their words
 //
 // The machine's load is printed with the figures: compare ratios from one run.
@@ -44,6 +47,7 @@
 #include "PlainTesseract.h"
 #include "../tests/support/WordRecall.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -138,7 +142,6 @@ struct RealScreen {
     QSize window; // in CSS pixels
     double scale;
     QString scheme;
-    bool isSpeedTarget; // the documentation page on a 4K screen at 2×, the speed figure's image
 };
 
 QList<RealScreen> realScreens()
@@ -153,12 +156,12 @@ QList<RealScreen> realScreens()
     for (const auto &size : sizes)
         for (const QString &scheme : {u"light"_qs, u"dark"_qs})
             screens.append({QString::fromLatin1(size.name) + u' ' + scheme, u"documentation.html"_qs, size.window,
-                            size.scale, scheme, size.window == QSize(1920, 1080) && size.scale == 2});
-    for (const char *page : {"code-editor", "chat", "terminal"})
+                            size.scale, scheme});
+    for (const char *page : {"code-editor", "chat", "terminal", "terminal-panes", "settings", "file-manager"})
         for (const auto &size : {sizes[0], sizes[2]})
             for (const QString &scheme : {u"light"_qs, u"dark"_qs})
                 screens.append({QString::fromLatin1(page) + u' ' + QString::fromLatin1(size.name) + u' ' + scheme,
-                                QString::fromLatin1(page) + u".html"_qs, size.window, size.scale, scheme, false});
+                                QString::fromLatin1(page) + u".html"_qs, size.window, size.scale, scheme});
     return screens;
 }
 
@@ -244,7 +247,7 @@ QString loadAverage()
 // Reads every real screen with ours and with the tesseract command, side by
 // side, `runs` times, and prints what each read and how long it took.
 void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporaryDir &dir, int runs,
-                     const QString &only)
+                     const QString &only, const QString &keep)
 {
     if (chromiumProgram().isEmpty() || tesseractProgram().isEmpty()) {
         std::printf("real screens skipped: %s not installed (Debian's chromium and tesseract-ocr)\n",
@@ -269,7 +272,17 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
         }
         const QStringList visible = rendered->wordsInside(QRect(QPoint(), screen.window * screen.scale));
         pages.append({screen, *rendered, test::wordsOf(visible.join(u' '))});
+        if (!keep.isEmpty()) {
+            const QString kept = QDir(keep).filePath(QFileInfo(path).completeBaseName());
+            QFile words(kept + u".txt"_qs);
+            QFile::remove(kept + u".png"_qs);
+            if (!QFile::copy(path, kept + u".png"_qs) || !words.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || words.write(pages.last().truth.join(u' ').toUtf8() + '\n') < 0)
+                std::printf("%s: could not be kept in %s\n", qPrintable(screen.name), qPrintable(keep));
+        }
     }
+    if (!keep.isEmpty())
+        return;
     // The command's own start-up (process, libraries, model), measured on a
     // tiny image: our recognizer keeps its model loaded, so this part of the
     // command's time is shown apart.
@@ -289,7 +302,8 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
                 "machine load %s at the start\n",
                 runs, busy.count(), qPrintable(loadAverage()));
     double worstAccuracy = 100;
-    std::optional<double> speedup, worstSpeedup, worstPeakRatio;
+    std::vector<double> pageSpeedups;
+    std::optional<double> worstPeakRatio;
     for (const Page &page : pages) {
         std::vector<double> ours, oursCpu, plain, plainCpu, startUp, ratios, workRatios, oursPeak, plainPeak;
         QString oursText, plainText;
@@ -331,17 +345,17 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
         const test::WordRecall oursRecall = test::wordRecall(page.truth, oursText);
         const test::WordRecall plainRecall = test::wordRecall(page.truth, plainText);
         std::printf("%-22s %3d words | ours %5.1f %% %5.0f ms (CPU %5.0f) | tesseract %5.1f %% %5.0f ms (CPU %5.0f, "
-                    "start-up %3.0f) | x%.2f, x%.2f without its start-up\n",
+                    "start-up %3.0f) | x%.2f, x%.2f without its start-up; our time x%.2f of its\n",
                     qPrintable(page.screen.name), oursRecall.total, oursRecall.percent(), median(ours),
                     median(oursCpu), plainRecall.percent(), median(plain), median(plainCpu), median(startUp),
-                    median(ratios), median(workRatios));
+                    median(ratios), median(workRatios), 1 / median(ratios));
+        if (!plainRecall.missed.isEmpty())
+            std::printf("    tesseract missed: %s\n", qPrintable(plainRecall.missed.join(u' ')));
         std::printf("    peak resident memory: ours %.0f MB, tesseract %.0f MB\n", median(oursPeak), median(plainPeak));
         if (!oursRecall.missed.isEmpty())
             std::printf("    ours missed: %s\n", qPrintable(oursRecall.missed.join(u' ')));
         worstAccuracy = std::min(worstAccuracy, oursRecall.percent());
-        if (page.screen.isSpeedTarget)
-            speedup = std::min(speedup.value_or(median(ratios)), median(ratios));
-        worstSpeedup = std::min(worstSpeedup.value_or(median(ratios)), median(ratios));
+        pageSpeedups.push_back(median(ratios));
         if (page.screen.window * page.screen.scale == QSize(3840, 2160)) {
             const double ratio = median(oursPeak) / median(plainPeak);
             worstPeakRatio = std::max(worstPeakRatio.value_or(ratio), ratio);
@@ -351,10 +365,11 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     if (pages.isEmpty())
         return;
     // The slower of the 4K screen's two colour schemes.
-    if (speedup)
-        std::printf("figure: ocr_speedup_x %.2f\n", *speedup);
-    if (worstSpeedup)
-        std::printf("figure: ocr_speedup_worst_x %.2f\n", *worstSpeedup);
+    // Our time against the command's on the page where it is longest: how
+    // much later than the command's a page's text can be copied at worst.
+    std::printf("figure: ocr_worst_page_time_x %.2f\n",
+                1 / *std::min_element(pageSpeedups.begin(), pageSpeedups.end()));
+    std::printf("figure: ocr_speedup_x %.2f\n", median(pageSpeedups)); // the median page
     // The 4K page that holds the most against the command.
     if (worstPeakRatio)
         std::printf("figure: ocr_peak_rss_ratio_x %.2f\n", *worstPeakRatio);
@@ -362,8 +377,10 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
 }
 
 // The recognizer tests' real pages: crops of the documentation page where
-// links, inline code, a note, headings, code and a caption meet, and of the
-// dark terminal's listing, and the words wholly inside each crop.
+// links, inline code, a note, headings, code and a caption meet, of the
+// dark terminal's listing, the dark chat's sidebar and messages, the
+// settings window's sidebar and rows, the file manager's grid and the
+// terminal's process table, and the words wholly inside each crop.
 int writeTestPages(const QString &folder)
 {
     if (chromiumProgram().isEmpty()) {
@@ -379,7 +396,12 @@ int writeTestPages(const QString &folder)
     } crops[] = {{"documentation-dark", "documentation.html", "dark", 1, {300, 340, 520, 560}},
                  {"documentation-light", "documentation.html", "light", 1, {300, 340, 520, 560}},
                  {"documentation-dark-2x-headings", "documentation.html", "dark", 2, {300, 920, 560, 150}},
-                 {"terminal-dark", "terminal.html", "dark", 1, {0, 0, 800, 420}}};
+                 {"terminal-dark", "terminal.html", "dark", 1, {0, 0, 800, 420}},
+                 {"chat-dark", "chat.html", "dark", 1, {0, 0, 720, 480}},
+                 {"settings-light-sidebar", "settings.html", "light", 1, {0, 0, 300, 760}},
+                 {"settings-dark", "settings.html", "dark", 1, {0, 0, 1100, 600}},
+                 {"file-manager-light", "file-manager.html", "light", 1, {0, 0, 1920, 160}},
+                 {"terminal-panes-light", "terminal-panes.html", "light", 1, {0, 0, 960, 420}}};
     QTemporaryDir dir;
     for (const auto &crop : crops) {
         const std::optional<RenderedPage> page =
@@ -488,12 +510,14 @@ int main(int argc, char **argv)
     bench::offscreenUnlessNamed();
     QGuiApplication app(argc, argv);
     int runs = 7;
-    QString only;
+    QString only, keep;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
         if (argument.startsWith(u"--write-test-pages="_qs))
             return writeTestPages(argument.section(u'=', 1));
         if (argument.startsWith(u"--only="_qs))
             only = argument.section(u'=', 1);
+        else if (argument.startsWith(u"--keep="_qs))
+            keep = argument.section(u'=', 1);
         else
             runs = std::max(1, argument.toInt());
     }
@@ -504,8 +528,8 @@ int main(int argc, char **argv)
     const QString warmUp = dir.filePath(u"warm-up.png"_qs);
     PNGWriter::write(screenshot(400, 200, false), warmUp);
     (void)recognizer.recognizeNow(warmUp); // loads the model once, as the app does
-    readRealScreens(recognizer, dir, runs, only);
-    if (!only.isEmpty())
+    readRealScreens(recognizer, dir, runs, only, keep);
+    if (!only.isEmpty() || !keep.isEmpty())
         return 0;
     measureBurst(dir);
 

@@ -1,9 +1,12 @@
 #include "services/text/RecognitionImage.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace glimpsehold::RecognitionImage {
@@ -234,6 +237,161 @@ QImage textOnWhite(QImage grey)
 
 namespace {
 
+// A run of dark pixels in one row: [left, right).
+struct InkRun {
+    int y, left, right;
+    int parent; // a run of its shape, the first once all are joined
+};
+
+int rootOf(std::vector<InkRun> &runs, int run)
+{
+    while (runs[size_t(run)].parent != run)
+        run = runs[size_t(run)].parent = runs[size_t(runs[size_t(run)].parent)].parent;
+    return run;
+}
+
+// What openFilledShapes() knows of one dark shape.
+struct Shape {
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1; // bottom and right included
+    qint64 pixels = 0;
+    bool isSolid = false;
+    bool enclosesLight = false; // a row of it holds two runs or more
+
+    [[nodiscard]] int width() const { return right - left + 1; }
+    [[nodiscard]] int height() const { return bottom - top + 1; }
+};
+
+} // namespace
+
+QImage openFilledShapes(QImage grey, int textHeight)
+{
+    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
+    const int width = grey.width(), height = grey.height();
+    // The dark runs of every row, joined into shapes where they touch (a
+    // corner counts); a shape is solid where it holds a solidSide square,
+    // found from how many dark rows end at each pixel.
+    // Light pixels, most of a page, are passed over eight at a time: a byte
+    // is at least fillLevel (0xF0) when its upper four bits are all set.
+    static_assert(fillLevel == 0xF0);
+    constexpr quint64 upperBits = 0xF0F0F0F0F0F0F0F0ULL;
+    std::vector<InkRun> runs;
+    std::vector<bool> solid;
+    std::vector<int> darkFrom(size_t(std::max(width, 0)), 0); // where each column's dark pixels begin
+    size_t rowBefore = 0;
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = grey.constScanLine(y);
+        const uchar *above = y > 0 ? grey.constScanLine(y - 1) : nullptr;
+        const size_t rowStart = runs.size();
+        for (int x = 0; x < width;) {
+            quint64 eight = 0;
+            while (x + 8 <= width && (std::memcpy(&eight, row + x, 8), (eight & upperBits) == upperBits))
+                x += 8;
+            while (x < width && row[x] >= fillLevel)
+                ++x;
+            if (x == width)
+                break;
+            InkRun run{y, x, x, int(runs.size())};
+            bool isSolid = false;
+            int streak = 0;
+            for (; x < width && row[x] < fillLevel; ++x) {
+                if (!above || above[x] >= fillLevel)
+                    darkFrom[size_t(x)] = y;
+                streak = y - darkFrom[size_t(x)] + 1 >= solidSide ? streak + 1 : 0;
+                isSolid |= streak >= solidSide;
+            }
+            run.right = x;
+            runs.push_back(run);
+            solid.push_back(isSolid);
+        }
+        for (size_t current = rowStart, above = rowBefore; current < runs.size(); ++current) {
+            while (above < rowStart && runs[above].right < runs[current].left)
+                ++above;
+            for (size_t other = above; other < rowStart && runs[other].left <= runs[current].right; ++other) {
+                const int a = rootOf(runs, int(current)), b = rootOf(runs, int(other));
+                if (a != b)
+                    runs[size_t(std::max(a, b))].parent = std::min(a, b);
+            }
+        }
+        rowBefore = rowStart;
+    }
+    // One Shape for each; roots come before their other runs.
+    std::vector<Shape> shapes;
+    std::vector<int> shapeOf(runs.size());
+    for (int run = 0; run < int(runs.size()); ++run) {
+        const int root = rootOf(runs, run);
+        if (root == run) {
+            shapeOf[size_t(run)] = int(shapes.size());
+            shapes.emplace_back();
+        } else {
+            shapeOf[size_t(run)] = shapeOf[size_t(root)];
+        }
+        Shape &shape = shapes[size_t(shapeOf[size_t(run)])];
+        const InkRun &part = runs[size_t(run)];
+        shape.enclosesLight |= part.y == shape.bottom; // a second run in the same row
+        shape.top = std::min(shape.top, part.y);
+        shape.bottom = std::max(shape.bottom, part.y);
+        shape.left = std::min(shape.left, part.left);
+        shape.right = std::max(shape.right, part.right - 1);
+        shape.pixels += part.right - part.left;
+        shape.isSolid |= solid[size_t(run)];
+    }
+    // The runs of each solid shape, row by row: where each shape's list
+    // starts in one array.
+    std::vector<int> firstRun(shapes.size() + 1, 0);
+    for (int run = 0; run < int(runs.size()); ++run)
+        firstRun[size_t(shapeOf[size_t(run)]) + 1] += shapes[size_t(shapeOf[size_t(run)])].isSolid ? 1 : 0;
+    for (size_t shape = 0; shape < shapes.size(); ++shape)
+        firstRun[shape + 1] += firstRun[shape];
+    std::vector<int> solidRuns(size_t(firstRun.back()));
+    {
+        std::vector<int> filledSoFar(firstRun.begin(), firstRun.end() - 1);
+        for (int run = 0; run < int(runs.size()); ++run)
+            if (shapes[size_t(shapeOf[size_t(run)])].isSolid)
+                solidRuns[size_t(filledSoFar[size_t(shapeOf[size_t(run)])]++)] = run;
+    }
+    for (size_t index = 0; index < shapes.size(); ++index) {
+        const Shape &shape = shapes[index];
+        if (!shape.isSolid)
+            continue;
+        const std::span<const int> shapeRuns(solidRuns.data() + firstRun[index],
+                                             size_t(firstRun[index + 1] - firstRun[index]));
+        // Its fill is its commonest tone; text much darker than a light
+        // enough fill is a label the squares left dark on it.
+        std::array<int, 256> histogram{};
+        for (const int run : shapeRuns) {
+            const uchar *row = grey.constScanLine(runs[size_t(run)].y);
+            for (int x = runs[size_t(run)].left; x < runs[size_t(run)].right; ++x)
+                ++histogram[row[x]];
+        }
+        const int tone = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+        int darker = 0;
+        for (int value = 0; value < tone - labelContrast; ++value)
+            darker += histogram[size_t(value)];
+        if (tone >= lightestText && darker >= smallestLabel) {
+            // The fill and its rim made white, the label dark by as much as it is darker.
+            for (const int run : shapeRuns) {
+                uchar *row = grey.scanLine(runs[size_t(run)].y);
+                for (int x = runs[size_t(run)].left; x < runs[size_t(run)].right; ++x)
+                    row[x] = row[x] >= tone ? 255 : uchar(255 - (tone - row[x]) * 255 / tone);
+            }
+            continue;
+        }
+        // A shape of one tone with nothing inside, as tall as text and
+        // filling its box nearly whole: an icon, a disc, a switch. Bold letters fill less,
+        // and a stroke ("I", "l") is narrow.
+        const double share = double(shape.pixels) / (double(shape.width()) * shape.height());
+        if (!shape.enclosesLight && darker < smallestLabel && share >= clearedShare
+            && 2 * shape.width() >= shape.height() && 10 * shape.height() >= 9 * textHeight) {
+            for (const int run : shapeRuns)
+                std::memset(grey.scanLine(runs[size_t(run)].y) + runs[size_t(run)].left, 255,
+                            size_t(runs[size_t(run)].right - runs[size_t(run)].left));
+        }
+    }
+    return grey;
+}
+
+namespace {
+
 // The source pixels one output pixel is made of, and their weights in
 // units of 1 / weightUnit.
 struct Taps {
@@ -387,6 +545,15 @@ QList<int> lineHeights(const QImage &grey)
             heights.append(bottom - top);
     }
     return heights;
+}
+
+int textHeight(const QImage &grey)
+{
+    QList<int> heights = lineHeights(grey);
+    if (heights.isEmpty())
+        return 0;
+    std::sort(heights.begin(), heights.end());
+    return heights[(heights.size() - 1) / 2];
 }
 
 double layoutScale(const QImage &grey)

@@ -41,6 +41,34 @@ inline constexpr QSize backgroundReach(2, 1);
 /// and its anti-aliasing. Works in place on an image passed by move.
 [[nodiscard]] QImage textOnWhite(QImage grey);
 
+/// A dark shape is judged when it holds a dark square this wide: text strokes
+/// are thinner, save large bold ones.
+inline constexpr int solidSide = 5;
+/// Pixels darker than this make up shapes: a light grey fill is a fill too.
+inline constexpr int fillLevel = 240;
+/// Inside a shape whose commonest tone (its fill) is at least lightestText,
+/// pixels labelContrast darker are a label, when there are smallestLabel of
+/// them. Text's own strokes are darker than lightestText: a bold letter's
+/// core is its commonest tone, its anti-aliased rim lighter.
+inline constexpr int lightestText = 128;
+inline constexpr int labelContrast = 48;
+inline constexpr int smallestLabel = 8;
+/// A shape with nothing inside is cleared only when it fills this much of its
+/// box: an icon, a disc (79 %), a switch. A bold letter fills less.
+inline constexpr double clearedShare = 0.75;
+
+/// The grey image of dark text on white without the filled shapes
+/// textOnWhite() leaves where its squares are larger than what they hold (a
+/// badge, a pill, an avatar, a button or a selected row barely taller than
+/// its label, an icon): the engine takes such a shape for a picture or a
+/// letter, and joins the text beside it into one block with it. A solid
+/// shape (holding a solidSide square) whose light fill holds darker text
+/// becomes white with its label dark; one of one tone that encloses nothing, fills
+/// clearedShare of its box, is at least half as wide as tall and about as
+/// tall as `textHeight` (the page's lines) or taller is made white. Works in
+/// place.
+[[nodiscard]] QImage openFilledShapes(QImage grey, int textHeight);
+
 /// The grey image at `size`, each pixel the average of the pixels it
 /// covers when shrunk, bilinear when enlarged. In grey throughout, with one
 /// row of sums besides the two images: Qt scales smoothly only in 32 bits a
@@ -86,6 +114,9 @@ inline constexpr int shortestLine = 5;
 /// joined across strips where they share most of their rows. Takes a few
 /// milliseconds where the layout takes hundreds.
 [[nodiscard]] QList<int> lineHeights(const QImage &grey);
+/// The lower median of lineHeights(): the height of the page's text. 0
+/// when nothing looks like a line.
+[[nodiscard]] int textHeight(const QImage &grey);
 
 /// The scale at which the engine first lays out a grey image of dark text on
 /// white: where readingScale() would read it, judged from lineHeights() at

@@ -54,7 +54,9 @@ QImage recognitionImage(const QString &path)
     QImage grey = reader ? RecognitionImage::greyOnWhite(reader->read()) : QImage();
     if (grey.isNull())
         throw GlimpseholdError::unreadableImage(path);
-    return RecognitionImage::textOnWhite(std::move(grey));
+    grey = RecognitionImage::textOnWhite(std::move(grey));
+    const int textHeight = RecognitionImage::textHeight(grey);
+    return RecognitionImage::openFilledShapes(std::move(grey), textHeight);
 }
 
 } // namespace

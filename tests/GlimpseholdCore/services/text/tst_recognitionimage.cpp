@@ -2,6 +2,7 @@
 
 #include "TestMain.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -46,6 +47,8 @@ private slots:
     void textOnWhiteJudgesRegions_data();
     void textOnWhiteJudgesRegions();
     void textOnWhiteReadsAButtonOnThePage();
+    void openFilledShapes_data();
+    void openFilledShapes();
     void readingScale_data();
     void readingScale();
     void surveyScale();
@@ -229,6 +232,58 @@ void tst_RecognitionImage::textOnWhiteReadsAButtonOnThePage()
     QCOMPARE(at(26, 40), 255);
     QCOMPARE(at(60, 22), 255);
     QCOMPARE(at(60, 26), 255);
+}
+
+void tst_RecognitionImage::openFilledShapes_data()
+{
+    // Shapes on a white page whose text lines are `textHeight` high; the
+    // tone of one pixel afterwards.
+    QTest::addColumn<QImage>("grey");
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("expected");
+    const QList<QPair<QRect, int>> pill = {{QRect(10, 10, 40, 20), 200}, {QRect(20, 15, 2, 10), 40},
+                                           {QRect(26, 15, 2, 10), 40}, {QRect(32, 15, 6, 2), 40}};
+    QTest::newRow("a light pill: its fill turns white") << greyAreas({80, 40}, 255, pill) << 14 << QPoint(12, 12) << 255;
+    QTest::newRow("a light pill: its count stays dark")
+        << greyAreas({80, 40}, 255, pill) << 14 << QPoint(21, 18) << 255 - (200 - 40) * 255 / 200;
+    QTest::newRow("a dark fill: its text cannot be told from bold strokes")
+        << greyAreas({80, 40}, 255, {{QRect(10, 10, 40, 20), 100}, {QRect(20, 15, 2, 10), 20}}) << 14
+        << QPoint(12, 12) << 100;
+    QTest::newRow("an icon as tall as the text is cleared")
+        << greyAreas({60, 60}, 255, {{QRect(10, 10, 22, 22), 120}}) << 20 << QPoint(20, 20) << 255;
+    QTest::newRow("a disc is cleared") << [] {
+        QImage disc = greyAreas({60, 60}, 255, {});
+        QPainter painter(&disc);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(90, 90, 90));
+        painter.drawEllipse(QRect(10, 10, 38, 38));
+        return disc;
+    }() << 14 << QPoint(29, 29) << 255;
+    QTest::newRow("a dot smaller than the text stays")
+        << greyAreas({60, 60}, 255, {{QRect(10, 10, 8, 8), 40}}) << 20 << QPoint(12, 12) << 40;
+    QTest::newRow("a bold stroke stays") << greyAreas({60, 60}, 255, {{QRect(10, 10, 6, 30), 40}}) << 20
+                                         << QPoint(12, 20) << 40;
+    QTest::newRow("a bold letter that encloses nothing stays")
+        << greyAreas({60, 60}, 255,
+                     {{QRect(10, 10, 6, 30), 40}, {QRect(10, 10, 20, 6), 40}, {QRect(10, 22, 16, 6), 40},
+                      {QRect(10, 34, 20, 6), 40}})
+        << 20 << QPoint(12, 20) << 40;
+    QTest::newRow("a ring that encloses light stays")
+        << greyAreas({60, 60}, 255, {{QRect(10, 10, 30, 30), 40}, {QRect(18, 18, 14, 14), 255}}) << 20
+        << QPoint(12, 20) << 40;
+}
+
+void tst_RecognitionImage::openFilledShapes()
+{
+    QFETCH(QImage, grey);
+    QFETCH(int, textHeight);
+    QFETCH(QPoint, at);
+    QFETCH(int, expected);
+    const QImage result = RecognitionImage::openFilledShapes(grey, textHeight);
+    QCOMPARE(int(result.constScanLine(at.y())[at.x()]), expected);
+    QCOMPARE(int(result.constScanLine(2)[2]), 255); // the page
 }
 
 void tst_RecognitionImage::readingScale_data()

@@ -262,6 +262,22 @@ void tst_TesseractRecognizer::readsRealPages_data()
     // for a picture at the scale this crop is read at (87 % without them; the
     // compiler's lines below lose a few words of their own).
     QTest::newRow("dark terminal: a listing's dates and times") << u"terminal-dark"_qs << 95.0;
+    // Unread counts in small pills and the current channel's bar, barely
+    // taller than their text: left as grey boxes, the layout joined the
+    // sidebar to the messages and dropped its channels (92 % without the
+    // filled shapes opened; avatars' initials are still missed).
+    QTest::newRow("dark chat: a sidebar of counts in pills") << u"chat-dark"_qs << 96.0;
+    // Coloured icons beside each row's label, left as grey squares, were
+    // read as part of the words beside them (79 % without).
+    QTest::newRow("light settings sidebar: icons beside labels") << u"settings-light-sidebar"_qs << 85.0;
+    // Red counts on a second dark tone, buttons, pills (97 % without).
+    QTest::newRow("dark settings window: counts, buttons, pills") << u"settings-dark"_qs << 98.0;
+    // Small labels under icons, two of them selected on the accent colour
+    // (81 % without; a selected label is still partly missed).
+    QTest::newRow("file manager: small labels, selected ones") << u"file-manager-light"_qs << 88.0;
+    // A process table in a monospace face whose zero is dotted: the engine
+    // reads many a "0" as "©", "@" or "6", as the plain command does.
+    QTest::newRow("terminal of small text: a process table") << u"terminal-panes-light"_qs << 88.0;
 }
 
 void tst_TesseractRecognizer::readsRealPages()
