@@ -1,10 +1,12 @@
 #pragma once
 
-// An Xvfb of its own for a bench: started on a free display number, stopped
-// when this goes.
+// An Xvfb of its own for a bench: started on a free display number, or on the
+// one $GLIMPSEHOLD_BENCH_DISPLAY names (where a shared machine gives each
+// developer numbers of their own), stopped when this goes.
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -16,8 +18,11 @@ public:
     explicit VirtualScreen(const QString &size)
     {
         m_server.setProgram(u"Xvfb"_qs);
-        m_server.setArguments(
-            {u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs, u"-screen"_qs, u"0"_qs, size + u"x24"_qs});
+        QStringList arguments{u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs,
+                              u"-screen"_qs, u"0"_qs, size + u"x24"_qs};
+        if (const QString number = qEnvironmentVariable("GLIMPSEHOLD_BENCH_DISPLAY"); !number.isEmpty())
+            arguments.prepend(u":"_qs + number);
+        m_server.setArguments(arguments);
         m_server.start();
         if (!m_server.waitForStarted(5000) || !m_server.waitForReadyRead(10000)) {
             std::fprintf(stderr, "could not start Xvfb (install the package xvfb)\n");
