@@ -350,7 +350,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
     app.printResidentParts("once their text is read");
     QElapsedTimer sinceRead;
     sinceRead.start();
-    const qint64 keep = std::chrono::duration_cast<std::chrono::milliseconds>(X11ScreenCaptureService::keepUnused).count();
+    const qint64 keep = std::chrono::duration_cast<std::chrono::milliseconds>(X11ScreenCaptureService::keepAfterGrab).count();
     QThread::msleep(std::max<qint64>({0, keep + 2000 - sinceLastCapture.elapsed(), idle.count() - sinceRead.elapsed()}));
     memory.afterCaptures = app.residentMegabytes();
     app.printResidentParts("after the captures");

@@ -177,7 +177,7 @@ ReadingPeaks readingPeaks(const QString &folder, const QString &page4k, const QS
     if (!waitUntil([&] { return watch.somethingPainted(); }, 30))
         qFatal("the app showed no window");
     // As it waits in the tray: past the start-up's preparation and its keep.
-    const auto settled = X11ScreenCaptureService::prepareAfterStart + X11ScreenCaptureService::keepUnused
+    const auto settled = X11ScreenCaptureService::prepareAfterStart + X11ScreenCaptureService::keepAfterGrab
         + std::chrono::seconds(3);
     QThread::sleep(std::chrono::duration_cast<std::chrono::seconds>(settled).count());
     app.printResidentParts("before the captures");

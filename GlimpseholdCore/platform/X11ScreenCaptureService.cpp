@@ -47,7 +47,7 @@ void X11ScreenCaptureService::keepForAWhile()
 {
     if (m_release)
         m_clock->cancel(*m_release);
-    m_release = m_clock->schedule(keepUnused, [this] {
+    m_release = m_clock->schedule(keepAfterGrab, [this] {
         m_release.reset();
         releaseKept();
     });

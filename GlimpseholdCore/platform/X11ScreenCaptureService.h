@@ -41,7 +41,7 @@ public:
     /// is kept (the reading's peak is the app's): what a capture made ready
     /// goes as soon as it is done with it, and when the reading ends within
     /// this time it is made ready again for the rest of it.
-    static constexpr Duration keepUnused = std::chrono::seconds(15);
+    static constexpr Duration keepAfterGrab = std::chrono::seconds(15);
     /// When the memory for the first capture is made ready after start-up:
     /// after the launch. A large library on a busy machine paints its window
     /// only after a second or two and its thumbnails for a second more, and
@@ -58,7 +58,7 @@ public:
     void captureFinished() override;
     /// While text is read, keeps nothing for the next capture; once no text
     /// has been read for readingSettled, makes ready again what a capture of
-    /// the last keepUnused used.
+    /// the last keepAfterGrab used.
     void setReadingText(bool reading) override;
     /// A reading that ends is often followed by another at once (a capture
     /// that came meanwhile): the memory is made again only after this pause.
@@ -78,7 +78,7 @@ private:
     /// Reads `source` off the GUI thread while the app's own windows are off
     /// the screen and the screen beneath has settled.
     [[nodiscard]] QCoro::Task<QImage> grabWithoutOwnWindows(QRect source);
-    /// Keeps the grab's memory for keepUnused from now, then gives it back.
+    /// Keeps the grab's memory for keepAfterGrab from now, then gives it back.
     void keepForAWhile();
     void releaseKept();
 

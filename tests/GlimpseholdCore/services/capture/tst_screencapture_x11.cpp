@@ -221,7 +221,7 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
     held = QImage();
     QTRY_VERIFY(grabber->keepsMemory()); // once the worker's copy of the result is gone too
     service.captureFinished();
-    clock.advance(X11ScreenCaptureService::keepUnused - 1s);
+    clock.advance(X11ScreenCaptureService::keepAfterGrab - 1s);
     QVERIFY(grabber->keepsMemory());
     QVERIFY(PNGEncoder::keepsMemory());
     clock.advance(1s);
@@ -274,7 +274,7 @@ void tst_ScreenCapture::whileTextIsReadNothingIsKept()
 
     // The reading ends soon after: ready again for the next capture of the
     // burst once no other reading followed, for the rest of the keep.
-    clock.advance(X11ScreenCaptureService::keepUnused - X11ScreenCaptureService::readingSettled - 1s);
+    clock.advance(X11ScreenCaptureService::keepAfterGrab - X11ScreenCaptureService::readingSettled - 1s);
     service.setReadingText(false);
     QVERIFY(WorkPools::userInitiated()->waitForDone(5000));
     QVERIFY(!grabber->keepsMemory());
