@@ -17,14 +17,12 @@
 //   - memory: the app's resident memory once it has settled after start-up,
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again: past the time
-//     the grab's memory is kept for the next capture of a burst;
-//   - a long session, on an Xvfb of 1920×1080 of its own: the app's resident
-//     memory after 150 captures of a man page in a row, once all their text is
-//     read and the app has been idle for 30 s (rss_after_150_captures_idle_mb),
-//     and that against the ten captures' figure.
+//     the grab's memory is kept for the next capture of a burst.
+// A long session of captures, and the memory while their text is read, are
+// bench/reading_in_app's.
 //
-// Run a Release build: build/release/bench/app_launch [runs] [launch|memory|long]
-// (all unless one is named; memory includes the long session).
+// Run a Release build: build/release/bench/app_launch [runs] [launch|memory]
+// (both unless one is named).
 // It starts its own Xvfb; the app is build/release/Glimpsehold/glimpsehold
 // (or $GLIMPSEHOLD_APP).
 
@@ -39,8 +37,8 @@
 
 #include "BenchRuns.h"
 #include "LibraryOfRecords.h"
+#include "RealApp.h"
 #include "UiScreen.h"
-#include "VirtualScreen.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -49,11 +47,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QRasterWindow>
-#include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -71,6 +64,7 @@
 #include <sys/stat.h>
 
 using namespace glimpsehold;
+using namespace glimpsehold::bench;
 
 namespace {
 
@@ -78,31 +72,6 @@ constexpr int tenThousand = 10000;
 // The colour of every seeded image, so the thumbnails on screen can be counted.
 constexpr std::uint32_t thumbnailRgb = 0x5078c8;
 
-QString appPath()
-{
-    const QString configured = qEnvironmentVariable("GLIMPSEHOLD_APP");
-    return configured.isEmpty() ? QCoreApplication::applicationDirPath() + u"/../Glimpsehold/glimpsehold"_qs
-                                : configured;
-}
-
-bool waitUntil(const std::function<bool()> &done, int seconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-qsizetype occurrences(const QString &path, const char *text)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().count(text) : 0;
-}
 
 // 10,000 records with their images in "Originals", a third saved to a folder
 // beside it, and a text index that has read every image.
@@ -156,139 +125,6 @@ void seedLibrary(const QString &root)
     ::utimensat(AT_FDCWD, QFile::encodeName(directory.originals()).constData(), times, 0);
 }
 
-// The app, with settings and runtime folders of its own and `library` as its library.
-class App {
-public:
-    App(const QString &library, const QString &home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home + u'/' + QString::fromLatin1(name);
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            environment.insert(QString::fromLatin1(name), folder);
-        }
-        environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, library);
-        environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(appPath(), {});
-        if (!m_process.waitForStarted(10000))
-            qFatal("could not start %s", qPrintable(appPath()));
-    }
-    ~App()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(15000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    /// The resident memory of the kind `field` of /proc/PID/status ("VmRSS", "RssAnon", …).
-    [[nodiscard]] double residentMegabytes(const QByteArray &field = "VmRSS") const
-    {
-        QFile status(u"/proc/%1/status"_qs.arg(m_process.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith(field + ':'))
-                return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
-        }
-        return -1;
-    }
-    void printResidentParts(const char *when) const
-    {
-        std::printf("resident %s: %.1f MB (heap and stacks %.1f, files %.1f, shared memory %.1f)\n", when,
-                    residentMegabytes(), residentMegabytes("RssAnon"), residentMegabytes("RssFile"),
-                    residentMegabytes("RssShmem"));
-    }
-
-private:
-    QProcess m_process;
-};
-
-// Watches the root for top-level windows being mapped and tells when one of
-// them shows anything but the empty root.
-class PaintWatch {
-public:
-    PaintWatch()
-    {
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_x.get(), m_x.root(), XCB_CW_EVENT_MASK, &mask);
-        // The pointer waits in a corner. A window that opens under it shows the
-        // card beneath it hovered, a little larger, and that would count as a
-        // thumbnail still being painted.
-        xcb_warp_pointer(m_x.get(), XCB_WINDOW_NONE, m_x.root(), 0, 0, 0, 0, 0, 0);
-        X11Reply<xcb_get_image_reply_t> corner(xcb_get_image_reply(
-            m_x.get(), xcb_get_image(m_x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), 0, 0, 1, 1, ~0u), nullptr));
-        if (corner)
-            std::memcpy(&m_empty, xcb_get_image_data(corner.get()), sizeof m_empty);
-    }
-
-    /// The top-level windows mapped so far.
-    [[nodiscard]] const std::vector<xcb_window_t> &mapped() const { return m_mapped; }
-
-    /// The pixels of every mapped window that have the seeded images' colour.
-    [[nodiscard]] qsizetype thumbnailPixels()
-    {
-        qsizetype count = 0;
-        for (const xcb_window_t window : m_mapped) {
-            forEachPixel(window, [&](const std::uint32_t *pixels, int n) {
-                count += std::count_if(pixels, pixels + n, [](std::uint32_t p) { return (p & 0xffffff) == thumbnailRgb; });
-            });
-        }
-        return count;
-    }
-
-    /// How many times a top-level window has been mapped so far.
-    [[nodiscard]] std::size_t windowsMapped()
-    {
-        while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_x.get())}) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                m_mapped.push_back(reinterpret_cast<xcb_map_notify_event_t *>(event.get())->window);
-        }
-        return m_mapped.size();
-    }
-
-    [[nodiscard]] bool somethingPainted()
-    {
-        (void)windowsMapped();
-        for (const xcb_window_t window : m_mapped) {
-            bool painted = false;
-            forEachPixel(window, [&](const std::uint32_t *pixels, int count) {
-                painted = std::any_of(pixels, pixels + count, [this](std::uint32_t p) { return (p & 0xffffff) != m_empty; });
-            });
-            if (painted)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    template <typename Look>
-    void forEachPixel(xcb_window_t window, Look &&look)
-    {
-        X11Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(m_x.get(), xcb_get_geometry(m_x.get(), window), nullptr));
-        if (!geometry)
-            return;
-        X11Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            m_x.get(),
-            xcb_get_image(m_x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
-            nullptr));
-        if (!image)
-            return;
-        look(reinterpret_cast<const std::uint32_t *>(xcb_get_image_data(image.get())),
-             xcb_get_image_data_length(image.get()) / 4);
-    }
-
-
-    X11Connection m_x;
-    std::uint32_t m_empty = 0;
-    std::vector<xcb_window_t> m_mapped;
-};
 
 // Pings `window` one round trip after another, from a connection of its own,
 // until stopped; the longest round trip is the longest the app's GUI thread
@@ -443,14 +279,14 @@ Launch launch(const QString &library, const QString &home, Afterwards afterwards
             QThread::msleep(5);
             continue;
         }
-        const qsizetype count = watch.thumbnailPixels();
+        const qsizetype count = watch.pixelsOf(thumbnailRgb);
         const double at = bench::msSince(timer);
         if (looks.empty() || count != looks.back().second || count == 0)
             heldSince = count > 0 ? at : 0;
         looks.emplace_back(at, count);
         QThread::msleep(2);
     }
-    const qsizetype all = watch.thumbnailPixels();
+    const qsizetype all = watch.pixelsOf(thumbnailRgb);
     if (all == 0)
         qFatal("the app showed no thumbnail");
     if (looks.back().second != all)
@@ -465,67 +301,6 @@ double launchToFirstPaint(const QString &library, const QString &home)
     return launch(library, home, Afterwards::nothing).firstPaint;
 }
 
-// A full-screen desktop, so captures cost what a real screen costs.
-class Desktop final : public QRasterWindow {
-public:
-    explicit Desktop(QImage image) : m_image(std::move(image))
-    {
-        setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
-    }
-    void showImage(QImage image)
-    {
-        m_image = std::move(image);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_image); }
-
-private:
-    QImage m_image;
-};
-
-// A man page in a terminal filling the screen: the text-densest screen people
-// capture. `line` is the first line shown, so a run of captures scrolls.
-class ManPage {
-public:
-    ManPage()
-    {
-        QProcess man;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"MANWIDTH"_qs, u"200"_qs);
-        man.setProcessEnvironment(environment);
-        man.start(u"man"_qs, {u"-P"_qs, u"cat"_qs, u"bash"_qs});
-        if (man.waitForFinished(30000) && man.exitCode() == 0)
-            m_lines = QString::fromUtf8(man.readAllStandardOutput()).split(u'\n');
-        if (m_lines.size() < 100)
-            qFatal("man -P cat bash gave no page (install man-db and the bash manual)");
-    }
-    [[nodiscard]] QImage screen(QSize size, int line) const
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(QColor(255, 255, 255));
-        QPainter p(&image);
-        QFont font(u"DejaVu Sans Mono"_qs);
-        font.setPixelSize(15);
-        p.setFont(font);
-        p.setPen(QColor(24, 24, 24));
-        const int height = QFontMetrics(font).lineSpacing();
-        for (int y = height; y < size.height(); y += height, ++line)
-            p.drawText(8, y, m_lines[line % m_lines.size()]);
-        return image;
-    }
-
-private:
-    QStringList m_lines;
-};
-
-void press(const char *keys)
-{
-    if (QProcess::execute(u"xdotool"_qs, {u"key"_qs, QString::fromLatin1(keys)}) != 0)
-        qFatal("xdotool is not installed (scripts/setup installs it)");
-}
 
 struct Memory {
     double settled = 0;
@@ -540,10 +315,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
                            const std::function<QImage(int)> &screen, std::chrono::milliseconds idle)
 {
     Desktop desktop(screen(1));
-    desktop.show();
-    waitUntil([&] { return desktop.isExposed(); }, 10);
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
+    showDesktop(desktop);
 
     PaintWatch watch;
     App app(library, home);
@@ -554,7 +326,6 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
     memory.settled = app.residentMegabytes();
     app.printResidentParts("after start-up");
 
-    const QString document = library + u"/library.json"_qs;
     for (int capture = 1; capture <= count; ++capture) {
         if (capture > 1) {
             desktop.showImage(screen(capture));
@@ -562,15 +333,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
             painting.start();
             waitUntil([&] { return painting.elapsed() > 100; }, 1);
         }
-        const std::size_t mappedBefore = watch.windowsMapped();
-        press("ctrl+alt+super+s");
-        // Keys pressed before the chooser is up would go elsewhere.
-        if (!waitUntil([&] { return watch.windowsMapped() > mappedBefore; }, 10))
-            qFatal("the chooser did not open for capture %d", capture);
-        QThread::msleep(300); // a person's pause before choosing
-        press("s");
-        if (!waitUntil([&] { return occurrences(document, "\"storedFilename\"") >= capture; }, 60))
-            qFatal("capture %d was not recorded", capture);
+        captureThroughShortcut(watch, library, capture);
         QThread::msleep(500);
         if (capture % 25 == 0) {
             app.printResidentParts(qPrintable(u"after capture %1"_qs.arg(capture)));
@@ -579,12 +342,10 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
     }
     QElapsedTimer sinceLastCapture;
     sinceLastCapture.start();
-    const QString index = library + u"/text-index.json"_qs;
-    // At idle priority, on a busy machine, reading many screens' text takes minutes.
-    if (!waitUntil([&] { return occurrences(index, "\"recordID\"") >= count; }, 900))
+    if (!waitUntil([&] { return textsRead(library) >= count; }, 900))
         std::printf("(the captures' text was not all read after 15 minutes)\n");
     std::printf("text of %lld of %d captures read %.0f s after the last one\n",
-                static_cast<long long>(occurrences(index, "\"recordID\"")), count, sinceLastCapture.elapsed() / 1000.0);
+                static_cast<long long>(textsRead(library)), count, sinceLastCapture.elapsed() / 1000.0);
     QThread::msleep(2000);
     app.printResidentParts("once their text is read");
     QElapsedTimer sinceRead;
@@ -598,7 +359,6 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
 
 void measureLaunch(const QString &folder, int runs);
 void measureMemory(const QString &folder);
-void measureLongSession(const QString &folder);
 
 int measure(int argc, char **argv)
 {
@@ -606,10 +366,6 @@ int measure(int argc, char **argv)
     const int runs = bench::runsArgument(argc, argv, 7, 2);
     const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir folder;
-    if (part == "long") {
-        measureLongSession(folder.path());
-        return 0;
-    }
     if (part != "memory")
         measureLaunch(folder.path(), runs);
     if (part != "launch")
@@ -670,56 +426,6 @@ void measureMemory(const QString &folder)
     std::fflush(stdout);
 }
 
-// Days in the tray: 150 captures of a man page one after another, scrolling
-// between them, text recognition on.
-void measureLongSession(const QString &folder)
-{
-    const QString captures = folder + u"/long/Library"_qs;
-    QDir().mkpath(captures);
-    const ManPage page;
-    const QSize size = QGuiApplication::primaryScreen()->size();
-    const Memory memory = memoryAfterCaptures(
-        captures, folder + u"/home-long"_qs, 150, [&](int capture) { return page.screen(size, capture * 20); },
-        std::chrono::seconds(30));
-    std::printf("figure: rss_after_150_captures_idle_mb %.1f\n", memory.afterCaptures);
-    std::fflush(stdout);
-}
-
-// Runs the measurements `arguments` name in a child on an Xvfb of `size`,
-// passing its output on; gives its exit code and the figures it printed.
-int measureOnScreen(const QString &size, const QStringList &arguments, QHash<QByteArray, double> &figures)
-{
-    const bench::VirtualScreen screen(size);
-    if (screen.display().isEmpty())
-        return 1;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_qs, screen.display());
-    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-    environment.remove(u"QT_SCALE_FACTOR"_qs);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), QStringList{u"--measure"_qs} + arguments);
-    const auto passOn = [&] {
-        while (child.canReadLine()) {
-            const QByteArray line = child.readLine();
-            std::fputs(line.constData(), stdout);
-            std::fflush(stdout);
-            if (line.startsWith("figure: ")) {
-                const QList<QByteArray> words = line.mid(8).trimmed().split(' ');
-                if (words.size() == 2)
-                    figures.insert(words[0], words[1].toDouble());
-            }
-        }
-    };
-    while (child.state() != QProcess::NotRunning) {
-        child.waitForReadyRead(1000);
-        passOn();
-    }
-    passOn();
-    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -730,16 +436,6 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString part = arguments.value(1);
     QHash<QByteArray, double> figures;
-    int result = 0;
-    if (part != u"long")
-        result = measureOnScreen(u"3840x2160"_qs, arguments, figures);
-    // The long session's screens are 1080p ones, on a server of their own.
-    if (result == 0 && (part.isEmpty() || part == u"memory" || part == u"long"))
-        result = measureOnScreen(u"1920x1080"_qs, {arguments.value(0, u"7"_qs), u"long"_qs}, figures);
-    if (figures.contains("rss_after_captures_mb") && figures.contains("rss_after_150_captures_idle_mb"))
-        std::printf("figure: rss_150_vs_10_captures_x %.2f\n",
-                    figures["rss_after_150_captures_idle_mb"] / figures["rss_after_captures_mb"]);
-    return result;
+    return measureOnScreen(u"3840x2160"_qs, arguments, figures);
 }

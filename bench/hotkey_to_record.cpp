@@ -82,6 +82,8 @@ public:
         co_return image;
     }
     void prepare() override { m_screen.prepare(); }
+    void captureFinished() override { m_screen.captureFinished(); }
+    void setReadingText(bool reading) override { m_screen.setReadingText(reading); }
 
 private:
     X11ScreenCaptureService m_screen;

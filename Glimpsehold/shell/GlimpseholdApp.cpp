@@ -52,6 +52,11 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     context.tray = m_parts.makeTray(context);
 
     context.textRecognition = m_parts.makeTextRecognition(context);
+    // While text is read the capture keeps nothing for the next one.
+    connect(context.textRecognition.get(), &TextRecognitionCoordinator::pendingCountChanged, context.capture.get(),
+            [capture = context.capture.get(), text = context.textRecognition.get()] {
+                capture->setReadingText(text->pendingCount() > 0);
+            });
     // Following the saved files (a look at each, a watch on each folder) and
     // reading the text index of a large library can wait until the launch has
     // shown itself: one wait for both. Starting prunes the index to the

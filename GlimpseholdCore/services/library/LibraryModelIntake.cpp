@@ -27,8 +27,13 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     const QString fileName = QString::fromLatin1(LibraryCoding::uuidText(id)) + u".png"_qs;
     const QString destination = m_directory.originals() + u'/' + fileName;
 
+    // The image goes with its write, before the record announces it and its
+    // text is read: a screen's grab may be the capture's largest buffer.
+    const QSize size = image.size();
     // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
-    auto write = [image, destination, files = m_files] { PNGWriter::write(image, destination, *files); };
+    auto write = [image = std::move(image), destination, files = m_files] {
+        PNGWriter::write(image, destination, *files);
+    };
     co_await detached(WorkPools::userInitiated(), std::move(write));
 
     // Other work ran while the PNG was written: number the capture from the records as they are now.
@@ -37,8 +42,8 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     record.createdAt = storedDate(at);
     record.origin = ScreenshotOrigin::captured(mode);
     record.storedFilename = fileName;
-    record.pixelWidth = image.width();
-    record.pixelHeight = image.height();
+    record.pixelWidth = size.width();
+    record.pixelHeight = size.height();
     record.captureNumber = CaptureNumbering::next(m_records);
     record.sourceApp = std::move(sourceApp);
     try {

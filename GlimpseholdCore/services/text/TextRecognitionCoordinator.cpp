@@ -17,7 +17,9 @@ namespace glimpsehold {
 
 namespace {
 
-Q_LOGGING_CATEGORY(textRecognitionLog, "local.glimpsehold.native.textrecognition")
+// Each text read is told at debug level, off unless asked for
+// (QT_LOGGING_RULES="local.glimpsehold.native.textrecognition.debug=true").
+Q_LOGGING_CATEGORY(textRecognitionLog, "local.glimpsehold.native.textrecognition", QtInfoMsg)
 
 // Whole seconds since 1970, cut towards the past as the index file stores them.
 qint64 wholeSeconds(const QDateTime &date)
@@ -432,6 +434,7 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
             co_return;
     }
 
+    qCDebug(textRecognitionLog).noquote() << "Reading the text of" << record.id.toString(QUuid::WithoutBraces);
     // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
     auto hash = [path] { return ExportWriter::sha256OfFile(path).value_or(QString()); };
     const QString sha256 = co_await detached(WorkPools::utility(), std::move(hash));
@@ -478,6 +481,7 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
     if (!self || !self->m_library.record(record.id))
         co_return;
     self->saveEntry(entry);
+    qCDebug(textRecognitionLog).noquote() << "Read the text of" << record.id.toString(QUuid::WithoutBraces);
 }
 
 std::optional<TextRecognitionCoordinator::FileState> TextRecognitionCoordinator::fileState(const QString &path)

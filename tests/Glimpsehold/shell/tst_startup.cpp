@@ -6,6 +6,7 @@
 #include "SettingsRestart.h"
 #include "ShortcutDoubles.h"
 #include "TestFiles.h"
+#include "TestSupport.h"
 #include "persistence/PreferenceSuite.h"
 #include "persistence/PreferenceStore.h"
 #include "platform/SettingsUserDefaults.h"
@@ -171,6 +172,7 @@ private slots:
     void captureShowsAHiddenEnabledTray_data();
     void captureShowsAHiddenEnabledTray();
     void captureProblemsBecomeNotices();
+    void theCaptureKnowsWhileTextIsRead();
     void trayChangesDismissTheNotice();
     void standardTrayAnswersTheLaunchTheMenuAndCaptures();
     void deferredWorkRunsInOrderAroundTheLaunchBlock();
@@ -267,6 +269,21 @@ void tst_Startup::captureShowsAHiddenEnabledTray()
     emit startup.capture->captured(ScreenshotRecord{}, 7u);
 
     QCOMPARE(startup.log.calls, calls);
+}
+
+void tst_Startup::theCaptureKnowsWhileTextIsRead()
+{
+    Startup startup;
+    auto &app = startup.start();
+    QVERIFY(app.textRecognition().isEnabled());
+    startup.log.calls.clear();
+    QImage screen(40, 30, QImage::Format_RGB32);
+    screen.fill(Qt::darkCyan);
+    test::run(app.library().addCapture(screen, CaptureMode::entireScreen, std::nullopt,
+                                       QDateTime::currentDateTimeUtc()));
+    QTRY_COMPARE(startup.log.count(u"text read"_qs), 1);
+    const QStringList reading = startup.log.calls.filter(QRegularExpression(u"^(reading text|text read)$"_qs));
+    QCOMPARE(reading, (QStringList{u"reading text"_qs, u"text read"_qs}));
 }
 
 void tst_Startup::captureProblemsBecomeNotices()
