@@ -5,6 +5,8 @@
 #include "platform/X11ScreenGrabber.h"
 #include "services/capture/ScreenCaptureService.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace glimpsehold {
@@ -74,6 +76,7 @@ private:
     Clock *m_clock;
     std::optional<Clock::TimerId> m_release;
     std::optional<Clock::TimerId> m_firstPreparation;
+    QObject m_workOwner; // of the grabs awaited: a service that is gone resumes none
 };
 
 } // namespace glimpsehold

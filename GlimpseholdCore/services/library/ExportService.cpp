@@ -143,7 +143,7 @@ QCoro::Task<QString> ExportService::exportRecord(QUuid id, QString stem, QString
                     earlier = reusablePendingExport(id, validStem, folderPath)] {
         return prepareSave(original, earlier);
     };
-    PreparedSave prepared = co_await detached(WorkPools::userInitiated(), std::move(prepare));
+    PreparedSave prepared = co_await detached(m_model, WorkPools::userInitiated(), std::move(prepare));
     QString path;
     if (prepared.reusedPath) {
         path = *prepared.reusedPath;
@@ -156,7 +156,7 @@ QCoro::Task<QString> ExportService::exportRecord(QUuid id, QString stem, QString
             return ExportWriter::writeExclusively(png, folderPath, validStem, {}, *files, temporary);
         };
         try {
-            path = co_await detached(WorkPools::userInitiated(), std::move(write));
+            path = co_await detached(m_model, WorkPools::userInitiated(), std::move(write));
         } catch (...) {
             dropPendingExport(id); // nothing was written
             throw;
@@ -269,7 +269,7 @@ QCoro::Task<QString> ExportService::writeSavedFileAgainUnguarded(QUuid id, Expor
     };
     QString written;
     try {
-        written = co_await detached(WorkPools::userInitiated(), std::move(write));
+        written = co_await detached(m_model, WorkPools::userInitiated(), std::move(write));
     } catch (...) {
         dropPendingExport(id);
         throw;

@@ -26,7 +26,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSet>
 
 #include <unistd.h>
@@ -136,16 +135,13 @@ QCoro::Task<QList<QUuid>> FinderSync::reconcileWithFinder()
     ++m_reconciliationsStarted;
     // A look at every library copy and saved file held the GUI thread for
     // hundreds of milliseconds in a large library; it only reads.
-    const QPointer<LibraryModel> model(&m_model);
     auto lookAtAll = [records = m_model.records(), directory = m_model.directory(), misses = m_bookmarkMisses,
                       number = ++m_fileLooksStarted] {
         FileStatusLook look = FileStatusLook::ofAll(records, directory, misses);
         look.number = number;
         return look;
     };
-    FileStatusLook look = co_await detached(WorkPools::userInitiated(), std::move(lookAtAll));
-    if (!model)
-        co_return {};
+    FileStatusLook look = co_await detached(m_model, WorkPools::userInitiated(), std::move(lookAtAll));
     // What the watcher holds already is heard before anything is decided: a
     // move of several files may still wait in inotify, or in the next batch.
     if (m_folderWatcher)
@@ -253,14 +249,11 @@ void FinderSync::lookForMissingFiles()
 
 QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
 {
-    // Held by value: the model may be gone when the search ends.
-    const QPointer<LibraryModel> model(&m_model);
     const ExportLocator::SearchPlaces places = ExportLocator::placesFor(
         lost, QDir::homePath(), TrashLocations::homeTrash(), uint(::getuid()), m_model.m_mountTable->current());
     auto search = [lost, places] { return ExportLocator::lookFor(lost, places); };
-    const ExportLocator::LostFileSearch result = co_await detached(WorkPools::userInitiated(), std::move(search));
-    if (!model)
-        co_return;
+    const ExportLocator::LostFileSearch result =
+        co_await detached(m_model, WorkPools::userInitiated(), std::move(search));
     m_isLookingForFiles = false;
 
     std::optional<QList<ScreenshotRecord>> next;

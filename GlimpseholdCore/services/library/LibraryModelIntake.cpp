@@ -29,7 +29,7 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
 
     // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
     auto write = [image, destination, files = m_files] { PNGWriter::write(image, destination, *files); };
-    co_await detached(WorkPools::userInitiated(), std::move(write));
+    co_await detached(*this, WorkPools::userInitiated(), std::move(write));
 
     // Other work ran while the PNG was written: number the capture from the records as they are now.
     ScreenshotRecord record;
@@ -93,7 +93,7 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
     for (const QString &path : std::as_const(paths)) {
         auto copy = [importer = m_importer, path] { return importer.importImage(path); };
         try {
-            ScreenshotRecord record = co_await detached(WorkPools::userInitiated(), std::move(copy));
+            ScreenshotRecord record = co_await detached(*this, WorkPools::userInitiated(), std::move(copy));
             record.createdAt = now();
             if (pending.isEmpty())
                 pendingSince = m_clock->monotonic();

@@ -7,10 +7,11 @@
 
 namespace glimpsehold {
 
-RecordStore::RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, Records records,
-                         Assign assign)
+RecordStore::RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, QObject &owner,
+                         Records records, Assign assign)
     : m_store(std::move(directory), clock),
       m_fileWork(&fileWork),
+      m_owner(&owner),
       m_records(std::move(records)),
       m_assign(std::move(assign))
 {
@@ -60,7 +61,7 @@ QCoro::Task<> RecordStore::commitDetached(QList<ScreenshotRecord> next)
         }
     };
     try {
-        QCoro::Task<> writing = m_fileWork->run(std::move(write));
+        QCoro::Task<> writing = m_fileWork->run(*m_owner, std::move(write));
         co_await std::move(writing);
     } catch (...) {
         m_documentWrite.reset();

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 
 #include <functional>
 #include <future>
@@ -33,8 +34,10 @@ public:
     using Assign = std::function<void(QList<ScreenshotRecord>)>;
 
     /// `fileWork` runs the detached writes; it must be destroyed first, as it
-    /// waits for them.
-    RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, Records records, Assign assign);
+    /// waits for them. A detached write resumes its caller while `owner`
+    /// (the records' owner) lives.
+    RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, QObject &owner, Records records,
+                Assign assign);
 
     /// Reads the document (taking the records of a `preread` of it); a record
     /// repeating an earlier one's id or image is left out. Throws what the
@@ -67,6 +70,7 @@ private:
 
     LibraryStore m_store;
     SerialFileWork *m_fileWork;
+    QObject *m_owner;
     Records m_records;
     Assign m_assign;
     std::optional<DocumentWrite> m_documentWrite;

@@ -200,7 +200,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     m_model.requireWritable();
     // Busy until removed: a reconciliation meanwhile leaves them to this removal.
     std::list<IDClaim> removing = IDClaim::all(m_model.m_busyIDs, ids);
-    const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn();
+    const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(m_model);
     m_model.requireWritable();
     finalizePendingRemoval();
 
@@ -226,7 +226,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     auto stage = [steps, staging = staging(), trasher = m_trasher] {
         return stageForRemoval(steps, staging, *trasher);
     };
-    StagedRemoval done = co_await m_fileWork.run(std::move(stage));
+    StagedRemoval done = co_await m_fileWork.run(m_model, std::move(stage));
     if (done.removed.isEmpty())
         co_return TrashOutcome{{}, done.failures};
 
@@ -294,7 +294,7 @@ QCoro::Task<> RemovalService::putBackStagedCopies(QList<ScreenshotRecord> record
         for (const auto &[stagedCopy, original] : std::as_const(copies))
             staging.unstage(stagedCopy, original);
     };
-    co_await m_fileWork.run(std::move(unstage));
+    co_await m_fileWork.run(m_model, std::move(unstage));
 }
 
 void RemovalService::startUndoWindow(const QUuid &batchID)
@@ -347,7 +347,7 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     if (!m_pendingRemoval)
         co_return false;
     const QUuid batchID = m_pendingRemoval->batch.id;
-    SerialFileWork::Turn turn = co_await m_fileWork.takeTurn();
+    SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(m_model);
     if (!m_pendingRemoval || m_pendingRemoval->batch.id != batchID)
         co_return false;
     // Taken at once, so the window ending during the write finds nothing to finalize.
@@ -444,7 +444,7 @@ QCoro::Task<bool> RemovalService::putSavedFileBack(QUuid id)
         return item && TrashedFiles::putBack(*item, *files) == TrashedFiles::PutBack::done;
     };
     // Beside the writes of saved files, off the removal's own thread: it touches nothing in "Trashing".
-    const bool isBack = co_await detached(WorkPools::userInitiated(), std::move(putBack));
+    const bool isBack = co_await detached(m_model, WorkPools::userInitiated(), std::move(putBack));
     m_model.setRestoring(id, false);
     if (isBack)
         m_model.refreshFileStatus(); // the same file at the same path: its record and bookmark stand as they are
