@@ -1,6 +1,7 @@
 // Removal, staging in "Trashing" and undo. A removal takes records out of the
 // document at once but only stages their library copies; the copies reach the
-// Trash when the undo window ends, at the next removal or at quit.
+// Trash when the undo window ends or at quit. A removal made while another
+// can still be undone joins it: one undo puts both back.
 //
 // Every step is ordered so that a crash at any point leaves the state before
 // or the state after, once the next launch has run recoverInterruptedTrash():
@@ -202,7 +203,6 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     std::list<IDClaim> removing = IDClaim::all(m_model.m_busyIDs, ids);
     const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(m_model);
     m_model.requireWritable();
-    finalizePendingRemoval();
 
     // An id given twice counts once: a batch holds each record once.
     QList<RemovalStep> steps;
@@ -264,10 +264,23 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     }
 
     m_model.forgetPendingExports(removedIDs);
-    const RemovalBatch batch{QUuid::createUuid(), done.removed, reason, done.trashedSavedFiles};
-    m_pendingRemoval = PendingRemoval{batch, done.staged};
-    m_model.setLastRemoval(batch);
-    startUndoWindow(batch.id);
+    // One removal is one undo: what is removed while a removal can still be
+    // undone joins it (a `mv` of several files may be heard in two batches),
+    // and the window starts again, so each record gets its full window.
+    PendingRemoval pending = m_pendingRemoval ? std::move(*m_pendingRemoval)
+                                              : PendingRemoval{RemovalBatch{QUuid::createUuid(), {}, reason, {}}, {}, {}};
+    m_pendingRemoval.reset();
+    pending.batch.records += done.removed;
+    pending.batch.trashedSavedFiles += done.trashedSavedFiles;
+    pending.staged.insert(done.staged);
+    if (reason == RemovalReason::deletedInFinder)
+        pending.deletedInFinder += removedOrder;
+    // Worded as the user's removal once both kinds are in it.
+    if (pending.batch.reason != reason)
+        pending.batch.reason = RemovalReason::user;
+    m_pendingRemoval = std::move(pending);
+    m_model.setLastRemoval(m_pendingRemoval->batch);
+    startUndoWindow();
     m_model.refreshFileStatus();
     co_return TrashOutcome{removedOrder, done.failures};
 }
@@ -297,15 +310,18 @@ QCoro::Task<> RemovalService::putBackStagedCopies(QList<ScreenshotRecord> record
     co_await m_fileWork.run(m_model, std::move(unstage));
 }
 
-void RemovalService::startUndoWindow(const QUuid &batchID)
+void RemovalService::startUndoWindow()
 {
-    // Never cancelled: a window that ends after its batch was undone or
-    // replaced finds another batch, or none, and does nothing.
-    m_model.m_clock->schedule(LibraryModel::undoWindow, [model = QPointer<LibraryModel>(&m_model), batchID] {
+    const quint64 window = ++m_windowsStarted;
+    m_pendingRemoval->window = window;
+    // Never cancelled: a window that ends after its batch was undone,
+    // finalized or joined by a later removal (which started a window of its
+    // own) finds another window, or none, and does nothing.
+    m_model.m_clock->schedule(LibraryModel::undoWindow, [model = QPointer<LibraryModel>(&m_model), window] {
         if (!model)
             return;
         RemovalService &removal = *model->m_removal;
-        if (removal.m_pendingRemoval && removal.m_pendingRemoval->batch.id == batchID)
+        if (removal.m_pendingRemoval && removal.m_pendingRemoval->window == window)
             removal.finalizePendingRemoval();
     });
 }
@@ -342,8 +358,8 @@ void RemovalService::waitForFileWork()
 
 QCoro::Task<bool> RemovalService::undoLastRemoval()
 {
-    // The batch the caller saw: one that a removal waiting for its turn
-    // makes meanwhile is not undone by this call.
+    // The batch the caller saw, with what joined it meanwhile; not one that a
+    // removal makes after the window ended.
     if (!m_pendingRemoval)
         co_return false;
     const QUuid batchID = m_pendingRemoval->batch.id;
@@ -379,13 +395,13 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
         // Pending again, with a window of its own: the user may try again.
         m_pendingRemoval = std::move(pending);
         m_model.setLastRemoval(m_pendingRemoval->batch);
-        startUndoWindow(m_pendingRemoval->batch.id);
+        startUndoWindow();
         throw;
     }
 
     // Their saved files are still gone: what removed them must not remove them again.
-    if (batch.reason == LibraryModel::RemovalReason::deletedInFinder) {
-        for (const ScreenshotRecord &record : batch.records)
+    for (const ScreenshotRecord &record : batch.records) {
+        if (pending.deletedInFinder.contains(record.id))
             m_model.m_finderSync->keepAfterUndo(record);
     }
     QCoro::Task<> putBack = putBackStagedCopies(batch.records, pending.staged);
