@@ -2,17 +2,20 @@
 // files (and the Trash), records pointed at their files' new places, and
 // the records whose saved files were deleted or trashed removed.
 //
-// A saved file gone from its path counts as deleted only on evidence: the
-// watcher saw it deleted or moved into the Trash, or it lies in a Trash
-// (home or volume, found through its ".trashinfo" or its identity). Our
-// bookmarks find a file only where they search, so "not found" is never
-// "deleted": such a file is listed as missing, and never removed.
+// A saved file gone from its path counts as deleted only when it is found in
+// a Trash: the watcher saw it moved into the home Trash, or it lies in a
+// Trash (home or volume, found through its ".trashinfo" or its identity).
+// That it left its folder is no evidence: a move to another file system is a
+// copy and a deletion to inotify, and our bookmarks find a file only where
+// they search. Such a file is looked for, and listed as missing when it is
+// not found, never removed.
 // - the watcher saw it moved to another watched folder (a rename in place
 //   included): the record follows it at once;
 // - otherwise it is looked for nearby through its bookmark
 //   (refreshFileStatus), then in the Trash folders, then, once per run,
-//   below the home folder and the top of its own file system. Found:
-//   followed; in a Trash: deleted; not found: missing.
+//   below the home folder and the top of its own file system by identity,
+//   and by name and contents on the other file systems it may have been
+//   moved to. Found: followed; in a Trash: deleted; not found: missing.
 
 #include "services/library/FinderSync.h"
 
@@ -93,7 +96,7 @@ void FinderSync::applyFileStatus(FileStatusLook look)
     const auto lookNowIfChanged = [this, &look](const ScreenshotRecord &record) {
         const ScreenshotRecord *then = look.lookedAt(record.id);
         if (!then || then->storedFilename != record.storedFilename || then->exportInfo != record.exportInfo
-            || m_deletedInFileManager.contains(record.id))
+            || m_heardGone.contains(record.id) || m_deletedInFileManager.contains(record.id))
             return FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
         return look.statusOf(record.id);
     };
@@ -126,6 +129,7 @@ void FinderSync::takeFileStatus(const std::function<FileStatusLook::Status(const
             // The move is found again by the next refresh; meanwhile the file does not count as missing.
         }
     }
+    m_heardGone.clear(); // each record was looked at as it is now
     m_model.setMissingOriginals(std::move(missingOriginals));
     m_model.setMissingExports(std::move(missingExports));
 }
@@ -202,7 +206,11 @@ void FinderSync::noteFolderEvents(const QList<FolderEvent> &events)
             const ScreenshotRecord &record = records.at(i);
             if (!record.exportInfo || !isAtOrBelow(record.exportInfo->filePath, event.path))
                 continue;
-            if (event.kind == FolderEvent::Kind::deleted || TrashLocations::isInTrash(event.destination)) {
+            if (event.kind == FolderEvent::Kind::deleted) {
+                m_heardGone.insert(record.id); // deleted, or moved to another file system: looked for
+                continue;
+            }
+            if (TrashLocations::isInTrash(event.destination)) {
                 m_deletedInFileManager.insert(record.id);
                 continue;
             }
@@ -238,7 +246,7 @@ void FinderSync::lookForMissingFiles()
         const bool searchFar = searched == m_searchedFar.cend() || *searched != *record.exportInfo;
         // A change in the Trash may be a lost file thrown away: the Trash is looked at again.
         if (searchFar || m_trashChanged)
-            lost << ExportLocator::LostFile{record.id, *record.exportInfo, searchFar};
+            lost << ExportLocator::LostFile{record.id, *record.exportInfo, searchFar, m_model.originalURL(record)};
     }
     m_trashChanged = false;
     if (lost.isEmpty())
@@ -256,6 +264,14 @@ QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
         co_await detached(m_model, WorkPools::userInitiated(), std::move(search));
     m_isLookingForFiles = false;
 
+    // A file another record points at is that record's, whatever it holds.
+    QSet<QString> savedFiles;
+    if (!result.found.isEmpty()) {
+        for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
+            if (record.exportInfo)
+                savedFiles.insert(record.exportInfo->filePath);
+        }
+    }
     std::optional<QList<ScreenshotRecord>> next;
     for (const ExportLocator::LostFile &file : std::as_const(lost)) {
         const auto position = m_model.m_positions.constFind(file.id);
@@ -267,7 +283,8 @@ QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
             continue;
         if (file.searchFar)
             m_searchedFar.insert(file.id, file.saved);
-        if (const auto found = result.found.constFind(file.id); found != result.found.cend()) {
+        if (const auto found = result.found.constFind(file.id);
+            found != result.found.cend() && !savedFiles.contains(*found)) {
             if (!next)
                 next = m_model.records();
             (*next)[*position].exportInfo = ExportLocator::movedTo(file.saved, *found);
