@@ -6,7 +6,10 @@
 //
 // A 1 ms timer on the GUI thread ticks throughout; the longest gap between two
 // ticks is the longest the thread was away from its event loop. Prints the
-// median over the runs of each phase's longest block and of the whole.
+// median over the runs of each phase's longest block and of the whole. On a
+// busy machine a gap also holds the time the thread waited for a core; the
+// processor time the thread itself spent between two ticks does not, and is
+// printed beside the large library's figure.
 //
 // Then, in a library of 10,000 records with every file in place, a record
 // removed and the removal undone, ten times: the longest block of those is
@@ -37,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -69,23 +73,39 @@ public:
         tick();
         m_phase = phase;
         m_longest.emplace(phase, 0.0);
+        m_longestWork.emplace(phase, 0.0);
     }
     [[nodiscard]] const std::map<std::string, double> &longest() const { return m_longest; }
+    /// The most processor time the GUI thread spent between two ticks, per phase.
+    [[nodiscard]] const std::map<std::string, double> &longestWork() const { return m_longestWork; }
 
 private:
+    static qint64 threadNanoseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 work = threadNanoseconds();
         double &longest = m_longest[m_phase];
         longest = std::max(longest, double(now - m_last) / 1e6);
+        double &longestWork = m_longestWork[m_phase];
+        longestWork = std::max(longestWork, double(work - m_lastWork) / 1e6);
         m_last = now;
+        m_lastWork = work;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastWork = threadNanoseconds();
     std::string m_phase = "setup";
     std::map<std::string, double> m_longest;
+    std::map<std::string, double> m_longestWork;
 };
 
 QStringList writeFilesToImport(const QImage &screen, const QString &folder)
@@ -207,8 +227,13 @@ QCoro::Task<> removeAndUndo(LibraryModel &model, QList<QUuid> ids, BlockWatch &w
     watch.enter("done");
 }
 
+struct Block {
+    double wall = 0; // ms between two ticks
+    double work = 0; // ms of the GUI thread's processor time between two ticks
+};
+
 // The longest block while records of a library of 10,000 are removed and put back.
-double removalInALargeLibrary()
+Block removalInALargeLibrary()
 {
     QTemporaryDir folder;
     const QString saveFolder = folder.path() + u"/Saved"_qs;
@@ -242,7 +267,7 @@ double removalInALargeLibrary()
     while (!finished)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     model.waitForFileWork();
-    return watch.longest().at("removal_10k");
+    return {watch.longest().at("removal_10k"), watch.longestWork().at("removal_10k")};
 }
 
 } // namespace
@@ -278,11 +303,16 @@ int main(int argc, char **argv)
         std::printf("figure: gui_block_max_ms %.1f\n", bench::median(whole));
 
     std::vector<double> largeRemovals;
+    std::vector<double> largeRemovalsWork;
     for (int run = 1; run <= runs; ++run) {
-        largeRemovals.push_back(removalInALargeLibrary());
-        std::printf("%4d removal and undo in %d records: %.1f ms\n", run, largeLibrary, largeRemovals.back());
+        const Block block = removalInALargeLibrary();
+        largeRemovals.push_back(block.wall);
+        largeRemovalsWork.push_back(block.work);
+        std::printf("%4d removal and undo in %d records: %.1f ms (%.1f ms of the thread's own)\n", run, largeLibrary,
+                    block.wall, block.work);
         std::fflush(stdout);
     }
     std::printf("figure: removal_gui_block_10k_ms %.1f\n", bench::median(largeRemovals));
+    std::printf("figure: removal_gui_work_block_10k_ms %.1f\n", bench::median(largeRemovalsWork));
     return 0;
 }

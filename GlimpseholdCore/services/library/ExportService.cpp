@@ -14,6 +14,7 @@
 #include "platform/SystemErrors.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
+#include "services/library/FinderSync.h"
 #include "services/library/IDClaim.h"
 #include "services/library/LibraryModel.h"
 
@@ -285,7 +286,7 @@ QCoro::Task<QString> ExportService::writeSavedFileAgainUnguarded(QUuid id, Expor
     } catch (const GlimpseholdError &error) {
         throw GlimpseholdError::exportNotRecorded(written, error.message());
     }
-    m_model.refreshFileStatus();
+    m_model.m_finderSync->refreshFileStatus({id});
     co_return written;
 }
 

@@ -84,6 +84,41 @@ void FinderSync::refreshFileStatus()
     takeFileStatus(lookNow);
 }
 
+void FinderSync::refreshFileStatus(const QList<QUuid> &ids)
+{
+    m_bookmarkMisses.revalidate();
+    QSet<QUuid> missingOriginals = m_model.missingOriginals();
+    QSet<QUuid> missingExports = m_model.missingExports();
+    std::optional<QList<ScreenshotRecord>> followed;
+    for (const QUuid &id : ids) {
+        missingOriginals.remove(id);
+        missingExports.remove(id);
+        const auto position = m_model.m_positions.constFind(id);
+        if (position == m_model.m_positions.cend())
+            continue;
+        const ScreenshotRecord &record = m_model.records().at(*position);
+        FileStatusLook::Status status = FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
+        if (status.originalMissing)
+            missingOriginals.insert(id);
+        if (status.movedTo) {
+            if (!followed)
+                followed = m_model.records();
+            (*followed)[*position].exportInfo = std::move(status.movedTo);
+        } else if (status.exportMissing) {
+            missingExports.insert(id);
+        }
+    }
+    if (followed) {
+        try {
+            m_model.commit(std::move(*followed));
+        } catch (const GlimpseholdError &) {
+            // The move is found again by the next refresh; meanwhile the file does not count as missing.
+        }
+    }
+    m_model.setMissingOriginals(std::move(missingOriginals));
+    m_model.setMissingExports(std::move(missingExports));
+}
+
 void FinderSync::applyFileStatus(FileStatusLook look)
 {
     if (look.number <= m_fileLookApplied)

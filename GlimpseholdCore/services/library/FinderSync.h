@@ -37,6 +37,11 @@ public:
 
     /// Recomputes the missing files at once, following moved saved files.
     void refreshFileStatus();
+    /// The same for these records alone; those gone from the library leave
+    /// the missing files. What a removal, an undo or the rewrite of a saved
+    /// file changed: a look at every record held the GUI thread for tens of
+    /// milliseconds in a large library after each of them.
+    void refreshFileStatus(const QList<QUuid> &ids);
     /// Removes the records whose saved files were deleted (while sync is on)
     /// and returns their ids; see LibraryModel::reconcileWithFinder().
     QCoro::Task<QList<QUuid>> reconcileWithFinder();

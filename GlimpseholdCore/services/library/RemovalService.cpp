@@ -281,7 +281,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     m_pendingRemoval = std::move(pending);
     m_model.setLastRemoval(m_pendingRemoval->batch);
     startUndoWindow();
-    m_model.refreshFileStatus();
+    m_model.m_finderSync->refreshFileStatus(removedOrder);
     co_return TrashOutcome{removedOrder, done.failures};
 }
 
@@ -410,7 +410,10 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
 
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
     co_await std::move(rewrite);
-    m_model.refreshFileStatus();
+    QList<QUuid> restored;
+    for (const ScreenshotRecord &record : batch.records)
+        restored << record.id;
+    m_model.m_finderSync->refreshFileStatus(restored);
     co_return true;
 }
 
@@ -463,7 +466,7 @@ QCoro::Task<bool> RemovalService::putSavedFileBack(QUuid id)
     const bool isBack = co_await detached(m_model, WorkPools::userInitiated(), std::move(putBack));
     m_model.setRestoring(id, false);
     if (isBack)
-        m_model.refreshFileStatus(); // the same file at the same path: its record and bookmark stand as they are
+        m_model.m_finderSync->refreshFileStatus({id}); // the same file at the same path: its record and bookmark stand
     co_return isBack;
 }
 
