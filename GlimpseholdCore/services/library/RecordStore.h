@@ -32,6 +32,9 @@ class RecordStore {
 public:
     using Records = std::function<const QList<ScreenshotRecord> &()>;
     using Assign = std::function<void(QList<ScreenshotRecord>)>;
+    /// Makes the next records from the records as they are. Runs off the GUI
+    /// thread: it may read the records, and nothing else of the model.
+    using Change = std::function<QList<ScreenshotRecord>(const QList<ScreenshotRecord> &)>;
 
     /// `fileWork` runs the detached writes; it must be destroyed first, as it
     /// waits for them. A detached write resumes its caller while `owner`
@@ -49,9 +52,11 @@ public:
     /// detached write is in flight, `next` was made from the records before
     /// it: that write is taken in first and `next` replayed on top of it.
     void commit(QList<ScreenshotRecord> next);
-    /// commit() with the write on the file-work thread. One at a time: only
-    /// removal and undo use it, each in its turn.
-    [[nodiscard]] QCoro::Task<> commitDetached(QList<ScreenshotRecord> next);
+    /// commit() of `change` applied to the records as they are now, with the
+    /// change and the write on the file-work thread: in a large library a new
+    /// list of every record is itself a block of the GUI thread. One at a
+    /// time: only removal and undo use it, each in its turn.
+    [[nodiscard]] QCoro::Task<> commitDetached(Change change);
 
     [[nodiscard]] bool isReadOnly() const { return m_store.isReadOnly(); }
     /// Could not be opened, or another Glimpsehold has it.
@@ -63,8 +68,7 @@ public:
 private:
     /// The document write commitDetached() has in flight.
     struct DocumentWrite {
-        QList<ScreenshotRecord> records;
-        std::shared_future<void> done;
+        std::shared_future<QList<ScreenshotRecord>> written; // the records written
         bool applied = false; // a commit() that waited for it made it the records
     };
 

@@ -237,19 +237,23 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
         removedOrder << record.id;
     }
     // The records as they are now: other work ran during the staging.
-    QList<ScreenshotRecord> next;
-    for (const ScreenshotRecord &record : std::as_const(m_model.m_records)) {
-        if (!removedIDs.contains(record.id))
-            next << record;
-    }
     for (ScreenshotRecord &removed : done.removed) {
         if (std::optional<ScreenshotRecord> now = m_model.record(removed.id))
             removed = std::move(*now);
     }
+    auto without = [removedIDs](const QList<ScreenshotRecord> &records) {
+        QList<ScreenshotRecord> next;
+        next.reserve(records.size());
+        for (const ScreenshotRecord &record : records) {
+            if (!removedIDs.contains(record.id))
+                next << record;
+        }
+        return next;
+    };
 
     std::exception_ptr writeFailure;
     try {
-        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(next));
+        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(without));
         co_await std::move(write);
     } catch (const GlimpseholdError &) {
         writeFailure = std::current_exception();
@@ -372,14 +376,21 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     m_model.setLastRemoval(std::nullopt);
     const RemovalBatch &batch = pending.batch;
 
-    QSet<QUuid> present;
-    for (const ScreenshotRecord &record : std::as_const(m_model.m_records))
-        present.insert(record.id);
-    QList<ScreenshotRecord> next = m_model.m_records;
-    for (const ScreenshotRecord &record : batch.records) {
-        if (!present.contains(record.id))
-            next << record;
-    }
+    // Back at the end, those not in the library already.
+    auto returning = [removed = batch.records](const QList<ScreenshotRecord> &records) {
+        QSet<QUuid> present;
+        present.reserve(records.size());
+        for (const ScreenshotRecord &record : records)
+            present.insert(record.id);
+        QList<ScreenshotRecord> next;
+        next.reserve(records.size() + removed.size());
+        next << records;
+        for (const ScreenshotRecord &record : removed) {
+            if (!present.contains(record.id))
+                next << record;
+        }
+        return next;
+    };
 
     // Busy from before the records return until each saved file is written
     // again: our own writes wake the watcher, and a record whose file is
@@ -389,7 +400,7 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     // once it is, the records are back with their names and saved files,
     // and the copies follow.
     try {
-        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(next));
+        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(returning));
         co_await std::move(write);
     } catch (...) {
         // Pending again, with a window of its own: the user may try again.
