@@ -208,9 +208,10 @@ LostFileSearch lookFor(const QList<LostFile> &lost, const SearchPlaces &places)
     if (byName.isEmpty() || places.byName.isEmpty())
         return result;
     const QList<QByteArray> names = byName.keys();
+    // Bounds of its own: the search by identity may have used all of its own on a large disk.
     const QHash<QByteArray, QStringList> candidates =
         FilesByName::below(QSet<QByteArray>(names.cbegin(), names.cend()), places.byName,
-                           {deadline, maxFoldersSearched});
+                           {std::chrono::steady_clock::now() + searchTime, maxFoldersSearched});
     for (auto named = candidates.cbegin(); named != candidates.cend(); ++named) {
         for (const LostFile *file : byName.value(named.key())) {
             QByteArray png;

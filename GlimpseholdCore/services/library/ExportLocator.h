@@ -64,7 +64,8 @@ struct LostFileSearch {
     QSet<QUuid> trashed;         // in a Trash: deleted
 };
 
-/// How long one search may take, and how many folders it reads at most.
+/// How long one search may take, and how many folders it reads at most; the
+/// search by name on other file systems has bounds of its own.
 inline constexpr std::chrono::seconds searchTime{3};
 inline constexpr int maxFoldersSearched = 20'000;
 
