@@ -123,13 +123,13 @@ ScreenshotRecord ImageImportService::importImage(const QString &source,
             throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(-error));
     }
 
-    // The name is new, so the exclusive rename never meets a file; the name
-    // itself reaches the disk before the caller records it.
+    // The name is new, so the exclusive rename never meets a file. The name
+    // reaches the disk with the folder's next sync, which the caller makes
+    // before it records the copy: one for a batch of copies.
     const QString destination = m_directory.originals() + u'/' + storedFilename;
     const ExclusiveRename::Outcome moved = ExclusiveRename(*m_files).move(copy.path(), destination);
     if (moved.status != ExclusiveRename::Status::moved)
         throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(moved.error != 0 ? moved.error : EEXIST));
-    m_files->syncFolder(QFile::encodeName(m_directory.originals()));
     return record;
 }
 

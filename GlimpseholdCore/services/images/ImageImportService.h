@@ -30,6 +30,8 @@ public:
     /// name says image, or the file is cut short), notAnImage (it does
     /// not), imageTooLarge, copyFailed; and LibraryFileError, as it comes,
     /// when the library folder cannot be made. Nothing is left on failure.
+    /// The caller syncs "Originals" (FileCalls::syncFolder) before it records
+    /// the copy, so its name has reached the disk first.
     /// `beforeNaming`, when given, is called with the record once the copy is
     /// checked and synced, just before it takes its name: what keeps the
     /// record for a crash before the caller records it. A negative errno it

@@ -73,6 +73,8 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
     const auto recordPending = [&]() -> bool {
         if (pending.isEmpty())
             return true;
+        // The copies' names reach the disk before the document names them.
+        m_files->syncFolder(QFile::encodeName(m_directory.originals()));
         try {
             // Other work ran meanwhile: the records as they are now.
             commit(m_records + pending);
