@@ -173,7 +173,7 @@ QCoro::Task<QImage> X11ScreenCaptureService::grabWithoutOwnWindows(QRect source)
     auto grab = [grabber = m_grabber, source] { return grabber->grab(source); };
     QImage image;
     try {
-        image = co_await detached(WorkPools::userInitiated(), std::move(grab));
+        image = co_await detached(m_workOwner, WorkPools::userInitiated(), std::move(grab));
     } catch (const PlatformCaptureError &failure) {
         throw translate(failure, hasPermission());
     }

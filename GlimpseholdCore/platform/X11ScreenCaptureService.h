@@ -5,6 +5,8 @@
 #include "platform/X11ScreenGrabber.h"
 #include "services/capture/ScreenCaptureService.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace glimpsehold {
@@ -89,6 +91,7 @@ private:
     std::optional<Clock::TimerId> m_prepareAgain;
     bool m_readingText = false;
     std::optional<Clock::TimerId> m_firstPreparation;
+    QObject m_workOwner; // of the grabs awaited: a service that is gone resumes none
 };
 
 } // namespace glimpsehold

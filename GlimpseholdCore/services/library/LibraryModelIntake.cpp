@@ -6,6 +6,7 @@
 
 #include "models/CaptureNumbering.h"
 #include "models/PathNames.h"
+#include "persistence/ImportJournal.h"
 #include "persistence/LibraryCoding.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
@@ -34,7 +35,7 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     auto write = [image = std::move(image), destination, files = m_files] {
         PNGWriter::write(image, destination, *files);
     };
-    co_await detached(WorkPools::userInitiated(), std::move(write));
+    co_await detached(*this, WorkPools::userInitiated(), std::move(write));
 
     // Other work ran while the PNG was written: number the capture from the records as they are now.
     ScreenshotRecord record;
@@ -66,9 +67,9 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
 
     // Copying and checking a large image takes a while: one file at a time,
     // off the GUI thread, with the progress shown for a long import. The
-    // copies are recorded in batches, so a crash in a long import loses the
-    // names of a batch at most: the next launch takes the rest back in as
-    // unnamed images, and importing again would make them twice.
+    // copies are recorded in the document in batches, and each one's record
+    // in the import journal before the copy takes its name: the next launch
+    // takes back what a crash left unrecorded with its name and date.
     QList<ScreenshotRecord> added;
     QList<ScreenshotRecord> pending; // copied, not yet in the document
     Duration pendingSince{};
@@ -77,6 +78,8 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
     const auto recordPending = [&]() -> bool {
         if (pending.isEmpty())
             return true;
+        // The copies' names reach the disk before the document names them.
+        m_files->syncFolder(QFile::encodeName(m_directory.originals()));
         try {
             // Other work ran meanwhile: the records as they are now.
             commit(m_records + pending);
@@ -93,13 +96,22 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
         }
     };
     changeImportProgress(0, paths.size());
+    const ImportJournal journal(m_directory.root(), *m_files);
     qsizetype done = 0;
     bool recording = true;
     for (const QString &path : std::as_const(paths)) {
-        auto copy = [importer = m_importer, path] { return importer.importImage(path); };
+        const QDateTime at = now();
+        auto copy = [importer = m_importer, path, journal, at] {
+            const auto note = [&](const ScreenshotRecord &record) {
+                ScreenshotRecord dated = record;
+                dated.createdAt = at;
+                return journal.append(dated);
+            };
+            return importer.importImage(path, note);
+        };
         try {
-            ScreenshotRecord record = co_await detached(WorkPools::userInitiated(), std::move(copy));
-            record.createdAt = now();
+            ScreenshotRecord record = co_await detached(*this, WorkPools::userInitiated(), std::move(copy));
+            record.createdAt = at;
             if (pending.isEmpty())
                 pendingSince = m_clock->monotonic();
             pending << record;
@@ -119,6 +131,9 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
     if (recording)
         recordPending();
     changeImportProgress(-done, -paths.size());
+    // Every copy of every import is in the document, or taken away again.
+    if (!m_importProgress)
+        journal.remove();
 
     if (!failures.isEmpty()) {
         // Judged by what was added: a failed document write adds nothing, whatever the count of messages.

@@ -327,7 +327,8 @@ TesseractTextRecognizer::~TesseractTextRecognizer() = default;
 
 QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
 {
-    // The engine stays alive with the work even if this recognizer goes first.
+    // The engine stays alive with the work even if this recognizer goes first
+    // (its awaiter is then never resumed).
     // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
     // A quit stops the pool: the image in hand is given up, not finished.
     auto work = [engine = m_engine, path, pool = m_pool] { return engine->recognize(path, pool); };
@@ -335,7 +336,7 @@ QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
     quiet->touch();
     // The quiet starts when the image is read, however long that took.
     const auto touchWhenDone = qScopeGuard([quiet] { quiet->touch(); });
-    co_return co_await detached(m_pool, std::move(work));
+    co_return co_await detached(m_workOwner, m_pool, std::move(work));
 }
 
 QString TesseractTextRecognizer::recognizeNow(const QString &path) const

@@ -4,6 +4,8 @@
 #include "services/app/WorkPools.h"
 #include "services/text/TextRecognizer.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace glimpsehold {
@@ -54,6 +56,7 @@ private:
     WorkPool *m_pool;
     // Shared with the recognitions in flight, which touch it when they end.
     std::shared_ptr<QuietTimer> m_quiet;
+    QObject m_workOwner; // of the readings awaited: a recognizer that is gone resumes none
 };
 
 } // namespace glimpsehold

@@ -96,9 +96,7 @@ QCoro::Task<> TextRecognitionCoordinator::load(QPointer<TextRecognitionCoordinat
             loaded.needing = needingReading(records, store.directory(), loaded.index, revision);
         return loaded;
     };
-    Loaded loaded = co_await detached(WorkPools::userInitiated(), std::move(read));
-    if (!self)
-        co_return;
+    Loaded loaded = co_await detached(*self, WorkPools::userInitiated(), std::move(read));
     // What was read or removed meanwhile is newer than the file.
     bool changed = loaded.dropped > 0;
     for (const QUuid &id : std::as_const(self->m_removedWhileLoading))
@@ -132,9 +130,7 @@ QCoro::Task<> TextRecognitionCoordinator::lookAndQueue(QPointer<TextRecognitionC
                  entries = self->m_entries, revision = self->m_recognizer->revision()] {
         return needingReading(records, directory, entries, revision);
     };
-    const QList<QUuid> needing = co_await detached(WorkPools::userInitiated(), std::move(look));
-    if (!self)
-        co_return;
+    const QList<QUuid> needing = co_await detached(*self, WorkPools::userInitiated(), std::move(look));
     --self->m_looks;
     self->addToQueue(needing, false);
 }
@@ -345,9 +341,7 @@ QCoro::Task<> TextRecognitionCoordinator::lookForIdleCore(QPointer<TextRecogniti
 {
     // Runs once a core has nothing else to do: an idle-priority thread got it.
     auto nothing = [] {};
-    co_await detached(pool, std::move(nothing));
-    if (!self)
-        co_return;
+    co_await detached(*self, pool, std::move(nothing));
     self->m_isLookingForIdleCore = false;
     self->grantBacklogTurn();
 }
@@ -437,9 +431,7 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
     qCDebug(textRecognitionLog).noquote() << "Reading the text of" << record.id.toString(QUuid::WithoutBraces);
     // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
     auto hash = [path] { return ExportWriter::sha256OfFile(path).value_or(QString()); };
-    const QString sha256 = co_await detached(WorkPools::utility(), std::move(hash));
-    if (!self)
-        co_return;
+    const QString sha256 = co_await detached(*self, WorkPools::utility(), std::move(hash));
     const bool sameContent = previous && previous->recognizerRevision == revision && previous->sha256 == sha256;
     if (sameContent && previous->state == TextIndexEntry::State::done) {
         // Touched, not changed: keep the text, note the file as it is now.
