@@ -4,6 +4,7 @@
 #include "services/app/WorkPools.h"
 #include "services/text/TextRecognizer.h"
 
+#include <functional>
 #include <memory>
 
 namespace glimpsehold {
@@ -46,6 +47,10 @@ public:
 
     /// Whether the engine is loaded now; waits for an image in hand.
     [[nodiscard]] bool holdsEngine() const;
+
+    /// Tests: `told` runs on the pool's thread each time the engine starts
+    /// reading an image's words, its layout done.
+    void setRecognitionStarted(std::function<void()> told);
 
     class Engine;
 
