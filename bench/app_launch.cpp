@@ -18,12 +18,16 @@
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again: past the time
 //     the grab's memory is kept for the next capture of a burst;
+//   - handing over: with the app running on a library of 10,000 records (and
+//     on an empty one, for reference), from starting a second launch to its
+//     exit once it has told the running one to reopen
+//     (second_launch_10k_ms, second_launch_empty_ms);
 //   - a long session, on an Xvfb of 1920×1080 of its own: the app's resident
 //     memory after 150 captures of a man page in a row, once all their text is
 //     read and the app has been idle for 30 s (rss_after_150_captures_idle_mb),
 //     and that against the ten captures' figure.
 //
-// Run a Release build: build/release/bench/app_launch [runs] [launch|memory|long]
+// Run a Release build: build/release/bench/app_launch [runs] [launch|handover|memory|long]
 // (all unless one is named; memory includes the long session).
 // It starts its own Xvfb; the app is build/release/Glimpsehold/glimpsehold
 // (or $GLIMPSEHOLD_APP).
@@ -62,6 +66,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -156,21 +161,27 @@ void seedLibrary(const QString &root)
     ::utimensat(AT_FDCWD, QFile::encodeName(directory.originals()).constData(), times, 0);
 }
 
+// The app's environment: settings and runtime folders in `home`, and `library` as its library.
+QProcessEnvironment appEnvironment(const QString &library, const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home + u'/' + QString::fromLatin1(name);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, library);
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    return environment;
+}
+
 // The app, with settings and runtime folders of its own and `library` as its library.
 class App {
 public:
     App(const QString &library, const QString &home)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home + u'/' + QString::fromLatin1(name);
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            environment.insert(QString::fromLatin1(name), folder);
-        }
-        environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, library);
-        environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-        m_process.setProcessEnvironment(environment);
+        m_process.setProcessEnvironment(appEnvironment(library, home));
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start(appPath(), {});
@@ -597,6 +608,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
 }
 
 void measureLaunch(const QString &folder, int runs);
+void measureHandover(const QString &folder, int runs);
 void measureMemory(const QString &folder);
 void measureLongSession(const QString &folder);
 
@@ -610,19 +622,29 @@ int measure(int argc, char **argv)
         measureLongSession(folder.path());
         return 0;
     }
-    if (part != "memory")
+    if (part.isEmpty() || part == "launch")
         measureLaunch(folder.path(), runs);
-    if (part != "launch")
+    if (part.isEmpty() || part == "handover")
+        measureHandover(folder.path(), runs);
+    if (part.isEmpty() || part == "memory")
         measureMemory(folder.path());
     return 0;
+}
+
+// The library of 10,000 records in `folder`, seeded once.
+QString fullLibrary(const QString &folder)
+{
+    const QString full = folder + u"/full/Library"_qs;
+    if (!QFileInfo::exists(LibraryDirectory(full).libraryFile()))
+        seedLibrary(full);
+    return full;
 }
 
 void measureLaunch(const QString &folder, int runs)
 {
     const QString empty = folder + u"/empty/Library"_qs;
-    const QString full = folder + u"/full/Library"_qs;
+    const QString full = fullLibrary(folder);
     QDir().mkpath(empty);
-    seedLibrary(full);
 
     std::printf("launch to the first painted window, %d runs each (ms); of 10,000 records also launch to its\n"
                 "thumbnails and the longest GUI-thread stall in the 3 s after the first paint\n", runs);
@@ -656,6 +678,60 @@ void measureLaunch(const QString &folder, int runs)
     std::printf("figure: launch_10k_gui_stall_max_ms %.1f\n", bench::median(stalls));
     // The same with an empty library: what the machine's load alone costs a round trip.
     std::printf("reference: launch_empty_gui_stall_max_ms %.1f\n", bench::median(emptyStalls));
+    std::fflush(stdout);
+}
+
+// From starting a launch of the app while it runs on `library` to that
+// launch's exit, which must be a hand-over.
+double secondLaunch(const QString &library, const QString &home)
+{
+    QProcess second;
+    second.setProcessEnvironment(appEnvironment(library, home));
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    second.start(appPath(), {});
+    if (!second.waitForFinished(30000) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        qFatal("the second launch did not hand over");
+    return bench::msSince(timer);
+}
+
+void measureHandover(const QString &folder, int runs)
+{
+    const QString empty = folder + u"/empty/Library"_qs;
+    const QString full = fullLibrary(folder);
+    QDir().mkpath(empty);
+
+    std::printf("a second launch while the app runs, from its start to its exit, %d runs each (ms)\n", runs);
+    std::printf("%4s %10s %10s\n", "run", "empty", "10,000");
+    // Both run at once, each with folders of its own, so the launches alternate.
+    const QString emptyHome = folder + u"/home-handover-empty"_qs;
+    const QString fullHome = folder + u"/home-handover-full"_qs;
+    std::vector<std::unique_ptr<App>> running;
+    for (const auto &[library, home] : {std::pair{empty, emptyHome}, std::pair{full, fullHome}}) {
+        PaintWatch watch;
+        running.push_back(std::make_unique<App>(library, home));
+        if (!waitUntil([&] { return watch.somethingPainted(); }, 30))
+            qFatal("the app showed no window");
+    }
+    QThread::msleep(2000); // past their start-up's own work
+    // The first of each warms the disk cache.
+    (void)secondLaunch(empty, emptyHome);
+    (void)secondLaunch(full, fullHome);
+    std::vector<double> emptyTimes, fullTimes;
+    for (int run = 1; run <= runs; ++run) {
+        const bool emptyFirst = run % 2 == 1;
+        for (const bool ofEmpty : {emptyFirst, !emptyFirst}) {
+            (ofEmpty ? emptyTimes : fullTimes).push_back(secondLaunch(ofEmpty ? empty : full, ofEmpty ? emptyHome : fullHome));
+            QThread::msleep(300); // the running one opens its window again
+        }
+    }
+    for (int run = 0; run < runs; ++run)
+        std::printf("%4d %10.1f %10.1f\n", run + 1, emptyTimes[run], fullTimes[run]);
+    std::printf("figure: second_launch_empty_ms %.1f\n", bench::median(emptyTimes));
+    std::printf("figure: second_launch_10k_ms %.1f\n", bench::median(fullTimes));
+    std::printf("figure: second_launch_10k_vs_empty_x %.2f\n", bench::median(fullTimes) / bench::median(emptyTimes));
     std::fflush(stdout);
 }
 
