@@ -57,6 +57,21 @@ inline qsizetype occurrences(const QString &path, const char *text)
     return file.open(QIODevice::ReadOnly) ? file.readAll().count(text) : 0;
 }
 
+// The app's environment: settings and runtime folders in `home`, and `library` as its library.
+inline QProcessEnvironment appEnvironment(const QString &library, const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home + u'/' + QString::fromLatin1(name);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, library);
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    return environment;
+}
+
 // The app, with settings and runtime folders of its own and `library` as its library.
 class App {
 public:
@@ -64,15 +79,7 @@ public:
     /// own error output, with a line for each text it reads (textsReadIn()).
     App(const QString &library, const QString &home, const QString &textLog = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = home + u'/' + QString::fromLatin1(name);
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            environment.insert(QString::fromLatin1(name), folder);
-        }
-        environment.insert(u"GLIMPSEHOLD_DATA_DIR"_qs, library);
-        environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+        QProcessEnvironment environment = appEnvironment(library, home);
         if (!textLog.isEmpty()) {
             environment.insert(u"QT_LOGGING_RULES"_qs, u"local.glimpsehold.native.textrecognition.debug=true"_qs);
             m_process.setStandardErrorFile(textLog);

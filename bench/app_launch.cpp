@@ -17,12 +17,16 @@
 //   - memory: the app's resident memory once it has settled after start-up,
 //     and after ten captures of a 4K screen of UI through the shortcut, once
 //     their text has been read and the app has settled again: past the time
-//     the grab's memory is kept for the next capture of a burst.
+//     the grab's memory is kept for the next capture of a burst;
+//   - handing over: with the app running on a library of 10,000 records (and
+//     on an empty one, for reference), from starting a second launch to its
+//     exit once it has told the running one to reopen
+//     (second_launch_10k_ms, second_launch_empty_ms).
 // A long session of captures, and the memory while their text is read, are
 // bench/reading_in_app's.
 //
-// Run a Release build: build/release/bench/app_launch [runs] [launch|memory]
-// (both unless one is named).
+// Run a Release build: build/release/bench/app_launch [runs] [launch|handover|memory]
+// (all unless one is named).
 // It starts its own Xvfb; the app is build/release/Glimpsehold/glimpsehold
 // (or $GLIMPSEHOLD_APP).
 
@@ -55,6 +59,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -358,6 +363,7 @@ Memory memoryAfterCaptures(const QString &library, const QString &home, int coun
 }
 
 void measureLaunch(const QString &folder, int runs);
+void measureHandover(const QString &folder, int runs);
 void measureMemory(const QString &folder);
 
 int measure(int argc, char **argv)
@@ -366,19 +372,29 @@ int measure(int argc, char **argv)
     const int runs = bench::runsArgument(argc, argv, 7, 2);
     const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTemporaryDir folder;
-    if (part != "memory")
+    if (part.isEmpty() || part == "launch")
         measureLaunch(folder.path(), runs);
-    if (part != "launch")
+    if (part.isEmpty() || part == "handover")
+        measureHandover(folder.path(), runs);
+    if (part.isEmpty() || part == "memory")
         measureMemory(folder.path());
     return 0;
+}
+
+// The library of 10,000 records in `folder`, seeded once.
+QString fullLibrary(const QString &folder)
+{
+    const QString full = folder + u"/full/Library"_qs;
+    if (!QFileInfo::exists(LibraryDirectory(full).libraryFile()))
+        seedLibrary(full);
+    return full;
 }
 
 void measureLaunch(const QString &folder, int runs)
 {
     const QString empty = folder + u"/empty/Library"_qs;
-    const QString full = folder + u"/full/Library"_qs;
+    const QString full = fullLibrary(folder);
     QDir().mkpath(empty);
-    seedLibrary(full);
 
     std::printf("launch to the first painted window, %d runs each (ms); of 10,000 records also launch to its\n"
                 "thumbnails and the longest GUI-thread stall in the 3 s after the first paint\n", runs);
@@ -412,6 +428,60 @@ void measureLaunch(const QString &folder, int runs)
     std::printf("figure: launch_10k_gui_stall_max_ms %.1f\n", bench::median(stalls));
     // The same with an empty library: what the machine's load alone costs a round trip.
     std::printf("reference: launch_empty_gui_stall_max_ms %.1f\n", bench::median(emptyStalls));
+    std::fflush(stdout);
+}
+
+// From starting a launch of the app while it runs on `library` to that
+// launch's exit, which must be a hand-over.
+double secondLaunch(const QString &library, const QString &home)
+{
+    QProcess second;
+    second.setProcessEnvironment(appEnvironment(library, home));
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    second.start(appPath(), {});
+    if (!second.waitForFinished(30000) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        qFatal("the second launch did not hand over");
+    return bench::msSince(timer);
+}
+
+void measureHandover(const QString &folder, int runs)
+{
+    const QString empty = folder + u"/empty/Library"_qs;
+    const QString full = fullLibrary(folder);
+    QDir().mkpath(empty);
+
+    std::printf("a second launch while the app runs, from its start to its exit, %d runs each (ms)\n", runs);
+    std::printf("%4s %10s %10s\n", "run", "empty", "10,000");
+    // Both run at once, each with folders of its own, so the launches alternate.
+    const QString emptyHome = folder + u"/home-handover-empty"_qs;
+    const QString fullHome = folder + u"/home-handover-full"_qs;
+    std::vector<std::unique_ptr<App>> running;
+    for (const auto &[library, home] : {std::pair{empty, emptyHome}, std::pair{full, fullHome}}) {
+        PaintWatch watch;
+        running.push_back(std::make_unique<App>(library, home));
+        if (!waitUntil([&] { return watch.somethingPainted(); }, 30))
+            qFatal("the app showed no window");
+    }
+    QThread::msleep(2000); // past their start-up's own work
+    // The first of each warms the disk cache.
+    (void)secondLaunch(empty, emptyHome);
+    (void)secondLaunch(full, fullHome);
+    std::vector<double> emptyTimes, fullTimes;
+    for (int run = 1; run <= runs; ++run) {
+        const bool emptyFirst = run % 2 == 1;
+        for (const bool ofEmpty : {emptyFirst, !emptyFirst}) {
+            (ofEmpty ? emptyTimes : fullTimes).push_back(secondLaunch(ofEmpty ? empty : full, ofEmpty ? emptyHome : fullHome));
+            QThread::msleep(300); // the running one opens its window again
+        }
+    }
+    for (int run = 0; run < runs; ++run)
+        std::printf("%4d %10.1f %10.1f\n", run + 1, emptyTimes[run], fullTimes[run]);
+    std::printf("figure: second_launch_empty_ms %.1f\n", bench::median(emptyTimes));
+    std::printf("figure: second_launch_10k_ms %.1f\n", bench::median(fullTimes));
+    std::printf("figure: second_launch_10k_vs_empty_x %.2f\n", bench::median(fullTimes) / bench::median(emptyTimes));
     std::fflush(stdout);
 }
 

@@ -123,6 +123,8 @@ public:
         tesseract::ETEXT_DESC monitor;
         monitor.cancel = [](void *pool, int) { return static_cast<const WorkPool *>(pool)->isStopping(); };
         monitor.cancel_this = const_cast<WorkPool *>(stopping);
+        if (m_recognitionStarted)
+            m_recognitionStarted();
         const int recognized = api.Recognize(stopping ? &monitor : nullptr);
         // Words cut short by the stop are not the image's text.
         giveUpIfStopping();
@@ -172,6 +174,12 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_api != nullptr;
+    }
+
+    void setRecognitionStarted(std::function<void()> told)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_recognitionStarted = std::move(told);
     }
 
 private:
@@ -312,6 +320,7 @@ private:
     QString m_dataFolder;
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     std::optional<QString> m_unavailable;
+    std::function<void()> m_recognitionStarted;
 };
 
 TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder, WorkPool *pool, Clock &clock)
@@ -347,6 +356,11 @@ QString TesseractTextRecognizer::recognizeNow(const QString &path) const
 bool TesseractTextRecognizer::holdsEngine() const
 {
     return m_engine->isStarted();
+}
+
+void TesseractTextRecognizer::setRecognitionStarted(std::function<void()> told)
+{
+    m_engine->setRecognitionStarted(std::move(told));
 }
 
 } // namespace glimpsehold

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace glimpsehold {
@@ -48,6 +49,10 @@ public:
 
     /// Whether the engine is loaded now; waits for an image in hand.
     [[nodiscard]] bool holdsEngine() const;
+
+    /// Tests: `told` runs on the pool's thread each time the engine starts
+    /// reading an image's words, its layout done.
+    void setRecognitionStarted(std::function<void()> told);
 
     class Engine;
 
