@@ -26,9 +26,6 @@ public:
     /// The one listener of the process, made on first use on the GUI thread.
     static X11ButtonPresses &shared();
 
-    /// Whether presses are reported.
-    [[nodiscard]] bool isListening() const { return m_notifier != nullptr; }
-
     /// Whether a raw press of X button `button` counts: 4 to 7 are steps of
     /// the wheels, not presses.
     [[nodiscard]] static bool isPress(std::uint32_t button);

@@ -137,9 +137,7 @@ public:
     [[nodiscard]] const QList<QUuid> &pendingTrashIDs() const { return m_pendingTrashIDs; }
     /// The open inline Name & Save form, if any.
     [[nodiscard]] const QSharedPointer<TraySaveSession> &saveSession() const { return m_saveSession; }
-    [[nodiscard]] bool pointerInside() const { return m_pointerInside; }
     [[nodiscard]] int interactionCount() const { return m_interactionCount; }
-    [[nodiscard]] bool isMenuRevealHeld() const { return m_isMenuRevealHeld; }
     /// A file drag hovers the tray: true expands, false may collapse, on
     /// every assignment (the drop target sets it both ways).
     [[nodiscard]] bool isDropTargeted() const { return m_isDropTargeted; }
