@@ -13,15 +13,8 @@ namespace glimpsehold {
 
 RootTrayPlace::RootTrayPlace(std::unique_ptr<TrayController> root) : m_root(std::move(root))
 {
-    // Start-up sets the callbacks on the place; the controller runs them.
-    m_root->onExpanded = [this] {
-        if (onExpanded)
-            onExpanded();
-    };
-    m_root->onModeChanged = [this] {
-        if (onModeChanged)
-            onModeChanged();
-    };
+    connect(m_root.get(), &TrayController::expanded, this, &TrayPlace::expanded);
+    connect(m_root.get(), &TrayController::modeChanged, this, &TrayPlace::modeChanged);
 }
 
 RootTrayPlace::~RootTrayPlace() = default;
@@ -117,6 +110,9 @@ void RootTrayPlace::setPreferredDisplay(std::optional<std::uint32_t> id)
 }
 
 void RootTrayPlace::pruneSelection()
+    // The tray stands on another display now, as after a change of its mode.
+    if (m_root->preferredDisplayID() != before)
+        emit modeChanged();
 {
     m_root->pruneSelection();
 }

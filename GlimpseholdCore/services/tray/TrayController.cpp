@@ -49,10 +49,7 @@ std::unique_ptr<TrayController> TrayController::makeDisplayTray(TrayMode mode, b
     options.initialMode = mode;
     options.persistsPreferences = false;
     auto tray = std::make_unique<TrayController>(m_services, std::move(options));
-    tray->onExpanded = [root = QPointer(this)] {
-        if (root && root->onExpanded)
-            root->onExpanded();
-    };
+    connect(tray.get(), &TrayController::expanded, this, &TrayController::expanded);
     return tray;
 }
 
@@ -117,8 +114,6 @@ void TrayController::setMode(TrayMode requested)
         return;
     m_floatingRevealTask.cancel();
     setModeValue(mode);
-    if (onModeChanged)
-        onModeChanged();
     panel().presentationModeChanged();
     savePreferences();
 }
@@ -138,8 +133,6 @@ void TrayController::setPreferredDisplay(std::optional<quint32> displayID)
     setPreferredDisplayUUID(uuid);
     displayConfigurationChanged();
     panel().presentationModeChanged();
-    if (onModeChanged)
-        onModeChanged();
     savePreferences();
 }
 

@@ -148,11 +148,6 @@ public:
     [[nodiscard]] TrayPanelPresenting &panel();
     [[nodiscard]] LibraryModel &library() const { return m_services.library; }
 
-    /// Run when the tray expands; a display's tray runs the root's.
-    std::function<void()> onExpanded;
-    /// Run after the mode or the display preference changed (the root only).
-    std::function<void()> onModeChanged;
-
     // --- visibility, mode, displays, preferences (TrayController.cpp)
 
     /// A tray for one display, made by the root panel: the same services, the
@@ -234,6 +229,8 @@ public:
     void saveInline();
 
 signals:
+    /// The tray opened; a display's tray tells its root too.
+    void expanded();
     void isVisibleChanged();
     void isEnabledChanged();
     void modeChanged();

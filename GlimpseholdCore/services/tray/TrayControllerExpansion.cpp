@@ -14,8 +14,7 @@ void TrayController::setExpanded()
     m_floatingRevealTask.cancel();
     setIsCollapsed(false);
     panel().setCollapsed(false);
-    if (onExpanded)
-        onExpanded();
+    emit expanded();
     savePreferences();
 }
 

@@ -246,9 +246,8 @@ void tst_ShortcutCenter::recordingSuspendsTheShortcut()
 void tst_ShortcutCenter::pressRunsTheTrigger()
 {
     Rig rig;
-    rig.hotKey->press(); // no trigger set: nothing to run
     int triggered = 0;
-    rig.center->onTrigger = [&] { ++triggered; };
+    QObject::connect(rig.center.get(), &ShortcutCenter::triggered, rig.center.get(), [&] { ++triggered; });
     QTest::ignoreMessage(QtInfoMsg, "Global shortcut pressed");
     rig.hotKey->press();
     QCOMPARE(triggered, 1);

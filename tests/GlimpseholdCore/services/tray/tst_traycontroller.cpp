@@ -145,18 +145,15 @@ void tst_TrayController::modeChangesOnlyWhenTheRuleGivesAnotherMode()
     TrayController::Options options;
     options.detectHardwareNotch = [] { return true; };
     TrayController &tray = fixture.make(std::move(options));
-    int modeChanges = 0;
-    tray.onModeChanged = [&] { ++modeChanges; };
     QSignalSpy changes(&tray, &TrayController::modeChanged);
 
     tray.setMode(TrayMode::topCenter); // the hardware has a notch: still the notch
     QCOMPARE(tray.mode(), TrayMode::notch);
-    QCOMPARE(modeChanges, 0);
+    QCOMPARE(changes.count(), 0);
     QVERIFY(fixture.calls().isEmpty());
 
     tray.setMode(TrayMode::floating);
     QCOMPARE(tray.mode(), TrayMode::floating);
-    QCOMPARE(modeChanges, 1);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(fixture.calls(), QStringList{u"mode changed"_qs});
     QCOMPARE(fixture.store().trayPreferences().mode, TrayMode::floating);
@@ -166,8 +163,7 @@ void tst_TrayController::displayTrayFollowsItsDisplay()
 {
     TrayFixture fixture;
     TrayController &root = fixture.make();
-    int expansions = 0;
-    root.onExpanded = [&] { ++expansions; };
+    QSignalSpy expansions(&root, &TrayController::expanded);
     test::RecordingTrayPanel *childPanel = nullptr;
     auto child = root.makeDisplayTray(TrayMode::topCenter, false, [&](TrayController &) {
         auto made = std::make_unique<test::RecordingTrayPanel>();
@@ -176,7 +172,7 @@ void tst_TrayController::displayTrayFollowsItsDisplay()
     });
     child->show();
     child->hoverChanged(true);
-    QCOMPARE(expansions, 1); // reaches the root's callback
+    QCOMPARE(expansions.count(), 1); // the root tells it too
     QCOMPARE(childPanel->calls, (QStringList{u"collapse"_qs, u"show"_qs, u"expand"_qs}));
     QCOMPARE(fixture.panel, nullptr); // the root made no panel of its own
     // A display's tray stores nothing.
