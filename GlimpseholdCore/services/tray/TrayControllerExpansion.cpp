@@ -133,7 +133,7 @@ void TrayController::clickedOutside()
     if (const QSharedPointer<TraySaveSession> session = m_saveSession) {
         // The form stays open behind the closed tray; what was typed is kept.
         session->flushDraft();
-        panel().inlineEditingChanged(false);
+        panel().requestKeyboard(TrayKeyboardRequest::leave);
     }
     setPendingTrashIDs({});
     scheduleCollapse();

@@ -24,7 +24,7 @@ void TrayController::nameAndSave(const std::optional<QList<QUuid>> &ids)
         show();
     setExpanded();
     refreshContentLayout(); // to the form's height
-    panel().inlineEditingChanged(true);
+    panel().requestKeyboard(TrayKeyboardRequest::take);
 }
 
 void TrayController::cancelInlineSave()
@@ -47,7 +47,7 @@ void TrayController::finishInlineSave()
 void TrayController::closeSaveSession()
 {
     setSaveSession(nullptr);
-    panel().inlineEditingChanged(false);
+    panel().requestKeyboard(TrayKeyboardRequest::giveBack);
 }
 
 void TrayController::flushClosingDraft(TraySaveSession &session)
@@ -78,7 +78,7 @@ void TrayController::chooseInlineSaveFolder(bool thenSave)
         if (!folder)
             return;
         answered->chooseDestination(*folder);
-        tray->panel().inlineEditingChanged(true); // the chooser took the keyboard
+        tray->panel().requestKeyboard(TrayKeyboardRequest::take); // the chooser took the keyboard
         if (thenSave)
             tray->saveInline();
     });
