@@ -240,7 +240,7 @@ void tst_Startup::shortcut()
     startup.capture->capturing = capturing;
     startup.log.calls.clear();
 
-    app.shortcuts().onTrigger();
+    emit app.shortcuts().triggered();
 
     QCOMPARE(startup.log.calls, calls);
 }
@@ -302,8 +302,8 @@ void tst_Startup::trayChangesDismissTheNotice()
     Startup startup;
     startup.start();
     startup.log.calls.clear();
-    startup.tray->onExpanded();
-    startup.tray->onModeChanged();
+    emit startup.tray->expanded();
+    emit startup.tray->modeChanged();
     QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
 }
 
@@ -348,6 +348,15 @@ void tst_Startup::standardTrayAnswersTheLaunchTheMenuAndCaptures()
     startup.log.calls.clear();
     onScreen.hoverChanged(true);
     QCOMPARE(startup.log.calls, QStringList{u"notice dismiss"_qs});
+
+    // So does the tray moving: another style, or another display chosen in the menu.
+    app.tray().setMode(TrayMode::floating);
+    QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
+    const std::uint32_t display = tray.displays().first().id;
+    app.tray().setPreferredDisplay(display);
+    QCOMPARE(startup.log.count(u"notice dismiss"_qs), 3);
+    app.tray().setPreferredDisplay(display); // the same: nothing moves
+    QCOMPARE(startup.log.count(u"notice dismiss"_qs), 3);
 }
 
 void tst_Startup::deferredWorkRunsInOrderAroundTheLaunchBlock()

@@ -517,7 +517,7 @@ void tst_LibraryIntake::draftsAreWrittenOnceTypingPauses()
 
     // a failed write reaches the caller as the library's message
     std::optional<GlimpseholdError> failure;
-    drafts.onFailure = [&](const GlimpseholdError &error) { failure = error; };
+    QObject::connect(&drafts, &DraftSaver::failed, &drafts, [&](const GlimpseholdError &error) { failure = error; });
     library.blockDocument();
     drafts.edit(a.id, u"Blocked"_qs, std::nullopt);
     library.clock.advance(DraftSaver::pause);
