@@ -1,22 +1,17 @@
 #include "platform/FileBookmark.h"
 
+#include "platform/FolderWalk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 
 #include <cerrno>
-#include <cstring>
-#include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace glimpsehold::FileBookmark {
 
@@ -161,127 +156,49 @@ QByteArray parentOf(const QByteArray &path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
-QByteArray joined(const QByteArray &folder, const char *name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-// Breadth-first below each root in turn, so the nearest match wins and the
-// original folder is searched before its siblings. Only folders on the
-// targets' device are entered (never another file system), never through a
-// link below a root, never hidden ones below a root.
+// Below each root in turn, nearest first, for the targets not found yet:
+// only folders on the targets' devices are entered (never another file system).
 class Search {
 public:
-    struct Bounds {
-        int depth = std::numeric_limits<int>::max();
-        int entries = std::numeric_limits<int>::max();
-        std::optional<std::chrono::steady_clock::time_point> deadline;
-        int folders = std::numeric_limits<int>::max();
-    };
-
-    Search(QList<Identity> targets, Bounds bounds) : m_targets(std::move(targets)), m_bounds(bounds)
+    Search(QList<Identity> targets, FolderWalk::Bounds bounds) : m_targets(std::move(targets)), m_walk(bounds)
     {
         m_found.resize(m_targets.size());
     }
 
-    /// Searches below `root` for the targets not found yet.
     void below(const QByteArray &root)
     {
-        std::deque<std::pair<QByteArray, int>> queue{{root, 0}};
-        bool isRoot = true;
-        while (!queue.empty() && !isDone()) {
-            auto [folder, depth] = std::move(queue.front());
-            queue.pop_front();
-            // A root may be reached through a link the user made; nothing below it is.
-            const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-            isRoot = false;
-            scan(folder, depth, flags, queue);
-        }
-        if (!queue.empty() && !allFound())
-            m_complete = false;
+        m_walk.below(
+            root,
+            [this](dev_t device) {
+                return std::any_of(m_targets.cbegin(), m_targets.cend(),
+                                   [&](const Identity &target) { return target.isOnDevice(device); });
+            },
+            [this](const FolderWalk::File &file) { match(file); }, [this] { return allFound(); });
     }
 
     [[nodiscard]] const QList<std::optional<QByteArray>> &found() const { return m_found; }
     /// Whether every folder in reach was looked at (no bound stopped the search).
-    [[nodiscard]] bool isComplete() const { return m_complete; }
+    [[nodiscard]] bool isComplete() const { return m_walk.isComplete(); }
 
 private:
     [[nodiscard]] bool allFound() const
     {
         return std::all_of(m_found.cbegin(), m_found.cend(), [](const auto &path) { return path.has_value(); });
     }
-    [[nodiscard]] bool isDone()
+    void match(const FolderWalk::File &file)
     {
-        if (allFound())
-            return true;
-        const bool outOfTime = m_bounds.deadline && std::chrono::steady_clock::now() >= *m_bounds.deadline;
-        if (m_visited >= m_bounds.entries || int(m_folders.size()) >= m_bounds.folders || outOfTime) {
-            m_complete = false;
-            return true;
-        }
-        return false;
-    }
-    [[nodiscard]] bool isOnTargetDevice(dev_t device) const
-    {
-        return std::any_of(m_targets.cbegin(), m_targets.cend(),
-                           [&](const Identity &target) { return target.isOnDevice(device); });
-    }
-
-    void scan(const QByteArray &folder, int depth, int flags, std::deque<std::pair<QByteArray, int>> &queue)
-    {
-        const int fd = ::open(folder.constData(), flags);
-        if (fd < 0)
-            return;
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || !isOnTargetDevice(info.st_dev)
-            || m_folders.contains({quint64(info.st_dev), quint64(info.st_ino)})) {
-            ::close(fd);
-            return;
-        }
-        m_folders.insert({quint64(info.st_dev), quint64(info.st_ino)});
-        DIR *directory = ::fdopendir(fd);
-        if (!directory) {
-            ::close(fd);
-            return;
-        }
-        while (!isDone()) {
-            const dirent *entry = ::readdir(directory);
-            if (!entry)
-                break;
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+        for (qsizetype i = 0; i < m_targets.size(); ++i) {
+            if (m_found[i] || file.inode != m_targets[i].inode)
                 continue;
-            ++m_visited;
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat entryInfo {};
-                if (::fstatat(::dirfd(directory), entry->d_name, &entryInfo, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue;
-                type = S_ISDIR(entryInfo.st_mode) ? DT_DIR : S_ISREG(entryInfo.st_mode) ? DT_REG : DT_UNKNOWN;
-            }
-            if (type == DT_DIR) {
-                if (entry->d_name[0] != '.' && depth < m_bounds.depth)
-                    queue.emplace_back(joined(folder, entry->d_name), depth + 1);
-                continue;
-            }
-            if (type != DT_REG)
-                continue;
-            for (qsizetype i = 0; i < m_targets.size(); ++i) {
-                if (m_found[i] || entry->d_ino != m_targets[i].inode)
-                    continue;
-                const auto identity = identityAt(::dirfd(directory), entry->d_name, AT_SYMLINK_NOFOLLOW);
-                if (identity && m_targets[i].isSameFile(*identity))
-                    m_found[i] = joined(folder, entry->d_name);
-            }
+            const auto identity = identityAt(file.folderDescriptor, file.name, AT_SYMLINK_NOFOLLOW);
+            if (identity && m_targets[i].isSameFile(*identity))
+                m_found[i] = FolderWalk::joined(file.folder, file.name);
         }
-        ::closedir(directory);
     }
 
     QList<Identity> m_targets;
-    Bounds m_bounds;
+    FolderWalk m_walk;
     QList<std::optional<QByteArray>> m_found;
-    QSet<QPair<quint64, quint64>> m_folders; // device and inode of each folder read
-    int m_visited = 0;
-    bool m_complete = true;
 };
 
 } // namespace
@@ -313,8 +230,10 @@ FarSearch searchBelow(const QList<QByteArray> &bookmarks, const QStringList &roo
     result.found.resize(bookmarks.size());
     if (targets.isEmpty())
         return result;
-    Search search(targets, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), bounds.deadline,
-                            bounds.folders});
+    FolderWalk::Bounds walkBounds;
+    walkBounds.deadline = bounds.deadline;
+    walkBounds.folders = bounds.folders;
+    Search search(targets, walkBounds);
     for (const QString &root : roots)
         search.below(QFile::encodeName(root));
     for (qsizetype i = 0; i < targets.size(); ++i) {
@@ -344,7 +263,10 @@ std::optional<Resolution> resolve(const QByteArray &bytes)
     if (atPath && bookmark->identity.isSameFile(*atPath))
         return Resolution{storedPath, false};
 
-    Search search({bookmark->identity}, {searchDepth, maxEntriesVisited, std::nullopt});
+    FolderWalk::Bounds walkBounds;
+    walkBounds.depth = searchDepth;
+    walkBounds.entries = maxEntriesVisited;
+    Search search({bookmark->identity}, walkBounds);
     const QByteArray folder = parentOf(bookmark->path);
     for (const QByteArray &root : {folder, parentOf(folder)}) {
         search.below(root);
