@@ -4,12 +4,19 @@
 // folder, the rest in the Inbox, captures from one application.
 
 #include "models/ScreenshotRecord.h"
+#include "platform/FileTrasher.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QUuid>
 
 namespace glimpsehold::bench {
+
+/// The Trash of a bench whose library work must never move a file there.
+class NoTrash final : public FileTrasher {
+public:
+    std::optional<QString> trash(const QString &) override { qFatal("the bench's work moved a file to the Trash"); }
+};
 
 /// `count` records, one every eight hours from 2025; the saved ones name
 /// "Report N.png" in `savedFolder`, which this does not create.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QDir>
 #include <QStringList>
 
 namespace glimpsehold::bench {
@@ -80,6 +81,22 @@ inline QImage uiScreen()
         }
     }
     return image;
+}
+
+/// `count` PNGs of 1440×900 in `folder` ("Shot 1.png", …), each a different
+/// window-sized part of the 4K `screen`, as files a user would import.
+inline QStringList writeWindowsOfScreen(const QImage &screen, const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int n = 0; n < count; ++n) {
+        const QImage part = screen.copy((n * 97) % (3840 - 1440), (n * 53) % (2160 - 900), 1440, 900);
+        const QString path = folder + u"/Shot %1.png"_qs.arg(n + 1);
+        if (!part.save(path, "png", 90))
+            qFatal("could not write %s", qPrintable(path));
+        paths << path;
+    }
+    return paths;
 }
 
 } // namespace glimpsehold::bench

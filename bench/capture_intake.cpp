@@ -12,7 +12,6 @@
 // Run a Release build: build/release/bench/capture_intake [runs]
 
 #include "persistence/LibraryStore.h"
-#include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
 #include "services/images/PNGWriter.h"
@@ -91,12 +90,6 @@ Comparison compare(const char *label, const QImage &image, const QString &folder
     return {qt, ours};
 }
 
-// The model only removes records on request; intake never does.
-class NoTrash final : public FileTrasher {
-public:
-    std::optional<QString> trash(const QString &) override { qFatal("intake moved a file to the Trash"); }
-};
-
 // From the captured image to its record in the document and memory: PNG
 // encoding and the synced write off the GUI thread, then numbering and the
 // atomic write of the whole document.
@@ -112,7 +105,7 @@ double intakeTotalMs(const QImage &image, int runs)
     }
 
     const auto defaults = std::make_shared<MemoryUserDefaults>();
-    LibraryModel model(std::make_shared<NoTrash>(), directory, PreferenceStore(defaults));
+    LibraryModel model(std::make_shared<bench::NoTrash>(), directory, PreferenceStore(defaults));
     model.load();
     if (model.records().size() != 1000)
         qFatal("the library was not seeded: %s",

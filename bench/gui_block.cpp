@@ -108,21 +108,6 @@ private:
     std::map<std::string, double> m_longestWork;
 };
 
-QStringList writeFilesToImport(const QImage &screen, const QString &folder)
-{
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int n = 0; n < fileCount; ++n) {
-        // 1440×900 windows of the desktop, each a different part of it.
-        const QImage part = screen.copy((n * 97) % (3840 - 1440), (n * 53) % (2160 - 900), 1440, 900);
-        const QString path = folder + u"/Shot %1.png"_qs.arg(n + 1);
-        if (!part.save(path, "png", 90))
-            qFatal("could not write %s", qPrintable(path));
-        paths << path;
-    }
-    return paths;
-}
-
 QCoro::Task<> workThrough(LibraryModel &model, const QStringList &files, const QString &saveFolder, BlockWatch &watch)
 {
     watch.enter("import");
@@ -168,7 +153,7 @@ std::map<std::string, double> oneRun(const QImage &screen)
     // The Trash of this run, not the user's: GIO reads this before its first use.
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path() + u"/data"_qs));
     QDir().mkpath(folder.path() + u"/data"_qs);
-    const QStringList files = writeFilesToImport(screen, folder.path() + u"/Downloads"_qs);
+    const QStringList files = bench::writeWindowsOfScreen(screen, folder.path() + u"/Downloads"_qs, fileCount);
     const QString saveFolder = folder.path() + u"/Saved"_qs;
     QDir().mkpath(saveFolder);
 

@@ -9,7 +9,6 @@
 // Run a Release build: build/release/bench/library_import [runs]
 
 #include "persistence/LibraryStore.h"
-#include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
 
@@ -32,26 +31,6 @@ namespace {
 constexpr int fileCount = 250;
 constexpr int earlierRecords = 1000;
 
-class NoTrash final : public FileTrasher {
-public:
-    std::optional<QString> trash(const QString &) override { qFatal("an import moved a file to the Trash"); }
-};
-
-QStringList writeFilesToImport(const QString &folder)
-{
-    const QImage screen = bench::uiScreen();
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int n = 0; n < fileCount; ++n) {
-        const QImage part = screen.copy((n * 97) % (3840 - 1440), (n * 53) % (2160 - 900), 1440, 900);
-        const QString path = folder + u"/Shot %1.png"_qs.arg(n + 1);
-        if (!part.save(path, "png", 90))
-            qFatal("could not write %s", qPrintable(path));
-        paths << path;
-    }
-    return paths;
-}
-
 double oneImport(const QStringList &files, const QString &parent)
 {
     QTemporaryDir folder(parent + u"/run-XXXXXX"_qs);
@@ -62,7 +41,7 @@ double oneImport(const QStringList &files, const QString &parent)
         seeded.load();
         seeded.save(bench::libraryOfRecords(earlierRecords, folder.path() + u"/Saved"_qs));
     }
-    LibraryModel model(std::make_shared<NoTrash>(), directory, PreferenceStore(std::make_shared<MemoryUserDefaults>()));
+    LibraryModel model(std::make_shared<bench::NoTrash>(), directory, PreferenceStore(std::make_shared<MemoryUserDefaults>()));
     model.load(LibraryModel::FileCheck::atReconcile);
 
     QElapsedTimer timer;
@@ -90,7 +69,7 @@ int main(int argc, char **argv)
     const int runs = bench::runsArgument(argc, argv, 5);
 
     QTemporaryDir folder;
-    const QStringList files = writeFilesToImport(folder.path() + u"/Downloads"_qs);
+    const QStringList files = bench::writeWindowsOfScreen(bench::uiScreen(), folder.path() + u"/Downloads"_qs, fileCount);
     std::vector<double> times;
     std::printf("importing %d files of 1440×900 into a library of %d records\n", fileCount, earlierRecords);
     for (int run = 1; run <= runs; ++run) {

@@ -8,12 +8,12 @@
 
 #include "persistence/LibraryStore.h"
 #include "platform/FileBookmark.h"
-#include "platform/FileTrasher.h"
 #include "platform/MemoryUserDefaults.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/LibraryModel.h"
 
 #include "BenchRuns.h"
+#include "LibraryOfRecords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,11 +32,6 @@ namespace {
 constexpr int missingCount = 300;
 constexpr int folderCount = 20;
 constexpr int picturesPerFolder = 100;
-
-class NoTrash final : public FileTrasher {
-public:
-    std::optional<QString> trash(const QString &) override { qFatal("a refresh moved a file to the Trash"); }
-};
 
 void touch(const QString &path)
 {
@@ -89,7 +84,7 @@ int main(int argc, char **argv)
     }
 
     const auto defaults = std::make_shared<MemoryUserDefaults>();
-    LibraryModel model(std::make_shared<NoTrash>(), directory, PreferenceStore(defaults));
+    LibraryModel model(std::make_shared<bench::NoTrash>(), directory, PreferenceStore(defaults));
     QElapsedTimer first;
     first.start();
     model.load(); // the first refresh searches for every missing file
