@@ -8,6 +8,7 @@
 #include "services/library/ExportService.h"
 
 #include "models/FilenameRules.h"
+#include "models/GlimpseholdError.h"
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
 #include "platform/Clock.h"

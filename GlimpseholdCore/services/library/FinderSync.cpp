@@ -20,6 +20,7 @@
 #include "services/library/FinderSync.h"
 
 #include "models/AssignIfChanged.h"
+#include "models/GlimpseholdError.h"
 #include "platform/Clock.h"
 #include "platform/FolderWatcher.h"
 #include "platform/TrashLocations.h"
