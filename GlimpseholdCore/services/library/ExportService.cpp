@@ -8,15 +8,18 @@
 #include "services/library/ExportService.h"
 
 #include "models/FilenameRules.h"
+#include "models/GlimpseholdError.h"
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
+#include "platform/Clock.h"
 #include "platform/FileBookmark.h"
 #include "platform/SystemErrors.h"
 #include "services/app/Detached.h"
+#include "services/library/BusyRecords.h"
 #include "services/library/ExportWriter.h"
-#include "services/library/FinderSync.h"
 #include "services/library/IDClaim.h"
-#include "services/library/LibraryModel.h"
+#include "services/library/LibraryFiles.h"
+#include "services/library/LibraryRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,40 +114,59 @@ std::optional<QString> fileGivenItsName(const PendingExport &entry)
 
 } // namespace
 
-ExportService::ExportService(LibraryModel &model)
-    : m_model(model),
-      m_journal(model.m_directory.root(), *model.m_files)
+ExportService::ExportService(LibraryRecords &records, BusyRecords &busy, const LibraryFiles &files, Clock &clock)
+    : m_records(records),
+      m_busy(busy),
+      m_files(files),
+      m_clock(clock),
+      m_journal(files.directory.root(), *files.calls)
 {
 }
 
 void ExportService::setFileCalls(FileCalls &files)
 {
-    m_journal = ExportJournal(m_model.m_directory.root(), files);
+    m_journal = ExportJournal(m_files.directory.root(), files);
+}
+
+QDateTime ExportService::now() const
+{
+    return LibraryRecords::storedDate(m_clock.now());
+}
+
+void ExportService::setRestoring(const QUuid &id, bool restoring)
+{
+    if (restoring == isRestoring(id))
+        return;
+    if (restoring)
+        m_restoringIDs.insert(id);
+    else
+        m_restoringIDs.remove(id);
+    emit restoringIDsChanged();
 }
 
 QCoro::Task<QString> ExportService::exportRecord(QUuid id, QString stem, QString folder)
 {
-    m_model.requireWritable();
-    const std::optional<ScreenshotRecord> found = m_model.record(id);
+    m_records.requireWritable();
+    const std::optional<ScreenshotRecord> found = m_records.record(id);
     if (!found || !found->isInInbox())
         throw GlimpseholdError::recordUnavailable();
     if (m_exportsInFlight.contains(id))
         throw GlimpseholdError::alreadySaving();
     const IDClaim inFlight(m_exportsInFlight, id);
-    const IDClaim busy(m_model.m_busyIDs, id);
+    const IDClaim busy = m_busy.claim(id);
 
     const QString validStem = FilenameRules::validatedStem(stem);
     // An empty folder would standardize to the current folder: it names no folder.
     if (folder.isEmpty())
         throw GlimpseholdError::destinationMissing(folder);
     const QString folderPath = PathNames::standardized(folder);
-    ExportWriter::checkDestination(folderPath, *m_model.m_files);
+    ExportWriter::checkDestination(folderPath, *m_files.calls);
 
-    auto prepare = [original = m_model.originalURL(*found),
+    auto prepare = [original = m_files.directory.originalURL(*found),
                     earlier = reusablePendingExport(id, validStem, folderPath)] {
         return prepareSave(original, earlier);
     };
-    PreparedSave prepared = co_await detached(m_model, WorkPools::userInitiated(), std::move(prepare));
+    PreparedSave prepared = co_await detached(*this, WorkPools::userInitiated(), std::move(prepare));
     QString path;
     if (prepared.reusedPath) {
         path = *prepared.reusedPath;
@@ -152,35 +174,35 @@ QCoro::Task<QString> ExportService::exportRecord(QUuid id, QString stem, QString
         // Noted before the first byte is written: the next launch clears a
         // hidden file a crash left, and completes a save whose file got its name.
         const QString temporary = ExportWriter::temporaryPath(folderPath);
-        notePendingExport(PendingExport{id, {}, folderPath, prepared.sha256, validStem, m_model.now(), temporary});
-        auto write = [png = std::move(prepared.png), folderPath, validStem, temporary, files = m_model.m_files] {
+        notePendingExport(PendingExport{id, {}, folderPath, prepared.sha256, validStem, now(), temporary});
+        auto write = [png = std::move(prepared.png), folderPath, validStem, temporary, files = m_files.calls] {
             return ExportWriter::writeExclusively(png, folderPath, validStem, {}, *files, temporary);
         };
         try {
-            path = co_await detached(m_model, WorkPools::userInitiated(), std::move(write));
+            path = co_await detached(*this, WorkPools::userInitiated(), std::move(write));
         } catch (...) {
             dropPendingExport(id); // nothing was written
             throw;
         }
         // Before anything else, so a later attempt or launch can finish this save.
-        notePendingExport(PendingExport{id, path, folderPath, prepared.sha256, validStem, m_model.now()});
+        notePendingExport(PendingExport{id, path, folderPath, prepared.sha256, validStem, now()});
     }
 
     // Other work ran during the write: record what the record is now.
-    std::optional<ScreenshotRecord> saved = m_model.record(id);
+    std::optional<ScreenshotRecord> saved = m_records.record(id);
     if (!saved || !saved->isInInbox())
         throw GlimpseholdError::recordUnavailable();
-    saved->exportInfo = ExportInfo{path, folderPath, m_model.now(), FileBookmark::create(path)};
+    saved->exportInfo = ExportInfo{path, folderPath, now(), FileBookmark::create(path)};
     saved->name = validStem;
     saved->draftDestinationPath.reset();
     try {
-        m_model.commit(m_model.replacing(std::move(*saved)));
+        m_records.commit(m_records.replacing(std::move(*saved)));
     } catch (const GlimpseholdError &error) {
         throw GlimpseholdError::exportNotRecorded(path, error.message());
     }
 
     dropPendingExport(id);
-    m_model.rememberDestination(folderPath);
+    emit savedInto(folderPath);
     co_return path;
 }
 
@@ -229,71 +251,71 @@ void ExportService::saveJournal()
 
 QCoro::Task<QString> ExportService::writeSavedFileAgain(QUuid id)
 {
-    m_model.requireWritable();
+    m_records.requireWritable();
     // The file a running write makes is not yet recorded: a second write would find
     // the name taken and leave a copy beside it.
-    if (m_model.isRestoring(id))
+    if (isRestoring(id))
         co_return QString();
-    const std::optional<ScreenshotRecord> found = m_model.record(id);
+    const std::optional<ScreenshotRecord> found = m_records.record(id);
     if (!found || !found->exportInfo)
         throw GlimpseholdError::recordUnavailable();
     const ExportInfo missing = *found->exportInfo;
-    const QString original = m_model.originalURL(*found);
+    const QString original = m_files.directory.originalURL(*found);
     if (!QFileInfo::exists(original))
         throw GlimpseholdError::unreadableImage(original);
     // Under an empty mount point the folders would be made on the system disk, hidden once the drive returns.
-    if (!m_model.volumeIsConnected(missing.folderPath))
+    if (!m_files.volumeIsConnected(missing.folderPath))
         throw GlimpseholdError::destinationMissing(missing.folderPath);
 
-    m_model.setRestoring(id, true);
+    setRestoring(id, true);
     try {
         QCoro::Task<QString> write = writeSavedFileAgainUnguarded(id, missing, original);
         const QString written = co_await std::move(write);
-        m_model.setRestoring(id, false);
+        setRestoring(id, false);
         co_return written;
     } catch (...) {
-        m_model.setRestoring(id, false);
+        setRestoring(id, false);
         throw;
     }
 }
 
 QCoro::Task<QString> ExportService::writeSavedFileAgainUnguarded(QUuid id, ExportInfo missing, QString original)
 {
-    const IDClaim busy(m_model.m_busyIDs, id);
+    const IDClaim busy = m_busy.claim(id);
     const QString stem = PathNames::baseName(missing.filePath);
     // Noted first, so the next launch clears the hidden file a crash would leave.
     const QString temporary = ExportWriter::temporaryPath(missing.folderPath);
-    notePendingExport(PendingExport{id, {}, missing.folderPath, {}, stem, m_model.now(), temporary});
-    auto write = [original, folder = missing.folderPath, stem, temporary, files = m_model.m_files] {
+    notePendingExport(PendingExport{id, {}, missing.folderPath, {}, stem, now(), temporary});
+    auto write = [original, folder = missing.folderPath, stem, temporary, files = m_files.calls] {
         createFolder(folder, *files);
         return ExportWriter::writeExclusively(ExportWriter::pngData(original), folder, stem, {}, *files, temporary);
     };
     QString written;
     try {
-        written = co_await detached(m_model, WorkPools::userInitiated(), std::move(write));
+        written = co_await detached(*this, WorkPools::userInitiated(), std::move(write));
     } catch (...) {
         dropPendingExport(id);
         throw;
     }
     dropPendingExport(id);
 
-    std::optional<ScreenshotRecord> restored = m_model.record(id);
+    std::optional<ScreenshotRecord> restored = m_records.record(id);
     if (!restored)
         throw GlimpseholdError::recordUnavailable();
     restored->exportInfo = ExportInfo{written, missing.folderPath, missing.savedAt, FileBookmark::create(written)};
     try {
-        m_model.commit(m_model.replacing(std::move(*restored)));
+        m_records.commit(m_records.replacing(std::move(*restored)));
     } catch (const GlimpseholdError &error) {
         throw GlimpseholdError::exportNotRecorded(written, error.message());
     }
-    m_model.m_finderSync->refreshFileStatus({id});
+    emit filesChanged({id});
     co_return written;
 }
 
 std::optional<QString> ExportService::completeInterruptedExports()
 {
     const ExportJournal::Entries journal = m_journal.load();
-    if (journal.isEmpty() || m_model.m_recordStore.isReadOnly())
+    if (journal.isEmpty() || m_records.isReadOnly())
         return std::nullopt;
 
     QList<PendingExport> entries = journal.values();
@@ -303,11 +325,11 @@ std::optional<QString> ExportService::completeInterruptedExports()
         return LibraryCoding::uuidText(a.recordID) < LibraryCoding::uuidText(b.recordID);
     });
 
-    QList<ScreenshotRecord> working = m_model.m_records;
+    QList<ScreenshotRecord> working = m_records.records();
     QList<PendingExport> completed;
     ExportJournal::Entries written;
     for (PendingExport entry : std::as_const(entries)) {
-        removeTemporaryFile(entry, *m_model.m_files);
+        removeTemporaryFile(entry, *m_files.calls);
         const auto found = std::find_if(working.begin(), working.end(),
                                         [&](const ScreenshotRecord &record) { return record.id == entry.recordID; });
         if (found == working.end() || !found->isInInbox())
@@ -315,7 +337,7 @@ std::optional<QString> ExportService::completeInterruptedExports()
         // Cut short before it was noted again: the file may have its name already.
         if (entry.filePath.isEmpty())
             entry.filePath = fileGivenItsName(entry).value_or(QString());
-        if (!isOwnSave(entry, m_model.originalURL(*found)))
+        if (!isOwnSave(entry, m_files.directory.originalURL(*found)))
             continue;
         written.insert(entry.recordID, entry);
         found->exportInfo = ExportInfo{entry.filePath, entry.folderPath, entry.writtenAt,
@@ -337,7 +359,7 @@ std::optional<QString> ExportService::completeInterruptedExports()
         return std::nullopt;
     }
     try {
-        m_model.commit(std::move(working));
+        m_records.commit(std::move(working));
     } catch (const GlimpseholdError &error) {
         // Saving one of these records again reuses its written file.
         m_pendingExports = written;
@@ -345,7 +367,7 @@ std::optional<QString> ExportService::completeInterruptedExports()
     }
     clearJournal();
     for (const PendingExport &entry : completed)
-        m_model.rememberDestination(entry.folderPath);
+        emit savedInto(entry.folderPath);
     return u"Finished saving %1 screenshot%2 that were interrupted."_qs.arg(QString::number(completed.size()),
                                                                          completed.size() == 1 ? u""_qs : u"s"_qs);
 }

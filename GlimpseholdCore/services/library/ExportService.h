@@ -4,7 +4,10 @@
 #include "platform/FileCalls.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -13,17 +16,23 @@
 
 namespace glimpsehold {
 
-class LibraryModel;
+class BusyRecords;
+class Clock;
+class LibraryRecords;
 struct ExportInfo;
+struct LibraryFiles;
 
-/// Writes the user's saved files for the library model, which owns it and
-/// whose records it changes: a save of an Inbox record into a folder, and a
-/// missing saved file written again from the library copy. Each write is
-/// noted in the export journal before its first byte, so the next attempt or
-/// the next launch finishes a save a crash cut short, or clears its hidden file.
-class ExportService {
+/// Writes the user's saved files for the library: a save of an Inbox record
+/// into a folder, and a missing saved file written again from the library
+/// copy. Each write is noted in the export journal before its first byte, so
+/// the next attempt or the next launch finishes a save a crash cut short, or
+/// clears its hidden file. The library model owns it.
+class ExportService final : public QObject {
+    Q_OBJECT
+
 public:
-    explicit ExportService(LibraryModel &model);
+    /// Claims in `busy` the records it writes files for; `clock` dates the saves.
+    ExportService(LibraryRecords &records, BusyRecords &busy, const LibraryFiles &files, Clock &clock);
 
     /// Saves the record as a PNG into `folder` under the first free name of
     /// the typed stem and returns the file's path.
@@ -40,6 +49,20 @@ public:
     /// The journal is written through `files` from now on.
     void setFileCalls(FileCalls &files);
 
+    /// The records whose saved file is being written again (a restore, or an
+    /// undo putting a trashed file back); a restore of one of them does nothing.
+    [[nodiscard]] const QSet<QUuid> &restoringIDs() const { return m_restoringIDs; }
+    [[nodiscard]] bool isRestoring(const QUuid &id) const { return m_restoringIDs.contains(id); }
+    /// Adds or removes a record of restoringIDs and tells.
+    void setRestoring(const QUuid &id, bool restoring);
+
+signals:
+    /// A save went into this folder (at launch too, finishing one a crash cut short).
+    void savedInto(const QString &folderPath);
+    /// The saved files of these records were written again: their files are looked at anew.
+    void filesChanged(const QList<QUuid> &ids);
+    void restoringIDsChanged();
+
 private:
     /// The written-but-unrecorded save of `id` that may stand for saving it
     /// as `stem` into `folderPath`: same folder and a name of that stem. It
@@ -55,10 +78,17 @@ private:
     /// writeSavedFileAgain() once the record is claimed and checked.
     QCoro::Task<QString> writeSavedFileAgainUnguarded(QUuid id, ExportInfo missing, QString original);
 
-    LibraryModel &m_model;
+    /// Wall time from the clock, in the form records store it.
+    [[nodiscard]] QDateTime now() const;
+
+    LibraryRecords &m_records;
+    BusyRecords &m_busy;
+    const LibraryFiles &m_files;
+    Clock &m_clock;
     ExportJournal m_journal;
     QHash<QUuid, PendingExport> m_pendingExports;
     QSet<QUuid> m_exportsInFlight;
+    QSet<QUuid> m_restoringIDs;
 };
 
 } // namespace glimpsehold

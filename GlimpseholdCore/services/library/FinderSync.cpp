@@ -19,13 +19,18 @@
 
 #include "services/library/FinderSync.h"
 
+#include "models/AssignIfChanged.h"
+#include "models/GlimpseholdError.h"
+#include "platform/Clock.h"
 #include "platform/FolderWatcher.h"
 #include "platform/TrashLocations.h"
 #include "platform/VolumeRule.h"
 #include "services/app/Detached.h"
+#include "services/library/BusyRecords.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/FileStatusLook.h"
-#include "services/library/LibraryModel.h"
+#include "services/library/LibraryFiles.h"
+#include "services/library/LibraryRecords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,14 +68,33 @@ bool touchesTheTrash(const FolderEvent &event)
 
 } // namespace
 
-FinderSync::FinderSync(LibraryModel &model) : m_model(model) {}
+FinderSync::FinderSync(LibraryRecords &records, const BusyRecords &busy, const LibraryFiles &files, Clock &clock,
+                       SyncsDeletions syncsDeletions, RemoveDeleted removeDeleted)
+    : m_records(records),
+      m_busy(busy),
+      m_files(files),
+      m_clock(clock),
+      m_syncsDeletions(std::move(syncsDeletions)),
+      m_removeDeleted(std::move(removeDeleted))
+{
+}
 
 FinderSync::~FinderSync() = default;
 
-void FinderSync::keepAfterUndo(const ScreenshotRecord &record)
+void FinderSync::keepAfterUndo(const QList<ScreenshotRecord> &records)
 {
-    if (record.exportInfo)
-        m_keptAfterUndo.insert(record.id, *record.exportInfo);
+    for (const ScreenshotRecord &record : records) {
+        if (record.exportInfo)
+            m_keptAfterUndo.insert(record.id, *record.exportInfo);
+    }
+}
+
+void FinderSync::setMissing(QSet<QUuid> originals, QSet<QUuid> exports)
+{
+    if (assignIfChanged(m_missingOriginals, std::move(originals)))
+        emit missingOriginalsChanged();
+    if (assignIfChanged(m_missingExports, std::move(exports)))
+        emit missingExportsChanged();
 }
 
 void FinderSync::refreshFileStatus()
@@ -79,7 +103,7 @@ void FinderSync::refreshFileStatus()
     m_fileLookApplied = ++m_fileLooksStarted;
     m_bookmarkMisses.revalidate();
     const auto lookNow = [this](const ScreenshotRecord &record) {
-        return FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
+        return FileStatusLook::of(record, m_files.directory, &m_bookmarkMisses);
     };
     takeFileStatus(lookNow);
 }
@@ -87,22 +111,22 @@ void FinderSync::refreshFileStatus()
 void FinderSync::refreshFileStatus(const QList<QUuid> &ids)
 {
     m_bookmarkMisses.revalidate();
-    QSet<QUuid> missingOriginals = m_model.missingOriginals();
-    QSet<QUuid> missingExports = m_model.missingExports();
+    QSet<QUuid> missingOriginals = m_missingOriginals;
+    QSet<QUuid> missingExports = m_missingExports;
     std::optional<QList<ScreenshotRecord>> followed;
     for (const QUuid &id : ids) {
         missingOriginals.remove(id);
         missingExports.remove(id);
-        const auto position = m_model.m_positions.constFind(id);
-        if (position == m_model.m_positions.cend())
+        const std::optional<qsizetype> position = m_records.position(id);
+        if (!position)
             continue;
-        const ScreenshotRecord &record = m_model.records().at(*position);
-        FileStatusLook::Status status = FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
+        const ScreenshotRecord &record = m_records.records().at(*position);
+        FileStatusLook::Status status = FileStatusLook::of(record, m_files.directory, &m_bookmarkMisses);
         if (status.originalMissing)
             missingOriginals.insert(id);
         if (status.movedTo) {
             if (!followed)
-                followed = m_model.records();
+                followed = m_records.records();
             (*followed)[*position].exportInfo = std::move(status.movedTo);
         } else if (status.exportMissing) {
             missingExports.insert(id);
@@ -110,13 +134,12 @@ void FinderSync::refreshFileStatus(const QList<QUuid> &ids)
     }
     if (followed) {
         try {
-            m_model.commit(std::move(*followed));
+            m_records.commit(std::move(*followed));
         } catch (const GlimpseholdError &) {
             // The move is found again by the next refresh; meanwhile the file does not count as missing.
         }
     }
-    m_model.setMissingOriginals(std::move(missingOriginals));
-    m_model.setMissingExports(std::move(missingExports));
+    setMissing(std::move(missingOriginals), std::move(missingExports));
 }
 
 void FinderSync::applyFileStatus(FileStatusLook look)
@@ -132,7 +155,7 @@ void FinderSync::applyFileStatus(FileStatusLook look)
         const ScreenshotRecord *then = look.lookedAt(record.id);
         if (!then || then->storedFilename != record.storedFilename || then->exportInfo != record.exportInfo
             || m_heardGone.contains(record.id) || m_deletedInFileManager.contains(record.id))
-            return FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
+            return FileStatusLook::of(record, m_files.directory, &m_bookmarkMisses);
         return look.statusOf(record.id);
     };
     takeFileStatus(lookNowIfChanged);
@@ -144,14 +167,14 @@ void FinderSync::takeFileStatus(const std::function<FileStatusLook::Status(const
     QSet<QUuid> missingExports;
     // Copied only when a moved file is followed: a copy of a large library costs more than its checks.
     std::optional<QList<ScreenshotRecord>> followed;
-    for (qsizetype i = 0; i < m_model.records().size(); ++i) {
-        const ScreenshotRecord &record = m_model.records().at(i);
+    for (qsizetype i = 0; i < m_records.records().size(); ++i) {
+        const ScreenshotRecord &record = m_records.records().at(i);
         FileStatusLook::Status status = statusOf(record);
         if (status.originalMissing)
             missingOriginals.insert(record.id);
         if (status.movedTo) {
             if (!followed)
-                followed = m_model.records();
+                followed = m_records.records();
             (*followed)[i].exportInfo = std::move(status.movedTo);
         } else if (status.exportMissing) {
             missingExports.insert(record.id);
@@ -159,14 +182,13 @@ void FinderSync::takeFileStatus(const std::function<FileStatusLook::Status(const
     }
     if (followed) {
         try {
-            m_model.commit(std::move(*followed));
+            m_records.commit(std::move(*followed));
         } catch (const GlimpseholdError &) {
             // The move is found again by the next refresh; meanwhile the file does not count as missing.
         }
     }
     m_heardGone.clear(); // each record was looked at as it is now
-    m_model.setMissingOriginals(std::move(missingOriginals));
-    m_model.setMissingExports(std::move(missingExports));
+    setMissing(std::move(missingOriginals), std::move(missingExports));
 }
 
 QCoro::Task<QList<QUuid>> FinderSync::reconcileWithFinder()
@@ -174,34 +196,34 @@ QCoro::Task<QList<QUuid>> FinderSync::reconcileWithFinder()
     ++m_reconciliationsStarted;
     // A look at every library copy and saved file held the GUI thread for
     // hundreds of milliseconds in a large library; it only reads.
-    auto lookAtAll = [records = m_model.records(), directory = m_model.directory(), misses = m_bookmarkMisses,
+    auto lookAtAll = [records = m_records.records(), directory = m_files.directory, misses = m_bookmarkMisses,
                       number = ++m_fileLooksStarted] {
         FileStatusLook look = FileStatusLook::ofAll(records, directory, misses);
         look.number = number;
         return look;
     };
-    FileStatusLook look = co_await detached(m_model, WorkPools::userInitiated(), std::move(lookAtAll));
+    FileStatusLook look = co_await detached(*this, WorkPools::userInitiated(), std::move(lookAtAll));
     // What the watcher holds already is heard before anything is decided: a
     // move of several files may still wait in inotify, or in the next batch.
     if (m_folderWatcher)
         noteFolderEvents(m_folderWatcher->takePending());
     applyFileStatus(std::move(look));
     // What is known of files that came back, or of records that went, is done with.
-    m_deletedInFileManager.intersect(m_model.missingExports());
-    const auto isFound = [this](const auto &entry) { return !m_model.missingExports().contains(entry.key()); };
+    m_deletedInFileManager.intersect(m_missingExports);
+    const auto isFound = [this](const auto &entry) { return !m_missingExports.contains(entry.key()); };
     m_searchedFar.removeIf(isFound);
     m_keptAfterUndo.removeIf(isFound);
     lookForMissingFiles();
-    if (!m_model.syncsDeletionsWithFinder() || m_model.isReadOnly())
+    if (!m_syncsDeletions() || m_records.isReadOnly())
         co_return {};
 
     // Only what is known deleted; a file missing from a drive that is not plugged in never is,
     // nor one whose removal for that the user undid.
     QList<QUuid> deleted;
-    for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
-        if (!record.exportInfo || !m_model.missingExports().contains(record.id)
-            || !m_deletedInFileManager.contains(record.id) || m_model.m_busyIDs.contains(record.id)
-            || !m_model.volumeIsConnected(record.exportInfo->folderPath))
+    for (const ScreenshotRecord &record : std::as_const(m_records.records())) {
+        if (!record.exportInfo || !m_missingExports.contains(record.id)
+            || !m_deletedInFileManager.contains(record.id) || m_busy.contains(record.id)
+            || !m_files.volumeIsConnected(record.exportInfo->folderPath))
             continue;
         if (const auto kept = m_keptAfterUndo.constFind(record.id);
             kept == m_keptAfterUndo.cend() || *kept != *record.exportInfo)
@@ -210,10 +232,9 @@ QCoro::Task<QList<QUuid>> FinderSync::reconcileWithFinder()
     if (deleted.isEmpty())
         co_return {};
     try {
-        QCoro::Task<LibraryModel::TrashOutcome> removal =
-            m_model.moveToTrash(deleted, LibraryModel::RemovalReason::deletedInFinder);
-        const LibraryModel::TrashOutcome outcome = co_await std::move(removal);
-        co_return outcome.removed;
+        QCoro::Task<QList<QUuid>> removal = m_removeDeleted(deleted);
+        const QList<QUuid> removed = co_await std::move(removal);
+        co_return removed;
     } catch (const std::exception &) {
         co_return {};
     }
@@ -236,7 +257,7 @@ void FinderSync::noteFolderEvents(const QList<FolderEvent> &events)
             m_trashChanged = true;
         if (event.kind != FolderEvent::Kind::deleted && event.kind != FolderEvent::Kind::moved)
             continue; // moved away, or anything new: the missing file is looked for
-        const QList<ScreenshotRecord> &records = next ? *next : m_model.records();
+        const QList<ScreenshotRecord> &records = next ? *next : m_records.records();
         for (qsizetype i = 0; i < records.size(); ++i) {
             const ScreenshotRecord &record = records.at(i);
             if (!record.exportInfo || !isAtOrBelow(record.exportInfo->filePath, event.path))
@@ -251,7 +272,7 @@ void FinderSync::noteFolderEvents(const QList<FolderEvent> &events)
             }
             // Renamed, or moved between watched folders: the record goes along.
             if (!next)
-                next = m_model.records();
+                next = m_records.records();
             ExportInfo &moved = *(*next)[i].exportInfo;
             moved = ExportLocator::movedTo(moved, event.destination + moved.filePath.mid(event.path.size()));
             m_deletedInFileManager.remove(record.id);
@@ -259,7 +280,7 @@ void FinderSync::noteFolderEvents(const QList<FolderEvent> &events)
     }
     if (next) {
         try {
-            m_model.commit(std::move(*next));
+            m_records.commit(std::move(*next));
         } catch (const GlimpseholdError &) {
             // Not recorded: the bookmark finds the file again at the next refresh.
         }
@@ -268,12 +289,12 @@ void FinderSync::noteFolderEvents(const QList<FolderEvent> &events)
 
 void FinderSync::lookForMissingFiles()
 {
-    if (m_isLookingForFiles || m_model.isReadOnly())
+    if (m_isLookingForFiles || m_records.isReadOnly())
         return;
-    const MountTable::Snapshot mounts = m_model.m_mountTable->current();
+    const MountTable::Snapshot mounts = m_files.mounts->current();
     QList<ExportLocator::LostFile> lost;
-    for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
-        if (!record.exportInfo || !m_model.missingExports().contains(record.id)
+    for (const ScreenshotRecord &record : std::as_const(m_records.records())) {
+        if (!record.exportInfo || !m_missingExports.contains(record.id)
             || m_deletedInFileManager.contains(record.id)
             || !VolumeRule::isConnected(record.exportInfo->folderPath, mounts))
             continue;
@@ -281,7 +302,8 @@ void FinderSync::lookForMissingFiles()
         const bool searchFar = searched == m_searchedFar.cend() || *searched != *record.exportInfo;
         // A change in the Trash may be a lost file thrown away: the Trash is looked at again.
         if (searchFar || m_trashChanged)
-            lost << ExportLocator::LostFile{record.id, *record.exportInfo, searchFar, m_model.originalURL(record)};
+            lost << ExportLocator::LostFile{record.id, *record.exportInfo, searchFar,
+                                              m_files.directory.originalURL(record)};
     }
     m_trashChanged = false;
     if (lost.isEmpty())
@@ -293,26 +315,26 @@ void FinderSync::lookForMissingFiles()
 QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
 {
     const ExportLocator::SearchPlaces places = ExportLocator::placesFor(
-        lost, QDir::homePath(), TrashLocations::homeTrash(), uint(::getuid()), m_model.m_mountTable->current());
+        lost, QDir::homePath(), TrashLocations::homeTrash(), uint(::getuid()), m_files.mounts->current());
     auto search = [lost, places] { return ExportLocator::lookFor(lost, places); };
     const ExportLocator::LostFileSearch result =
-        co_await detached(m_model, WorkPools::userInitiated(), std::move(search));
+        co_await detached(*this, WorkPools::userInitiated(), std::move(search));
     m_isLookingForFiles = false;
 
     // A file another record points at is that record's, whatever it holds.
     QSet<QString> savedFiles;
     if (!result.found.isEmpty()) {
-        for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
+        for (const ScreenshotRecord &record : std::as_const(m_records.records())) {
             if (record.exportInfo)
                 savedFiles.insert(record.exportInfo->filePath);
         }
     }
     std::optional<QList<ScreenshotRecord>> next;
     for (const ExportLocator::LostFile &file : std::as_const(lost)) {
-        const auto position = m_model.m_positions.constFind(file.id);
-        if (position == m_model.m_positions.cend())
+        const std::optional<qsizetype> position = m_records.position(file.id);
+        if (!position)
             continue;
-        const ScreenshotRecord &record = m_model.records().at(*position);
+        const ScreenshotRecord &record = m_records.records().at(*position);
         // Only the record as it was when the search began, still missing its file.
         if (!record.exportInfo || *record.exportInfo != file.saved || QFileInfo::exists(file.saved.filePath))
             continue;
@@ -321,7 +343,7 @@ QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
         if (const auto found = result.found.constFind(file.id);
             found != result.found.cend() && !savedFiles.contains(*found)) {
             if (!next)
-                next = m_model.records();
+                next = m_records.records();
             (*next)[*position].exportInfo = ExportLocator::movedTo(file.saved, *found);
         } else if (result.trashed.contains(file.id)) {
             m_deletedInFileManager.insert(file.id);
@@ -329,7 +351,7 @@ QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
     }
     if (next) {
         try {
-            m_model.commit(std::move(*next));
+            m_records.commit(std::move(*next));
         } catch (const GlimpseholdError &) {
             // found again by the next search
         }
@@ -341,9 +363,9 @@ void FinderSync::startWatchingFinder()
 {
     if (m_folderWatcher)
         return;
-    // The watcher lives and dies with the model, and so does its pending batch.
+    // The watcher lives and dies with this part, and so does its pending batch.
     m_folderWatcher = std::make_shared<FolderWatcher>(
-        [this](const QList<FolderEvent> &events) { followFolderEvents(events); }, *m_model.m_clock);
+        [this](const QList<FolderEvent> &events) { followFolderEvents(events); }, m_clock);
     updateWatchedFolders();
 }
 
@@ -358,7 +380,7 @@ void FinderSync::updateWatchedFolders()
     // Runs on every change of the records: each folder is looked at once,
     // however many saved files it holds.
     QSet<QString> folders;
-    for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
+    for (const ScreenshotRecord &record : std::as_const(m_records.records())) {
         if (record.exportInfo)
             folders.insert(record.exportInfo->folderPath);
     }

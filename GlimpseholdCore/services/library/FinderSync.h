@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QUuid>
 
@@ -15,25 +16,44 @@
 
 namespace glimpsehold {
 
+class BusyRecords;
+class Clock;
 class FolderWatcher;
 struct FolderEvent;
-class LibraryModel;
+class LibraryRecords;
+struct LibraryFiles;
 namespace ExportLocator {
 struct LostFile;
 }
 
-/// Follows the file manager for the library model, which owns it and whose
-/// records and properties it changes: which library copies and saved files
-/// are missing, records pointed at their saved files' new places, missing
-/// files looked for, and the records whose saved files were deleted removed
-/// (while sync is on). It holds the one folder watcher and what is known of
-/// each saved file gone from its path.
-class FinderSync {
+/// Follows the file manager for the library: which library copies and saved
+/// files are missing, records pointed at their saved files' new places,
+/// missing files looked for, and the records whose saved files were deleted
+/// removed (while sync is on). It holds the one folder watcher and what is
+/// known of each saved file gone from its path. The library model owns it
+/// and tells its missing files on.
+class FinderSync final : public QObject {
+    Q_OBJECT
+
 public:
-    explicit FinderSync(LibraryModel &model);
-    ~FinderSync();
+    /// Whether the user lets deletions in the file manager remove records.
+    using SyncsDeletions = std::function<bool()>;
+    /// Removes these records, undoably, as their saved files were deleted in
+    /// the file manager, and gives the ids it removed. May throw.
+    using RemoveDeleted = std::function<QCoro::Task<QList<QUuid>>(QList<QUuid> ids)>;
+
+    /// Changes `records` only to follow moved files; leaves `busy` records
+    /// alone. `clock` paces the folder watcher's batches.
+    FinderSync(LibraryRecords &records, const BusyRecords &busy, const LibraryFiles &files, Clock &clock,
+               SyncsDeletions syncsDeletions, RemoveDeleted removeDeleted);
+    ~FinderSync() override;
     FinderSync(const FinderSync &) = delete;
     FinderSync &operator=(const FinderSync &) = delete;
+
+    /// Records whose library copy is missing.
+    [[nodiscard]] const QSet<QUuid> &missingOriginals() const { return m_missingOriginals; }
+    /// Saved records whose saved file is missing (not found where it was, nor followed).
+    [[nodiscard]] const QSet<QUuid> &missingExports() const { return m_missingExports; }
 
     /// Recomputes the missing files at once, following moved saved files.
     void refreshFileStatus();
@@ -52,9 +72,13 @@ public:
     void startWatchingFinder();
     /// Points the watcher at the folders of the saved records.
     void updateWatchedFolders();
-    /// The user undid the removal of `record`, made because its saved file
-    /// was deleted: the same evidence never removes it again in this run.
-    void keepAfterUndo(const ScreenshotRecord &record);
+    /// The user undid the removal of these records, made because their saved
+    /// files were deleted: the same evidence never removes them again in this run.
+    void keepAfterUndo(const QList<ScreenshotRecord> &records);
+
+signals:
+    void missingOriginalsChanged();
+    void missingExportsChanged();
 
 private:
     /// What a batch of the watcher's events tells of the saved files, then a
@@ -71,8 +95,16 @@ private:
     // Takes a look made off the GUI thread in, unless a newer one is in already.
     void applyFileStatus(FileStatusLook look);
     void takeFileStatus(const std::function<FileStatusLook::Status(const ScreenshotRecord &)> &statusOf);
+    void setMissing(QSet<QUuid> originals, QSet<QUuid> exports);
 
-    LibraryModel &m_model;
+    LibraryRecords &m_records;
+    const BusyRecords &m_busy;
+    const LibraryFiles &m_files;
+    Clock &m_clock;
+    SyncsDeletions m_syncsDeletions;
+    RemoveDeleted m_removeDeleted;
+    QSet<QUuid> m_missingOriginals;
+    QSet<QUuid> m_missingExports;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
     // What became of saved files gone from their paths.
     QSet<QUuid> m_deletedInFileManager;        // found in a Trash: sync removes the record

@@ -7,9 +7,9 @@
 #include "platform/FileTrasher.h"
 #include "services/library/ExportService.h"
 #include "services/library/FinderSync.h"
+#include "services/library/LibraryRecords.h"
 #include "services/library/RemovalService.h"
 
-#include <QTimeZone>
 
 #include <algorithm>
 #include <limits>
@@ -17,10 +17,36 @@
 
 namespace glimpsehold {
 
+// The model's records as its parts see them: the list, its look-up table and
+// the document's commits. Nothing else of the model.
+class LibraryModel::PartsView final : public LibraryRecords {
+public:
+    explicit PartsView(LibraryModel &model) : m_model(model) {}
+
+    const QList<ScreenshotRecord> &records() const override { return m_model.m_records; }
+    std::optional<qsizetype> position(const QUuid &id) const override
+    {
+        const auto position = m_model.m_positions.constFind(id);
+        if (position == m_model.m_positions.cend())
+            return std::nullopt;
+        return *position;
+    }
+    void commit(QList<ScreenshotRecord> next) override { m_model.commit(std::move(next)); }
+    QCoro::Task<> commitDetached(Change change) override
+    {
+        return m_model.m_recordStore.commitDetached(std::move(change));
+    }
+    bool isReadOnly() const override { return m_model.m_recordStore.isReadOnly(); }
+    void requireWritable() const override { m_model.requireWritable(); }
+
+private:
+    LibraryModel &m_model;
+};
+
 LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirectory directory,
                            PreferenceStore preferences, Clock &clock, QObject *parent)
     : QObject(parent),
-      m_directory(directory),
+      m_files{directory},
       m_folderPreferences(preferences.folderPreferences()),
       m_syncsDeletionsWithFinder(preferences.value(Preferences::syncDeletionsWithFinder)),
       m_importer(directory),
@@ -29,10 +55,30 @@ LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirector
       m_recordStore(
           directory, clock, m_fileWork, *this, [this]() -> const QList<ScreenshotRecord> & { return m_records; },
           [this](QList<ScreenshotRecord> next) { setRecords(std::move(next)); }),
-      m_exports(std::make_unique<ExportService>(*this)),
-      m_finderSync(std::make_unique<FinderSync>(*this)),
-      m_removal(std::make_unique<RemovalService>(*this, std::move(trasher), m_fileWork))
+      m_partsView(std::make_unique<PartsView>(*this)),
+      m_exports(std::make_unique<ExportService>(*m_partsView, m_busy, m_files, clock)),
+      m_finderSync(std::make_unique<FinderSync>(
+          *m_partsView, m_busy, m_files, clock, [this] { return m_syncsDeletionsWithFinder; },
+          [this](QList<QUuid> ids) { return m_removal->removeDeletedInFileManager(std::move(ids)); })),
+      m_removal(std::make_unique<RemovalService>(*m_partsView, m_busy, m_files, *m_exports, std::move(trasher),
+                                                 m_fileWork, clock, [this] { return m_syncsDeletionsWithFinder; }))
 {
+    connectParts();
+}
+
+void LibraryModel::connectParts()
+{
+    connect(m_exports.get(), &ExportService::savedInto, this, &LibraryModel::rememberDestination);
+    connect(m_exports.get(), &ExportService::restoringIDsChanged, this, &LibraryModel::restoringIDsChanged);
+    connect(m_finderSync.get(), &FinderSync::missingOriginalsChanged, this, &LibraryModel::missingOriginalsChanged);
+    connect(m_finderSync.get(), &FinderSync::missingExportsChanged, this, &LibraryModel::missingExportsChanged);
+    connect(m_removal.get(), &RemovalService::lastRemovalChanged, this, &LibraryModel::lastRemovalChanged);
+    // Only the files of the records a part touched are looked at again: a
+    // look at every record held the GUI thread in a large library.
+    const auto refresh = [this](const QList<QUuid> &ids) { m_finderSync->refreshFileStatus(ids); };
+    connect(m_exports.get(), &ExportService::filesChanged, this, refresh);
+    connect(m_removal.get(), &RemovalService::filesChanged, this, refresh);
+    connect(m_removal.get(), &RemovalService::deletionsUndone, m_finderSync.get(), &FinderSync::keepAfterUndo);
 }
 
 LibraryModel::~LibraryModel() = default;
@@ -78,24 +124,6 @@ void LibraryModel::rememberDestination(const QString &folderPath)
     setFolderPreferences(std::move(preferences));
 }
 
-void LibraryModel::setMissingOriginals(QSet<QUuid> ids)
-{
-    if (assignIfChanged(m_missingOriginals, std::move(ids)))
-        emit missingOriginalsChanged();
-}
-
-void LibraryModel::setMissingExports(QSet<QUuid> ids)
-{
-    if (assignIfChanged(m_missingExports, std::move(ids)))
-        emit missingExportsChanged();
-}
-
-void LibraryModel::setLastRemoval(std::optional<RemovalBatch> batch)
-{
-    if (assignIfChanged(m_lastRemoval, std::move(batch)))
-        emit lastRemovalChanged();
-}
-
 void LibraryModel::changeImportProgress(qsizetype done, qsizetype total)
 {
     // Imports running at once share one count.
@@ -132,7 +160,7 @@ QDateTime LibraryModel::now() const
 
 QDateTime LibraryModel::storedDate(const QDateTime &date)
 {
-    return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), QTimeZone::utc());
+    return LibraryRecords::storedDate(date);
 }
 
 void LibraryModel::requireWritable() const
@@ -202,14 +230,32 @@ std::optional<ScreenshotRecord> LibraryModel::record(const QUuid &id) const
 
 QList<ScreenshotRecord> LibraryModel::replacing(ScreenshotRecord changed) const
 {
-    QList<ScreenshotRecord> next = m_records;
-    for (ScreenshotRecord &record : next) {
-        if (record.id == changed.id) {
-            record = std::move(changed);
-            break;
-        }
-    }
-    return next;
+    return m_partsView->replacing(std::move(changed));
+}
+
+const QSet<QUuid> &LibraryModel::missingOriginals() const
+{
+    return m_finderSync->missingOriginals();
+}
+
+const QSet<QUuid> &LibraryModel::missingExports() const
+{
+    return m_finderSync->missingExports();
+}
+
+const QSet<QUuid> &LibraryModel::restoringIDs() const
+{
+    return m_exports->restoringIDs();
+}
+
+bool LibraryModel::isRestoring(const QUuid &id) const
+{
+    return m_exports->isRestoring(id);
+}
+
+const std::optional<LibraryModel::RemovalBatch> &LibraryModel::lastRemoval() const
+{
+    return m_removal->lastRemoval();
 }
 
 bool LibraryModel::isInInbox(const QUuid &id) const
@@ -230,7 +276,7 @@ QString LibraryModel::displayName(const ScreenshotRecord &record) const
 
 QString LibraryModel::originalURL(const ScreenshotRecord &record) const
 {
-    return m_directory.originalURL(record);
+    return m_files.directory.originalURL(record);
 }
 
 bool LibraryModel::isReadOnly() const

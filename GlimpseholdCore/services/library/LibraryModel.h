@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/MountTable.h"
 #include "services/images/ImageImportService.h"
+#include "services/library/BusyRecords.h"
+#include "services/library/LibraryFiles.h"
 #include "services/library/RecordStore.h"
 #include "services/library/SerialFileWork.h"
 
@@ -60,7 +62,9 @@ class RemovalService;
 /// (LibraryModelIntake.cpp), the user's answers to a missing saved file
 /// (LibraryModelMissingFiles.cpp), writing saved files and the export journal
 /// (ExportService), removal (RemovalService) and following the file manager
-/// (FinderSync).
+/// (FinderSync). Each part is given what it works with when it is made (the
+/// records with their commit, the busy records, the library's files) and
+/// tells the others through signals the model connects.
 class LibraryModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<glimpsehold::ScreenshotRecord> records READ records NOTIFY recordsChanged)
@@ -189,15 +193,15 @@ public:
     /// the model or by anyone who keeps files beside it (the text index).
     [[nodiscard]] bool canWrite() const;
 
-    [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
+    [[nodiscard]] const LibraryDirectory &directory() const { return m_files.directory; }
     [[nodiscard]] const FolderPreferences &folderPreferences() const { return m_folderPreferences; }
-    [[nodiscard]] const QSet<QUuid> &missingOriginals() const { return m_missingOriginals; }
-    [[nodiscard]] const QSet<QUuid> &missingExports() const { return m_missingExports; }
+    [[nodiscard]] const QSet<QUuid> &missingOriginals() const;
+    [[nodiscard]] const QSet<QUuid> &missingExports() const;
     /// The records whose saved file is being written again (a restore, or an
     /// undo putting a trashed file back); a restore of one of them does nothing.
-    [[nodiscard]] const QSet<QUuid> &restoringIDs() const { return m_restoringIDs; }
-    [[nodiscard]] bool isRestoring(const QUuid &id) const { return m_restoringIDs.contains(id); }
-    [[nodiscard]] const std::optional<RemovalBatch> &lastRemoval() const { return m_lastRemoval; }
+    [[nodiscard]] const QSet<QUuid> &restoringIDs() const;
+    [[nodiscard]] bool isRestoring(const QUuid &id) const;
+    [[nodiscard]] const std::optional<RemovalBatch> &lastRemoval() const;
 
     // --- settings and callbacks
 
@@ -329,9 +333,8 @@ signals:
     void importProgressChanged();
 
 private:
-    friend class ExportService;
-    friend class FinderSync;
-    friend class RemovalService;
+    /// The records as the model's parts see them (LibraryRecords).
+    class PartsView;
 
     /// Writes the document with `next`, then makes it the records
     /// (RecordStore::commit). Throws libraryReadOnly or saveFailed; on
@@ -341,9 +344,6 @@ private:
     /// and tells which records were added, removed or updated.
     void setRecords(QList<ScreenshotRecord> next);
     void setFolderPreferences(FolderPreferences preferences);
-    void setMissingOriginals(QSet<QUuid> ids);
-    void setMissingExports(QSet<QUuid> ids);
-    void setLastRemoval(std::optional<RemovalBatch> batch);
     /// Adds to the files of the running imports and to those done.
     void changeImportProgress(qsizetype done, qsizetype total);
     /// Remembers the folder of a save as the last and most recent one.
@@ -370,30 +370,25 @@ private:
 
     /// The records with the first one of `changed`'s id replaced by it.
     [[nodiscard]] QList<ScreenshotRecord> replacing(ScreenshotRecord changed) const;
-    /// Adds or removes a record of restoringIDs and tells.
-    void setRestoring(const QUuid &id, bool restoring);
+    /// What the parts tell the model's own observers, connected once.
+    void connectParts();
 
     QList<ScreenshotRecord> m_records;
     QHash<QUuid, qsizetype> m_positions; // of each id in m_records, for look-ups in a large library
     std::optional<PresentableError> m_presentedError;
-    LibraryDirectory m_directory;
+    LibraryFiles m_files; // the folder, the file calls and the volumes the parts share
     FolderPreferences m_folderPreferences;
-    QSet<QUuid> m_missingOriginals;
-    QSet<QUuid> m_missingExports;
-    QSet<QUuid> m_restoringIDs;
     mutable std::optional<RecordSelection> m_inbox; // none: sort again when asked
     mutable std::optional<QList<SavedFolderGroup>> m_savedGroups; // none: group again when asked
     bool m_syncsDeletionsWithFinder;
     bool m_isLoading = false; // load() is reading and repairing: changes are told as recordsChanged only
-    std::optional<RemovalBatch> m_lastRemoval;
     std::optional<ImportProgress> m_importProgress;
-    QSet<QUuid> m_busyIDs; // records a save, a removal or a rewrite is at: sync leaves them alone
+    BusyRecords m_busy; // records a save, a removal or a rewrite is at: sync leaves them alone
     ImageImportService m_importer;
     PreferenceStore m_preferences;
     Clock *m_clock;
-    FileCalls *m_files = &FileCalls::system();
-    std::shared_ptr<MountTable> m_mountTable = MountTable::system();
     RecordStore m_recordStore;
+    std::unique_ptr<PartsView> m_partsView;
     std::unique_ptr<ExportService> m_exports;
     std::unique_ptr<FinderSync> m_finderSync;
     std::unique_ptr<RemovalService> m_removal;

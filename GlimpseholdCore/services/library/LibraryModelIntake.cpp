@@ -23,16 +23,16 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
                                                        std::optional<SourceApp> sourceApp, QDateTime at)
 {
     requireWritable();
-    m_directory.createIfNeeded();
+    m_files.directory.createIfNeeded();
     const QUuid id = QUuid::createUuid();
     const QString fileName = QString::fromLatin1(LibraryCoding::uuidText(id)) + u".png"_qs;
-    const QString destination = m_directory.originals() + u'/' + fileName;
+    const QString destination = m_files.directory.originals() + u'/' + fileName;
 
     // The image goes with its write, before the record announces it and its
     // text is read: a screen's grab may be the capture's largest buffer.
     const QSize size = image.size();
     // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
-    auto write = [image = std::move(image), destination, files = m_files] {
+    auto write = [image = std::move(image), destination, files = m_files.calls] {
         PNGWriter::write(image, destination, *files);
     };
     co_await detached(*this, WorkPools::userInitiated(), std::move(write));
@@ -79,7 +79,7 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
         if (pending.isEmpty())
             return true;
         // The copies' names reach the disk before the document names them.
-        m_files->syncFolder(QFile::encodeName(m_directory.originals()));
+        m_files.calls->syncFolder(QFile::encodeName(m_files.directory.originals()));
         try {
             // Other work ran meanwhile: the records as they are now.
             commit(m_records + pending);
@@ -89,14 +89,14 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
         } catch (const GlimpseholdError &error) {
             // No record names these copies: take them away again.
             for (const ScreenshotRecord &record : std::as_const(pending))
-                m_files->unlink(QFile::encodeName(originalURL(record)));
+                m_files.calls->unlink(QFile::encodeName(originalURL(record)));
             pending.clear();
             failures << error.message();
             return false;
         }
     };
     changeImportProgress(0, paths.size());
-    const ImportJournal journal(m_directory.root(), *m_files);
+    const ImportJournal journal(m_files.directory.root(), *m_files.calls);
     qsizetype done = 0;
     bool recording = true;
     for (const QString &path : std::as_const(paths)) {

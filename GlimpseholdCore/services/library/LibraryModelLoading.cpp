@@ -58,13 +58,13 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
     QStringList notices;
     if (loaded.notice)
         notices << *loaded.notice;
-    if (std::optional<QString> notice = m_directory.makePrivate())
+    if (std::optional<QString> notice = m_files.directory.makePrivate())
         notices << *notice;
     // In this order: a completed save may name a record, numbering sees the recovered images.
     if (std::optional<QString> notice = m_exports->completeInterruptedExports())
         notices << *notice;
     if (!unrecorded || !m_records.isSharedWith(asLoaded))
-        unrecorded = UnrecordedOriginals::find(m_directory.originals(), m_records);
+        unrecorded = UnrecordedOriginals::find(m_files.directory.originals(), m_records);
     if (std::optional<QString> notice = recoverOrphanedOriginals(*unrecorded))
         notices << *notice;
     if (std::optional<QString> notice = assignCaptureNumbers())
@@ -77,7 +77,7 @@ void LibraryModel::load(FileCheck fileCheck, const std::shared_ptr<LibraryPrerea
     // Only now: writing them notes their hidden files in the journal, which the
     // repairs above had to read as the earlier run left it.
     if (!savedFilesToWrite.isEmpty())
-        m_removal->rewriteSavedFiles(savedFilesToWrite, IDClaim::all(m_busyIDs, savedFilesToWrite));
+        m_removal->rewriteSavedFiles(savedFilesToWrite, m_busy.claimAll(savedFilesToWrite));
 }
 
 void LibraryModel::removeCrashLeftovers()
@@ -88,7 +88,7 @@ void LibraryModel::removeCrashLeftovers()
     // What QSaveFile left beside a file of ours ("<file>.XXXXXX") before AtomicFile wrote them.
     static const QRegularExpression olderTail(u"^[A-Za-z0-9]{6}$"_qs);
     const QStringList &files = LibraryDirectory::fileNames();
-    const QDir root(m_directory.root());
+    const QDir root(m_files.directory.root());
     for (QDirIterator names(root.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks); names.hasNext();) {
         const QString name = names.nextFileInfo().fileName();
         const bool isOurs = std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
@@ -96,7 +96,7 @@ void LibraryModel::removeCrashLeftovers()
                 || (name.startsWith(file + u'.') && olderTail.match(name.mid(file.size() + 1)).hasMatch());
         });
         if (isOurs)
-            m_files->unlink(QFile::encodeName(root.filePath(name)));
+            m_files.calls->unlink(QFile::encodeName(root.filePath(name)));
     }
 }
 
@@ -107,18 +107,18 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals(const UnrecordedOr
 
     // Hidden files are never images: a capture's or an import's bytes before
     // they took their name are what a crash left, and go.
-    const QByteArray folder = QFile::encodeName(m_directory.originals());
+    const QByteArray folder = QFile::encodeName(m_files.directory.originals());
     for (const QByteArray &leftover : unrecorded.leftovers)
-        m_files->unlink(folder + '/' + leftover);
+        m_files.calls->unlink(folder + '/' + leftover);
 
     // What an import copied before a crash, with the names the records had.
-    const ImportJournal importJournal(m_directory.root(), *m_files);
+    const ImportJournal importJournal(m_files.directory.root(), *m_files.calls);
     const QHash<QString, ScreenshotRecord> imported = importJournal.load();
 
     QList<ScreenshotRecord> recovered;
     QSet<QUuid> takenIDs; // by the images taken back
     for (const QString &name : unrecorded.images) {
-        const QFileInfo file(m_directory.originals() + u'/' + name);
+        const QFileInfo file(m_files.directory.originals() + u'/' + name);
         const std::optional<QSize> size = ImageInfo::pixelSize(file.filePath());
         if (!size)
             continue;

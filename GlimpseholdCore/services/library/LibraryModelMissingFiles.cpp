@@ -7,7 +7,6 @@
 
 #include "models/PathNames.h"
 #include "persistence/LibraryCoding.h"
-#include "platform/VolumeRule.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/ExportService.h"
 #include "services/library/FinderSync.h"
@@ -42,7 +41,7 @@ QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
     if (!found || !found->exportInfo)
         throw GlimpseholdError::recordUnavailable();
     if (QFileInfo::exists(found->exportInfo->filePath)) {
-        if (m_missingExports.contains(id))
+        if (missingExports().contains(id))
             m_finderSync->refreshFileStatus({id}); // back since it was looked at
         co_return found->exportInfo->filePath;
     }
@@ -51,20 +50,9 @@ QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
     co_return written;
 }
 
-void LibraryModel::setRestoring(const QUuid &id, bool restoring)
-{
-    if (restoring == isRestoring(id))
-        return;
-    if (restoring)
-        m_restoringIDs.insert(id);
-    else
-        m_restoringIDs.remove(id);
-    emit restoringIDsChanged();
-}
-
 QCoro::Task<LibraryModel::RestoreOutcome> LibraryModel::restoreMissingExports()
 {
-    QList<QUuid> ids = m_missingExports.values();
+    QList<QUuid> ids = missingExports().values();
     std::sort(ids.begin(), ids.end(),
               [](const QUuid &a, const QUuid &b) { return LibraryCoding::uuidText(a) < LibraryCoding::uuidText(b); });
     RestoreOutcome outcome;
@@ -99,20 +87,20 @@ QString LibraryModel::existingExportURL(const QUuid &id)
 
 bool LibraryModel::volumeIsConnected(const QString &path) const
 {
-    return VolumeRule::isConnected(path, m_mountTable->current());
+    return m_files.volumeIsConnected(path);
 }
 
 void LibraryModel::setMountTable(std::shared_ptr<MountTable> table)
 {
-    m_mountTable = std::move(table);
+    m_files.mounts = std::move(table);
 }
 
 void LibraryModel::setFileCalls(FileCalls &files)
 {
-    m_files = &files;
+    m_files.calls = &files;
     m_recordStore.setFileCalls(files);
     m_exports->setFileCalls(files);
-    m_importer = ImageImportService(m_directory, files);
+    m_importer = ImageImportService(m_files.directory, files);
 }
 
 } // namespace glimpsehold

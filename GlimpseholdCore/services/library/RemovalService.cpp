@@ -20,6 +20,7 @@
 
 #include "services/library/RemovalService.h"
 
+#include "models/AssignIfChanged.h"
 #include "models/DefaultNames.h"
 #include "models/FilenameRules.h"
 #include "models/PathNames.h"
@@ -30,10 +31,13 @@
 #include "platform/TrashedFiles.h"
 #include "platform/VolumeRule.h"
 #include "services/app/Detached.h"
+#include "platform/Clock.h"
+#include "services/library/BusyRecords.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/ExportService.h"
-#include "services/library/FinderSync.h"
 #include "services/library/IDClaim.h"
+#include "services/library/LibraryFiles.h"
+#include "services/library/LibraryRecords.h"
 #include "services/library/SavedFileCheck.h"
 #include "services/library/SerialFileWork.h"
 #include "services/library/StagingFolder.h"
@@ -170,9 +174,24 @@ void trashStagedCopies(const QList<QUuid> &trashedSavedFiles, const QHash<QUuid,
 
 } // namespace
 
-RemovalService::RemovalService(LibraryModel &model, std::shared_ptr<FileTrasher> trasher, SerialFileWork &fileWork)
-    : m_model(model), m_trasher(std::move(trasher)), m_fileWork(fileWork)
+RemovalService::RemovalService(LibraryRecords &records, BusyRecords &busy, const LibraryFiles &files,
+                               ExportService &exports, std::shared_ptr<FileTrasher> trasher, SerialFileWork &fileWork,
+                               Clock &clock, SyncsDeletions syncsDeletions)
+    : m_records(records),
+      m_busy(busy),
+      m_files(files),
+      m_exports(exports),
+      m_trasher(std::move(trasher)),
+      m_fileWork(fileWork),
+      m_clock(clock),
+      m_syncsDeletions(std::move(syncsDeletions))
 {
+}
+
+void RemovalService::setLastRemoval(std::optional<RemovalBatch> batch)
+{
+    if (assignIfChanged(m_lastRemoval, std::move(batch)))
+        emit lastRemovalChanged();
 }
 
 RemovalService::SavedFileState RemovalService::savedFileAfterACrash(const ScreenshotRecord &record) const
@@ -180,7 +199,7 @@ RemovalService::SavedFileState RemovalService::savedFileAfterACrash(const Screen
     if (!record.exportInfo)
         return SavedFileState::there; // nothing to write
     const ExportInfo &saved = *record.exportInfo;
-    const QString original = m_model.originalURL(record);
+    const QString original = m_files.directory.originalURL(record);
     if (!QFileInfo(saved.filePath).isFile())
         return SavedFileState::gone;
     if (SavedFileCheck::isStillSavedFile(saved, original))
@@ -193,16 +212,16 @@ RemovalService::SavedFileState RemovalService::savedFileAfterACrash(const Screen
 
 StagingFolder RemovalService::staging() const
 {
-    return StagingFolder(m_model.m_directory.trashing(), *m_model.m_files);
+    return StagingFolder(m_files.directory.trashing(), *m_files.calls);
 }
 
 QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUuid> ids, RemovalReason reason)
 {
-    m_model.requireWritable();
+    m_records.requireWritable();
     // Busy until removed: a reconciliation meanwhile leaves them to this removal.
-    std::list<IDClaim> removing = IDClaim::all(m_model.m_busyIDs, ids);
-    const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(m_model);
-    m_model.requireWritable();
+    std::list<IDClaim> removing = m_busy.claimAll(ids);
+    const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(*this);
+    m_records.requireWritable();
 
     // An id given twice counts once: a batch holds each record once.
     QList<RemovalStep> steps;
@@ -211,13 +230,13 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
         if (seen.contains(id))
             continue;
         seen.insert(id);
-        if (std::optional<ScreenshotRecord> found = m_model.record(id)) {
+        if (std::optional<ScreenshotRecord> found = m_records.record(id)) {
             const QString stem = stagedStem(*found);
             std::optional<ExportInfo> savedFile;
-            if (reason == LibraryModel::RemovalReason::user && m_model.m_syncsDeletionsWithFinder)
+            if (reason == RemovalReason::user && m_syncsDeletions())
                 savedFile = found->exportInfo;
-            steps << RemovalStep{*found, m_model.originalURL(*found), stem, stem + u'.' + stagedExtension(*found),
-                                 savedFile};
+            steps << RemovalStep{*found, m_files.directory.originalURL(*found), stem,
+                                 stem + u'.' + stagedExtension(*found), savedFile};
         }
     }
     if (steps.isEmpty())
@@ -226,7 +245,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     auto stage = [steps, staging = staging(), trasher = m_trasher] {
         return stageForRemoval(steps, staging, *trasher);
     };
-    StagedRemoval done = co_await m_fileWork.run(m_model, std::move(stage));
+    StagedRemoval done = co_await m_fileWork.run(*this, std::move(stage));
     if (done.removed.isEmpty())
         co_return TrashOutcome{{}, done.failures};
 
@@ -238,7 +257,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     }
     // The records as they are now: other work ran during the staging.
     for (ScreenshotRecord &removed : done.removed) {
-        if (std::optional<ScreenshotRecord> now = m_model.record(removed.id))
+        if (std::optional<ScreenshotRecord> now = m_records.record(removed.id))
             removed = std::move(*now);
     }
     auto without = [removedIDs](const QList<ScreenshotRecord> &records) {
@@ -253,7 +272,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
 
     std::exception_ptr writeFailure;
     try {
-        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(without));
+        QCoro::Task<> write = m_records.commitDetached(std::move(without));
         co_await std::move(write);
     } catch (const GlimpseholdError &) {
         writeFailure = std::current_exception();
@@ -267,7 +286,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
         std::rethrow_exception(writeFailure);
     }
 
-    m_model.forgetPendingExports(removedIDs);
+    m_exports.forgetPendingExports(removedIDs);
     // One removal is one undo: what is removed while a removal can still be
     // undone joins it (a `mv` of several files may be heard in two batches),
     // and the window starts again, so each record gets its full window.
@@ -283,10 +302,17 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     if (pending.batch.reason != reason)
         pending.batch.reason = RemovalReason::user;
     m_pendingRemoval = std::move(pending);
-    m_model.setLastRemoval(m_pendingRemoval->batch);
+    setLastRemoval(m_pendingRemoval->batch);
     startUndoWindow();
-    m_model.m_finderSync->refreshFileStatus(removedOrder);
+    emit filesChanged(removedOrder);
     co_return TrashOutcome{removedOrder, done.failures};
+}
+
+QCoro::Task<QList<QUuid>> RemovalService::removeDeletedInFileManager(QList<QUuid> ids)
+{
+    QCoro::Task<TrashOutcome> removal = moveToTrash(std::move(ids), RemovalReason::deletedInFinder);
+    const TrashOutcome outcome = co_await std::move(removal);
+    co_return outcome.removed;
 }
 
 QCoro::Task<> RemovalService::rollBackRemoval(QList<ScreenshotRecord> removed, QHash<QUuid, QString> staged,
@@ -294,7 +320,7 @@ QCoro::Task<> RemovalService::rollBackRemoval(QList<ScreenshotRecord> removed, Q
 {
     // The records stay, so their trashed saved files are written again;
     // busy until then, or a watcher batch would remove them as deleted.
-    std::list<IDClaim> busy = IDClaim::all(m_model.m_busyIDs, trashedSavedFiles);
+    std::list<IDClaim> busy = m_busy.claimAll(trashedSavedFiles);
     QCoro::Task<> putBack = putBackStagedCopies(std::move(removed), std::move(staged));
     co_await std::move(putBack);
     rewriteSavedFiles(trashedSavedFiles, std::move(busy));
@@ -305,13 +331,13 @@ QCoro::Task<> RemovalService::putBackStagedCopies(QList<ScreenshotRecord> record
     QList<std::pair<QString, QString>> copies;
     for (const ScreenshotRecord &record : std::as_const(records)) {
         if (const auto copy = staged.constFind(record.id); copy != staged.cend())
-            copies.append({*copy, m_model.originalURL(record)});
+            copies.append({*copy, m_files.directory.originalURL(record)});
     }
     auto unstage = [copies, staging = staging()]() mutable {
         for (const auto &[stagedCopy, original] : std::as_const(copies))
             staging.unstage(stagedCopy, original);
     };
-    co_await m_fileWork.run(m_model, std::move(unstage));
+    co_await m_fileWork.run(*this, std::move(unstage));
 }
 
 void RemovalService::startUndoWindow()
@@ -321,12 +347,9 @@ void RemovalService::startUndoWindow()
     // Never cancelled: a window that ends after its batch was undone,
     // finalized or joined by a later removal (which started a window of its
     // own) finds another window, or none, and does nothing.
-    m_model.m_clock->schedule(LibraryModel::undoWindow, [model = QPointer<LibraryModel>(&m_model), window] {
-        if (!model)
-            return;
-        RemovalService &removal = *model->m_removal;
-        if (removal.m_pendingRemoval && removal.m_pendingRemoval->window == window)
-            removal.finalizePendingRemoval();
+    m_clock.schedule(LibraryModel::undoWindow, [removal = QPointer<RemovalService>(this), window] {
+        if (removal && removal->m_pendingRemoval && removal->m_pendingRemoval->window == window)
+            removal->finalizePendingRemoval();
     });
 }
 
@@ -336,8 +359,8 @@ void RemovalService::finalizePendingRemoval()
         return;
     const PendingRemoval pending = std::move(*m_pendingRemoval);
     m_pendingRemoval.reset();
-    if (m_model.m_lastRemoval && m_model.m_lastRemoval->id == pending.batch.id)
-        m_model.setLastRemoval(std::nullopt);
+    if (m_lastRemoval && m_lastRemoval->id == pending.batch.id)
+        setLastRemoval(std::nullopt);
 
     // The removal stands for good: its trashed saved files are settled and
     // its copies go to the Trash, after any file work queued before.
@@ -348,7 +371,7 @@ void RemovalService::finalizePendingRemoval()
 
 void RemovalService::finalizePendingRemovalOnQuit(QCoreApplication &application)
 {
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &m_model, [this] {
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, this, [this] {
         finalizePendingRemoval();
         // No later turn of the event loop: the file work ends before the process does.
         waitForFileWork();
@@ -367,13 +390,13 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     if (!m_pendingRemoval)
         co_return false;
     const QUuid batchID = m_pendingRemoval->batch.id;
-    SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(m_model);
+    SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(*this);
     if (!m_pendingRemoval || m_pendingRemoval->batch.id != batchID)
         co_return false;
     // Taken at once, so the window ending during the write finds nothing to finalize.
     PendingRemoval pending = std::move(*m_pendingRemoval);
     m_pendingRemoval.reset();
-    m_model.setLastRemoval(std::nullopt);
+    setLastRemoval(std::nullopt);
     const RemovalBatch &batch = pending.batch;
 
     // Back at the end, those not in the library already.
@@ -395,26 +418,29 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     // Busy from before the records return until each saved file is written
     // again: our own writes wake the watcher, and a record whose file is
     // still missing then must not be removed as deleted.
-    std::list<IDClaim> busy = IDClaim::all(m_model.m_busyIDs, batch.trashedSavedFiles);
+    std::list<IDClaim> busy = m_busy.claimAll(batch.trashedSavedFiles);
     // The document first: until it is written the removal stands whole;
     // once it is, the records are back with their names and saved files,
     // and the copies follow.
     try {
-        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(returning));
+        QCoro::Task<> write = m_records.commitDetached(std::move(returning));
         co_await std::move(write);
     } catch (...) {
         // Pending again, with a window of its own: the user may try again.
         m_pendingRemoval = std::move(pending);
-        m_model.setLastRemoval(m_pendingRemoval->batch);
+        setLastRemoval(m_pendingRemoval->batch);
         startUndoWindow();
         throw;
     }
 
     // Their saved files are still gone: what removed them must not remove them again.
+    QList<ScreenshotRecord> keptAfterDeletion;
     for (const ScreenshotRecord &record : batch.records) {
         if (pending.deletedInFinder.contains(record.id))
-            m_model.m_finderSync->keepAfterUndo(record);
+            keptAfterDeletion << record;
     }
+    if (!keptAfterDeletion.isEmpty())
+        emit deletionsUndone(keptAfterDeletion);
     QCoro::Task<> putBack = putBackStagedCopies(batch.records, pending.staged);
     co_await std::move(putBack);
     turn.end(); // the saved files are busy on their own: a removal may go on
@@ -424,7 +450,7 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     QList<QUuid> restored;
     for (const ScreenshotRecord &record : batch.records)
         restored << record.id;
-    m_model.m_finderSync->refreshFileStatus(restored);
+    emit filesChanged(restored);
     co_return true;
 }
 
@@ -438,7 +464,7 @@ QCoro::Task<> RemovalService::rewriteSavedFiles(QList<QUuid> ids, std::list<IDCl
             QCoro::Task<bool> putBack = putSavedFileBack(id);
             const bool isBack = co_await std::move(putBack);
             if (!isBack) {
-                QCoro::Task<QString> write = m_model.m_exports->writeSavedFileAgain(id);
+                QCoro::Task<QString> write = m_exports.writeSavedFileAgain(id);
                 co_await std::move(write);
             }
         } catch (const std::exception &) {
@@ -452,14 +478,14 @@ QCoro::Task<> RemovalService::rewriteSavedFiles(QList<QUuid> ids, std::list<IDCl
 
 QCoro::Task<bool> RemovalService::putSavedFileBack(QUuid id)
 {
-    const std::optional<ScreenshotRecord> found = m_model.record(id);
-    if (!found || !found->exportInfo || m_model.isRestoring(id) || m_model.m_recordStore.isReadOnly())
+    const std::optional<ScreenshotRecord> found = m_records.record(id);
+    if (!found || !found->exportInfo || m_exports.isRestoring(id) || m_records.isReadOnly())
         co_return false;
     const std::optional<QByteArray> note = staging().markNote(id);
     const std::optional<TrashedFiles::Fingerprint> fingerprint =
         note ? TrashedFiles::Fingerprint::decoded(*note) : std::nullopt;
     const ExportInfo saved = *found->exportInfo;
-    const MountTable::Snapshot mounts = m_model.m_mountTable->current();
+    const MountTable::Snapshot mounts = m_files.mounts->current();
     // Under an empty mount point the folders would be made on the system disk.
     if (!fingerprint || !VolumeRule::isConnected(saved.folderPath, mounts))
         co_return false;
@@ -467,32 +493,32 @@ QCoro::Task<bool> RemovalService::putSavedFileBack(QUuid id)
     const QList<TrashedFiles::Folder> trashes = TrashedFiles::foldersFor(
         mount ? mount->mountPath : QString(), TrashLocations::homeTrash(), uint(::getuid()));
 
-    m_model.setRestoring(id, true);
-    auto putBack = [trashes, path = saved.filePath, fingerprint = *fingerprint, files = m_model.m_files] {
+    m_exports.setRestoring(id, true);
+    auto putBack = [trashes, path = saved.filePath, fingerprint = *fingerprint, files = m_files.calls] {
         const auto deadline = std::chrono::steady_clock::now() + ExportLocator::searchTime;
         const std::optional<TrashedFiles::Item> item = TrashedFiles::find(trashes, path, fingerprint, deadline);
         return item && TrashedFiles::putBack(*item, *files) == TrashedFiles::PutBack::done;
     };
     // Beside the writes of saved files, off the removal's own thread: it touches nothing in "Trashing".
-    const bool isBack = co_await detached(m_model, WorkPools::userInitiated(), std::move(putBack));
-    m_model.setRestoring(id, false);
+    const bool isBack = co_await detached(*this, WorkPools::userInitiated(), std::move(putBack));
+    m_exports.setRestoring(id, false);
     if (isBack)
-        m_model.m_finderSync->refreshFileStatus({id}); // the same file at the same path: its record and bookmark stand
+        emit filesChanged({id}); // the same file at the same path: its record and bookmark stand
     co_return isBack;
 }
 
 QList<QUuid> RemovalService::recoverInterruptedTrash()
 {
-    if (m_model.m_recordStore.isReadOnly())
+    if (m_records.isReadOnly())
         return {};
     StagingFolder staging = this->staging();
     QList<QUuid> rewrites;
     QList<StagingFolder::Leftover> repointed;
     for (const StagingFolder::Leftover &leftover : staging.leftovers()) {
-        if (const std::optional<ScreenshotRecord> kept = m_model.record(leftover.id)) {
+        if (const std::optional<ScreenshotRecord> kept = m_records.record(leftover.id)) {
             // The removal never reached the document, or an undo did: the copy goes back.
             if (leftover.copy)
-                staging.unstage(*leftover.copy, m_model.originalURL(*kept));
+                staging.unstage(*leftover.copy, m_files.directory.originalURL(*kept));
             if (leftover.marked) {
                 // Its saved file went to the Trash: written again, unless it is
                 // there (it never left, or it was written again before the crash).
@@ -524,13 +550,13 @@ QList<QUuid> RemovalService::recoverInterruptedTrash()
     // A file written again whose new bookmark never reached the document.
     // (Copied only then: a copy of a large library costs more than the launch's other repairs.)
     if (!repointed.isEmpty()) {
-        QList<ScreenshotRecord> next = m_model.m_records;
+        QList<ScreenshotRecord> next = m_records.records();
         for (const StagingFolder::Leftover &leftover : std::as_const(repointed)) {
-            ScreenshotRecord &record = next[m_model.m_positions.value(leftover.id)];
+            ScreenshotRecord &record = next[m_records.position(leftover.id).value_or(0)];
             record.exportInfo->bookmark = FileBookmark::create(record.exportInfo->filePath);
         }
         try {
-            m_model.commit(std::move(next));
+            m_records.commit(std::move(next));
             for (const StagingFolder::Leftover &leftover : std::as_const(repointed))
                 staging.unmark(leftover.folder);
         } catch (const GlimpseholdError &) {

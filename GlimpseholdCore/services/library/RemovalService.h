@@ -5,9 +5,11 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -16,24 +18,43 @@ class QCoreApplication;
 
 namespace glimpsehold {
 
+class BusyRecords;
+class Clock;
+class ExportService;
 class FileTrasher;
 class IDClaim;
+class LibraryRecords;
 class SerialFileWork;
 class StagingFolder;
+struct LibraryFiles;
 
-/// Removal, staging in "Trashing" and undo for the library model, which owns
-/// it and whose records and properties it changes. It holds the one removal
-/// that can still be undone, and runs the file work of removals and undos on
-/// the model's file-work thread, each in its turn.
-class RemovalService {
+/// Removal, staging in "Trashing" and undo for the library. It holds the one
+/// removal that can still be undone, and runs the file work of removals and
+/// undos on the library's file-work thread, each in its turn. The library
+/// model owns it and tells its last removal on.
+class RemovalService final : public QObject {
+    Q_OBJECT
+
 public:
     using RemovalBatch = LibraryModel::RemovalBatch;
     using RemovalReason = LibraryModel::RemovalReason;
     using TrashOutcome = LibraryModel::TrashOutcome;
+    /// Whether the user's removals take saved files to the Trash too.
+    using SyncsDeletions = std::function<bool()>;
 
-    RemovalService(LibraryModel &model, std::shared_ptr<FileTrasher> trasher, SerialFileWork &fileWork);
+    /// Claims in `busy` the records it removes or puts back; writes saved
+    /// files again through `exports`; `clock` runs the undo window.
+    RemovalService(LibraryRecords &records, BusyRecords &busy, const LibraryFiles &files, ExportService &exports,
+                   std::shared_ptr<FileTrasher> trasher, SerialFileWork &fileWork, Clock &clock,
+                   SyncsDeletions syncsDeletions);
+
+    /// The removal that can still be undone, as one.
+    [[nodiscard]] const std::optional<RemovalBatch> &lastRemoval() const { return m_lastRemoval; }
 
     QCoro::Task<TrashOutcome> moveToTrash(QList<QUuid> ids, RemovalReason reason);
+    /// moveToTrash() of records whose saved files were deleted in the file
+    /// manager; the ids it removed.
+    QCoro::Task<QList<QUuid>> removeDeletedInFileManager(QList<QUuid> ids);
     QCoro::Task<bool> undoLastRemoval();
     void finalizePendingRemoval();
     void finalizePendingRemovalOnQuit(QCoreApplication &application);
@@ -46,6 +67,15 @@ public:
     /// Writes the saved files of these records again, one after the other;
     /// each record's claim on busyIDs (in the same order) ends after its own write.
     QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
+
+signals:
+    void lastRemovalChanged();
+    /// The library copies or saved files of these records changed (removed,
+    /// put back, taken out of the Trash): their files are looked at anew.
+    void filesChanged(const QList<QUuid> &ids);
+    /// The user undid the removal of these records, made because their saved
+    /// files were deleted in the file manager; the files are still gone.
+    void deletionsUndone(const QList<ScreenshotRecord> &records);
 
 private:
     /// The undoable batch with where each removed record's library copy now
@@ -78,10 +108,17 @@ private:
     /// Puts a saved file that a removal sent to the Trash back at its path,
     /// when it is still there unchanged and the path is free. False otherwise.
     QCoro::Task<bool> putSavedFileBack(QUuid id);
+    void setLastRemoval(std::optional<RemovalBatch> batch);
 
-    LibraryModel &m_model;
+    LibraryRecords &m_records;
+    BusyRecords &m_busy;
+    const LibraryFiles &m_files;
+    ExportService &m_exports;
     std::shared_ptr<FileTrasher> m_trasher;
     SerialFileWork &m_fileWork;
+    Clock &m_clock;
+    SyncsDeletions m_syncsDeletions;
+    std::optional<RemovalBatch> m_lastRemoval;
     std::optional<PendingRemoval> m_pendingRemoval;
     quint64 m_windowsStarted = 0;
 };
