@@ -416,7 +416,7 @@ int readKeptScreens(const TesseractTextRecognizer &recognizer, const QString &fo
 // links, inline code, a note, headings, code and a caption meet, of the
 // dark terminal's listing, the dark chat's sidebar and messages, the
 // settings window's sidebar and rows, the file manager's grid and the
-// terminal's process table, and the words wholly inside each crop.
+// terminal's process table (light and dark), and the words wholly inside each crop.
 int writeTestPages(const QString &folder)
 {
     if (chromiumProgram().isEmpty()) {
@@ -437,7 +437,8 @@ int writeTestPages(const QString &folder)
                  {"settings-light-sidebar", "settings.html", "light", 1, {0, 0, 300, 760}},
                  {"settings-dark", "settings.html", "dark", 1, {0, 0, 1100, 600}},
                  {"file-manager-light", "file-manager.html", "light", 1, {0, 0, 1920, 160}},
-                 {"terminal-panes-light", "terminal-panes.html", "light", 1, {0, 0, 960, 420}}};
+                 {"terminal-panes-light", "terminal-panes.html", "light", 1, {0, 0, 960, 420}},
+                 {"terminal-panes-dark", "terminal-panes.html", "dark", 1, {0, 0, 960, 420}}};
     QTemporaryDir dir;
     for (const auto &crop : crops) {
         const std::optional<RenderedPage> page =
