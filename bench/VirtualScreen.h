@@ -1,7 +1,7 @@
 #pragma once
 
 // An Xvfb of its own for a bench: started on a free display number (or the
-// one GLIMPSEHOLD_BENCH_DISPLAY names, ":N"), stopped when this goes.
+// one GLIMPSEHOLD_BENCH_DISPLAY names, ":N" or "N"), stopped when this goes.
 
 #include <QProcess>
 #include <QString>
@@ -19,8 +19,8 @@ public:
         m_server.setProgram(u"Xvfb"_qs);
         QStringList arguments{u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs, u"-screen"_qs, u"0"_qs,
                               size + u"x24"_qs};
-        if (const QString display = qEnvironmentVariable("GLIMPSEHOLD_BENCH_DISPLAY"); !display.isEmpty())
-            arguments.prepend(display);
+        if (QString display = qEnvironmentVariable("GLIMPSEHOLD_BENCH_DISPLAY"); !display.isEmpty())
+            arguments.prepend(display.startsWith(u':') ? display : u":"_qs + display);
         m_server.setArguments(arguments);
         m_server.start();
         if (!m_server.waitForStarted(5000) || !m_server.waitForReadyRead(10000)) {

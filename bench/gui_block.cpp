@@ -6,9 +6,17 @@
 //
 // A 1 ms timer on the GUI thread ticks throughout; the longest gap between two
 // ticks is the longest the thread was away from its event loop. Prints the
-// median over the runs of each phase's longest block and of the whole.
+// median over the runs of each phase's longest block and of the whole. On a
+// busy machine a gap also holds the time the thread waited for a core; the
+// processor time the thread itself spent between two ticks does not, and is
+// printed beside the large library's figure.
 //
-// Run a Release build: build/release/bench/gui_block [runs]
+// Then, in a library of 10,000 records with every file in place, a record
+// removed and the removal undone, ten times: the longest block of those is
+// `removal_gui_block_10k_ms`.
+//
+// Run a Release build: build/release/bench/gui_block [runs] [removal]
+// ("removal": the large library's figure alone)
 
 #include "persistence/LibraryStore.h"
 #include "platform/FileBookmark.h"
@@ -24,12 +32,15 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -41,6 +52,8 @@ namespace {
 constexpr int fileCount = 100;
 constexpr int earlierRecords = 1000;
 constexpr auto keystrokeGap = 8ms;
+constexpr int largeLibrary = 10'000;
+constexpr int removalsInLargeLibrary = 10;
 
 /// The longest gap between two ticks of a 1 ms timer, per phase.
 class BlockWatch {
@@ -60,23 +73,39 @@ public:
         tick();
         m_phase = phase;
         m_longest.emplace(phase, 0.0);
+        m_longestWork.emplace(phase, 0.0);
     }
     [[nodiscard]] const std::map<std::string, double> &longest() const { return m_longest; }
+    /// The most processor time the GUI thread spent between two ticks, per phase.
+    [[nodiscard]] const std::map<std::string, double> &longestWork() const { return m_longestWork; }
 
 private:
+    static qint64 threadNanoseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 work = threadNanoseconds();
         double &longest = m_longest[m_phase];
         longest = std::max(longest, double(now - m_last) / 1e6);
+        double &longestWork = m_longestWork[m_phase];
+        longestWork = std::max(longestWork, double(work - m_lastWork) / 1e6);
         m_last = now;
+        m_lastWork = work;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastWork = threadNanoseconds();
     std::string m_phase = "setup";
     std::map<std::string, double> m_longest;
+    std::map<std::string, double> m_longestWork;
 };
 
 QStringList writeFilesToImport(const QImage &screen, const QString &folder)
@@ -175,6 +204,72 @@ std::map<std::string, double> oneRun(const QImage &screen)
     return longest;
 }
 
+void touch(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::NewOnly))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QCoro::Task<> removeAndUndo(LibraryModel &model, QList<QUuid> ids, BlockWatch &watch)
+{
+    watch.enter("removal_10k");
+    for (const QUuid &id : std::as_const(ids)) {
+        QCoro::Task<LibraryModel::TrashOutcome> removal = model.moveToTrash({id}, LibraryModel::RemovalReason::user);
+        const LibraryModel::TrashOutcome outcome = co_await std::move(removal);
+        if (outcome.removed.size() != 1)
+            qFatal("a removal failed: %s", qPrintable(outcome.failures.join(u' ')));
+        QCoro::Task<bool> undo = model.undoLastRemoval();
+        if (!co_await std::move(undo))
+            qFatal("an undo found nothing to undo");
+    }
+    co_await QCoro::sleepFor(20ms); // what the last undo left for the event loop
+    watch.enter("done");
+}
+
+struct Block {
+    double wall = 0; // ms between two ticks
+    double work = 0; // ms of the GUI thread's processor time between two ticks
+};
+
+// The longest block while records of a library of 10,000 are removed and put back.
+Block removalInALargeLibrary()
+{
+    QTemporaryDir folder;
+    const QString saveFolder = folder.path() + u"/Saved"_qs;
+    QDir().mkpath(saveFolder);
+    const LibraryDirectory directory(folder.path() + u"/Library"_qs);
+    directory.createIfNeeded();
+    const QList<ScreenshotRecord> records = bench::libraryOfRecords(largeLibrary, saveFolder);
+    for (const ScreenshotRecord &record : records) {
+        touch(directory.originalURL(record));
+        if (record.exportInfo)
+            touch(record.exportInfo->filePath);
+    }
+    {
+        LibraryStore seeded(directory);
+        seeded.load();
+        seeded.save(records);
+    }
+    LibraryModel model(std::make_shared<SystemTrasher>(), directory,
+                       PreferenceStore(std::make_shared<MemoryUserDefaults>()));
+    model.load();
+    if (!model.missingOriginals().isEmpty() || !model.missingExports().isEmpty())
+        qFatal("files are missing before the removals");
+    // Inbox records spread through the library.
+    QList<QUuid> ids;
+    for (qsizetype i = 1; ids.size() < removalsInLargeLibrary; i += largeLibrary / removalsInLargeLibrary)
+        ids << records.at(i).id;
+
+    BlockWatch watch;
+    bool finished = false;
+    QCoro::connect(removeAndUndo(model, ids, watch), qApp, [&finished] { finished = true; });
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    model.waitForFileWork();
+    return {watch.longest().at("removal_10k"), watch.longestWork().at("removal_10k")};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -183,12 +278,14 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int runs = bench::runsArgument(argc, argv, 5);
 
-    const QImage screen = bench::uiScreen();
+    const bool removalAlone = argc > 2 && std::strcmp(argv[2], "removal") == 0;
+
+    const QImage screen = removalAlone ? QImage() : bench::uiScreen();
     std::map<std::string, std::vector<double>> phases;
     std::vector<double> whole;
     std::printf("longest GUI thread block (ms) while importing, naming and removing %d files\n", fileCount);
     std::printf("%4s %10s %10s %10s\n", "run", "import", "naming", "removal");
-    for (int run = 1; run <= runs; ++run) {
+    for (int run = 1; run <= (removalAlone ? 0 : runs); ++run) {
         const std::map<std::string, double> longest = oneRun(screen);
         double most = 0;
         for (const auto &[phase, ms] : longest) {
@@ -202,6 +299,20 @@ int main(int argc, char **argv)
     }
     for (const auto &[phase, values] : phases)
         std::printf("figure: gui_block_%s_ms %.1f\n", phase.c_str(), bench::median(values));
-    std::printf("figure: gui_block_max_ms %.1f\n", bench::median(whole));
+    if (!whole.empty())
+        std::printf("figure: gui_block_max_ms %.1f\n", bench::median(whole));
+
+    std::vector<double> largeRemovals;
+    std::vector<double> largeRemovalsWork;
+    for (int run = 1; run <= runs; ++run) {
+        const Block block = removalInALargeLibrary();
+        largeRemovals.push_back(block.wall);
+        largeRemovalsWork.push_back(block.work);
+        std::printf("%4d removal and undo in %d records: %.1f ms (%.1f ms of the thread's own)\n", run, largeLibrary,
+                    block.wall, block.work);
+        std::fflush(stdout);
+    }
+    std::printf("figure: removal_gui_block_10k_ms %.1f\n", bench::median(largeRemovals));
+    std::printf("figure: removal_gui_work_block_10k_ms %.1f\n", bench::median(largeRemovalsWork));
     return 0;
 }

@@ -82,6 +82,8 @@ public:
         co_return image;
     }
     void prepare() override { m_screen.prepare(); }
+    void captureFinished() override { m_screen.captureFinished(); }
+    void setReadingText(bool reading) override { m_screen.setReadingText(reading); }
 
 private:
     X11ScreenCaptureService m_screen;
@@ -246,14 +248,17 @@ int main(int argc, char **argv)
         coordinator->setEnabled(false);
         return coordinator;
     };
+    // Heard before the app opens the chooser: connected before the app connects.
+    parts.makeShortcuts = [standard = parts.makeShortcuts](const AppContext &context) {
+        auto centre = standard(context);
+        QObject::connect(centre.get(), &ShortcutCenter::triggered, centre.get(),
+                         [] { moments.triggered = Steady::now(); });
+        return centre;
+    };
     GlimpseholdApp app(std::move(parts));
     app.showMenuBarItem();
     if (!app.shortcuts().isActive())
         qFatal("the capture shortcut could not be registered");
-    app.shortcuts().onTrigger = [open = app.shortcuts().onTrigger] {
-        moments.triggered = Steady::now();
-        open();
-    };
     ChooserWatch chooser;
     application.installEventFilter(&chooser);
     Keyboard keyboard;

@@ -22,6 +22,7 @@
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/RootTrayPlace.h"
 #include "tray/TrayDisplayPanelController.h"
+#include "tray/X11TrayDesktop.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayIslandHandle.h"
 
@@ -171,7 +172,8 @@ int main(int argc, char **argv)
     {
         TrayController root(services, TrayController::Options());
         auto tray = root.makeDisplayTray(TrayMode::floating, false, [](TrayController &displayTray) {
-            return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt);
+            return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt,
+                                                                std::make_unique<X11TrayDesktop>());
         });
         tray->show();
         QWidget *window = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).window();

@@ -51,6 +51,7 @@ public:
     void addMenuItems(QMenu *menu) override { (new CaptureMenuItems(*m_coordinator, menu))->addTo(menu); }
     bool hasPermission() const override { return m_coordinator->hasPermission(); }
     bool requestPermission() override { return m_coordinator->requestPermission(); }
+    void setReadingText(bool reading) override { m_coordinator->setReadingText(reading); }
 
 private:
     LibraryCaptureIntake m_intake;

@@ -91,7 +91,6 @@ public:
     /// For a grid inside a scrolling column (a saved folder's group): no
     /// padding and no scrolling of its own, as tall as its items at its width.
     void setFitsContent(bool fits);
-    [[nodiscard]] bool fitsContent() const { return m_fitsContent; }
     [[nodiscard]] bool hasHeightForWidth() const override { return m_fitsContent; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;

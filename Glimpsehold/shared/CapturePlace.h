@@ -32,6 +32,9 @@ public:
     [[nodiscard]] virtual bool hasPermission() const = 0;
     /// True when access is granted; otherwise asks the system, once ever.
     virtual bool requestPermission() = 0;
+    /// Whether text is being read: the capture keeps no memory for the next
+    /// one meanwhile, since the reading's peak is the app's.
+    virtual void setReadingText(bool reading) = 0;
 
     /// What the capture shortcut and the library's Capture button do: open
     /// the chooser, or only beep while a capture runs.

@@ -3,11 +3,11 @@
 #include "models/TrayMode.h"
 
 #include <QList>
+#include <QObject>
 #include <QRectF>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace glimpsehold {
@@ -20,10 +20,12 @@ struct TrayDisplayChoice {
 };
 
 /// What start-up, the menu-bar menu and the notices use of the root tray
-/// controller; the tray fills it.
-class TrayPlace {
+/// controller; the tray fills it. What happens to the tray is told through
+/// its signals.
+class TrayPlace : public QObject {
+    Q_OBJECT
 public:
-    virtual ~TrayPlace() = default;
+    using QObject::QObject;
 
     [[nodiscard]] virtual bool isEnabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
@@ -47,8 +49,11 @@ public:
     /// focused display), in global coordinates; none while it is hidden.
     [[nodiscard]] virtual std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t> displayID) const = 0;
 
-    std::function<void()> onExpanded;
-    std::function<void()> onModeChanged;
+signals:
+    /// The tray opened, on any display.
+    void expanded();
+    /// The tray stands elsewhere: its mode or the display chosen for it changed.
+    void modeChanged();
 };
 
 } // namespace glimpsehold

@@ -31,12 +31,6 @@ void configureApplication()
 
 int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdApp &)> &started)
 {
-    // The document is read and decoded while Qt starts, the settings are read
-    // and the application object is built: at 10,000 records the decoding
-    // takes longer than all of that. A second launch, which only hands over,
-    // reads it for nothing and waits for that read before it leaves.
-    std::shared_ptr<LibraryPreread> preread =
-        LibraryPreread::start(LibraryDirectory::defaultDirectory(QProcessEnvironment::systemEnvironment()));
     QApplication application(argc, argv);
     configureApplication();
 
@@ -50,6 +44,12 @@ int runGlimpsehold(int argc, char *argv[], const std::function<void(GlimpseholdA
         qCritical("Glimpsehold is already running but didn’t answer. Quit it and try again.");
         return 1;
     }
+    // Only the instance that runs reads the library: a second launch hands
+    // over and leaves without reading it. The document is read and decoded
+    // while the settings are read and the application object is built, and
+    // is ready before the load asks for it (measured: docs/shell.md).
+    std::shared_ptr<LibraryPreread> preread =
+        LibraryPreread::start(LibraryDirectory::defaultDirectory(QProcessEnvironment::systemEnvironment()));
     QuitOnSignals quitOnSignals;
     QuitAtOnce quitAtOnce;
     // The session's end arrives as the session manager's "die" (Qt quits the

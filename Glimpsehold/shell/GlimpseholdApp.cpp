@@ -52,6 +52,11 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
     context.tray = m_parts.makeTray(context);
 
     context.textRecognition = m_parts.makeTextRecognition(context);
+    // While text is read the capture keeps nothing for the next one.
+    connect(context.textRecognition.get(), &TextRecognitionCoordinator::pendingCountChanged, context.capture.get(),
+            [capture = context.capture.get(), text = context.textRecognition.get()] {
+                capture->setReadingText(text->pendingCount() > 0);
+            });
     // Following the saved files (a look at each, a watch on each folder) and
     // reading the text index of a large library can wait until the launch has
     // shown itself: one wait for both. Starting prunes the index to the
@@ -79,16 +84,17 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
             });
 
     context.shortcuts = m_parts.makeShortcuts(context);
-    context.shortcuts->onTrigger = [capture = std::weak_ptr(context.capture),
-                                    shortcuts = std::weak_ptr(context.shortcuts), beep = m_parts.beep] {
-        const auto coordinator = capture.lock();
-        if (!coordinator)
-            return;
-        std::optional<QString> shortcut;
-        if (const auto centre = shortcuts.lock())
-            shortcut = centre->combo().label();
-        coordinator->showChooserUnlessCapturing(shortcut, beep);
-    };
+    connect(context.shortcuts.get(), &ShortcutCenter::triggered, this,
+            [capture = std::weak_ptr(context.capture), shortcuts = std::weak_ptr(context.shortcuts),
+             beep = m_parts.beep] {
+                const auto coordinator = capture.lock();
+                if (!coordinator)
+                    return;
+                std::optional<QString> shortcut;
+                if (const auto centre = shortcuts.lock())
+                    shortcut = centre->combo().label();
+                coordinator->showChooserUnlessCapturing(shortcut, beep);
+            });
 
     m_commands = std::make_unique<LibraryCommands>(*context.library, *context.capture, *context.router,
                                                    *context.appearance);
@@ -116,12 +122,13 @@ GlimpseholdApp::GlimpseholdApp(ShellParts parts, QObject *parent)
 
     m_startupNotice = m_parts.makeNotices(context);
     connectCapture();
-    const std::weak_ptr<NoticePlace> notices = m_startupNotice;
-    context.tray->onExpanded = [notices] {
+    // The notice hangs from the tray: it goes when the tray opens or moves.
+    const auto dismissNotice = [notices = std::weak_ptr(m_startupNotice)] {
         if (const auto shared = notices.lock())
             shared->dismiss();
     };
-    context.tray->onModeChanged = context.tray->onExpanded;
+    connect(context.tray.get(), &TrayPlace::expanded, this, dismissNotice);
+    connect(context.tray.get(), &TrayPlace::modeChanged, this, dismissNotice);
 
     m_menuBarContent = std::make_unique<MenuBarContent>(*context.tray, [] { QCoreApplication::quit(); });
     loadLibrary();

@@ -53,7 +53,6 @@ public:
     [[nodiscard]] ShortcutCenter &shortcuts() const { return *m_context.shortcuts; }
     [[nodiscard]] LibraryCommands &commands() const { return *m_commands; }
     [[nodiscard]] LibraryWindowController &libraryWindow() const { return *m_libraryWindow; }
-    [[nodiscard]] NoticePlace &startupNotice() const { return *m_startupNotice; }
     [[nodiscard]] MenuBarContent &menuBarContent() const { return *m_menuBarContent; }
     [[nodiscard]] QSystemTrayIcon *menuBarItem() const { return m_menuBarItem.get(); }
 

@@ -18,10 +18,10 @@ public:
     ~MenuBarContent();
 
     [[nodiscard]] QMenu *menu() const { return m_menu.get(); }
-    /// Fills the menu from the tray's state now.
-    void rebuild();
 
 private:
+    /// Fills the menu from the tray's state now.
+    void rebuild();
     void addStyleMenu();
     void addDisplayMenu();
 

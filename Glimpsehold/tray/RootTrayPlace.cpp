@@ -6,6 +6,7 @@
 #include "services/tray/TrayDisplaysController.h"
 #include "shared/AppContext.h"
 #include "tray/TrayDisplayPanelController.h"
+#include "tray/X11TrayDesktop.h"
 
 #include <QCursor>
 
@@ -13,15 +14,8 @@ namespace glimpsehold {
 
 RootTrayPlace::RootTrayPlace(std::unique_ptr<TrayController> root) : m_root(std::move(root))
 {
-    // Start-up sets the callbacks on the place; the controller runs them.
-    m_root->onExpanded = [this] {
-        if (onExpanded)
-            onExpanded();
-    };
-    m_root->onModeChanged = [this] {
-        if (onModeChanged)
-            onModeChanged();
-    };
+    connect(m_root.get(), &TrayController::expanded, this, &TrayPlace::expanded);
+    connect(m_root.get(), &TrayController::modeChanged, this, &TrayPlace::modeChanged);
 }
 
 RootTrayPlace::~RootTrayPlace() = default;
@@ -48,7 +42,8 @@ std::unique_ptr<TrayPanelController> RootTrayPlace::makeRootPanel(TrayController
     return std::make_unique<TrayPanelController>(
         root,
         [](TrayController &displayTray, std::optional<std::uint32_t> displayID) {
-            return std::make_unique<TrayDisplayPanelController>(displayTray, displayID);
+            return std::make_unique<TrayDisplayPanelController>(displayTray, displayID,
+                                                                std::make_unique<X11TrayDesktop>());
         },
         &TrayDisplayInfo::connected, root.services().pointerLocation, observeScreens);
 }
@@ -113,7 +108,11 @@ std::optional<std::uint32_t> RootTrayPlace::preferredDisplayID() const
 
 void RootTrayPlace::setPreferredDisplay(std::optional<std::uint32_t> id)
 {
+    const std::optional<std::uint32_t> before = m_root->preferredDisplayID();
     m_root->setPreferredDisplay(id);
+    // The tray stands on another display now, as after a change of its mode.
+    if (m_root->preferredDisplayID() != before)
+        emit modeChanged();
 }
 
 void RootTrayPlace::pruneSelection()

@@ -52,7 +52,6 @@ public:
     [[nodiscard]] State state() const;
     /// The tiles made so far, in Inbox order.
     [[nodiscard]] QList<TrayTile *> tiles() const;
-    [[nodiscard]] static QString hintText();
 
     void setReduceMotion(bool on);
 
@@ -61,6 +60,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    [[nodiscard]] static QString hintText();
     /// Brings the tiles in line with the Inbox.
     void refresh();
     void layoutGrid();

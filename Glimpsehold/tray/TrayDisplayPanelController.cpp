@@ -2,24 +2,16 @@
 
 #include "platform/DisplayIdentity.h"
 #include "platform/ReduceMotion.h"
-#include "platform/X11Coordinates.h"
-#include "platform/X11FullScreen.h"
-#include "platform/X11ButtonPresses.h"
-#include "platform/X11InputFocus.h"
 #include "platform/X11WorkArea.h"
 #include "services/tray/TrayController.h"
-#include "tray/BesideTray.h"
+#include "services/tray/TrayDesktop.h"
 #include "tray/TrayContentView.h"
 #include "tray/TrayHoverRegion.h"
-#include "tray/TrayInlineForm.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayRootView.h"
 
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPropertyAnimation>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWindow>
 
@@ -40,52 +32,30 @@ QEasingCurve trayCurve(bool collapsing)
     return curve;
 }
 
-// Whether a full-screen window covers the X screen standing at `frame`.
-bool x11FullScreenCovers(const QRectF &frame)
-{
-    if (QGuiApplication::platformName() != u"xcb"_qs)
-        return false;
-    for (const ScreenScale &screen : X11Coordinates::screens())
-        if (QRectF(screen.logical) == frame)
-            return X11FullScreen::coversScreen(screen.native());
-    return false;
-}
-
-// The tray's folder chooser. It hands the keyboard on before its window goes,
-// while it still has it: a window manager gives the keyboard of a focused
-// window that vanishes to a window of its own choice (the library window, say),
-// which would take it from the panel again.
-class TrayFolderChooser final : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-    std::function<void()> beforeClosing;
-
-protected:
-    void done(int result) override
-    {
-        if (beforeClosing)
-            beforeClosing();
-        QFileDialog::done(result);
-    }
-};
-
 } // namespace
 
 TrayDisplayPanelController::TrayDisplayPanelController(TrayController &tray, std::optional<std::uint32_t> displayID,
-                                                       DesktopEvents events, FullScreenTest coveredByFullScreen)
-    : m_tray(tray), m_displayID(displayID), m_events(events),
-      m_coveredByFullScreen(coveredByFullScreen ? std::move(coveredByFullScreen) : &x11FullScreenCovers),
-      m_fullScreenPause(tray.services().clock)
+                                                       std::unique_ptr<TrayDesktop> desktop)
+    : m_tray(tray), m_displayID(displayID), m_keyboard(tray),
+      m_policy(tray.services().clock, tray.services().pointerLocation,
+               TrayPanelPolicy::Panel{
+                   .windowFrame = [this]() -> std::optional<QRectF> {
+                       return m_panel ? std::optional(QRectF(m_panel->geometry())) : std::nullopt;
+                   },
+                   .isWindowVisible = [this] { return m_panel && m_panel->isVisible(); },
+                   .screenFrame = [this]() -> std::optional<QRectF> {
+                       const TrayScreens now = screens();
+                       return now.target ? std::optional(now.target->frame) : std::nullopt;
+                   },
+                   .isOverOutline = &TrayHoverRegion::contains,
+               },
+               std::move(desktop))
 {
-    m_hoverTimer.setInterval(1000 / pointerSamplesPerSecond);
-    m_hoverTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_hoverTimer, &QTimer::timeout, this, &TrayDisplayPanelController::samplePointer);
-    if (m_events == DesktopEvents::fromDesktop && QGuiApplication::platformName() == u"xcb"_qs) {
-        connect(&X11RootEvents::shared(X11RootEvents::Kind::windowChanges), &X11RootEvents::happened, this,
-                &TrayDisplayPanelController::windowsChanged);
-        connect(&X11RootEvents::shared(X11RootEvents::Kind::pointerMotion), &X11RootEvents::happened, this,
-                &TrayDisplayPanelController::pointerMoved);
-    }
+    m_policy.setMode(tray.mode());
+    connect(&m_policy, &TrayPanelPolicy::sampled, &tray, &TrayController::hoverChanged);
+    connect(&m_policy, &TrayPanelPolicy::pressedOutside, &tray, &TrayController::clickedOutside);
+    connect(&m_policy, &TrayPanelPolicy::hiddenByFullScreenChanged, this,
+            &TrayDisplayPanelController::setHiddenByFullScreen);
 }
 
 TrayDisplayPanelController::~TrayDisplayPanelController()
@@ -104,40 +74,28 @@ void TrayDisplayPanelController::show()
         m_panel = std::make_unique<TrayPanelWindow>(m_tray, *this);
         m_panel->setRootView(new TrayView(m_tray, m_presentation, m_panel->content(),
                                           {m_panel->isTranslucent(), ReduceMotion::isOn()}));
-    }
-    if (m_events == DesktopEvents::fromDesktop && !m_listensForPresses
-        && QGuiApplication::platformName() == u"xcb"_qs) {
-        m_listensForPresses = true;
-        connect(&X11ButtonPresses::shared(), &X11ButtonPresses::pressed, this,
-                &TrayDisplayPanelController::pointerPressed);
+        m_keyboard.setWindow(m_panel.get());
     }
     ++m_visibilityGeneration; // a fade-out still running finishes nothing
-    m_isShown = true;
     const bool wasVisible = m_panel->isVisible();
     applyFrame(targetFrame(), false);
-    updateWindowWatch();
+    m_policy.shown();
     if (m_fade)
         m_fade->stop();
     const bool fadesIn = !wasVisible && fades();
-    m_panel->setWindowOpacity(fadesIn || m_hiddenByFullScreen ? 0 : 1);
+    const bool hidden = m_policy.isHiddenByFullScreen();
+    m_panel->setWindowOpacity(fadesIn || hidden ? 0 : 1);
     m_panel->show();
     m_panel->raise();
-    samplePointer();
-    if (fadesIn && !m_hiddenByFullScreen)
+    m_policy.samplePointer();
+    if (fadesIn && !hidden)
         fade(1, fadeInMilliseconds, {});
 }
 
 void TrayDisplayPanelController::hide()
 {
-    if (m_folderPicker) {
-        const QScopedValueRollback rejecting(m_isRejectingPicker, true);
-        m_folderPicker->reject(); // its completion reports no folder, at once
-    }
-    m_isShown = false;
-    m_hoverTimer.stop();
-    m_movedSinceSample = false;
-    updateWindowWatch();
-    updateMotionWatch();
+    m_keyboard.endChooser();
+    m_policy.hidden();
     if (!m_panel)
         return;
     const int generation = ++m_visibilityGeneration;
@@ -180,7 +138,7 @@ void TrayDisplayPanelController::dispose()
     ++m_visibilityGeneration;
     ++m_frameGeneration; // no pending animation acts any more
     m_panel.reset();
-    m_hiddenByFullScreen = false;
+    m_policy.windowDisposed();
 }
 
 void TrayDisplayPanelController::setCollapsed(bool collapsed)
@@ -190,7 +148,7 @@ void TrayDisplayPanelController::setCollapsed(bool collapsed)
     m_collapsed = collapsed;
     if (m_panel)
         applyFrame(targetFrame(), m_panel->isVisible());
-    updateWindowWatch();
+    m_policy.setCollapsed(collapsed);
 }
 
 void TrayDisplayPanelController::refreshContentLayout()
@@ -198,7 +156,7 @@ void TrayDisplayPanelController::refreshContentLayout()
     if (!m_panel || m_isMovingIsland)
         return;
     const QRectF target = targetFrame();
-    if (target == m_hoverFrame)
+    if (target == m_frame)
         return;
     applyFrame(target, m_panel->isVisible() && !m_collapsed);
 }
@@ -215,23 +173,29 @@ void TrayDisplayPanelController::islandMoveChanged(bool moving)
             m_animation->stop();
         m_panel->setGeometry(island.toAlignedRect());
         m_isApplyingFrame = false;
+        m_policy.frameSettled();
         m_isMovingIsland = true;
-        m_hoverFrame = island;
+        m_frame = island;
+        m_policy.setFrame(island);
         rememberFrame();
-        startSampling(false);
+        m_policy.setDragged(true);
         return;
     }
     rememberFrame();
-    m_hoverFrame = m_panel->geometry();
+    m_frame = m_panel->geometry();
+    m_policy.setFrame(m_frame);
     m_isMovingIsland = false;
-    samplePointer();
+    m_policy.setDragged(false);
+    m_policy.samplePointer();
 }
 
 void TrayDisplayPanelController::windowMoved()
 {
     rememberFrame();
-    if (m_isMovingIsland)
-        m_hoverFrame = m_panel->geometry();
+    if (m_isMovingIsland) {
+        m_frame = m_panel->geometry();
+        m_policy.setFrame(m_frame);
+    }
 }
 
 void TrayDisplayPanelController::liveResizeStarted()
@@ -239,7 +203,7 @@ void TrayDisplayPanelController::liveResizeStarted()
     if (!m_panel || m_collapsed || m_resizeStart)
         return;
     m_resizeStart = QRectF(m_panel->geometry());
-    startSampling(false);
+    m_policy.setDragged(true);
     m_tray.interactionChanged(true); // holds the tray open while the pointer is out at the edge
 }
 
@@ -249,7 +213,8 @@ void TrayDisplayPanelController::liveResized(qreal dx, bool rightEdge)
         return;
     const QRectF frame = TrayPanelFrames::liveResized(*m_resizeStart, dx, rightEdge);
     m_panel->setGeometry(frame.toAlignedRect());
-    m_hoverFrame = frame;
+    m_frame = frame;
+    m_policy.setFrame(frame);
 }
 
 void TrayDisplayPanelController::liveResizeEnded()
@@ -257,6 +222,7 @@ void TrayDisplayPanelController::liveResizeEnded()
     if (!m_resizeStart)
         return;
     m_resizeStart.reset();
+    m_policy.setDragged(false);
     rememberFrame(); // the width the user chose; the content gives the height
     if (m_panel)
         applyFrame(targetFrame(), false);
@@ -277,112 +243,25 @@ void TrayDisplayPanelController::rememberFrame()
     store.setTrayPreferences(preferences);
 }
 
-void TrayDisplayPanelController::inlineEditingChanged(bool editing)
+void TrayDisplayPanelController::requestKeyboard(TrayKeyboardRequest request)
 {
-    if (editing)
-        takeKeyboard();
-    else
-        releaseKeyboard();
-}
-
-void TrayDisplayPanelController::formPressed()
-{
-    if (!m_tray.saveSession() || m_tray.isCollapsed() || (m_hasKeyboard && m_panel && m_panel->isActiveWindow()))
+    switch (request) {
+    case TrayKeyboardRequest::take:
+        m_keyboard.take();
         return;
-    takeKeyboard();
-}
-
-void TrayDisplayPanelController::takeKeyboard()
-{
-    if (!m_panel)
+    case TrayKeyboardRequest::leave:
+        m_keyboard.release(false);
         return;
-    m_hasKeyboard = true;
-    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    // Qt refuses to activate a window that accepts no focus, so the form's
-    // field could never take the keyboard.
-    if (QWindow *window = m_panel->windowHandle())
-        window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    // A press on a folder row or a button leaves no control with the keys:
-    // typing goes on into the name.
-    if (!m_panel->focusWidget())
-        if (auto *form = m_panel->findChild<TraySaveView *>(); form && form->nameField()->isEnabled())
-            form->nameField()->setFocus(Qt::OtherFocusReason);
-    m_panel->raise();
-    m_panel->activateWindow();
-}
-
-void TrayDisplayPanelController::releaseKeyboard()
-{
-    m_hasKeyboard = false;
-    if (!m_panel)
+    case TrayKeyboardRequest::giveBack:
+        m_keyboard.release(true);
         return;
-    if (QWidget *focused = m_panel->focusWidget())
-        focused->clearFocus();
-    m_panel->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    QWindow *window = m_panel->windowHandle();
-    if (!window)
-        return;
-    window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    // A form that closed hands the keyboard back. After a press outside, the
-    // window manager gives it to what was pressed; taking it from the panel
-    // then could take it from that window.
-    if (!m_tray.saveSession())
-        X11InputFocus::giveUp(std::uint32_t(window->winId()));
+    }
 }
 
 void TrayDisplayPanelController::chooseSaveFolder(const std::optional<QString> &startingAt,
                                                   std::function<void(std::optional<QString>)> completion)
 {
-    if (!m_panel) {
-        completion(std::nullopt);
-        return;
-    }
-    auto *picker = new TrayFolderChooser(m_panel.get(), u"Choose a Folder"_qs, startingAt.value_or(QString()));
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setFileMode(QFileDialog::Directory);
-    picker->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    picker->setLabelText(QFileDialog::Accept, u"Choose"_qs);
-    picker->setWindowModality(Qt::WindowModal);
-    picker->setWindowFlag(Qt::WindowStaysOnTopHint);
-    m_folderPicker = picker;
-    BesideTray::place(*picker, *m_panel);
-    // The form keeps the keyboard once the chooser is done, chosen or not.
-    picker->beforeClosing = [this] {
-        if (!m_isRejectingPicker && m_tray.saveSession())
-            takeKeyboard();
-    };
-    // finished() comes once, whether chosen, cancelled or rejected by hide().
-    // The answer goes out once the chooser's window has gone (it is deleted
-    // on closing), when nothing can take the keyboard from the panel any more;
-    // when hide() ends it, at once.
-    struct Answer {
-        std::function<void(std::optional<QString>)> completion;
-        std::optional<QString> folder;
-        void give()
-        {
-            if (const auto run = std::exchange(completion, {}))
-                run(folder);
-        }
-    };
-    auto answer = std::make_shared<Answer>(Answer{std::move(completion), std::nullopt});
-    connect(picker, &QFileDialog::finished, picker, [this, picker, answer](int result) {
-        const QStringList chosen = picker->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty())
-            answer->folder = chosen.first();
-        if (m_isRejectingPicker)
-            answer->give();
-    });
-    connect(
-        picker, &QObject::destroyed, this,
-        [this, answer] {
-            if (!answer->completion)
-                return;
-            answer->give(); // the form takes input again
-            if (m_tray.saveSession() && m_panel && m_panel->isVisible())
-                takeKeyboard(); // should the window manager have moved it meanwhile
-        },
-        Qt::QueuedConnection);
-    picker->open();
+    m_keyboard.chooseFolder(startingAt, std::move(completion));
 }
 
 void TrayDisplayPanelController::presentationModeChanged()
@@ -390,7 +269,7 @@ void TrayDisplayPanelController::presentationModeChanged()
     m_frames.forget();
     if (m_panel)
         applyFrame(targetFrame(), false);
-    updateWindowWatch();
+    m_policy.setMode(m_tray.mode());
 }
 
 std::optional<QRectF> TrayDisplayPanelController::noticeAnchor() const
@@ -403,146 +282,10 @@ std::optional<QRectF> TrayDisplayPanelController::noticeAnchor() const
     return frames.floatingCompactFrame(TrayContent::of(m_tray), screens(), storedFloatingFrame());
 }
 
-void TrayDisplayPanelController::samplePointer()
+void TrayDisplayPanelController::setHiddenByFullScreen(bool hidden)
 {
     if (!m_panel)
         return;
-    // While it moves, the panel counts as where it is going.
-    const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
-    const QPointF pointer = m_tray.services().pointerLocation();
-    const bool hidden = m_tray.mode() == TrayMode::topCenter && m_collapsed && m_screenCovered;
-    if (!m_isApplyingFrame)
-        setHiddenByFullScreen(hidden);
-    if (hidden) {
-        // Out of sight, only the screen's top edge opens it.
-        const QRectF edge(frame.left(), m_coveredScreenTop, frame.width(), 2);
-        m_tray.hoverChanged(TrayHoverRegion::contains(pointer, edge, edge));
-    } else {
-        m_tray.hoverChanged(TrayHoverRegion::contains(pointer, frame, m_notchHoverFrame));
-    }
-    followPointer(pointer, std::exchange(m_movedSinceSample, false));
-}
-
-void TrayDisplayPanelController::startSampling(bool atOnce)
-{
-    if (!m_panel || !m_isShown)
-        return;
-    if (!m_hoverTimer.isActive())
-        m_hoverTimer.start();
-    if (atOnce)
-        samplePointer();
-}
-
-void TrayDisplayPanelController::followPointer(const QPointF &pointer, bool moved)
-{
-    // Away from the tray, a still pointer gives the same sample every time:
-    // the X server tells when it comes over the panel again (or, hidden by a
-    // full-screen window, when it moves at all).
-    const bool follows = m_panel && m_isShown
-        && (m_isApplyingFrame || m_isMovingIsland || m_resizeStart || moved || isNearTray(pointer));
-    if (follows && !m_hoverTimer.isActive())
-        m_hoverTimer.start();
-    else if (!follows)
-        m_hoverTimer.stop();
-}
-
-bool TrayDisplayPanelController::isNearTray(const QPointF &pointer) const
-{
-    QRectF covered = QRectF(m_panel->geometry()).united(m_hoverFrame);
-    if (m_notchHoverFrame)
-        covered = covered.united(*m_notchHoverFrame);
-    if (m_hiddenByFullScreen)
-        covered = covered.united(QRectF(covered.left(), m_coveredScreenTop, covered.width(), 2));
-    // The notch counts with its edges; a point is a pixel wide.
-    return covered.adjusted(-1, -1, 1, 1).contains(pointer);
-}
-
-void TrayDisplayPanelController::pointerEntered()
-{
-    if (!m_hoverTimer.isActive())
-        startSampling(true);
-}
-
-void TrayDisplayPanelController::pointerMoved()
-{
-    if (!m_hiddenByFullScreen)
-        return;
-    // Sampled at once, then at the usual pace while it keeps moving.
-    if (m_hoverTimer.isActive())
-        m_movedSinceSample = true;
-    else
-        startSampling(true);
-}
-
-void TrayDisplayPanelController::pointerPressed()
-{
-    if (!m_panel || !m_isShown || !m_panel->isVisible())
-        return; // hidden: presses elsewhere are none of the tray's business
-    // While it moves, the panel counts as where it is going.
-    const QRectF frame = m_isApplyingFrame ? m_hoverFrame : QRectF(m_panel->geometry());
-    if (!holds(frame, m_tray.services().pointerLocation()))
-        m_tray.clickedOutside();
-}
-
-void TrayDisplayPanelController::windowsChanged()
-{
-    if (!m_watchesWindows)
-        return;
-    if (m_fullScreenPause.isActive()) {
-        m_windowsChangedMeanwhile = true;
-        return;
-    }
-    checkFullScreen();
-}
-
-void TrayDisplayPanelController::updateWindowWatch()
-{
-    const bool watches = m_isShown && m_panel && m_tray.mode() == TrayMode::topCenter && m_collapsed;
-    if (watches == m_watchesWindows)
-        return;
-    m_watchesWindows = watches;
-    m_fullScreenPause.cancel();
-    m_windowsChangedMeanwhile = false;
-    if (m_events == DesktopEvents::fromDesktop && QGuiApplication::platformName() == u"xcb"_qs)
-        m_windowWatch = watches ? X11RootEvents::shared(X11RootEvents::Kind::windowChanges).watch() : nullptr;
-    if (watches)
-        checkFullScreen(); // what happened while it was open or hidden was not followed
-}
-
-void TrayDisplayPanelController::updateMotionWatch()
-{
-    // Over a full-screen window the panel takes no pointer, so no crossing
-    // brings it back: the pointer's moves do.
-    const bool watches = m_isShown && m_hiddenByFullScreen;
-    if (m_events != DesktopEvents::fromDesktop || QGuiApplication::platformName() != u"xcb"_qs
-        || watches == bool(m_motionWatch))
-        return;
-    m_motionWatch = watches ? X11RootEvents::shared(X11RootEvents::Kind::pointerMotion).watch() : nullptr;
-}
-
-void TrayDisplayPanelController::checkFullScreen()
-{
-    m_windowsChangedMeanwhile = false;
-    const TrayScreens now = screens();
-    m_screenCovered = now.target && m_coveredByFullScreen(now.target->frame);
-    if (m_screenCovered)
-        m_coveredScreenTop = now.target->frame.top();
-    // Read at most once a pause; what changes meanwhile is read at its end.
-    m_fullScreenPause.startAfter(fullScreenCheckPause, [this] {
-        if (m_windowsChangedMeanwhile)
-            checkFullScreen();
-    });
-    // While the panel moves, the sample after the move decides.
-    if (!m_isApplyingFrame)
-        setHiddenByFullScreen(m_tray.mode() == TrayMode::topCenter && m_collapsed && m_screenCovered);
-}
-
-void TrayDisplayPanelController::setHiddenByFullScreen(bool hidden)
-{
-    if (hidden == m_hiddenByFullScreen || !m_panel)
-        return;
-    m_hiddenByFullScreen = hidden;
-    updateMotionWatch();
     if (QWindow *window = m_panel->windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, hidden);
     // Without a compositor nothing can be made see-through: the window goes instead.
@@ -606,8 +349,7 @@ void TrayDisplayPanelController::applyFrame(const QRectF &frame, bool animated)
     m_isApplyingFrame = true;
     const TrayContent content = TrayContent::of(m_tray);
     const auto layout = m_frames.notchLayout(m_tray.mode(), content, screens());
-    m_hoverFrame = frame;
-    m_notchHoverFrame = layout ? std::optional(layout->notch) : std::nullopt;
+    m_frame = frame;
     m_panel->setNotchSize(layout ? layout->notch.size() : QSizeF(0, 0));
     m_panel->setCollapsed(m_collapsed);
     if (!m_collapsed)
@@ -617,12 +359,11 @@ void TrayDisplayPanelController::applyFrame(const QRectF &frame, bool animated)
     const QRect geometry = frame.toAlignedRect();
     if (m_animation)
         m_animation->stop(); // deleted on stopping; the new frame starts from where it got to
-    // The panel may come to stand under the pointer, or leave it: sampled
-    // while it moves and once after.
-    startSampling(false);
+    m_policy.frameChanging(frame, layout ? std::optional(layout->notch) : std::nullopt);
     if (!animated || !m_panel->isVisible()) {
         m_panel->setGeometry(geometry);
         m_isApplyingFrame = false;
+        m_policy.frameSettled();
         return;
     }
     auto *animation = new QPropertyAnimation(m_panel.get(), "geometry", m_panel.get());
@@ -631,8 +372,10 @@ void TrayDisplayPanelController::applyFrame(const QRectF &frame, bool animated)
     animation->setEndValue(geometry);
     connect(animation, &QPropertyAnimation::finished, this, [this, generation] {
         // A later frame took over: its own completion finishes.
-        if (generation == m_frameGeneration)
+        if (generation == m_frameGeneration) {
             m_isApplyingFrame = false;
+            m_policy.frameSettled();
+        }
     });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -24,7 +24,6 @@ public:
     [[nodiscard]] QWidget *confirmation() const { return m_confirmation; }
     [[nodiscard]] QLabel *question() const { return m_question; }
     [[nodiscard]] TrayHoverButton *cancelButton() const { return m_cancel; }
-    [[nodiscard]] ThemePrimaryButton *moveToTrashButton() const { return m_moveToTrash; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

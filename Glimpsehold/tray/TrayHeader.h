@@ -89,7 +89,6 @@ public:
     explicit TrayIslandIcon(TrayController &tray, QWidget *parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override { return {side, side}; }
 
-    [[nodiscard]] bool isPulsing() const { return m_pulsing; }
     /// Under reduced motion the ring shows and hides without growing the mark.
     void setPulsing(bool pulsing, bool reduceMotion);
 

@@ -26,8 +26,6 @@ public:
     /// The window was moved to follow the pointer.
     std::function<void()> onMoved;
 
-    [[nodiscard]] bool isMoving() const { return m_didDrag; }
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

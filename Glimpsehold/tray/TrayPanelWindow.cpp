@@ -134,7 +134,7 @@ void TrayPanelWindow::keyPressEvent(QKeyEvent *event)
 {
     // Keys that reach a panel which gave up the keyboard (no window took it
     // from it since) are not the user's answer to the tray.
-    if (event->key() == Qt::Key_Escape && m_controller.hasKeyboard() && m_tray.escape())
+    if (event->key() == Qt::Key_Escape && m_controller.keyboard().hasKeyboard() && m_tray.escape())
         return;
     QWidget::keyPressEvent(event);
 }
@@ -155,7 +155,7 @@ bool TrayPanelWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
         // The pointer came over the panel: it is followed until it leaves the tray.
-        m_controller.pointerEntered();
+        m_controller.policy().pointerEntered();
         break;
     default:
         break;
@@ -170,7 +170,7 @@ bool TrayPanelWindow::eventFilter(QObject *watched, QEvent *event)
         // gave up the keyboard.
         for (QWidget *widget = target; widget && widget != this; widget = widget->parentWidget()) {
             if (qobject_cast<TraySaveView *>(widget)) {
-                m_controller.formPressed();
+                m_controller.keyboard().formPressed();
                 break;
             }
         }

@@ -45,19 +45,12 @@ public:
     /// The detail line as the tile shows it at its present width: a narrow
     /// tile cuts the kind, never the time.
     [[nodiscard]] QString shownDetail() const;
-    /// `detail` ("kind · time") fitted to `width` with `metrics`.
-    [[nodiscard]] static QString fittedDetail(const QString &detail, const QFontMetricsF &metrics, qreal width);
     /// Whether its thumbnail was asked for (only once it is painted, so only on screen).
     [[nodiscard]] bool hasRequestedThumbnail() const { return m_thumbnailRequested; }
 
     void setReduceMotion(bool on) { m_reduceMotion = on; }
     void setDragRunner(DragRunner runner) { m_runDrag = std::move(runner); }
     void setMenuRunner(MenuRunner runner) { m_runMenu = std::move(runner); }
-
-    /// Recomputes hover from where the pointer is now, for when no enter or
-    /// leave event comes (the panel moved under a still pointer, the tray
-    /// opened or closed). Queued: runs on the next turn of the event loop.
-    void refreshHoverSoon();
 
     [[nodiscard]] QSize sizeHint() const override { return {132, tileHeight}; }
 
@@ -73,8 +66,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    /// `detail` ("kind · time") fitted to `width` with `metrics`.
+    [[nodiscard]] static QString fittedDetail(const QString &detail, const QFontMetricsF &metrics, qreal width);
     [[nodiscard]] bool hoverEnabled() const;
     void setHovered(bool hovered);
+    /// Recomputes hover from where the pointer is now, for when no enter or
+    /// leave event comes (the panel moved under a still pointer, the tray
+    /// opened or closed). Queued: runs on the next turn of the event loop.
+    void refreshHoverSoon();
     void refreshHover();
     void press(QMouseEvent *event);
     void startDrag();

@@ -8,7 +8,7 @@ ShortcutProblem::ShortcutProblem(Kind kind, QString name, qint32 status)
     m_what = message().toUtf8();
 }
 
-ShortcutProblem ShortcutProblem::reservedByMacOS(const QString &name) { return {Kind::reservedByMacOS, name, 0}; }
+ShortcutProblem ShortcutProblem::reservedBySystem(const QString &name) { return {Kind::reservedBySystem, name, 0}; }
 ShortcutProblem ShortcutProblem::registrationFailed(qint32 status) { return {Kind::registrationFailed, {}, status}; }
 ShortcutProblem ShortcutProblem::needsCommandOrControl() { return {Kind::needsCommandOrControl, {}, 0}; }
 ShortcutProblem ShortcutProblem::modifierOnly() { return {Kind::modifierOnly, {}, 0}; }
@@ -17,7 +17,7 @@ ShortcutProblem ShortcutProblem::inUseByAnotherApp() { return {Kind::inUseByAnot
 QString ShortcutProblem::message() const
 {
     switch (m_kind) {
-    case Kind::reservedByMacOS:
+    case Kind::reservedBySystem:
         return u"That shortcut is used by the system ("_qs + m_name + u"). Choose another."_qs;
     case Kind::registrationFailed:
         return u"The system couldn’t register that shortcut (error "_qs + QString::number(m_status) + u")."_qs;
@@ -35,8 +35,8 @@ QString ShortcutProblem::message() const
 QString ShortcutProblem::description() const
 {
     switch (m_kind) {
-    case Kind::reservedByMacOS:
-        return u"reservedByMacOS"_qs;
+    case Kind::reservedBySystem:
+        return u"reservedBySystem"_qs;
     case Kind::registrationFailed:
         return u"registrationFailed("_qs + QString::number(m_status) + u')';
     case Kind::needsCommandOrControl:

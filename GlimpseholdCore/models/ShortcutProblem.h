@@ -13,14 +13,14 @@ namespace glimpsehold {
 class ShortcutProblem : public UserFacingError {
 public:
     enum class Kind {
-        reservedByMacOS,       // name: what the system uses the shortcut for
+        reservedBySystem,      // name: what the system uses the shortcut for
         registrationFailed,    // status
         needsCommandOrControl,
         modifierOnly,
         inUseByAnotherApp,
     };
 
-    [[nodiscard]] static ShortcutProblem reservedByMacOS(const QString &name);
+    [[nodiscard]] static ShortcutProblem reservedBySystem(const QString &name);
     [[nodiscard]] static ShortcutProblem registrationFailed(qint32 status);
     [[nodiscard]] static ShortcutProblem needsCommandOrControl();
     [[nodiscard]] static ShortcutProblem modifierOnly();

@@ -51,10 +51,10 @@ std::optional<ShortcutProblem> problem(const KeyCombo &combo, const QList<KeyCom
         return typing;
     for (const ReservedShortcut &row : reserved()) {
         if (row.combo == combo)
-            return ShortcutProblem::reservedByMacOS(row.name);
+            return ShortcutProblem::reservedBySystem(row.name);
     }
     if (systemShortcuts.contains(combo))
-        return ShortcutProblem::reservedByMacOS(systemShortcutsName());
+        return ShortcutProblem::reservedBySystem(systemShortcutsName());
     return std::nullopt;
 }
 

@@ -91,7 +91,7 @@ QString LibraryDirectory::lockFile() const
 const QStringList &LibraryDirectory::fileNames()
 {
     static const QStringList names{documentFileName.toString(), journalFileName.toString(),
-                                   textIndexFileName.toString()};
+                                   textIndexFileName.toString(), importJournalFileName.toString()};
     return names;
 }
 

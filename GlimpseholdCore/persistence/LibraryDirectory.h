@@ -22,6 +22,7 @@ public:
     static constexpr QStringView documentFileName = u"library.json";
     static constexpr QStringView journalFileName = u"pending-exports.json";
     static constexpr QStringView textIndexFileName = u"text-index.json";
+    static constexpr QStringView importJournalFileName = u"pending-imports.json-seq";
     /// Locked by the process that has the library.
     static constexpr QStringView lockFileName = u"library.lock";
 
@@ -44,7 +45,7 @@ public:
     /// "library.lock".
     [[nodiscard]] QString lockFile() const;
     /// The names of the files the folder keeps besides the images: the
-    /// document, the export journal, the text index.
+    /// document, the export journal, the text index, the import journal.
     [[nodiscard]] static const QStringList &fileNames();
     /// The record's image in "Originals". Records only ever hold a single
     /// file name there (see isValidStoredFilename).

@@ -64,6 +64,15 @@ int FileCalls::openExclusive(const QByteArray &path, mode_t mode)
     return result(fd);
 }
 
+int FileCalls::openToAppend(const QByteArray &path, mode_t mode)
+{
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    } while (fd < 0 && errno == EINTR);
+    return result(fd);
+}
+
 ssize_t FileCalls::write(int fd, const char *data, size_t size)
 {
     const ssize_t written = ::write(fd, data, size);

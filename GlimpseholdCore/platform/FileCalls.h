@@ -38,6 +38,9 @@ public:
     /// A new file opened for writing (O_CREAT | O_EXCL): the descriptor, or
     /// -EEXIST when anything is there, a dangling symbolic link included.
     virtual int openExclusive(const QByteArray &path, mode_t mode);
+    /// A file opened for appending (O_APPEND), made when missing; never
+    /// through a link: the descriptor, or -ELOOP where a link stands.
+    virtual int openToAppend(const QByteArray &path, mode_t mode);
     /// Bytes written (possibly fewer than asked) or a negative errno.
     virtual ssize_t write(int fd, const char *data, size_t size);
     virtual int fsync(int fd);

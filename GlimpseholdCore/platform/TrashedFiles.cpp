@@ -111,7 +111,8 @@ std::optional<Item> parseInfo(const QByteArray &bytes, const QString &top)
     if (decoded.contains('\0'))
         return std::nullopt;
     QString original = QFile::decodeName(decoded);
-    if (!QDir::isAbsolutePath(original)) {
+    // Not QDir::isAbsolutePath, which takes ":name" for a Qt resource.
+    if (!original.startsWith(u'/')) {
         if (top.isEmpty())
             return std::nullopt;
         original = joined(top, original);

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace glimpsehold::VolumeRule {
@@ -83,6 +84,21 @@ bool isSearchable(const QString &fileSystemType)
         return false;
     // "fuseblk" is a local disk (NTFS, exFAT) behind FUSE; "fuse.<name>" may be anything.
     return fileSystemType != u"fuse"_qs && !fileSystemType.startsWith(u"fuse."_qs);
+}
+
+bool mayHoldMovedFiles(const MountTable::Mount &mount)
+{
+    static const QStringList images = {u"squashfs"_qs, u"iso9660"_qs, u"erofs"_qs, u"cramfs"_qs};
+    if (!isSearchable(mount.fileSystemType) || images.contains(mount.fileSystemType))
+        return false;
+    const QString path = PathNames::standardized(mount.mountPath);
+    if (path == u"/"_qs)
+        return false;
+    if (isInside(path, u"/dev/shm"_qs) || isInside(path, u"/run/media"_qs))
+        return true;
+    static const QStringList system = {u"/boot"_qs, u"/efi"_qs, u"/usr"_qs, u"/var"_qs, u"/etc"_qs, u"/opt"_qs,
+                                       u"/snap"_qs, u"/proc"_qs, u"/sys"_qs, u"/dev"_qs, u"/run"_qs};
+    return std::none_of(system.cbegin(), system.cend(), [&](const QString &folder) { return isInside(path, folder); });
 }
 
 bool isConnected(const QString &path, const MountTable::Snapshot &mounts)

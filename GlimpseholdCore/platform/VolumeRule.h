@@ -33,4 +33,12 @@ namespace glimpsehold::VolumeRule {
 /// own (/proc, /sys and the like, which hold no one's files).
 [[nodiscard]] bool isSearchable(const QString &fileSystemType);
 
+/// Whether a user who moves files off one disk may have put them on this
+/// mounted file system: a removable drive, a second disk or memory (a
+/// tmpfs), searchable and writable by nature (not a squashfs, ISO 9660 or
+/// EROFS image). Not the system's own disk ("/": its users' part is the home
+/// folder) nor a system folder's own mount (/boot, /efi, /usr, /var, /etc,
+/// /opt, /snap, /proc, /sys, /dev and /run, except /dev/shm and /run/media).
+[[nodiscard]] bool mayHoldMovedFiles(const MountTable::Mount &mount);
+
 } // namespace glimpsehold::VolumeRule

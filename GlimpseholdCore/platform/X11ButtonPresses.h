@@ -26,18 +26,14 @@ public:
     /// The one listener of the process, made on first use on the GUI thread.
     static X11ButtonPresses &shared();
 
-    /// Whether presses are reported.
-    [[nodiscard]] bool isListening() const { return m_notifier != nullptr; }
-
-    /// Whether a raw press of X button `button` counts: 4 to 7 are steps of
-    /// the wheels, not presses.
-    [[nodiscard]] static bool isPress(std::uint32_t button);
-
 signals:
     /// A button went down somewhere; where the pointer is, ask the pointer.
     void pressed();
 
 private:
+    /// Whether a raw press of X button `button` counts: 4 to 7 are steps of
+    /// the wheels, not presses.
+    [[nodiscard]] static bool isPress(std::uint32_t button);
     void readEvents();
 
     std::unique_ptr<X11Connection> m_x;

@@ -25,7 +25,7 @@ X11ScreenCaptureService::X11ScreenCaptureService(Options options)
 
 X11ScreenCaptureService::~X11ScreenCaptureService()
 {
-    for (const std::optional<Clock::TimerId> &timer : {m_release, m_firstPreparation}) {
+    for (const std::optional<Clock::TimerId> &timer : {m_release, m_firstPreparation, m_prepareAgain}) {
         if (timer)
             m_clock->cancel(*timer);
     }
@@ -49,9 +49,41 @@ void X11ScreenCaptureService::keepForAWhile()
         m_clock->cancel(*m_release);
     m_release = m_clock->schedule(keepAfterGrab, [this] {
         m_release.reset();
-        m_grabber->releaseKept();
-        WorkPools::userInitiated()->start([] { PNGEncoder::release(); });
+        releaseKept();
     });
+}
+
+void X11ScreenCaptureService::captureFinished()
+{
+    if (m_readingText)
+        releaseKept();
+}
+
+void X11ScreenCaptureService::setReadingText(bool reading)
+{
+    if (reading == m_readingText)
+        return;
+    m_readingText = reading;
+    if (m_prepareAgain)
+        m_clock->cancel(*std::exchange(m_prepareAgain, std::nullopt));
+    if (reading) {
+        releaseKept();
+        return;
+    }
+    m_prepareAgain = m_clock->schedule(readingSettled, [this] {
+        m_prepareAgain.reset();
+        // Within the keep of a capture: the next of a burst finds it ready.
+        if (!m_release)
+            return;
+        WorkPools::userInitiated()->start([grabber = m_grabber] { grabber->prepare(); });
+        WorkPools::userInitiated()->start([] { PNGEncoder::prepare(); });
+    });
+}
+
+void X11ScreenCaptureService::releaseKept()
+{
+    m_grabber->releaseKept();
+    WorkPools::userInitiated()->start([] { PNGEncoder::release(); });
 }
 
 ScreenClearance X11ScreenCaptureService::clearScreen()
@@ -141,10 +173,15 @@ QCoro::Task<QImage> X11ScreenCaptureService::grabWithoutOwnWindows(QRect source)
     auto grab = [grabber = m_grabber, source] { return grabber->grab(source); };
     QImage image;
     try {
-        image = co_await detached(WorkPools::userInitiated(), std::move(grab));
+        image = co_await detached(m_workOwner, WorkPools::userInitiated(), std::move(grab));
     } catch (const PlatformCaptureError &failure) {
         throw translate(failure, hasPermission());
     }
+    // While text is read the segment serves this grab alone and goes with
+    // its image: once its PNG is written, or once the capture is cut out of
+    // the snapshot.
+    if (m_readingText)
+        m_grabber->releaseKept();
     keepForAWhile();
     co_return image;
 }

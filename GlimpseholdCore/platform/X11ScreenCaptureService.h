@@ -5,6 +5,8 @@
 #include "platform/X11ScreenGrabber.h"
 #include "services/capture/ScreenCaptureService.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace glimpsehold {
@@ -33,11 +35,14 @@ public:
     X11ScreenCaptureService(const X11ScreenCaptureService &) = delete;
     X11ScreenCaptureService &operator=(const X11ScreenCaptureService &) = delete;
 
-    /// How long the grab's shared memory and the encoder's state are kept
-    /// after a grab: captures come in bursts, and between them the memory
-    /// (about 55 MB at 4K) is better given back. Every capture makes them
-    /// ready again while the chooser is open or the pause runs, so a later
-    /// capture pays little for a short keep.
+    /// How long the grab's shared memory and the encoder's state (about
+    /// 55 MB at 4K) are kept after a grab or prepare(): captures come in
+    /// bursts. A fresh segment costs the X server the mapping of its pages,
+    /// a few hundred milliseconds at 4K on a busy virtual machine, and a
+    /// capture made ready meanwhile waits for it. While text is read nothing
+    /// is kept (the reading's peak is the app's): what a capture made ready
+    /// goes as soon as it is done with it, and when the reading ends within
+    /// this time it is made ready again for the rest of it.
     static constexpr Duration keepAfterGrab = std::chrono::seconds(15);
     /// When the memory for the first capture is made ready after start-up:
     /// after the launch. A large library on a busy machine paints its window
@@ -51,6 +56,15 @@ public:
     [[nodiscard]] QCoro::Task<QImage> capture(CaptureTarget target) override;
     /// Makes the grab's shared memory and the PNG encoder ready on worker threads.
     void prepare() override;
+    /// While text is read, gives back the encoder's state now.
+    void captureFinished() override;
+    /// While text is read, keeps nothing for the next capture; once no text
+    /// has been read for readingSettled, makes ready again what a capture of
+    /// the last keepAfterGrab used.
+    void setReadingText(bool reading) override;
+    /// A reading that ends is often followed by another at once (a capture
+    /// that came meanwhile): the memory is made again only after this pause.
+    static constexpr Duration readingSettled = std::chrono::seconds(1);
     /// The whole root window, read the same way.
     [[nodiscard]] QCoro::Task<ScreenSnapshot> snapshot() override;
     /// The target's rectangle, as capture() finds it now, cut from the snapshot.
@@ -68,12 +82,16 @@ private:
     [[nodiscard]] QCoro::Task<QImage> grabWithoutOwnWindows(QRect source);
     /// Keeps the grab's memory for keepAfterGrab from now, then gives it back.
     void keepForAWhile();
+    void releaseKept();
 
     std::shared_ptr<X11ScreenGrabber> m_grabber;
     X11CaptureExclusion m_exclusion;
     Clock *m_clock;
-    std::optional<Clock::TimerId> m_release;
+    std::optional<Clock::TimerId> m_release; // set while memory may be kept
+    std::optional<Clock::TimerId> m_prepareAgain;
+    bool m_readingText = false;
     std::optional<Clock::TimerId> m_firstPreparation;
+    QObject m_workOwner; // of the grabs awaited: a service that is gone resumes none
 };
 
 } // namespace glimpsehold

@@ -9,6 +9,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace glimpsehold {
@@ -17,6 +18,9 @@ namespace {
 
 // Keeps each GetImage reply of the fallback near 4 MB.
 constexpr qsizetype stripBytes = 4 * 1024 * 1024;
+
+// What the preparation asks the server to write into a new segment at once.
+constexpr qsizetype preparationStripBytes = 1024 * 1024;
 
 constexpr std::uint8_t badAccess = 10;
 
@@ -116,6 +120,13 @@ struct X11ScreenGrabber::Segments {
         return idle && idle->size >= size;
     }
 
+    // A segment made for this pool.
+    void add()
+    {
+        QMutexLocker locker(&lock);
+        ++count;
+    }
+
     // Keeps one idle segment, the larger one; frees the other.
     void giveBack(const Segment &segment)
     {
@@ -150,10 +161,12 @@ struct X11ScreenGrabber::Segments {
     xcb_connection_t *connection;
     std::optional<Segment> idle;
     bool keepsIdle = true;
+    int count = 0; // kept or held by images
 
 private:
     void release(const Segment &segment)
     {
+        --count;
         if (connection) {
             xcb_shm_detach(connection, segment.id);
             xcb_flush(connection);
@@ -258,14 +271,26 @@ void X11ScreenGrabber::prepare()
     // writes, they would hold up its one thread, and with it the chooser that
     // is showing meanwhile, for as long (most of a second at 4K on a busy
     // machine). Then one grab, its pixels read once and thrown away, so the
-    // server has them mapped too.
+    // server has them mapped too. Mapping them still costs the server most of
+    // that time on a virtual machine (a few hundred milliseconds at 4K on a
+    // busy one): the grab is read in strips of about a megabyte, each a
+    // request of its own, so the server serves its other clients between
+    // them (the chooser's paint, the keys the user presses).
     populate(*segment);
-    X11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-        m_x.get(),
-        xcb_shm_get_image(m_x.get(), m_x.root(), 0, 0, std::uint16_t(root.width()), std::uint16_t(root.height()), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
-        X11Error()));
-    if (reply)
+    const qsizetype bytesPerLine = qsizetype(size / std::size_t(root.height()));
+    const int rowsPerStrip = int(std::clamp<qsizetype>(preparationStripBytes / bytesPerLine, 1, root.height()));
+    bool read = true;
+    for (int row = 0; row < root.height() && read; row += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, root.height() - row);
+        const X11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+            m_x.get(),
+            xcb_shm_get_image(m_x.get(), m_x.root(), 0, std::int16_t(row), std::uint16_t(root.width()),
+                              std::uint16_t(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id,
+                              std::uint32_t(qsizetype(row) * bytesPerLine)),
+            X11Error()));
+        read = reply != nullptr;
+    }
+    if (read)
         readThrough(*segment);
     m_segments->giveBack(*segment);
 }
@@ -280,6 +305,12 @@ bool X11ScreenGrabber::keepsMemory() const
     return m_segments->keeps(0);
 }
 
+int X11ScreenGrabber::segmentCount() const
+{
+    QMutexLocker locker(&m_segments->lock);
+    return m_segments->count;
+}
+
 std::size_t X11ScreenGrabber::sharedSize(const QSize &size, QImage::Format format) const
 {
     // ZPixmap rows are padded to 32 bits, as QImage's are.
@@ -290,8 +321,11 @@ std::size_t X11ScreenGrabber::sharedSize(const QSize &size, QImage::Format forma
 std::optional<X11ScreenGrabber::Segment> X11ScreenGrabber::segmentOf(std::size_t size)
 {
     std::optional<Segment> segment = m_segments->take(size);
-    if (!segment)
+    if (!segment) {
         segment = Segments::create(m_x.get(), size);
+        if (segment)
+            m_segments->add();
+    }
     if (!segment)
         m_useSharedMemory = false; // a remote server cannot attach; don't try again
     return segment;

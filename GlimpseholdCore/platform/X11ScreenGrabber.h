@@ -44,6 +44,8 @@ public:
     void releaseKept();
     /// Whether a segment waits for the next grab.
     [[nodiscard]] bool keepsMemory() const;
+    /// How many segments exist: kept for the next grab or held by images.
+    [[nodiscard]] int segmentCount() const;
 
 private:
     struct Segments;

@@ -53,19 +53,18 @@ struct DetachedJob<Work, void> {
 };
 
 // Resumes the awaiting coroutine, on its own thread, once the future has
-// finished. With a context, only while the context lives: a coroutine whose
-// owner is gone must not run on (its frame is left, never resumed).
+// finished, while its owner lives. The watcher is the owner's child: an owner
+// that is gone takes it along, and the coroutine is never resumed. Its frame
+// is left as it is (whatever it holds stays allocated): resuming it, or
+// destroying it, would run code and destructors that touch the owner.
 class FinishedWork {
 public:
-    explicit FinishedWork(QFuture<void> future, QObject *context = nullptr)
-        : m_future(std::move(future)), m_context(context)
-    {
-    }
+    FinishedWork(QFuture<void> future, QObject &owner) : m_future(std::move(future)), m_owner(&owner) {}
 
     bool await_ready() const { return m_future.isFinished() || m_future.isCanceled(); }
     void await_suspend(std::coroutine_handle<> awaiting)
     {
-        auto *watcher = new QFutureWatcher<void>(m_context);
+        auto *watcher = new QFutureWatcher<void>(m_owner);
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, awaiting] {
             watcher->deleteLater();
             awaiting.resume();
@@ -76,16 +75,12 @@ public:
 
 private:
     QFuture<void> m_future;
-    QObject *m_context;
+    QObject *m_owner;
 };
 
-} // namespace detail
-
-namespace detail {
-
 template <typename Work>
-QCoro::Task<std::invoke_result_t<Work>> detachedOn(QThreadPool *pool, const WorkPool *stoppable, Work work,
-                                                   QObject *context = nullptr)
+QCoro::Task<std::invoke_result_t<Work>> detachedOn(QObject &owner, QThreadPool *pool, const WorkPool *stoppable,
+                                                   Work work)
 {
     // The frame outlives the work: a coroutine is destroyed only once it has
     // finished, and this one waits for the work.
@@ -99,7 +94,7 @@ QCoro::Task<std::invoke_result_t<Work>> detachedOn(QThreadPool *pool, const Work
         ThreadHandOff::release(job);
     };
     FinishedWork finished(
-        ThreadHandOff::submit(job.get(), [pool, &handed] { return QtConcurrent::run(pool, handed); }), context);
+        ThreadHandOff::submit(job.get(), [pool, &handed] { return QtConcurrent::run(pool, handed); }), owner);
     co_await finished;
     ThreadHandOff::acquire(job.get());
     if (job->error)
@@ -111,20 +106,24 @@ QCoro::Task<std::invoke_result_t<Work>> detachedOn(QThreadPool *pool, const Work
 } // namespace detail
 
 /// Runs `work` on `pool` and resumes the awaiting coroutine on its own thread
-/// with the result. An exception thrown by `work` reaches the awaiter as
-/// itself. `work` must not touch models.
+/// with the result, while `owner` lives: the object whose state the coroutine
+/// touches once it resumes (a model, a coordinator; for a part of a model, the
+/// model). Work whose owner is gone never resumes: the owner's destruction
+/// ends the wait, and the coroutine, with every coroutine awaiting it, stays
+/// suspended for good, touching nothing. An exception thrown by `work` reaches
+/// the awaiter as itself. `work` must not touch models. On the owner's thread.
 template <typename Work>
-QCoro::Task<std::invoke_result_t<Work>> detached(QThreadPool *pool, Work work)
+QCoro::Task<std::invoke_result_t<Work>> detached(QObject &owner, QThreadPool *pool, Work work)
 {
-    return detail::detachedOn(pool, nullptr, std::move(work));
+    return detail::detachedOn(owner, pool, nullptr, std::move(work));
 }
 
 /// The same on a pool that may stop: once it has, `work` is skipped if it
 /// has not started, and the awaiter gets WorkCancelled.
 template <typename Work>
-QCoro::Task<std::invoke_result_t<Work>> detached(WorkPool *pool, Work work)
+QCoro::Task<std::invoke_result_t<Work>> detached(QObject &owner, WorkPool *pool, Work work)
 {
-    return detail::detachedOn(pool, pool, std::move(work));
+    return detail::detachedOn(owner, pool, pool, std::move(work));
 }
 
 } // namespace glimpsehold

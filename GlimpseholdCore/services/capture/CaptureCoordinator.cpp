@@ -76,6 +76,7 @@ QCoro::Task<> CaptureCoordinator::run(CaptureMode mode)
         qCritical() << "A capture failed unexpectedly:" << error.what();
         reportFailure(QString::fromUtf8(error.what()), false);
     }
+    m_parts.service->captureFinished();
     setIsCapturing(false);
 }
 
@@ -98,8 +99,13 @@ QCoro::Task<> CaptureCoordinator::takeAndAdd(CaptureMode mode)
         sourceApp.reset(); // the front application may not be the window's
     // Each task is made in a statement of its own: g++ 12 destroys twice a
     // temporary with a destructor that is written inside a co_await.
-    QCoro::Task<QImage> taking = m_parts.service->crop(target->target, std::exchange(target->snapshot, {}));
-    QImage image = co_await std::move(taking);
+    QImage image;
+    {
+        // In a scope of its own: the task holds the snapshot, a whole screen,
+        // until it goes, and the image is cut out of it by now.
+        QCoro::Task<QImage> taking = m_parts.service->crop(target->target, std::exchange(target->snapshot, {}));
+        image = co_await std::move(taking);
+    }
     clearance.restore(); // the picture is taken
     if (mode == CaptureMode::window && ImageContent::isFullyTransparent(image))
         throw GlimpseholdError::emptyCapture();

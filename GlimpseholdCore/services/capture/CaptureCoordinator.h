@@ -57,6 +57,8 @@ public:
     /// The capture service's screen-capture permission, for the notices and Settings.
     [[nodiscard]] bool hasPermission() const { return m_parts.service->hasPermission(); }
     bool requestPermission() { return m_parts.service->requestPermission(m_defaults); }
+    /// Whether text is being read: the capture keeps no memory for the next one meanwhile.
+    void setReadingText(bool reading) { m_parts.service->setReadingText(reading); }
 
     /// Starts a capture of `mode` and returns at once; while one runs, beeps
     /// instead.

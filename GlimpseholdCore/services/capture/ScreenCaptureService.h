@@ -68,6 +68,13 @@ public:
     /// A capture is coming: make ready, off the GUI thread, what the first
     /// grab would otherwise wait for. Returns at once.
     virtual void prepare() {}
+    /// The run that prepare() was for has ended, its image stored or given
+    /// up. Nothing by default.
+    virtual void captureFinished() {}
+    /// Text is being read (true) or no longer (false). A reading's peak is
+    /// the app's, so what a capture keeps for the next one goes meanwhile.
+    /// Nothing by default.
+    virtual void setReadingText(bool reading) { (void)reading; }
 
     /// Every screen as it shows now, without the app's own panels: what the
     /// selection overlay shows while the user picks. Empty when the service

@@ -64,7 +64,8 @@ ImageImportService::ImageImportService(LibraryDirectory directory, FileCalls &fi
 {
 }
 
-ScreenshotRecord ImageImportService::importImage(const QString &source) const
+ScreenshotRecord ImageImportService::importImage(const QString &source,
+                                                 const std::function<int(const ScreenshotRecord &)> &beforeNaming) const
 {
     // Messages and the record show the name as a person reads it; the file
     // itself is reached by its exact bytes.
@@ -110,14 +111,6 @@ ScreenshotRecord ImageImportService::importImage(const QString &source) const
     if (!ImageInfo::decodesWhole(copy.path()))
         throw GlimpseholdError::unreadableImage(shown);
 
-    // The name is new, so the exclusive rename never meets a file; the name
-    // itself reaches the disk before the caller records it.
-    const QString destination = m_directory.originals() + u'/' + storedFilename;
-    const ExclusiveRename::Outcome moved = ExclusiveRename(*m_files).move(copy.path(), destination);
-    if (moved.status != ExclusiveRename::Status::moved)
-        throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(moved.error != 0 ? moved.error : EEXIST));
-    m_files->syncFolder(QFile::encodeName(m_directory.originals()));
-
     ScreenshotRecord record;
     record.id = id;
     record.origin = ScreenshotOrigin::imported(shown);
@@ -125,6 +118,18 @@ ScreenshotRecord ImageImportService::importImage(const QString &source) const
     record.pixelWidth = size->width();
     record.pixelHeight = size->height();
     record.name = importedName(QFileInfo(shown).completeBaseName());
+    if (beforeNaming) {
+        if (const int error = beforeNaming(record); error != 0)
+            throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(-error));
+    }
+
+    // The name is new, so the exclusive rename never meets a file. The name
+    // reaches the disk with the folder's next sync, which the caller makes
+    // before it records the copy: one for a batch of copies.
+    const QString destination = m_directory.originals() + u'/' + storedFilename;
+    const ExclusiveRename::Outcome moved = ExclusiveRename(*m_files).move(copy.path(), destination);
+    if (moved.status != ExclusiveRename::Status::moved)
+        throw GlimpseholdError::copyFailed(shown, SystemErrors::sentence(moved.error != 0 ? moved.error : EEXIST));
     return record;
 }
 

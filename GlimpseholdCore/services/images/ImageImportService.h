@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace glimpsehold {
 
 /// Copies a user's image file into the library's "Originals" folder under a
@@ -28,7 +30,14 @@ public:
     /// name says image, or the file is cut short), notAnImage (it does
     /// not), imageTooLarge, copyFailed; and LibraryFileError, as it comes,
     /// when the library folder cannot be made. Nothing is left on failure.
-    [[nodiscard]] ScreenshotRecord importImage(const QString &source) const;
+    /// The caller syncs "Originals" (FileCalls::syncFolder) before it records
+    /// the copy, so its name has reached the disk first.
+    /// `beforeNaming`, when given, is called with the record once the copy is
+    /// checked and synced, just before it takes its name: what keeps the
+    /// record for a crash before the caller records it. A negative errno it
+    /// returns fails the import as copyFailed.
+    [[nodiscard]] ScreenshotRecord
+    importImage(const QString &source, const std::function<int(const ScreenshotRecord &)> &beforeNaming = {}) const;
 
     [[nodiscard]] const LibraryDirectory &directory() const { return m_directory; }
 

@@ -52,7 +52,7 @@ QCoro::Task<std::optional<QImage>> ThumbnailLoader::thumbnail(QString path, int 
     // a capturing closure temporary there.
     m_quiet.touch();
     auto work = [this, path, maxPixelSize, giveUp] { return cachedOrMade(path, maxPixelSize, giveUp); };
-    co_return co_await detached(m_worker, std::move(work));
+    co_return co_await detached(m_workOwner, m_worker, std::move(work));
 }
 
 std::optional<QImage> ThumbnailLoader::cachedOrMade(const QString &path, int maxPixelSize,

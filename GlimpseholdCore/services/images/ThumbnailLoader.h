@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<WorkPool> m_ownWorker;
     WorkPool *m_worker; // one thread
     QuietTimer m_quiet;  // GUI thread
+    QObject m_workOwner; // of the loads awaited: a loader that is gone resumes none
 };
 
 } // namespace glimpsehold

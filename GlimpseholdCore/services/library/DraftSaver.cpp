@@ -1,5 +1,7 @@
 #include "services/library/DraftSaver.h"
 
+#include <QSignalBlocker>
+
 namespace glimpsehold {
 
 DraftSaver::DraftSaver(LibraryModel &library, Clock &clock, QObject *parent)
@@ -9,6 +11,7 @@ DraftSaver::DraftSaver(LibraryModel &library, Clock &clock, QObject *parent)
 
 DraftSaver::~DraftSaver()
 {
+    const QSignalBlocker untold(this);
     flush();
 }
 
@@ -42,8 +45,7 @@ void DraftSaver::flush()
     try {
         m_library.updateDraft(pending.id, pending.name, pending.note, pending.destination);
     } catch (const GlimpseholdError &error) {
-        if (onFailure)
-            onFailure(error);
+        emit failed(error);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <QUuid>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 namespace glimpsehold {
@@ -26,7 +25,8 @@ public:
 
     /// `library` must outlive the saver.
     explicit DraftSaver(LibraryModel &library, Clock &clock = Clock::shared(), QObject *parent = nullptr);
-    /// Writes what is still pending.
+    /// Writes what is still pending; a failure then is told to no one, as
+    /// whoever listened goes with the saver.
     ~DraftSaver() override;
 
     /// Keeps the change (none leaves a field as it is) and writes after the pause.
@@ -38,8 +38,9 @@ public:
     void discard();
     [[nodiscard]] bool isPending() const { return m_pending.has_value(); }
 
-    /// A write that failed: the library's message for the user.
-    std::function<void(const GlimpseholdError &)> onFailure;
+signals:
+    /// A write failed: the library's message for the user.
+    void failed(const glimpsehold::GlimpseholdError &error);
 
 private:
     struct Pending {

@@ -1,12 +1,18 @@
 #include "services/library/ExportLocator.h"
 
 #include "models/PathNames.h"
+#include "models/GlimpseholdError.h"
 #include "platform/BookmarkMisses.h"
 #include "platform/FileBookmark.h"
+#include "platform/FilesByName.h"
 #include "platform/TrashLocations.h"
 #include "platform/VolumeRule.h"
+#include "services/library/ExportWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace glimpsehold::ExportLocator {
 
@@ -83,10 +89,35 @@ SearchPlaces placesFor(const QList<LostFile> &lost, const QString &home, const Q
         return places;
     // The home folder first: where people keep their files.
     const std::optional<MountTable::Mount> homeMount = VolumeRule::mountHolding(home, mounts);
-    if (!home.isEmpty() && homeMount && VolumeRule::isSearchable(homeMount->fileSystemType))
+    const bool searchesHome = !home.isEmpty() && homeMount && VolumeRule::isSearchable(homeMount->fileSystemType);
+    if (searchesHome)
         addRoot(PathNames::standardized(home));
     for (const QString &top : std::as_const(tops))
         addRoot(top);
+
+    // Moved to another file system, by name. A file system that holds every
+    // file searched far was searched by identity already.
+    const auto holdsEveryLostFile = [&](const QString &mountPath) {
+        return std::all_of(tops.cbegin(), tops.cend(), [&](const QString &top) { return top == mountPath; });
+    };
+    const auto addByName = [&](const QString &root) {
+        if (!places.byName.contains(root))
+            places.byName << root;
+    };
+    if (searchesHome && !holdsEveryLostFile(PathNames::standardized(homeMount->mountPath)))
+        addByName(PathNames::standardized(home));
+    QStringList removable;
+    QStringList others;
+    for (const MountTable::Mount &mount : mounts.mounted) {
+        const QString mountPath = PathNames::standardized(mount.mountPath);
+        if (!VolumeRule::mayHoldMovedFiles(mount) || holdsEveryLostFile(mountPath))
+            continue;
+        const bool isRemovable = mountPath.startsWith(u"/media/"_qs) || mountPath.startsWith(u"/run/media/"_qs)
+            || mountPath.startsWith(u"/mnt/"_qs);
+        (isRemovable ? removable : others) << mountPath;
+    }
+    for (const QString &root : std::as_const(removable) + others)
+        addByName(root);
     return places;
 }
 
@@ -167,6 +198,38 @@ LostFileSearch lookFor(const QList<LostFile> &lost, const SearchPlaces &places)
     };
     searchByIdentity(trashFiles, false);
     searchByIdentity(places.roots, true);
+
+    // Moved to another file system: a copy, found by its name and its bytes.
+    QHash<QByteArray, QList<const LostFile *>> byName;
+    for (const LostFile &file : lost) {
+        if (undecided(file) && file.searchFar && !file.libraryCopy.isEmpty())
+            byName[QFile::encodeName(PathNames::lastComponent(file.saved.filePath))] << &file;
+    }
+    if (byName.isEmpty() || places.byName.isEmpty())
+        return result;
+    const QList<QByteArray> names = byName.keys();
+    // Bounds of its own: the search by identity may have used all of its own on a large disk.
+    const QHash<QByteArray, QStringList> candidates =
+        FilesByName::below(QSet<QByteArray>(names.cbegin(), names.cend()), places.byName,
+                           {std::chrono::steady_clock::now() + searchTime, maxFoldersSearched});
+    for (auto named = candidates.cbegin(); named != candidates.cend(); ++named) {
+        for (const LostFile *file : byName.value(named.key())) {
+            QByteArray png;
+            try {
+                png = ExportWriter::pngData(file->libraryCopy);
+            } catch (const GlimpseholdError &) {
+                continue; // nothing to tell its copy by
+            }
+            const QString digest = ExportWriter::sha256(png);
+            for (const QString &path : named.value()) {
+                if (!result.found.values().contains(path) && QFileInfo(path).size() == png.size()
+                    && ExportWriter::sha256OfFile(path) == digest) {
+                    result.found.insert(file->id, PathNames::standardized(path));
+                    break;
+                }
+            }
+        }
+    }
     return result;
 }
 

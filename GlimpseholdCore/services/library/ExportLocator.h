@@ -34,22 +34,27 @@ namespace ExportLocator {
 struct LostFile {
     QUuid id;
     ExportInfo saved;
-    bool searchFar = true; // also by its identity, far from where it was
+    bool searchFar = true; // also far from where it was
+    QString libraryCopy;   // the record's own image: what a copy of the saved file holds the PNG of
     friend bool operator==(const LostFile &, const LostFile &) = default;
 };
 
 /// Where lost files are looked for.
 struct SearchPlaces {
     QList<TrashedFiles::Folder> trashes; // each Trash one of them may be in
-    QStringList roots;                   // the folder trees searched, in order
+    QStringList roots;                   // the folder trees searched by identity, in order
+    QStringList byName;                  // those searched for files moved off their file system
     friend bool operator==(const SearchPlaces &, const SearchPlaces &) = default;
 };
 
 /// The places for `lost`: the home Trash and the Trash of each file's
 /// volume; below the home folder, then the top of each file's own file
 /// system, for the files searched far. A volume's places only where it is a
-/// local file system (VolumeRule::isSearchable). Judged on paths and the
-/// mount table alone.
+/// local file system (VolumeRule::isSearchable). For files moved to another
+/// file system, by name: the home folder and every mounted file system a
+/// user may have moved them to (VolumeRule::mayHoldMovedFiles), removable
+/// drives first, leaving out one that holds every file searched far (its
+/// moves keep their identity). Judged on paths and the mount table alone.
 [[nodiscard]] SearchPlaces placesFor(const QList<LostFile> &lost, const QString &home, const QString &homeTrash,
                                      uint uid, const MountTable::Snapshot &mounts);
 
@@ -59,7 +64,8 @@ struct LostFileSearch {
     QSet<QUuid> trashed;         // in a Trash: deleted
 };
 
-/// How long one search may take, and how many folders it reads at most.
+/// How long one search may take, and how many folders it reads at most; the
+/// search by name on other file systems has bounds of its own.
 inline constexpr std::chrono::seconds searchTime{3};
 inline constexpr int maxFoldersSearched = 20'000;
 
@@ -68,8 +74,10 @@ inline constexpr int maxFoldersSearched = 20'000;
 /// that is the very file of the record's bookmark, or, for a record without
 /// one, was trashed after the file was saved; then any file in the Trash
 /// with the bookmark's identity. Then, for the files searched far, by
-/// their identity below the roots. Anything not found tells nothing.
-/// Reads whole folder trees: never on the GUI thread.
+/// their identity below the roots; then below `byName`, a file of the saved
+/// file's name that holds the very PNG saved from the library copy (a move
+/// to another file system is a copy, with an identity of its own). Anything
+/// not found tells nothing. Reads whole folder trees: never on the GUI thread.
 [[nodiscard]] LostFileSearch lookFor(const QList<LostFile> &lost, const SearchPlaces &places);
 
 } // namespace ExportLocator

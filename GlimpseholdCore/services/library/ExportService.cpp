@@ -14,6 +14,7 @@
 #include "platform/SystemErrors.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
+#include "services/library/FinderSync.h"
 #include "services/library/IDClaim.h"
 #include "services/library/LibraryModel.h"
 
@@ -143,7 +144,7 @@ QCoro::Task<QString> ExportService::exportRecord(QUuid id, QString stem, QString
                     earlier = reusablePendingExport(id, validStem, folderPath)] {
         return prepareSave(original, earlier);
     };
-    PreparedSave prepared = co_await detached(WorkPools::userInitiated(), std::move(prepare));
+    PreparedSave prepared = co_await detached(m_model, WorkPools::userInitiated(), std::move(prepare));
     QString path;
     if (prepared.reusedPath) {
         path = *prepared.reusedPath;
@@ -156,7 +157,7 @@ QCoro::Task<QString> ExportService::exportRecord(QUuid id, QString stem, QString
             return ExportWriter::writeExclusively(png, folderPath, validStem, {}, *files, temporary);
         };
         try {
-            path = co_await detached(WorkPools::userInitiated(), std::move(write));
+            path = co_await detached(m_model, WorkPools::userInitiated(), std::move(write));
         } catch (...) {
             dropPendingExport(id); // nothing was written
             throw;
@@ -269,7 +270,7 @@ QCoro::Task<QString> ExportService::writeSavedFileAgainUnguarded(QUuid id, Expor
     };
     QString written;
     try {
-        written = co_await detached(WorkPools::userInitiated(), std::move(write));
+        written = co_await detached(m_model, WorkPools::userInitiated(), std::move(write));
     } catch (...) {
         dropPendingExport(id);
         throw;
@@ -285,7 +286,7 @@ QCoro::Task<QString> ExportService::writeSavedFileAgainUnguarded(QUuid id, Expor
     } catch (const GlimpseholdError &error) {
         throw GlimpseholdError::exportNotRecorded(written, error.message());
     }
-    m_model.refreshFileStatus();
+    m_model.m_finderSync->refreshFileStatus({id});
     co_return written;
 }
 

@@ -2,17 +2,20 @@
 // files (and the Trash), records pointed at their files' new places, and
 // the records whose saved files were deleted or trashed removed.
 //
-// A saved file gone from its path counts as deleted only on evidence: the
-// watcher saw it deleted or moved into the Trash, or it lies in a Trash
-// (home or volume, found through its ".trashinfo" or its identity). Our
-// bookmarks find a file only where they search, so "not found" is never
-// "deleted": such a file is listed as missing, and never removed.
+// A saved file gone from its path counts as deleted only when it is found in
+// a Trash: the watcher saw it moved into the home Trash, or it lies in a
+// Trash (home or volume, found through its ".trashinfo" or its identity).
+// That it left its folder is no evidence: a move to another file system is a
+// copy and a deletion to inotify, and our bookmarks find a file only where
+// they search. Such a file is looked for, and listed as missing when it is
+// not found, never removed.
 // - the watcher saw it moved to another watched folder (a rename in place
 //   included): the record follows it at once;
 // - otherwise it is looked for nearby through its bookmark
 //   (refreshFileStatus), then in the Trash folders, then, once per run,
-//   below the home folder and the top of its own file system. Found:
-//   followed; in a Trash: deleted; not found: missing.
+//   below the home folder and the top of its own file system by identity,
+//   and by name and contents on the other file systems it may have been
+//   moved to. Found: followed; in a Trash: deleted; not found: missing.
 
 #include "services/library/FinderSync.h"
 
@@ -26,7 +29,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSet>
 
 #include <unistd.h>
@@ -82,6 +84,41 @@ void FinderSync::refreshFileStatus()
     takeFileStatus(lookNow);
 }
 
+void FinderSync::refreshFileStatus(const QList<QUuid> &ids)
+{
+    m_bookmarkMisses.revalidate();
+    QSet<QUuid> missingOriginals = m_model.missingOriginals();
+    QSet<QUuid> missingExports = m_model.missingExports();
+    std::optional<QList<ScreenshotRecord>> followed;
+    for (const QUuid &id : ids) {
+        missingOriginals.remove(id);
+        missingExports.remove(id);
+        const auto position = m_model.m_positions.constFind(id);
+        if (position == m_model.m_positions.cend())
+            continue;
+        const ScreenshotRecord &record = m_model.records().at(*position);
+        FileStatusLook::Status status = FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
+        if (status.originalMissing)
+            missingOriginals.insert(id);
+        if (status.movedTo) {
+            if (!followed)
+                followed = m_model.records();
+            (*followed)[*position].exportInfo = std::move(status.movedTo);
+        } else if (status.exportMissing) {
+            missingExports.insert(id);
+        }
+    }
+    if (followed) {
+        try {
+            m_model.commit(std::move(*followed));
+        } catch (const GlimpseholdError &) {
+            // The move is found again by the next refresh; meanwhile the file does not count as missing.
+        }
+    }
+    m_model.setMissingOriginals(std::move(missingOriginals));
+    m_model.setMissingExports(std::move(missingExports));
+}
+
 void FinderSync::applyFileStatus(FileStatusLook look)
 {
     if (look.number <= m_fileLookApplied)
@@ -94,7 +131,7 @@ void FinderSync::applyFileStatus(FileStatusLook look)
     const auto lookNowIfChanged = [this, &look](const ScreenshotRecord &record) {
         const ScreenshotRecord *then = look.lookedAt(record.id);
         if (!then || then->storedFilename != record.storedFilename || then->exportInfo != record.exportInfo
-            || m_deletedInFileManager.contains(record.id))
+            || m_heardGone.contains(record.id) || m_deletedInFileManager.contains(record.id))
             return FileStatusLook::of(record, m_model.directory(), &m_bookmarkMisses);
         return look.statusOf(record.id);
     };
@@ -127,6 +164,7 @@ void FinderSync::takeFileStatus(const std::function<FileStatusLook::Status(const
             // The move is found again by the next refresh; meanwhile the file does not count as missing.
         }
     }
+    m_heardGone.clear(); // each record was looked at as it is now
     m_model.setMissingOriginals(std::move(missingOriginals));
     m_model.setMissingExports(std::move(missingExports));
 }
@@ -136,16 +174,13 @@ QCoro::Task<QList<QUuid>> FinderSync::reconcileWithFinder()
     ++m_reconciliationsStarted;
     // A look at every library copy and saved file held the GUI thread for
     // hundreds of milliseconds in a large library; it only reads.
-    const QPointer<LibraryModel> model(&m_model);
     auto lookAtAll = [records = m_model.records(), directory = m_model.directory(), misses = m_bookmarkMisses,
                       number = ++m_fileLooksStarted] {
         FileStatusLook look = FileStatusLook::ofAll(records, directory, misses);
         look.number = number;
         return look;
     };
-    FileStatusLook look = co_await detached(WorkPools::userInitiated(), std::move(lookAtAll));
-    if (!model)
-        co_return {};
+    FileStatusLook look = co_await detached(m_model, WorkPools::userInitiated(), std::move(lookAtAll));
     // What the watcher holds already is heard before anything is decided: a
     // move of several files may still wait in inotify, or in the next batch.
     if (m_folderWatcher)
@@ -206,7 +241,11 @@ void FinderSync::noteFolderEvents(const QList<FolderEvent> &events)
             const ScreenshotRecord &record = records.at(i);
             if (!record.exportInfo || !isAtOrBelow(record.exportInfo->filePath, event.path))
                 continue;
-            if (event.kind == FolderEvent::Kind::deleted || TrashLocations::isInTrash(event.destination)) {
+            if (event.kind == FolderEvent::Kind::deleted) {
+                m_heardGone.insert(record.id); // deleted, or moved to another file system: looked for
+                continue;
+            }
+            if (TrashLocations::isInTrash(event.destination)) {
                 m_deletedInFileManager.insert(record.id);
                 continue;
             }
@@ -242,7 +281,7 @@ void FinderSync::lookForMissingFiles()
         const bool searchFar = searched == m_searchedFar.cend() || *searched != *record.exportInfo;
         // A change in the Trash may be a lost file thrown away: the Trash is looked at again.
         if (searchFar || m_trashChanged)
-            lost << ExportLocator::LostFile{record.id, *record.exportInfo, searchFar};
+            lost << ExportLocator::LostFile{record.id, *record.exportInfo, searchFar, m_model.originalURL(record)};
     }
     m_trashChanged = false;
     if (lost.isEmpty())
@@ -253,16 +292,21 @@ void FinderSync::lookForMissingFiles()
 
 QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
 {
-    // Held by value: the model may be gone when the search ends.
-    const QPointer<LibraryModel> model(&m_model);
     const ExportLocator::SearchPlaces places = ExportLocator::placesFor(
         lost, QDir::homePath(), TrashLocations::homeTrash(), uint(::getuid()), m_model.m_mountTable->current());
     auto search = [lost, places] { return ExportLocator::lookFor(lost, places); };
-    const ExportLocator::LostFileSearch result = co_await detached(WorkPools::userInitiated(), std::move(search));
-    if (!model)
-        co_return;
+    const ExportLocator::LostFileSearch result =
+        co_await detached(m_model, WorkPools::userInitiated(), std::move(search));
     m_isLookingForFiles = false;
 
+    // A file another record points at is that record's, whatever it holds.
+    QSet<QString> savedFiles;
+    if (!result.found.isEmpty()) {
+        for (const ScreenshotRecord &record : std::as_const(m_model.records())) {
+            if (record.exportInfo)
+                savedFiles.insert(record.exportInfo->filePath);
+        }
+    }
     std::optional<QList<ScreenshotRecord>> next;
     for (const ExportLocator::LostFile &file : std::as_const(lost)) {
         const auto position = m_model.m_positions.constFind(file.id);
@@ -274,7 +318,8 @@ QCoro::Task<> FinderSync::lookFor(QList<ExportLocator::LostFile> lost)
             continue;
         if (file.searchFar)
             m_searchedFar.insert(file.id, file.saved);
-        if (const auto found = result.found.constFind(file.id); found != result.found.cend()) {
+        if (const auto found = result.found.constFind(file.id);
+            found != result.found.cend() && !savedFiles.contains(*found)) {
             if (!next)
                 next = m_model.records();
             (*next)[*position].exportInfo = ExportLocator::movedTo(file.saved, *found);

@@ -37,6 +37,11 @@ public:
 
     /// Recomputes the missing files at once, following moved saved files.
     void refreshFileStatus();
+    /// The same for these records alone; those gone from the library leave
+    /// the missing files. What a removal, an undo or the rewrite of a saved
+    /// file changed: a look at every record held the GUI thread for tens of
+    /// milliseconds in a large library after each of them.
+    void refreshFileStatus(const QList<QUuid> &ids);
     /// Removes the records whose saved files were deleted (while sync is on)
     /// and returns their ids; see LibraryModel::reconcileWithFinder().
     QCoro::Task<QList<QUuid>> reconcileWithFinder();
@@ -55,8 +60,9 @@ private:
     /// What a batch of the watcher's events tells of the saved files, then a
     /// reconciliation.
     void followFolderEvents(const QList<FolderEvent> &events);
-    /// Records follow files moved between watched folders; files deleted or
-    /// moved into the Trash are noted as deleted for reconcileWithFinder().
+    /// Records follow files moved between watched folders; files moved into
+    /// the Trash are noted as deleted for reconcileWithFinder(), files
+    /// deleted (or moved to another file system) as gone, to look at again.
     void noteFolderEvents(const QList<FolderEvent> &events);
     /// Looks for missing saved files in the Trash and, once per file and
     /// run, far from where they were; off the GUI thread, one search at a time.
@@ -69,7 +75,8 @@ private:
     LibraryModel &m_model;
     std::shared_ptr<FolderWatcher> m_folderWatcher;
     // What became of saved files gone from their paths.
-    QSet<QUuid> m_deletedInFileManager;        // deleted or trashed: sync removes the record
+    QSet<QUuid> m_deletedInFileManager;        // found in a Trash: sync removes the record
+    QSet<QUuid> m_heardGone;                   // heard gone since the last look: looked at again
     QHash<QUuid, ExportInfo> m_searchedFar;    // the saved file each was looked for as, far away
     QHash<QUuid, ExportInfo> m_keptAfterUndo;  // deletions the user undid: never removed again for them
     bool m_trashChanged = false;               // missing files are looked for in the Trash again

@@ -27,7 +27,7 @@ LibraryModel::LibraryModel(std::shared_ptr<FileTrasher> trasher, LibraryDirector
       m_preferences(std::move(preferences)),
       m_clock(&clock),
       m_recordStore(
-          directory, clock, m_fileWork, [this]() -> const QList<ScreenshotRecord> & { return m_records; },
+          directory, clock, m_fileWork, *this, [this]() -> const QList<ScreenshotRecord> & { return m_records; },
           [this](QList<ScreenshotRecord> next) { setRecords(std::move(next)); }),
       m_exports(std::make_unique<ExportService>(*this)),
       m_finderSync(std::make_unique<FinderSync>(*this)),

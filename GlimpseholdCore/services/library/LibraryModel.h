@@ -93,11 +93,11 @@ public:
         friend bool operator==(const TrashOutcome &, const TrashOutcome &) = default;
     };
 
-    /// One removal that can still be undone.
+    /// The removals that can still be undone, as one.
     struct RemovalBatch {
         QUuid id;
         QList<ScreenshotRecord> records; // exactly as they were, in the order processed
-        RemovalReason reason = RemovalReason::user;
+        RemovalReason reason = RemovalReason::user; // `user` once both kinds joined
         QList<QUuid> trashedSavedFiles;  // records whose saved file this removal trashed
         [[nodiscard]] qsizetype count() const { return records.size(); }
         friend bool operator==(const RemovalBatch &, const RemovalBatch &) = default;
@@ -243,10 +243,13 @@ public:
 
     // --- removal (RemovalService.cpp)
 
-    /// Removes the records with these ids; undoable for undoWindow. The
+    /// Removes the records with these ids; undoable for undoWindow. While an
+    /// earlier removal can still be undone they join it (lastRemoval counts
+    /// both, one undo puts both back) and its window starts again. The
     /// copies are staged, saved files trashed and the document written off
     /// the GUI thread; removals and undos run one after the other. Throws
-    /// libraryReadOnly or the document write's error.
+    /// libraryReadOnly or the document write's error; the earlier removal
+    /// stays as it was.
     QCoro::Task<TrashOutcome> moveToTrash(QList<QUuid> ids, RemovalReason reason);
     /// Puts the last removal back, if it can still be undone: the batch
     /// pending when it is called, not one a removal makes meanwhile. False

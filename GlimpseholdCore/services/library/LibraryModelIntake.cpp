@@ -6,6 +6,7 @@
 
 #include "models/CaptureNumbering.h"
 #include "models/PathNames.h"
+#include "persistence/ImportJournal.h"
 #include "persistence/LibraryCoding.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
@@ -27,9 +28,14 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     const QString fileName = QString::fromLatin1(LibraryCoding::uuidText(id)) + u".png"_qs;
     const QString destination = m_directory.originals() + u'/' + fileName;
 
+    // The image goes with its write, before the record announces it and its
+    // text is read: a screen's grab may be the capture's largest buffer.
+    const QSize size = image.size();
     // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
-    auto write = [image, destination, files = m_files] { PNGWriter::write(image, destination, *files); };
-    co_await detached(WorkPools::userInitiated(), std::move(write));
+    auto write = [image = std::move(image), destination, files = m_files] {
+        PNGWriter::write(image, destination, *files);
+    };
+    co_await detached(*this, WorkPools::userInitiated(), std::move(write));
 
     // Other work ran while the PNG was written: number the capture from the records as they are now.
     ScreenshotRecord record;
@@ -37,8 +43,8 @@ QCoro::Task<ScreenshotRecord> LibraryModel::addCapture(QImage image, CaptureMode
     record.createdAt = storedDate(at);
     record.origin = ScreenshotOrigin::captured(mode);
     record.storedFilename = fileName;
-    record.pixelWidth = image.width();
-    record.pixelHeight = image.height();
+    record.pixelWidth = size.width();
+    record.pixelHeight = size.height();
     record.captureNumber = CaptureNumbering::next(m_records);
     record.sourceApp = std::move(sourceApp);
     try {
@@ -61,9 +67,9 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
 
     // Copying and checking a large image takes a while: one file at a time,
     // off the GUI thread, with the progress shown for a long import. The
-    // copies are recorded in batches, so a crash in a long import loses the
-    // names of a batch at most: the next launch takes the rest back in as
-    // unnamed images, and importing again would make them twice.
+    // copies are recorded in the document in batches, and each one's record
+    // in the import journal before the copy takes its name: the next launch
+    // takes back what a crash left unrecorded with its name and date.
     QList<ScreenshotRecord> added;
     QList<ScreenshotRecord> pending; // copied, not yet in the document
     Duration pendingSince{};
@@ -72,6 +78,8 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
     const auto recordPending = [&]() -> bool {
         if (pending.isEmpty())
             return true;
+        // The copies' names reach the disk before the document names them.
+        m_files->syncFolder(QFile::encodeName(m_directory.originals()));
         try {
             // Other work ran meanwhile: the records as they are now.
             commit(m_records + pending);
@@ -88,13 +96,22 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
         }
     };
     changeImportProgress(0, paths.size());
+    const ImportJournal journal(m_directory.root(), *m_files);
     qsizetype done = 0;
     bool recording = true;
     for (const QString &path : std::as_const(paths)) {
-        auto copy = [importer = m_importer, path] { return importer.importImage(path); };
+        const QDateTime at = now();
+        auto copy = [importer = m_importer, path, journal, at] {
+            const auto note = [&](const ScreenshotRecord &record) {
+                ScreenshotRecord dated = record;
+                dated.createdAt = at;
+                return journal.append(dated);
+            };
+            return importer.importImage(path, note);
+        };
         try {
-            ScreenshotRecord record = co_await detached(WorkPools::userInitiated(), std::move(copy));
-            record.createdAt = now();
+            ScreenshotRecord record = co_await detached(*this, WorkPools::userInitiated(), std::move(copy));
+            record.createdAt = at;
             if (pending.isEmpty())
                 pendingSince = m_clock->monotonic();
             pending << record;
@@ -114,6 +131,9 @@ QCoro::Task<QList<ScreenshotRecord>> LibraryModel::importImages(QStringList path
     if (recording)
         recordPending();
     changeImportProgress(-done, -paths.size());
+    // Every copy of every import is in the document, or taken away again.
+    if (!m_importProgress)
+        journal.remove();
 
     if (!failures.isEmpty()) {
         // Judged by what was added: a failed document write adds nothing, whatever the count of messages.

@@ -8,6 +8,7 @@
 #include "models/CaptureNumbering.h"
 #include "models/DefaultNames.h"
 #include "models/PathNames.h"
+#include "persistence/ImportJournal.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryFileError.h"
 #include "platform/AtomicFile.h"
@@ -110,6 +111,10 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals(const UnrecordedOr
     for (const QByteArray &leftover : unrecorded.leftovers)
         m_files->unlink(folder + '/' + leftover);
 
+    // What an import copied before a crash, with the names the records had.
+    const ImportJournal importJournal(m_directory.root(), *m_files);
+    const QHash<QString, ScreenshotRecord> imported = importJournal.load();
+
     QList<ScreenshotRecord> recovered;
     QSet<QUuid> takenIDs; // by the images taken back
     for (const QString &name : unrecorded.images) {
@@ -117,27 +122,42 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals(const UnrecordedOr
         const std::optional<QSize> size = ImageInfo::pixelSize(file.filePath());
         if (!size)
             continue;
+        const auto journaled = imported.constFind(name);
+        const bool wasImported = journaled != imported.cend();
 
-        // A capture whose recording failed is named by its id; keep it, unless a
-        // record (or an image taken back just now) already has it.
-        const std::optional<QUuid> named = LibraryCoding::parseUuid(PathNames::baseName(name).toStdString());
-        const QUuid id = named && !m_positions.contains(*named) && !takenIDs.contains(*named) ? *named
-                                                                                               : QUuid::createUuid();
+        // A capture whose recording failed is named by its id, an import's copy
+        // by its journal; keep it, unless a record (or an image taken back just
+        // now) already has it.
+        const std::optional<QUuid> named = wasImported
+            ? std::optional(journaled->id)
+            : LibraryCoding::parseUuid(PathNames::baseName(name).toStdString());
+        const QUuid id = named && !named->isNull() && !m_positions.contains(*named) && !takenIDs.contains(*named)
+            ? *named
+            : QUuid::createUuid();
         takenIDs.insert(id);
 
-        const QDateTime birth = file.birthTime();
         ScreenshotRecord record;
         record.id = id;
-        record.createdAt = storedDate(birth.isValid() ? birth : now());
-        record.origin = ScreenshotOrigin{ScreenshotOrigin::Kind::captured, std::nullopt, std::nullopt};
         record.storedFilename = name;
         record.pixelWidth = size->width();
         record.pixelHeight = size->height();
-        record.name = DefaultNames::screenshot(record.createdAt, QTimeZone::systemTimeZone());
+        if (wasImported) {
+            // Only what the import gave it: it was an Inbox record with nothing else yet.
+            record.createdAt = storedDate(journaled->createdAt);
+            record.origin = journaled->origin;
+            record.name = journaled->name;
+        } else {
+            const QDateTime birth = file.birthTime();
+            record.createdAt = storedDate(birth.isValid() ? birth : now());
+            record.origin = ScreenshotOrigin{ScreenshotOrigin::Kind::captured, std::nullopt, std::nullopt};
+            record.name = DefaultNames::screenshot(record.createdAt, QTimeZone::systemTimeZone());
+        }
         recovered << record;
     }
-    if (recovered.isEmpty())
+    if (recovered.isEmpty()) {
+        importJournal.remove(); // no import runs at the launch: what it names is recorded, or gone
         return std::nullopt;
+    }
 
     try {
         commit(m_records + recovered);
@@ -145,6 +165,7 @@ std::optional<QString> LibraryModel::recoverOrphanedOriginals(const UnrecordedOr
         return u"Found %1 unrecorded screenshot(s) but could not add them: "_qs.arg(recovered.size())
             + error.message();
     }
+    importJournal.remove();
     return u"Recovered %1 screenshot%2 into the Inbox."_qs.arg(QString::number(recovered.size()), plural(recovered.size()));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/VolumeRule.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/ExportService.h"
+#include "services/library/FinderSync.h"
 #include "services/images/ImageInfo.h"
 
 #include <QFileInfo>
@@ -40,8 +41,11 @@ QCoro::Task<QString> LibraryModel::restoreExport(QUuid id)
     const std::optional<ScreenshotRecord> found = record(id);
     if (!found || !found->exportInfo)
         throw GlimpseholdError::recordUnavailable();
-    if (QFileInfo::exists(found->exportInfo->filePath))
+    if (QFileInfo::exists(found->exportInfo->filePath)) {
+        if (m_missingExports.contains(id))
+            m_finderSync->refreshFileStatus({id}); // back since it was looked at
         co_return found->exportInfo->filePath;
+    }
     QCoro::Task<QString> write = m_exports->writeSavedFileAgain(id);
     const QString written = co_await std::move(write);
     co_return written;

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 
 #include <functional>
 #include <future>
@@ -31,10 +32,15 @@ class RecordStore {
 public:
     using Records = std::function<const QList<ScreenshotRecord> &()>;
     using Assign = std::function<void(QList<ScreenshotRecord>)>;
+    /// Makes the next records from the records as they are. Runs off the GUI
+    /// thread: it may read the records, and nothing else of the model.
+    using Change = std::function<QList<ScreenshotRecord>(const QList<ScreenshotRecord> &)>;
 
     /// `fileWork` runs the detached writes; it must be destroyed first, as it
-    /// waits for them.
-    RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, Records records, Assign assign);
+    /// waits for them. A detached write resumes its caller while `owner`
+    /// (the records' owner) lives.
+    RecordStore(LibraryDirectory directory, Clock &clock, SerialFileWork &fileWork, QObject &owner, Records records,
+                Assign assign);
 
     /// Reads the document (taking the records of a `preread` of it); a record
     /// repeating an earlier one's id or image is left out. Throws what the
@@ -46,9 +52,11 @@ public:
     /// detached write is in flight, `next` was made from the records before
     /// it: that write is taken in first and `next` replayed on top of it.
     void commit(QList<ScreenshotRecord> next);
-    /// commit() with the write on the file-work thread. One at a time: only
-    /// removal and undo use it, each in its turn.
-    [[nodiscard]] QCoro::Task<> commitDetached(QList<ScreenshotRecord> next);
+    /// commit() of `change` applied to the records as they are now, with the
+    /// change and the write on the file-work thread: in a large library a new
+    /// list of every record is itself a block of the GUI thread. One at a
+    /// time: only removal and undo use it, each in its turn.
+    [[nodiscard]] QCoro::Task<> commitDetached(Change change);
 
     [[nodiscard]] bool isReadOnly() const { return m_store.isReadOnly(); }
     /// Could not be opened, or another Glimpsehold has it.
@@ -60,13 +68,13 @@ public:
 private:
     /// The document write commitDetached() has in flight.
     struct DocumentWrite {
-        QList<ScreenshotRecord> records;
-        std::shared_future<void> done;
+        std::shared_future<QList<ScreenshotRecord>> written; // the records written
         bool applied = false; // a commit() that waited for it made it the records
     };
 
     LibraryStore m_store;
     SerialFileWork *m_fileWork;
+    QObject *m_owner;
     Records m_records;
     Assign m_assign;
     std::optional<DocumentWrite> m_documentWrite;

@@ -1,6 +1,7 @@
 // Removal, staging in "Trashing" and undo. A removal takes records out of the
 // document at once but only stages their library copies; the copies reach the
-// Trash when the undo window ends, at the next removal or at quit.
+// Trash when the undo window ends or at quit. A removal made while another
+// can still be undone joins it: one undo puts both back.
 //
 // Every step is ordered so that a crash at any point leaves the state before
 // or the state after, once the next launch has run recoverInterruptedTrash():
@@ -200,9 +201,8 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     m_model.requireWritable();
     // Busy until removed: a reconciliation meanwhile leaves them to this removal.
     std::list<IDClaim> removing = IDClaim::all(m_model.m_busyIDs, ids);
-    const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn();
+    const SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(m_model);
     m_model.requireWritable();
-    finalizePendingRemoval();
 
     // An id given twice counts once: a batch holds each record once.
     QList<RemovalStep> steps;
@@ -226,7 +226,7 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     auto stage = [steps, staging = staging(), trasher = m_trasher] {
         return stageForRemoval(steps, staging, *trasher);
     };
-    StagedRemoval done = co_await m_fileWork.run(std::move(stage));
+    StagedRemoval done = co_await m_fileWork.run(m_model, std::move(stage));
     if (done.removed.isEmpty())
         co_return TrashOutcome{{}, done.failures};
 
@@ -237,19 +237,23 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
         removedOrder << record.id;
     }
     // The records as they are now: other work ran during the staging.
-    QList<ScreenshotRecord> next;
-    for (const ScreenshotRecord &record : std::as_const(m_model.m_records)) {
-        if (!removedIDs.contains(record.id))
-            next << record;
-    }
     for (ScreenshotRecord &removed : done.removed) {
         if (std::optional<ScreenshotRecord> now = m_model.record(removed.id))
             removed = std::move(*now);
     }
+    auto without = [removedIDs](const QList<ScreenshotRecord> &records) {
+        QList<ScreenshotRecord> next;
+        next.reserve(records.size());
+        for (const ScreenshotRecord &record : records) {
+            if (!removedIDs.contains(record.id))
+                next << record;
+        }
+        return next;
+    };
 
     std::exception_ptr writeFailure;
     try {
-        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(next));
+        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(without));
         co_await std::move(write);
     } catch (const GlimpseholdError &) {
         writeFailure = std::current_exception();
@@ -264,11 +268,24 @@ QCoro::Task<RemovalService::TrashOutcome> RemovalService::moveToTrash(QList<QUui
     }
 
     m_model.forgetPendingExports(removedIDs);
-    const RemovalBatch batch{QUuid::createUuid(), done.removed, reason, done.trashedSavedFiles};
-    m_pendingRemoval = PendingRemoval{batch, done.staged};
-    m_model.setLastRemoval(batch);
-    startUndoWindow(batch.id);
-    m_model.refreshFileStatus();
+    // One removal is one undo: what is removed while a removal can still be
+    // undone joins it (a `mv` of several files may be heard in two batches),
+    // and the window starts again, so each record gets its full window.
+    PendingRemoval pending = m_pendingRemoval ? std::move(*m_pendingRemoval)
+                                              : PendingRemoval{RemovalBatch{QUuid::createUuid(), {}, reason, {}}, {}, {}};
+    m_pendingRemoval.reset();
+    pending.batch.records += done.removed;
+    pending.batch.trashedSavedFiles += done.trashedSavedFiles;
+    pending.staged.insert(done.staged);
+    if (reason == RemovalReason::deletedInFinder)
+        pending.deletedInFinder += removedOrder;
+    // Worded as the user's removal once both kinds are in it.
+    if (pending.batch.reason != reason)
+        pending.batch.reason = RemovalReason::user;
+    m_pendingRemoval = std::move(pending);
+    m_model.setLastRemoval(m_pendingRemoval->batch);
+    startUndoWindow();
+    m_model.m_finderSync->refreshFileStatus(removedOrder);
     co_return TrashOutcome{removedOrder, done.failures};
 }
 
@@ -294,18 +311,21 @@ QCoro::Task<> RemovalService::putBackStagedCopies(QList<ScreenshotRecord> record
         for (const auto &[stagedCopy, original] : std::as_const(copies))
             staging.unstage(stagedCopy, original);
     };
-    co_await m_fileWork.run(std::move(unstage));
+    co_await m_fileWork.run(m_model, std::move(unstage));
 }
 
-void RemovalService::startUndoWindow(const QUuid &batchID)
+void RemovalService::startUndoWindow()
 {
-    // Never cancelled: a window that ends after its batch was undone or
-    // replaced finds another batch, or none, and does nothing.
-    m_model.m_clock->schedule(LibraryModel::undoWindow, [model = QPointer<LibraryModel>(&m_model), batchID] {
+    const quint64 window = ++m_windowsStarted;
+    m_pendingRemoval->window = window;
+    // Never cancelled: a window that ends after its batch was undone,
+    // finalized or joined by a later removal (which started a window of its
+    // own) finds another window, or none, and does nothing.
+    m_model.m_clock->schedule(LibraryModel::undoWindow, [model = QPointer<LibraryModel>(&m_model), window] {
         if (!model)
             return;
         RemovalService &removal = *model->m_removal;
-        if (removal.m_pendingRemoval && removal.m_pendingRemoval->batch.id == batchID)
+        if (removal.m_pendingRemoval && removal.m_pendingRemoval->window == window)
             removal.finalizePendingRemoval();
     });
 }
@@ -342,12 +362,12 @@ void RemovalService::waitForFileWork()
 
 QCoro::Task<bool> RemovalService::undoLastRemoval()
 {
-    // The batch the caller saw: one that a removal waiting for its turn
-    // makes meanwhile is not undone by this call.
+    // The batch the caller saw, with what joined it meanwhile; not one that a
+    // removal makes after the window ended.
     if (!m_pendingRemoval)
         co_return false;
     const QUuid batchID = m_pendingRemoval->batch.id;
-    SerialFileWork::Turn turn = co_await m_fileWork.takeTurn();
+    SerialFileWork::Turn turn = co_await m_fileWork.takeTurn(m_model);
     if (!m_pendingRemoval || m_pendingRemoval->batch.id != batchID)
         co_return false;
     // Taken at once, so the window ending during the write finds nothing to finalize.
@@ -356,14 +376,21 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     m_model.setLastRemoval(std::nullopt);
     const RemovalBatch &batch = pending.batch;
 
-    QSet<QUuid> present;
-    for (const ScreenshotRecord &record : std::as_const(m_model.m_records))
-        present.insert(record.id);
-    QList<ScreenshotRecord> next = m_model.m_records;
-    for (const ScreenshotRecord &record : batch.records) {
-        if (!present.contains(record.id))
-            next << record;
-    }
+    // Back at the end, those not in the library already.
+    auto returning = [removed = batch.records](const QList<ScreenshotRecord> &records) {
+        QSet<QUuid> present;
+        present.reserve(records.size());
+        for (const ScreenshotRecord &record : records)
+            present.insert(record.id);
+        QList<ScreenshotRecord> next;
+        next.reserve(records.size() + removed.size());
+        next << records;
+        for (const ScreenshotRecord &record : removed) {
+            if (!present.contains(record.id))
+                next << record;
+        }
+        return next;
+    };
 
     // Busy from before the records return until each saved file is written
     // again: our own writes wake the watcher, and a record whose file is
@@ -373,19 +400,19 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
     // once it is, the records are back with their names and saved files,
     // and the copies follow.
     try {
-        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(next));
+        QCoro::Task<> write = m_model.m_recordStore.commitDetached(std::move(returning));
         co_await std::move(write);
     } catch (...) {
         // Pending again, with a window of its own: the user may try again.
         m_pendingRemoval = std::move(pending);
         m_model.setLastRemoval(m_pendingRemoval->batch);
-        startUndoWindow(m_pendingRemoval->batch.id);
+        startUndoWindow();
         throw;
     }
 
     // Their saved files are still gone: what removed them must not remove them again.
-    if (batch.reason == LibraryModel::RemovalReason::deletedInFinder) {
-        for (const ScreenshotRecord &record : batch.records)
+    for (const ScreenshotRecord &record : batch.records) {
+        if (pending.deletedInFinder.contains(record.id))
             m_model.m_finderSync->keepAfterUndo(record);
     }
     QCoro::Task<> putBack = putBackStagedCopies(batch.records, pending.staged);
@@ -394,7 +421,10 @@ QCoro::Task<bool> RemovalService::undoLastRemoval()
 
     QCoro::Task<> rewrite = rewriteSavedFiles(batch.trashedSavedFiles, std::move(busy));
     co_await std::move(rewrite);
-    m_model.refreshFileStatus();
+    QList<QUuid> restored;
+    for (const ScreenshotRecord &record : batch.records)
+        restored << record.id;
+    m_model.m_finderSync->refreshFileStatus(restored);
     co_return true;
 }
 
@@ -444,10 +474,10 @@ QCoro::Task<bool> RemovalService::putSavedFileBack(QUuid id)
         return item && TrashedFiles::putBack(*item, *files) == TrashedFiles::PutBack::done;
     };
     // Beside the writes of saved files, off the removal's own thread: it touches nothing in "Trashing".
-    const bool isBack = co_await detached(WorkPools::userInitiated(), std::move(putBack));
+    const bool isBack = co_await detached(m_model, WorkPools::userInitiated(), std::move(putBack));
     m_model.setRestoring(id, false);
     if (isBack)
-        m_model.refreshFileStatus(); // the same file at the same path: its record and bookmark stand as they are
+        m_model.m_finderSync->refreshFileStatus({id}); // the same file at the same path: its record and bookmark stand
     co_return isBack;
 }
 

@@ -48,10 +48,13 @@ public:
     QCoro::Task<> rewriteSavedFiles(QList<QUuid> ids, std::list<IDClaim> busy);
 
 private:
-    /// The undoable batch with where each removed record's library copy now lies.
+    /// The undoable batch with where each removed record's library copy now
+    /// lies. Removals made while it is pending join it.
     struct PendingRemoval {
         RemovalBatch batch;
         QHash<QUuid, QString> staged;
+        QList<QUuid> deletedInFinder; // records removed because their saved files were deleted
+        quint64 window = 0;           // the undo window running for it
     };
     /// Where a saved file a crash may have left half handled stands.
     enum class SavedFileState {
@@ -69,8 +72,9 @@ private:
     /// Puts the staged copies of these records back into "Originals", on the file-work thread.
     QCoro::Task<> putBackStagedCopies(QList<ScreenshotRecord> records, QHash<QUuid, QString> staged);
     [[nodiscard]] SavedFileState savedFileAfterACrash(const ScreenshotRecord &record) const;
-    /// Finalizes the batch `batchID` after the undo window if it is still pending.
-    void startUndoWindow(const QUuid &batchID);
+    /// Starts the pending removal's undo window, ending any it had: once it
+    /// ends with no other started meanwhile, the removal is finalized.
+    void startUndoWindow();
     /// Puts a saved file that a removal sent to the Trash back at its path,
     /// when it is still there unchanged and the path is free. False otherwise.
     QCoro::Task<bool> putSavedFileBack(QUuid id);
@@ -79,6 +83,7 @@ private:
     std::shared_ptr<FileTrasher> m_trasher;
     SerialFileWork &m_fileWork;
     std::optional<PendingRemoval> m_pendingRemoval;
+    quint64 m_windowsStarted = 0;
 };
 
 } // namespace glimpsehold

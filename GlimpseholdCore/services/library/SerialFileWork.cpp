@@ -2,8 +2,6 @@
 
 #include "platform/ThreadHandOff.h"
 
-#include <QCoro/QCoroFuture>
-
 #include <utility>
 
 namespace glimpsehold {
@@ -18,7 +16,7 @@ SerialFileWork::~SerialFileWork()
     waitForDone();
 }
 
-QCoro::Task<SerialFileWork::Turn> SerialFileWork::takeTurn()
+QCoro::Task<SerialFileWork::Turn> SerialFileWork::takeTurn(QObject &owner)
 {
     // Finished when dropped, however the holder ends.
     std::shared_ptr<QPromise<void>> promise(new QPromise<void>, [](QPromise<void> *held) {
@@ -28,8 +26,8 @@ QCoro::Task<SerialFileWork::Turn> SerialFileWork::takeTurn()
     promise->start();
     const QFuture<void> previous = std::exchange(m_turns, promise->future());
     Turn turn(std::move(promise));
-    if (!previous.isFinished())
-        co_await previous;
+    detail::FinishedWork previousEnded(previous, owner);
+    co_await previousEnded;
     co_return turn;
 }
 

@@ -41,17 +41,18 @@ public:
     SerialFileWork(const SerialFileWork &) = delete;
     SerialFileWork &operator=(const SerialFileWork &) = delete;
 
-    /// Resumes once every turn taken before has ended. The waiting touches
-    /// nothing of this object, which may be gone by then.
-    [[nodiscard]] QCoro::Task<Turn> takeTurn();
+    /// Resumes once every turn taken before has ended, while `owner` lives
+    /// (as detached() does). The waiting touches nothing of this object,
+    /// which may be gone by then.
+    [[nodiscard]] QCoro::Task<Turn> takeTurn(QObject &owner);
 
     /// Runs `work` on the thread after all work handed over before and
-    /// resumes the caller with its result or its exception, unless this
-    /// object is gone by then: its caller's owner is too.
+    /// resumes the caller with its result or its exception, while `owner`
+    /// lives (detached()).
     template <typename Work>
-    [[nodiscard]] QCoro::Task<std::invoke_result_t<Work>> run(Work work)
+    [[nodiscard]] QCoro::Task<std::invoke_result_t<Work>> run(QObject &owner, Work work)
     {
-        return detail::detachedOn(&m_thread, nullptr, std::move(work), &m_awaiting);
+        return detached(owner, &m_thread, std::move(work));
     }
     /// Hands over work nobody awaits, after all work handed over before.
     /// `work` must not throw.
@@ -61,7 +62,6 @@ public:
     void waitForDone();
 
 private:
-    QObject m_awaiting; // the context of run()'s callers, gone after the work
     QFuture<void> m_turns; // finished when the last turn taken has ended
     // Last: destroying it waits for the work.
     QThreadPool m_thread;

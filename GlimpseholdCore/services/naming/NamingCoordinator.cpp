@@ -29,16 +29,12 @@ NamingCoordinator::NamingCoordinator(LibraryModel &library, PanelFactory makePan
     : QObject(parent), m_library(library), m_makePanel(std::move(makePanel)), m_copyReset(clock),
       m_drafts(library, clock)
 {
-    m_drafts.onFailure = [this](const GlimpseholdError &error) {
+    connect(&m_drafts, &DraftSaver::failed, this, [this](const GlimpseholdError &error) {
         setPanelError(u"Your draft couldn’t be saved: "_qs + error.message());
-    };
+    });
 }
 
-NamingCoordinator::~NamingCoordinator()
-{
-    // The saver writes what is pending as it goes; nobody is left to tell of a failure.
-    m_drafts.onFailure = nullptr;
-}
+NamingCoordinator::~NamingCoordinator() = default;
 
 bool NamingCoordinator::canSave() const
 {

@@ -19,8 +19,8 @@ ShortcutCenter::ShortcutCenter(PreferenceStore store, std::unique_ptr<GlobalHotK
     m_isEnabled = preferences.isEnabled;
     m_hotKey->setAction([center = QPointer(this)] {
         qCInfo(lcShortcut, "Global shortcut pressed");
-        if (center && center->onTrigger)
-            center->onTrigger();
+        if (center)
+            emit center->triggered();
     });
     m_hotKey->setOnRegistrationLost([center = QPointer(this)](const ShortcutProblem &problem) {
         if (center)

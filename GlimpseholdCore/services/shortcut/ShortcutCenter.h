@@ -17,8 +17,8 @@ namespace glimpsehold {
 /// The one owner of the global capture shortcut. Keeps the hot key registered
 /// while the shortcut is enabled and not being recorded, accepts a new
 /// combination only after the rules and a successful registration, saves every
-/// accepted change and runs onTrigger on the GUI thread when the shortcut is
-/// pressed. isActive is true only while the hot key holds `combo`.
+/// accepted change and emits triggered() on the GUI thread when the shortcut
+/// is pressed. isActive is true only while the hot key holds `combo`.
 class ShortcutCenter : public QObject {
     Q_OBJECT
     Q_PROPERTY(glimpsehold::KeyCombo combo READ combo NOTIFY comboChanged)
@@ -43,9 +43,6 @@ public:
     [[nodiscard]] const std::optional<ShortcutProblem> &problem() const { return m_problem; }
     [[nodiscard]] bool isRecording() const { return m_isRecording; }
 
-    /// Run when the shortcut is pressed.
-    std::function<void()> onTrigger;
-
     /// Switches the shortcut on or off, clears the problem and saves.
     void setEnabled(bool enabled);
     /// Takes `combo` when the rules and (if enabled) the registration accept it;
@@ -57,6 +54,8 @@ public:
     void endRecording();
 
 signals:
+    /// The shortcut was pressed.
+    void triggered();
     void comboChanged();
     void isEnabledChanged();
     void isActiveChanged();

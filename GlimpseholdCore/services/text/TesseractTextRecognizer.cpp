@@ -125,6 +125,8 @@ public:
         tesseract::ETEXT_DESC monitor;
         monitor.cancel = [](void *pool, int) { return static_cast<const WorkPool *>(pool)->isStopping(); };
         monitor.cancel_this = const_cast<WorkPool *>(stopping);
+        if (m_recognitionStarted)
+            m_recognitionStarted();
         const int recognized = api.Recognize(stopping ? &monitor : nullptr);
         // Words cut short by the stop are not the image's text.
         giveUpIfStopping();
@@ -176,6 +178,12 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_api != nullptr;
+    }
+
+    void setRecognitionStarted(std::function<void()> told)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_recognitionStarted = std::move(told);
     }
 
 private:
@@ -376,6 +384,7 @@ private:
     QString m_dataFolder;
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     std::optional<QString> m_unavailable;
+    std::function<void()> m_recognitionStarted;
 };
 
 TesseractTextRecognizer::TesseractTextRecognizer(QString dataFolder, WorkPool *pool, Clock &clock)
@@ -391,7 +400,8 @@ TesseractTextRecognizer::~TesseractTextRecognizer() = default;
 
 QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
 {
-    // The engine stays alive with the work even if this recognizer goes first.
+    // The engine stays alive with the work even if this recognizer goes first
+    // (its awaiter is then never resumed).
     // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
     // A quit stops the pool: the image in hand is given up, not finished.
     auto work = [engine = m_engine, path, pool = m_pool] { return engine->recognize(path, pool); };
@@ -399,7 +409,7 @@ QCoro::Task<QString> TesseractTextRecognizer::recognizeText(QString path)
     quiet->touch();
     // The quiet starts when the image is read, however long that took.
     const auto touchWhenDone = qScopeGuard([quiet] { quiet->touch(); });
-    co_return co_await detached(m_pool, std::move(work));
+    co_return co_await detached(m_workOwner, m_pool, std::move(work));
 }
 
 QString TesseractTextRecognizer::recognizeNow(const QString &path) const
@@ -410,6 +420,11 @@ QString TesseractTextRecognizer::recognizeNow(const QString &path) const
 bool TesseractTextRecognizer::holdsEngine() const
 {
     return m_engine->isStarted();
+}
+
+void TesseractTextRecognizer::setRecognitionStarted(std::function<void()> told)
+{
+    m_engine->setRecognitionStarted(std::move(told));
 }
 
 } // namespace glimpsehold

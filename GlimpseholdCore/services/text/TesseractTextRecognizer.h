@@ -4,6 +4,9 @@
 #include "services/app/WorkPools.h"
 #include "services/text/TextRecognizer.h"
 
+#include <QObject>
+
+#include <functional>
 #include <memory>
 
 namespace glimpsehold {
@@ -47,6 +50,10 @@ public:
     /// Whether the engine is loaded now; waits for an image in hand.
     [[nodiscard]] bool holdsEngine() const;
 
+    /// Tests: `told` runs on the pool's thread each time the engine starts
+    /// reading an image's words, its layout done.
+    void setRecognitionStarted(std::function<void()> told);
+
     class Engine;
 
 private:
@@ -54,6 +61,7 @@ private:
     WorkPool *m_pool;
     // Shared with the recognitions in flight, which touch it when they end.
     std::shared_ptr<QuietTimer> m_quiet;
+    QObject m_workOwner; // of the readings awaited: a recognizer that is gone resumes none
 };
 
 } // namespace glimpsehold

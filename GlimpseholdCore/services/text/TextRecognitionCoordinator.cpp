@@ -17,7 +17,9 @@ namespace glimpsehold {
 
 namespace {
 
-Q_LOGGING_CATEGORY(textRecognitionLog, "local.glimpsehold.native.textrecognition")
+// Each text read is told at debug level, off unless asked for
+// (QT_LOGGING_RULES="local.glimpsehold.native.textrecognition.debug=true").
+Q_LOGGING_CATEGORY(textRecognitionLog, "local.glimpsehold.native.textrecognition", QtInfoMsg)
 
 // Whole seconds since 1970, cut towards the past as the index file stores them.
 qint64 wholeSeconds(const QDateTime &date)
@@ -94,9 +96,7 @@ QCoro::Task<> TextRecognitionCoordinator::load(QPointer<TextRecognitionCoordinat
             loaded.needing = needingReading(records, store.directory(), loaded.index, revision);
         return loaded;
     };
-    Loaded loaded = co_await detached(WorkPools::userInitiated(), std::move(read));
-    if (!self)
-        co_return;
+    Loaded loaded = co_await detached(*self, WorkPools::userInitiated(), std::move(read));
     // What was read or removed meanwhile is newer than the file.
     bool changed = loaded.dropped > 0;
     for (const QUuid &id : std::as_const(self->m_removedWhileLoading))
@@ -130,9 +130,7 @@ QCoro::Task<> TextRecognitionCoordinator::lookAndQueue(QPointer<TextRecognitionC
                  entries = self->m_entries, revision = self->m_recognizer->revision()] {
         return needingReading(records, directory, entries, revision);
     };
-    const QList<QUuid> needing = co_await detached(WorkPools::userInitiated(), std::move(look));
-    if (!self)
-        co_return;
+    const QList<QUuid> needing = co_await detached(*self, WorkPools::userInitiated(), std::move(look));
     --self->m_looks;
     self->addToQueue(needing, false);
 }
@@ -343,9 +341,7 @@ QCoro::Task<> TextRecognitionCoordinator::lookForIdleCore(QPointer<TextRecogniti
 {
     // Runs once a core has nothing else to do: an idle-priority thread got it.
     auto nothing = [] {};
-    co_await detached(pool, std::move(nothing));
-    if (!self)
-        co_return;
+    co_await detached(*self, pool, std::move(nothing));
     self->m_isLookingForIdleCore = false;
     self->grantBacklogTurn();
 }
@@ -432,11 +428,10 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
             co_return;
     }
 
+    qCDebug(textRecognitionLog).noquote() << "Reading the text of" << record.id.toString(QUuid::WithoutBraces);
     // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
     auto hash = [path] { return ExportWriter::sha256OfFile(path).value_or(QString()); };
-    const QString sha256 = co_await detached(WorkPools::utility(), std::move(hash));
-    if (!self)
-        co_return;
+    const QString sha256 = co_await detached(*self, WorkPools::utility(), std::move(hash));
     const bool sameContent = previous && previous->recognizerRevision == revision && previous->sha256 == sha256;
     if (sameContent && previous->state == TextIndexEntry::State::done) {
         // Touched, not changed: keep the text, note the file as it is now.
@@ -478,6 +473,7 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
     if (!self || !self->m_library.record(record.id))
         co_return;
     self->saveEntry(entry);
+    qCDebug(textRecognitionLog).noquote() << "Read the text of" << record.id.toString(QUuid::WithoutBraces);
 }
 
 std::optional<TextRecognitionCoordinator::FileState> TextRecognitionCoordinator::fileState(const QString &path)

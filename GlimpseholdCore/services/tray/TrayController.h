@@ -56,10 +56,10 @@ struct TrayServices {
 /// views of that display observe and call. The controller decides; panels
 /// only show it, through TrayPanelPresenting.
 ///
-/// Split by concern: state, visibility, mode and displays (TrayController.cpp);
-/// expansion, collapse and the pointer (TrayControllerExpansion.cpp);
-/// selection, trash, messages, drag-out and drops (TrayControllerActions.cpp);
-/// the inline Name & Save form (TrayControllerInlineSave.cpp).
+/// One state machine in one file, in sections: visibility, mode and
+/// displays; expansion, collapse and the pointer; selection, trash,
+/// messages, drag-out and drops; the inline Name & Save form. Every section
+/// changes what holds the tray open, so they share one state (docs/tray.md).
 class TrayController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isVisible READ isVisible NOTIFY isVisibleChanged)
@@ -137,9 +137,7 @@ public:
     [[nodiscard]] const QList<QUuid> &pendingTrashIDs() const { return m_pendingTrashIDs; }
     /// The open inline Name & Save form, if any.
     [[nodiscard]] const QSharedPointer<TraySaveSession> &saveSession() const { return m_saveSession; }
-    [[nodiscard]] bool pointerInside() const { return m_pointerInside; }
     [[nodiscard]] int interactionCount() const { return m_interactionCount; }
-    [[nodiscard]] bool isMenuRevealHeld() const { return m_isMenuRevealHeld; }
     /// A file drag hovers the tray: true expands, false may collapse, on
     /// every assignment (the drop target sets it both ways).
     [[nodiscard]] bool isDropTargeted() const { return m_isDropTargeted; }
@@ -150,12 +148,7 @@ public:
     [[nodiscard]] TrayPanelPresenting &panel();
     [[nodiscard]] LibraryModel &library() const { return m_services.library; }
 
-    /// Run when the tray expands; a display's tray runs the root's.
-    std::function<void()> onExpanded;
-    /// Run after the mode or the display preference changed (the root only).
-    std::function<void()> onModeChanged;
-
-    // --- visibility, mode, displays, preferences (TrayController.cpp)
+    // --- visibility, mode, displays, preferences
 
     /// A tray for one display, made by the root panel: the same services, the
     /// given panel factory, nothing persisted, a notch exactly when `hasNotch`.
@@ -182,7 +175,7 @@ public:
     /// Where a notice hangs from the visible tray on `displayID`; none while hidden.
     [[nodiscard]] std::optional<QRectF> noticeAnchor(std::optional<std::uint32_t> displayID) const;
 
-    // --- expansion, collapse and the pointer (TrayControllerExpansion.cpp)
+    // --- expansion, collapse and the pointer
 
     /// The compact header: expands, or closes even with the pointer inside.
     void toggleCollapsed();
@@ -198,7 +191,7 @@ public:
     /// A drag of the floating island starts or ends.
     void islandMoveChanged(bool moving);
 
-    // --- selection, trash, messages, drag-out and drops (TrayControllerActions.cpp)
+    // --- selection, trash, messages, drag-out and drops
 
     void click(const QUuid &id, TraySelection::Modifier modifier);
     void clearSelection();
@@ -226,7 +219,7 @@ public:
     /// GUI thread.
     QCoro::Task<int> importDropped(QStringList paths);
 
-    // --- the inline Name & Save form (TrayControllerInlineSave.cpp)
+    // --- the inline Name & Save form
 
     /// Opens the form for these captures (none: the selected ones).
     void nameAndSave(const std::optional<QList<QUuid>> &ids = std::nullopt);
@@ -236,6 +229,8 @@ public:
     void saveInline();
 
 signals:
+    /// The tray opened; a display's tray tells its root too.
+    void expanded();
     void isVisibleChanged();
     void isEnabledChanged();
     void modeChanged();

@@ -176,7 +176,7 @@ void TrayPanelController::retire(TrayController &tray)
 {
     tray.hide();
     tray.panel().dispose();
-    tray.onExpanded = nullptr;
+    QObject::disconnect(&tray, &TrayController::expanded, nullptr, nullptr);
 }
 
 } // namespace glimpsehold

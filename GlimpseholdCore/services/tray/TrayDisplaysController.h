@@ -42,7 +42,7 @@ public:
     void setCollapsed(bool collapsed) override;
     void refreshContentLayout() override;
     void islandMoveChanged(bool moving) override;
-    void inlineEditingChanged(bool) override {}
+    void requestKeyboard(TrayKeyboardRequest) override {}
     /// The root has no form: answered at once with none.
     void chooseSaveFolder(const std::optional<QString> &startingAt,
                           std::function<void(std::optional<QString>)> completion) override;

@@ -9,6 +9,19 @@
 
 namespace glimpsehold {
 
+/// What a tray asks of its panel's keyboard for the inline form.
+enum class TrayKeyboardRequest {
+    /// The form opened, or a folder was chosen for it: typing goes into its name.
+    take,
+    /// A press outside: the panel stops holding the keyboard and leaves it
+    /// where it is, with what was pressed; taking it back then could take it
+    /// from that window.
+    leave,
+    /// The form closed: a keyboard the panel still has goes back to the
+    /// window manager.
+    giveBack,
+};
+
 /// A tray's panel as its TrayController drives it: the root panel, which
 /// keeps one tray per display, or the panel of one display. The panels only
 /// show what the controller decided.
@@ -28,8 +41,8 @@ public:
     virtual void refreshContentLayout() = 0;
     /// A drag of the floating island starts (true) or ends.
     virtual void islandMoveChanged(bool moving) = 0;
-    /// True: take the keyboard, so the inline form's name field gets typing.
-    virtual void inlineEditingChanged(bool editing) = 0;
+    /// Takes, leaves or gives back the keyboard for the inline form.
+    virtual void requestKeyboard(TrayKeyboardRequest request) = 0;
     /// Opens a folder chooser at `startingAt` (none: where it likes). The
     /// completion runs exactly once, on the GUI thread, with the chosen
     /// folder or none when cancelled.

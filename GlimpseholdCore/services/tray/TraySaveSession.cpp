@@ -42,16 +42,13 @@ TraySaveSession::TraySaveSession(const QList<QUuid> &ids, LibraryModel &library,
             m_folderChoices.append(folder);
     }
 
-    m_drafts.onFailure = [this](const GlimpseholdError &failure) {
+    connect(&m_drafts, &DraftSaver::failed, this, [this](const GlimpseholdError &failure) {
         m_draftFailure = u"Your draft couldn’t be saved: "_qs + failure.message();
         setError(m_draftFailure);
-    };
+    });
 }
 
-TraySaveSession::~TraySaveSession()
-{
-    m_drafts.onFailure = nullptr;
-}
+TraySaveSession::~TraySaveSession() = default;
 
 void TraySaveSession::setName(const QString &name)
 {

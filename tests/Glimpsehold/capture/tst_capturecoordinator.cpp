@@ -81,6 +81,7 @@ public:
         co_return image;
     }
     void prepare() override { ++preparations; }
+    void captureFinished() override { steps << u"finished"_qs; }
     QCoro::Task<ScreenSnapshot> snapshot() override
     {
         steps << u"snapshot"_qs;
@@ -353,13 +354,16 @@ void tst_CaptureCoordinator::ourWindowsStayOffTheScreenUntilThePictureIsTaken_da
     QTest::addColumn<bool>("picked");
     QTest::addColumn<QStringList>("expected");
     const QString clear = u"clear"_qs, snapshot = u"snapshot"_qs, select = u"select"_qs, capture = u"capture"_qs,
-                  restore = u"restore"_qs, add = u"add"_qs;
-    QTest::newRow("entire screen") << CaptureMode::entireScreen << true << QStringList{clear, capture, restore, add};
+                  restore = u"restore"_qs, add = u"add"_qs, finished = u"finished"_qs;
+    // The capture's memory goes once the image is stored or the run is given up.
+    QTest::newRow("entire screen") << CaptureMode::entireScreen << true
+                                   << QStringList{clear, capture, restore, add, finished};
     QTest::newRow("area") << CaptureMode::area << true
-                          << QStringList{clear, snapshot, select, capture, restore, add};
+                          << QStringList{clear, snapshot, select, capture, restore, add, finished};
     QTest::newRow("window") << CaptureMode::window << true
-                            << QStringList{clear, snapshot, select, capture, restore, add};
-    QTest::newRow("cancelled") << CaptureMode::area << false << QStringList{clear, snapshot, select, restore};
+                            << QStringList{clear, snapshot, select, capture, restore, add, finished};
+    QTest::newRow("cancelled") << CaptureMode::area << false
+                               << QStringList{clear, snapshot, select, restore, finished};
 }
 
 void tst_CaptureCoordinator::ourWindowsStayOffTheScreenUntilThePictureIsTaken()
@@ -406,6 +410,7 @@ void tst_CaptureCoordinator::failuresReachTheUser()
     m_coordinator->capture(CaptureMode::area);
     QCOMPARE(m_failures, (QStringList{GlimpseholdError::captureTargetUnavailable().message(),
                                       m_library.failure->message()}));
+    QCOMPARE(steps.count(u"finished"_qs), 2); // failed runs give the capture's memory back too
     QVERIFY(m_shownErrors.isEmpty());
     QVERIFY(!m_coordinator->isCapturing());
 

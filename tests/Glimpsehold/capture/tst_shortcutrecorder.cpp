@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -151,11 +152,10 @@ void tst_ShortcutRecorder::recordsANewShortcut()
 
 void tst_ShortcutRecorder::recordsTheCurrentShortcut()
 {
-    int triggered = 0;
-    m_center->onTrigger = [&] { ++triggered; };
+    QSignalSpy triggered(m_center.get(), &ShortcutCenter::triggered);
     QTest::mouseClick(m_view, Qt::LeftButton);
     QTest::keyClick(m_view, Qt::Key_S, allThree);
-    QCOMPARE(triggered, 0);
+    QCOMPARE(triggered.count(), 0);
     QVERIFY(!m_center->isRecording());
     QCOMPARE(m_center->problem(), std::nullopt);
     QCOMPARE(m_hotKey->registered(), KeyCombo::defaultCapture());

@@ -524,13 +524,12 @@ void tst_LibraryWindow::undoChipReportsTheLastRemovalAndUndoesIt()
     QCOMPARE(chip->symbol(), u"trash"_qs);
     QCOMPARE(chip->toolTip(), u"Moved to the Trash"_qs);
 
-    // A second removal replaces the first; Undo brings back only the second.
+    // A second removal while the chip shows joins the first; Undo brings back both.
     (void)test::run(library.moveToTrash({LibraryFixture::uuid(2), LibraryFixture::uuid(3)}, LibraryModel::RemovalReason::user));
-    QCOMPARE(chip->message(), u"Removed 2 screenshots"_qs);
+    QCOMPARE(chip->message(), u"Removed 3 screenshots"_qs);
     QCOMPARE(chip->undoButton()->text(), u"Undo"_qs);
     chip->undoButton()->click();
-    QTRY_COMPARE(library.records().size(), 2);
-    QVERIFY(!library.record(LibraryFixture::uuid(1)));
+    QTRY_COMPARE(library.records().size(), 3);
     QVERIFY(!chip->isVisible());
 }
 

@@ -28,6 +28,8 @@ public:
         };
     }
     void answer(const QString &path, const std::optional<QImage> &image) { emit answered(path, image); }
+    /// Whether a load still waits for its answer.
+    [[nodiscard]] bool isAwaited() const { return isSignalConnected(QMetaMethod::fromSignal(&Answers::answered)); }
 
 signals:
     void answered(const QString &path, const std::optional<QImage> &image);
@@ -189,14 +191,20 @@ void tst_ThumbnailView::fillingKeepsTheTopEdge()
     QCOMPARE(fitted.pixel(2, 20) | 0xFF000000u, backdrop); // beside the fitted image
 }
 
+// The load outlives its view: its answer reaches nothing (the sanitizer
+// build runs this), and the load still ends and lets go of what it holds.
 void tst_ThumbnailView::answerAfterTheViewIsGoneIsHarmless()
 {
     Answers answers;
     auto *view = new ThumbnailView(u"A"_qs, 500, false, nullptr, answers.loader());
     view->show();
+    QCOMPARE(answers.asked.size(), 1);
     delete view;
+    QVERIFY(answers.isAwaited()); // the load goes on without its view
+
     answers.answer(u"A"_qs, filled({4, 4}, red, red));
     QCoreApplication::processEvents();
+    QVERIFY(!answers.isAwaited());
 }
 
 GLIMPSEHOLD_TEST_MAIN(tst_ThumbnailView)

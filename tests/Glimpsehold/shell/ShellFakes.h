@@ -35,6 +35,7 @@ public:
     }
     bool hasPermission() const override { return true; }
     bool requestPermission() override { return true; }
+    void setReadingText(bool reading) override { m_log.add(reading ? u"reading text"_qs : u"text read"_qs); }
     bool capturing = false;
 
 private:

@@ -6,6 +6,7 @@
 #include "SettingsRestart.h"
 #include "ShortcutDoubles.h"
 #include "TestFiles.h"
+#include "TestSupport.h"
 #include "persistence/PreferenceSuite.h"
 #include "persistence/PreferenceStore.h"
 #include "platform/SettingsUserDefaults.h"
@@ -171,6 +172,7 @@ private slots:
     void captureShowsAHiddenEnabledTray_data();
     void captureShowsAHiddenEnabledTray();
     void captureProblemsBecomeNotices();
+    void theCaptureKnowsWhileTextIsRead();
     void trayChangesDismissTheNotice();
     void standardTrayAnswersTheLaunchTheMenuAndCaptures();
     void deferredWorkRunsInOrderAroundTheLaunchBlock();
@@ -238,7 +240,7 @@ void tst_Startup::shortcut()
     startup.capture->capturing = capturing;
     startup.log.calls.clear();
 
-    app.shortcuts().onTrigger();
+    emit app.shortcuts().triggered();
 
     QCOMPARE(startup.log.calls, calls);
 }
@@ -269,6 +271,21 @@ void tst_Startup::captureShowsAHiddenEnabledTray()
     QCOMPARE(startup.log.calls, calls);
 }
 
+void tst_Startup::theCaptureKnowsWhileTextIsRead()
+{
+    Startup startup;
+    auto &app = startup.start();
+    QVERIFY(app.textRecognition().isEnabled());
+    startup.log.calls.clear();
+    QImage screen(40, 30, QImage::Format_RGB32);
+    screen.fill(Qt::darkCyan);
+    test::run(app.library().addCapture(screen, CaptureMode::entireScreen, std::nullopt,
+                                       QDateTime::currentDateTimeUtc()));
+    QTRY_COMPARE(startup.log.count(u"text read"_qs), 1);
+    const QStringList reading = startup.log.calls.filter(QRegularExpression(u"^(reading text|text read)$"_qs));
+    QCOMPARE(reading, (QStringList{u"reading text"_qs, u"text read"_qs}));
+}
+
 void tst_Startup::captureProblemsBecomeNotices()
 {
     Startup startup;
@@ -285,8 +302,8 @@ void tst_Startup::trayChangesDismissTheNotice()
     Startup startup;
     startup.start();
     startup.log.calls.clear();
-    startup.tray->onExpanded();
-    startup.tray->onModeChanged();
+    emit startup.tray->expanded();
+    emit startup.tray->modeChanged();
     QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
 }
 
@@ -331,6 +348,15 @@ void tst_Startup::standardTrayAnswersTheLaunchTheMenuAndCaptures()
     startup.log.calls.clear();
     onScreen.hoverChanged(true);
     QCOMPARE(startup.log.calls, QStringList{u"notice dismiss"_qs});
+
+    // So does the tray moving: another style, or another display chosen in the menu.
+    app.tray().setMode(TrayMode::floating);
+    QCOMPARE(startup.log.count(u"notice dismiss"_qs), 2);
+    const std::uint32_t display = tray.displays().first().id;
+    app.tray().setPreferredDisplay(display);
+    QCOMPARE(startup.log.count(u"notice dismiss"_qs), 3);
+    app.tray().setPreferredDisplay(display); // the same: nothing moves
+    QCOMPARE(startup.log.count(u"notice dismiss"_qs), 3);
 }
 
 void tst_Startup::deferredWorkRunsInOrderAroundTheLaunchBlock()

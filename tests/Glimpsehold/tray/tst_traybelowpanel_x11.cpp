@@ -1,3 +1,4 @@
+#include "../../GlimpseholdCore/services/tray/FakeTrayDesktop.h"
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
 #include "services/tray/TrayDisplaysController.h"
@@ -101,26 +102,27 @@ void tst_TrayBelowPanel::underAFullScreenWindowTheScreensTopEdgeStillOpensIt()
     services.pointerLocation = [&] { return pointer; };
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     // The window goes full screen once the tray hangs below the panel.
-    bool fullScreen = false;
-    auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&fullScreen](TrayController &displayTray) {
-        return std::make_unique<TrayDisplayPanelController>(
-            displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::DesktopEvents::fromCaller,
-            [&fullScreen](const QRectF &) { return fullScreen; });
+    test::FakeTrayDesktop *desktop = nullptr;
+    auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&desktop](TrayController &displayTray) {
+        auto made = std::make_unique<test::FakeTrayDesktop>();
+        desktop = made.get();
+        return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
+                                                            std::move(made));
     });
     tray->show();
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
     QTRY_COMPARE(panel.window()->geometry().top(), 27);
-    fullScreen = true;
-    panel.windowsChanged();
-    fixture.library.clock.advance(TrayDisplayPanelController::fullScreenCheckPause); // the pause after the first look
-    QVERIFY(panel.isHiddenByFullScreen());
+    desktop->fullScreen = true;
+    emit desktop->windowsChanged();
+    fixture.library.clock.advance(TrayPanelPolicy::fullScreenCheckPause); // the pause after the first look
+    QVERIFY(panel.policy().isHiddenByFullScreen());
 
     // The full-screen window hides the panel too: the screen's edge is where the pointer goes.
     pointer = QPointF(screen.center().x(), 28);
-    panel.samplePointer();
+    panel.policy().samplePointer();
     QVERIFY(tray->isCollapsed());
     pointer = QPointF(screen.center().x(), 1);
-    panel.samplePointer();
+    panel.policy().samplePointer();
     QVERIFY(!tray->isCollapsed());
 }
 

@@ -1,3 +1,4 @@
+#include "../../GlimpseholdCore/services/tray/FakeTrayDesktop.h"
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
 #include "platform/X11Connection.h"
@@ -54,7 +55,7 @@ void tst_TrayFades::onlyTheLatestShowOrHideDecides()
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
-                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
+                                                            std::make_unique<test::FakeTrayDesktop>());
     });
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
     panel.show();

@@ -9,6 +9,7 @@
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayTile.h"
+#include "tray/X11TrayDesktop.h"
 
 #include "TestMain.h"
 
@@ -50,6 +51,8 @@ private:
     /// A top-centre tray over `captures` Inbox captures.
     void makeTray(int captures);
     void openByHover();
+    /// Lets the pointer be sampled `count` times, on the tray's clock.
+    void sample(int count = 1);
     [[nodiscard]] TrayPanelWindow &window() const;
     [[nodiscard]] TraySaveView *form() const { return window().findChild<TraySaveView *>(); }
     [[nodiscard]] QPoint onTile(int index) const;
@@ -143,7 +146,8 @@ void tst_TrayFocus::makeTray(int captures)
     services.pointerLocation = [] { return QPointF(QCursor::pos()); };
     m_fixture->tray = std::make_unique<TrayController>(services, TrayController::Options());
     m_tray = m_fixture->tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
-        return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id);
+        return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
+                                                            std::make_unique<X11TrayDesktop>());
     });
     m_tray->show();
     QVERIFY(QTest::qWaitForWindowExposed(&window()));
@@ -162,11 +166,20 @@ TrayPanelWindow &tst_TrayFocus::window() const
     return *static_cast<TrayPanelWindow *>(dynamic_cast<TrayDisplayPanelController &>(m_tray->panel()).window());
 }
 
+void tst_TrayFocus::sample(int count)
+{
+    for (int sample = 0; sample < count; ++sample)
+        m_fixture->library.clock.advance(TrayPanelPolicy::sampleInterval);
+}
+
 void tst_TrayFocus::openByHover()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     xdotool(at(QPoint(screen.center().x(), screen.top() + 5)));
-    QTRY_VERIFY(!m_tray->isCollapsed());
+    QVERIFY(QTest::qWaitFor([&] {
+        sample();
+        return !m_tray->isCollapsed();
+    }));
     QTRY_VERIFY(window().height() > 200);
     QTest::qWait(TrayDisplayPanelController::expandMilliseconds); // all the way open
 }
@@ -212,7 +225,7 @@ void tst_TrayFocus::shortPressesOutsideCloseTheTray()
         openByHover();
         m_tray->moveToTrash(QList{TrayFixture::id(1)}); // holds it open with the pointer away
         xdotool(at(outside));
-        QTest::qWait(100);
+        sample();
         QVERIFY(!m_tray->isCollapsed());
         clickAt(outside, button);
         if (!closes) {
@@ -362,6 +375,7 @@ void tst_TrayFocus::confirmedTrashKeepsTheTrayOpenUnderThePointer()
     // than with the question, but still under the pointer: it stays open.
     QTRY_COMPARE(m_tray->message(), std::optional(u"Moved 3 to the Trash."_qs));
     QTest::qWait(TrayDisplayPanelController::collapseMilliseconds + 200);
+    sample(3); // against the frame it ends in
     QVERIFY(!m_tray->isCollapsed());
     QVERIFY2(window().geometry().contains(pointer), "the pointer is inside the frame the tray ends in");
 }

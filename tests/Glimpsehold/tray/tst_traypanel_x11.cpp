@@ -1,3 +1,4 @@
+#include "../../GlimpseholdCore/services/tray/FakeTrayDesktop.h"
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
 #include "platform/X11RootEvents.h"
@@ -8,6 +9,7 @@
 #include "tray/TrayContentView.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayTile.h"
+#include "tray/X11TrayDesktop.h"
 
 #include "TestMain.h"
 
@@ -22,6 +24,7 @@
 #include <QWidget>
 
 using namespace glimpsehold;
+using test::FakeTrayDesktop;
 using test::TrayFixture;
 
 class tst_TrayPanel : public QObject {
@@ -52,6 +55,17 @@ void movePointer(const QPoint &to)
     QTRY_COMPARE(QCursor::pos(), to);
 }
 
+// The pointer's samples come on the tray's clock: one interval at a time,
+// until `done`.
+template <typename Done>
+bool sampledUntil(VirtualClock &clock, Done done)
+{
+    return QTest::qWaitFor([&] {
+        clock.advance(TrayPanelPolicy::sampleInterval);
+        return done();
+    });
+}
+
 void sendMouse(QWidget *window, QEvent::Type type, const QPointF &global, Qt::MouseButtons buttons)
 {
     const QPointF local = global - QPointF(window->mapToGlobal(QPoint(0, 0)));
@@ -72,6 +86,7 @@ void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
     QCursor::setPos(100, 700);
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     fixture.tray->activateAtLaunch();
+    VirtualClock &clock = fixture.library.clock;
     QVERIFY(fixture.tray->isVisible());
     const auto &root = dynamic_cast<TrayPanelController &>(fixture.tray->panel());
     QCOMPARE(root.displayTrays().size(), 1u);
@@ -82,7 +97,7 @@ void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), u"Glimpsehold Tray"_qs);
     // Away from the tray, the pointer is not looked at: the server says when it comes.
-    QVERIFY(!panel.isSamplingPointer());
+    QVERIFY(!panel.policy().isSamplingPointer());
 
     // Closed: the drawn notch, 140 wide at the top centre of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -97,16 +112,17 @@ void tst_TrayPanel::trayStandsAtTheTopCentreAndOpensUnderThePointer()
     QVERIFY(!window->mask().contains(QPoint(0, window->height() - 1)));
     QVERIFY(window->mask().contains(QPoint(window->width() / 2, window->height() / 2)));
 
-    QVERIFY(panel.isSamplingPointer());
+    QVERIFY(panel.policy().isSamplingPointer());
 
-    // Leaving closes it at once, and the pointer is left alone again once the tray stands still.
+    // Leaving closes it at the next sample, and the pointer is left alone again once the tray stands still.
     QCursor::setPos(100, 700);
-    QTRY_VERIFY(tray.isCollapsed());
+    clock.advance(TrayPanelPolicy::sampleInterval);
+    QVERIFY(tray.isCollapsed());
     QTRY_COMPARE(window->height(), 22);
-    QTRY_VERIFY(!panel.isSamplingPointer());
+    QVERIFY(sampledUntil(clock, [&] { return !panel.policy().isSamplingPointer(); }));
     QCursor::setPos(400, 600);
     QTest::qWait(100);
-    QVERIFY(!panel.isSamplingPointer());
+    QVERIFY(!panel.policy().isSamplingPointer());
 
     // Coming back opens it again.
     QCursor::setPos(screen.center().x() + 30, screen.top() + 10);
@@ -121,40 +137,43 @@ void tst_TrayPanel::pressOutsideClosesTheTray()
     services.connectedDisplays = &TrayDisplayInfo::connected;
     services.pointerLocation = [&] { return pointer; };
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
+    FakeTrayDesktop *desktop = nullptr;
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [&](TrayController &displayTray) {
+        auto made = std::make_unique<FakeTrayDesktop>();
+        desktop = made.get();
         return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
-                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
+                                                            std::move(made));
     });
     tray->show();
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
-    panel.samplePointer();
+    panel.policy().samplePointer();
     QVERIFY(!tray->isCollapsed());
     tray->togglePinned(); // held open by the pin: a press outside changes nothing
     pointer = {100, 900};
-    panel.pointerPressed();
+    emit desktop->pressed();
     QVERIFY(!tray->isCollapsed());
-    panel.samplePointer();
+    panel.policy().samplePointer();
     tray->togglePinned(); // unpinned with the pointer away: closed
     QVERIFY(tray->isCollapsed());
 
     // A pending trash holds it open with the pointer away. A press inside
     // its window is no press outside; one in another program closes it.
     pointer = {960, 5};
-    panel.samplePointer();
+    panel.policy().samplePointer();
     tray->moveToTrash(QList{TrayFixture::id(1)});
     pointer = {960, 100};
-    panel.pointerPressed();
+    emit desktop->pressed();
     QVERIFY(!tray->isCollapsed());
     pointer = {100, 900};
-    panel.samplePointer();
+    panel.policy().samplePointer();
     QVERIFY(!tray->isCollapsed());
-    panel.pointerPressed();
+    emit desktop->pressed();
     QVERIFY(tray->isCollapsed());
     QVERIFY(tray->pendingTrashIDs().isEmpty());
 
     // Hidden, the tray has nothing to do with presses elsewhere.
     tray->hide();
-    panel.pointerPressed();
+    emit desktop->pressed();
     QVERIFY(!tray->isVisible());
 }
 
@@ -168,7 +187,7 @@ void tst_TrayPanel::islandIsDraggedAndRemembered()
     fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
     auto tray = fixture.tray->makeDisplayTray(TrayMode::floating, false, [&](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt,
-                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
+                                                            std::make_unique<FakeTrayDesktop>());
     });
     tray->show();
     QWidget *window = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).window();
@@ -234,28 +253,31 @@ void tst_TrayPanel::closedIslandOpensWhenThePointerRestsOnIt()
     QCursor::setPos(100, 900);
     auto tray = fixture.tray->makeDisplayTray(TrayMode::floating, false, [](TrayController &displayTray) {
         return std::make_unique<TrayDisplayPanelController>(displayTray, std::nullopt,
-                                                            TrayDisplayPanelController::DesktopEvents::fromCaller);
+                                                            std::make_unique<FakeTrayDesktop>());
     });
     tray->show();
     auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
     QWidget *window = panel.window();
     QTRY_VERIFY(window->isVisible());
-    QVERIFY(!panel.isSamplingPointer());
+    QVERIFY(!panel.policy().isSamplingPointer());
+    VirtualClock &clock = fixture.library.clock;
 
     // Passing over does not open it; resting there for the reveal's pause does.
     const QPoint onIsland = QRect(window->geometry()).center();
     QCursor::setPos(onIsland);
-    QTRY_VERIFY(panel.isSamplingPointer()); // sampled as it came: the reveal waits
+    QTRY_VERIFY(panel.policy().isSamplingPointer()); // sampled as it came: the reveal waits
     QCursor::setPos(100, 900);
-    QTRY_VERIFY(!panel.isSamplingPointer()); // sampled as it left
-    fixture.library.clock.advance(TrayController::floatingRevealDelay);
+    clock.advance(TrayPanelPolicy::sampleInterval);
+    QVERIFY(!panel.policy().isSamplingPointer()); // sampled as it left
+    clock.advance(TrayController::floatingRevealDelay);
     QVERIFY(tray->isCollapsed());
     QCursor::setPos(onIsland);
-    QTRY_VERIFY(panel.isSamplingPointer());
-    fixture.library.clock.advance(TrayController::floatingRevealDelay);
+    QTRY_VERIFY(panel.policy().isSamplingPointer());
+    clock.advance(TrayController::floatingRevealDelay);
     QVERIFY(!tray->isCollapsed());
     QCursor::setPos(100, 900);
-    QTRY_VERIFY(tray->isCollapsed());
+    clock.advance(TrayPanelPolicy::sampleInterval);
+    QVERIFY(tray->isCollapsed());
 }
 
 namespace {
@@ -265,7 +287,7 @@ namespace {
 struct TopCentreTray {
     TrayFixture fixture;
     QPointF pointer{100, 900};
-    bool fullScreen = false;
+    FakeTrayDesktop *desktop = nullptr;
     std::unique_ptr<TrayController> tray;
 
     TopCentreTray()
@@ -275,18 +297,20 @@ struct TopCentreTray {
         services.pointerLocation = [this] { return pointer; };
         fixture.tray = std::make_unique<TrayController>(services, TrayController::Options());
         tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [this](TrayController &displayTray) {
-            return std::make_unique<TrayDisplayPanelController>(
-                displayTray, TrayDisplayInfo::connected().first().id, TrayDisplayPanelController::DesktopEvents::fromCaller,
-                [this](const QRectF &) { return fullScreen; });
+            auto made = std::make_unique<FakeTrayDesktop>();
+            desktop = made.get();
+            return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
+                                                                std::move(made));
         });
         tray->show();
     }
     TrayDisplayPanelController &panel() { return dynamic_cast<TrayDisplayPanelController &>(tray->panel()); }
+    TrayPanelPolicy &policy() { return panel().policy(); }
     TrayPanelWindow &window() { return *static_cast<TrayPanelWindow *>(panel().window()); }
     void open()
     {
         pointer = QPointF(QGuiApplication::primaryScreen()->geometry().center().x(), 5);
-        panel().samplePointer();
+        policy().samplePointer();
     }
 };
 
@@ -325,7 +349,7 @@ void tst_TrayPanel::openTrayShowsItsCapturesAndClicksBesideThemClearTheSelection
 void tst_TrayPanel::dragOverTheClosedTrayIsFollowed()
 {
     TopCentreTray top;
-    QVERIFY(!top.panel().isSamplingPointer());
+    QVERIFY(!top.policy().isSamplingPointer());
     top.pointer = QPointF(QGuiApplication::primaryScreen()->geometry().center().x(), 5);
     QTest::qWait(50);
     QVERIFY(top.tray->isCollapsed());
@@ -334,35 +358,35 @@ void tst_TrayPanel::dragOverTheClosedTrayIsFollowed()
     QDragEnterEvent enter(QPoint(70, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(top.window().windowHandle(), &enter);
     QTRY_VERIFY(!top.tray->isCollapsed());
-    QVERIFY(top.panel().isSamplingPointer());
+    QVERIFY(top.policy().isSamplingPointer());
 }
 
 void tst_TrayPanel::fullScreenWindowHidesTheClosedTrayButItsTopEdgeOpensIt()
 {
     TopCentreTray top;
-    top.panel().samplePointer();
-    QVERIFY(!top.panel().isHiddenByFullScreen());
+    top.policy().samplePointer();
+    QVERIFY(!top.policy().isHiddenByFullScreen());
     QVERIFY(top.window().isVisible());
 
     // The windows are looked at when they change, at most once a pause.
-    top.fullScreen = true;
-    top.panel().windowsChanged();
-    QVERIFY(!top.panel().isHiddenByFullScreen()); // looked at as it was shown a moment ago
-    top.fixture.library.clock.advance(TrayDisplayPanelController::fullScreenCheckPause);
-    QVERIFY(top.panel().isHiddenByFullScreen());
+    top.desktop->fullScreen = true;
+    emit top.desktop->windowsChanged();
+    QVERIFY(!top.policy().isHiddenByFullScreen()); // looked at as it was shown a moment ago
+    top.fixture.library.clock.advance(TrayPanelPolicy::fullScreenCheckPause);
+    QVERIFY(top.policy().isHiddenByFullScreen());
     QVERIFY(top.window().windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
     QVERIFY(!top.window().isVisible() || top.window().windowOpacity() == 0.0);
 
     // Inside the notch but below the top edge: nothing; at the top edge: it opens.
     const qreal middle = QGuiApplication::primaryScreen()->geometry().center().x();
     top.pointer = QPointF(middle, 10);
-    top.panel().samplePointer();
+    top.policy().samplePointer();
     QVERIFY(top.tray->isCollapsed());
     top.pointer = QPointF(middle, 1);
-    top.panel().samplePointer();
+    top.policy().samplePointer();
     QVERIFY(!top.tray->isCollapsed());
-    top.panel().samplePointer();
-    QVERIFY(!top.panel().isHiddenByFullScreen()); // open, it is seen over the full-screen window
+    top.policy().samplePointer();
+    QVERIFY(!top.policy().isHiddenByFullScreen()); // open, it is seen over the full-screen window
     QVERIFY(top.window().isVisible());
 }
 
@@ -379,14 +403,15 @@ void tst_TrayPanel::fullScreenWindowIsSeenAsItOpensAndThePointerAtTheEdgeStillOp
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     movePointer({100, 700});
     auto tray = fixture.tray->makeDisplayTray(TrayMode::topCenter, false, [](TrayController &displayTray) {
-        return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id);
+        return std::make_unique<TrayDisplayPanelController>(displayTray, TrayDisplayInfo::connected().first().id,
+                                                            std::make_unique<X11TrayDesktop>());
     });
     tray->show();
-    auto &panel = dynamic_cast<TrayDisplayPanelController &>(tray->panel());
+    TrayPanelPolicy &policy = dynamic_cast<TrayDisplayPanelController &>(tray->panel()).policy();
     const X11RootEvents &motion = X11RootEvents::shared(X11RootEvents::Kind::pointerMotion);
     QVERIFY(X11RootEvents::shared(X11RootEvents::Kind::windowChanges).isSelected());
     QVERIFY(!motion.isSelected());
-    QVERIFY(!panel.isHiddenByFullScreen());
+    QVERIFY(!policy.isHiddenByFullScreen());
 
     QWidget cover;
     cover.setWindowTitle(u"Full screen"_qs);
@@ -394,25 +419,25 @@ void tst_TrayPanel::fullScreenWindowIsSeenAsItOpensAndThePointerAtTheEdgeStillOp
     cover.setWindowState(Qt::WindowFullScreen);
     cover.show();
     auto &clock = fixture.library.clock;
-    QTRY_VERIFY((clock.advance(TrayDisplayPanelController::fullScreenCheckPause), panel.isHiddenByFullScreen()));
+    QTRY_VERIFY((clock.advance(TrayPanelPolicy::fullScreenCheckPause), policy.isHiddenByFullScreen()));
     QVERIFY(motion.isSelected());
-    QVERIFY(!panel.isSamplingPointer());
+    QVERIFY(!policy.isSamplingPointer());
 
     // Under the hidden notch but below the edge: nothing; at the top edge: it opens.
     movePointer({screen.center().x(), 10});
-    QTRY_VERIFY(panel.isSamplingPointer());
+    QTRY_VERIFY(policy.isSamplingPointer());
     QVERIFY(tray->isCollapsed());
     movePointer({screen.center().x(), 0});
-    QTRY_VERIFY(!tray->isCollapsed());
-    QTRY_VERIFY(!panel.isHiddenByFullScreen()); // open, it is seen over the full-screen window
+    QVERIFY(sampledUntil(clock, [&] { return !tray->isCollapsed(); }));
+    QVERIFY(sampledUntil(clock, [&] { return !policy.isHiddenByFullScreen(); })); // open, it is seen over the full-screen window
     QVERIFY(!motion.isSelected());
 
     // Closed again with the window gone: back in sight, and nothing more is watched than crossings.
     cover.close();
     movePointer({100, 700});
-    QTRY_VERIFY(tray->isCollapsed());
-    QTRY_VERIFY((clock.advance(TrayDisplayPanelController::fullScreenCheckPause), !panel.isSamplingPointer()));
-    QVERIFY(!panel.isHiddenByFullScreen());
+    QVERIFY(sampledUntil(clock, [&] { return tray->isCollapsed(); }));
+    QTRY_VERIFY((clock.advance(TrayPanelPolicy::fullScreenCheckPause), !policy.isSamplingPointer()));
+    QVERIFY(!policy.isHiddenByFullScreen());
     QVERIFY(!motion.isSelected());
     tray->hide();
     QVERIFY(!X11RootEvents::shared(X11RootEvents::Kind::windowChanges).isSelected());
@@ -430,7 +455,7 @@ void tst_TrayPanel::sideEdgesSetTheWidthAndTheContentTheHeight()
     QCOMPARE(top.window().width(), 600);
     QCOMPARE(top.window().geometry().center().x(), before.center().x());
     top.pointer = {100, 900}; // out past the edge: still held open
-    top.panel().samplePointer();
+    top.policy().samplePointer();
     QVERIFY(!top.tray->isCollapsed());
     top.panel().liveResizeEnded();
     QCOMPARE(top.tray->interactionCount(), 0);

@@ -400,6 +400,16 @@ void tst_Records::changesAreToldById()
     QVERIFY(RecordChanges::between({a, b, c}, {c, a, b}).isEmpty());
     QCOMPARE(RecordChanges::between({}, {a, b}), (RecordChanges{{a.id, b.id}, {}, {}}));
     QCOMPARE(RecordChanges::between({a, b}, {}), (RecordChanges{{}, {a.id, b.id}, {}}));
+    // records kept in their places around the change: updates before, within and after it, in order
+    ScreenshotRecord renamedA = a;
+    renamedA.name = u"Renamed"_qs;
+    ScreenshotRecord renamedD = d;
+    renamedD.name = u"Renamed"_qs;
+    QCOMPARE(RecordChanges::between({a, b, c, d}, {renamedA, renamedB, renamedD}),
+             (RecordChanges{{}, {c.id}, {renamedA.id, renamedB.id, renamedD.id}}));
+    QCOMPARE(RecordChanges::between({a, b}, {a, b, c, d}), (RecordChanges{{c.id, d.id}, {}, {}}));
+    QCOMPARE(RecordChanges::between({a, b, c}, {a, c}), (RecordChanges{{}, {b.id}, {}}));
+    QCOMPARE(RecordChanges::between({a, b}, {b, a, c}), (RecordChanges{{c.id}, {}, {}}));
 }
 
 void tst_Records::changesAreReplayedOntoANewerList()

@@ -22,9 +22,9 @@ void tst_ShortcutRules::messages_data()
     QTest::addColumn<ShortcutProblem>("problem");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("description"); // what the log prints
-    QTest::newRow("reserved") << ShortcutProblem::reservedByMacOS(u"Quit"_qs)
+    QTest::newRow("reserved") << ShortcutProblem::reservedBySystem(u"Quit"_qs)
                               << u"That shortcut is used by the system (Quit). Choose another."_qs
-                              << u"reservedByMacOS"_qs;
+                              << u"reservedBySystem"_qs;
     QTest::newRow("negative status") << ShortcutProblem::registrationFailed(-1)
                                      << u"The system couldn’t register that shortcut (error -1)."_qs
                                      << u"registrationFailed(-1)"_qs;

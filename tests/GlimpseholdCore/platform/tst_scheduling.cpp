@@ -5,7 +5,10 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QSemaphore>
 #include <QTest>
+
+#include <memory>
 
 using namespace glimpsehold;
 using namespace std::chrono_literals;
@@ -20,6 +23,8 @@ private slots:
     void taskMayReplaceItselfFromInside();
     void detachedHandsBackTheWorkersOwnError();
     void runRethrowsWhatTheTaskThrew();
+    void detachedWorkWhoseOwnerIsGoneNeverResumes_data();
+    void detachedWorkWhoseOwnerIsGoneNeverResumes();
 };
 
 void tst_Scheduling::virtualClockRunsDueCallsInTimeOrder()
@@ -108,9 +113,10 @@ void tst_Scheduling::taskMayReplaceItselfFromInside()
 
 void tst_Scheduling::detachedHandsBackTheWorkersOwnError()
 {
-    auto task = []() -> QCoro::Task<QString> {
+    QObject owner;
+    auto task = [&owner]() -> QCoro::Task<QString> {
         try {
-            co_await detached(WorkPools::userInitiated(), [] {
+            co_await detached(owner, WorkPools::userInitiated(), [] {
                 throw GlimpseholdError::clipboardFailed();
             });
         } catch (const GlimpseholdError &error) {
@@ -119,16 +125,52 @@ void tst_Scheduling::detachedHandsBackTheWorkersOwnError()
         co_return QString();
     };
     QCOMPARE(test::run(task()), u"The image could not be copied to the clipboard."_qs);
-    QCOMPARE(test::run(detached(WorkPools::userInitiated(), [] { return 6 * 7; })), 42);
+    QCOMPARE(test::run(detached(owner, WorkPools::userInitiated(), [] { return 6 * 7; })), 42);
 }
 
 void tst_Scheduling::runRethrowsWhatTheTaskThrew()
 {
-    auto failing = []() -> QCoro::Task<int> {
-        co_await detached(WorkPools::userInitiated(), [] { return 0; });
+    QObject owner;
+    auto failing = [&owner]() -> QCoro::Task<int> {
+        co_await detached(owner, WorkPools::userInitiated(), [] { return 0; });
         throw GlimpseholdError::alreadySaving();
     };
     QVERIFY_THROWS_EXCEPTION(GlimpseholdError, test::run(failing()));
+}
+
+void tst_Scheduling::detachedWorkWhoseOwnerIsGoneNeverResumes_data()
+{
+    QTest::addColumn<bool>("ownerGoes");
+    QTest::newRow("owner stays") << false;
+    QTest::newRow("owner gone while the work runs") << true;
+}
+
+void tst_Scheduling::detachedWorkWhoseOwnerIsGoneNeverResumes()
+{
+    QFETCH(bool, ownerGoes);
+    WorkPool pool(1);
+    auto owner = std::make_unique<QObject>();
+    QSemaphore running, finish;
+    auto work = [&running, &finish] {
+        running.release();
+        finish.acquire();
+        return 1;
+    };
+    int resumed = 0;
+    auto awaiting = [](QObject &owner, WorkPool *pool, auto work, int *resumed) -> QCoro::Task<> {
+        *resumed += co_await detached(owner, pool, std::move(work));
+    };
+    QCoro::Task<> task = awaiting(*owner, &pool, work, &resumed);
+    running.acquire();
+    if (ownerGoes)
+        owner.reset();
+    finish.release();
+    pool.waitForDone();
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(resumed, ownerGoes ? 0 : 1);
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_Scheduling)

@@ -82,6 +82,11 @@ void tst_TrashedFiles::infoFiles_data()
     QTest::newRow("relative, on a volume") << info("Shots/Report.png") << u"/media/ann/USB"_qs
                                            << u"/media/ann/USB/Shots/Report.png"_qs << true;
     QTest::newRow("relative, in the home Trash") << info("Shots/Report.png") << QString() << QString() << false;
+    // A name may start with a colon; Qt takes such a path for one of its resources.
+    QTest::newRow("relative from a colon, on a volume") << info(":Shots/Report.png") << u"/media/ann/USB"_qs
+                                                        << u"/media/ann/USB/:Shots/Report.png"_qs << true;
+    QTest::newRow("relative from a colon, in the home Trash") << info(":Shots/Report.png") << QString() << QString()
+                                                              << false;
     QTest::newRow("climbing out") << info("/home/ann/Shots/../../ann/Report.png") << QString()
                                   << u"/home/ann/Report.png"_qs << true;
     QTest::newRow("without a date") << QByteArray("[Trash Info]\nPath=/a/b.png\n") << QString() << u"/a/b.png"_qs

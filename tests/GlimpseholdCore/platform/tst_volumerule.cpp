@@ -48,6 +48,8 @@ private slots:
     void fileSystemToSearchForAMovedFile_data();
     void fileSystemToSearchForAMovedFile();
     void kindsOfFileSystemSearched();
+    void fileSystemsMovedFilesMayBeOn_data();
+    void fileSystemsMovedFilesMayBeOn();
 };
 
 void tst_VolumeRule::connected_data()
@@ -135,6 +137,34 @@ void tst_VolumeRule::kindsOfFileSystemSearched()
     for (const QString &type : {u"ext4"_qs, u"btrfs"_qs, u"vfat"_qs, u"fuseblk"_qs, u"tmpfs"_qs})
         QVERIFY2(VolumeRule::isSearchable(type), qPrintable(type));
     QCOMPARE(VolumeRule::mountHolding(u"/home/ann"_qs, {}), std::nullopt);
+}
+
+void tst_VolumeRule::fileSystemsMovedFilesMayBeOn_data()
+{
+    QTest::addColumn<QString>("mountPath");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("mayHold");
+    QTest::newRow("USB stick") << u"/media/ann/USB"_qs << u"vfat"_qs << true;
+    QTest::newRow("drive under /run/media") << u"/run/media/ann/Disk"_qs << u"exfat"_qs << true;
+    QTest::newRow("second disk") << u"/data"_qs << u"ext4"_qs << true;
+    QTest::newRow("NTFS disk through FUSE") << u"/mnt/win"_qs << u"fuseblk"_qs << true;
+    QTest::newRow("shared memory") << u"/dev/shm"_qs << u"tmpfs"_qs << true;
+    QTest::newRow("home on a disk of its own") << u"/home"_qs << u"btrfs"_qs << true;
+    QTest::newRow("the system disk") << u"/"_qs << u"ext4"_qs << false;
+    QTest::newRow("boot partition") << u"/boot/efi"_qs << u"vfat"_qs << false;
+    QTest::newRow("runtime folder") << u"/run/user/1000"_qs << u"tmpfs"_qs << false;
+    QTest::newRow("snap image") << u"/snap/core/123"_qs << u"squashfs"_qs << false;
+    QTest::newRow("CD") << u"/media/ann/CD"_qs << u"iso9660"_qs << false;
+    QTest::newRow("network share") << u"/mnt/nas"_qs << u"nfs4"_qs << false;
+    QTest::newRow("kernel's own") << u"/sys/fs/cgroup"_qs << u"cgroup2"_qs << false;
+}
+
+void tst_VolumeRule::fileSystemsMovedFilesMayBeOn()
+{
+    QFETCH(QString, mountPath);
+    QFETCH(QString, type);
+    QFETCH(bool, mayHold);
+    QCOMPARE(VolumeRule::mayHoldMovedFiles({mountPath, type}), mayHold);
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_VolumeRule)

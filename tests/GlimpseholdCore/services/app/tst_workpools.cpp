@@ -26,23 +26,24 @@ private slots:
 void tst_WorkPools::stoppingSkipsWhatWaitsAndBoundsTheWaitForWhatRuns()
 {
     WorkPool pool(1);
+    QObject owner;
     std::promise<void> started, gate;
     const std::shared_future<void> opened = gate.get_future().share();
     std::atomic<int> skippedRan{0};
-    QCoro::Task<int> running = detached(&pool, [&started, opened] {
+    QCoro::Task<int> running = detached(owner, &pool, [&started, opened] {
         started.set_value();
         opened.wait();
         return 1;
     });
     started.get_future().wait();
-    QCoro::Task<int> queued = detached(&pool, [&skippedRan] { return ++skippedRan; });
+    QCoro::Task<int> queued = detached(owner, &pool, [&skippedRan] { return ++skippedRan; });
     pool.start([&skippedRan] { ++skippedRan; });
 
     QElapsedTimer elapsed;
     elapsed.start();
     QVERIFY(!pool.stop(QDeadlineTimer(100))); // the running job holds on past the bound
     QVERIFY(elapsed.elapsed() < 2000);
-    QCoro::Task<int> late = detached(&pool, [&skippedRan] { return ++skippedRan; });
+    QCoro::Task<int> late = detached(owner, &pool, [&skippedRan] { return ++skippedRan; });
     gate.set_value();
     QVERIFY(pool.stop(QDeadlineTimer(10000)));
 
@@ -63,8 +64,9 @@ void tst_WorkPools::stopAllEndsWhileAnEncodeWaitsForItsStrips()
     painter.end();
 
     std::promise<void> started;
+    QObject owner;
     QCoro::Task<std::optional<QByteArray>> encoded =
-        detached(WorkPools::userInitiated(), [&image, &started] {
+        detached(owner, WorkPools::userInitiated(), [&image, &started] {
             started.set_value();
             return PNGEncoder::encode(image);
         });
@@ -77,7 +79,7 @@ void tst_WorkPools::stopAllEndsWhileAnEncodeWaitsForItsStrips()
     QVERIFY(bytes);
     QCOMPARE(QImage::fromData(*bytes, "PNG").convertToFormat(QImage::Format_RGB32), image);
 
-    QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(detached(WorkPools::utility(), [] { return 0; })));
+    QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(detached(owner, WorkPools::utility(), [] { return 0; })));
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_WorkPools)

@@ -97,6 +97,7 @@ private slots:
     void stripsReadWhatSharedMemoryReads();
     void aHeldImageKeepsItsPixels();
     void grabMemoryIsReadyThenKeptForAWhile();
+    void whileTextIsReadNothingIsKept();
     void aComingCaptureTakesOverTheStartUpPreparation();
     void missingTargetsAreUnavailable();
     void windowsWithoutAWindowManager();
@@ -219,6 +220,7 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
     QVERIFY(!grabber->keepsMemory()); // the image is the memory
     held = QImage();
     QTRY_VERIFY(grabber->keepsMemory()); // once the worker's copy of the result is gone too
+    service.captureFinished();
     clock.advance(X11ScreenCaptureService::keepAfterGrab - 1s);
     QVERIFY(grabber->keepsMemory());
     QVERIFY(PNGEncoder::keepsMemory());
@@ -234,6 +236,62 @@ void tst_ScreenCapture::grabMemoryIsReadyThenKeptForAWhile()
 
     service.prepare(); // a capture is coming
     QTRY_VERIFY(grabber->keepsMemory());
+}
+
+void tst_ScreenCapture::whileTextIsReadNothingIsKept()
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    const auto grabber = std::make_shared<X11ScreenGrabber>();
+    X11ScreenCaptureService service({.clock = &clock, .grabber = grabber});
+    service.prepare();
+    QTRY_VERIFY(grabber->keepsMemory());
+    QTRY_VERIFY(PNGEncoder::keepsMemory());
+    service.setReadingText(true);
+    QVERIFY(!grabber->keepsMemory());
+    QTRY_VERIFY(!PNGEncoder::keepsMemory());
+
+    // A capture meanwhile gives back what it made ready once done with it:
+    // the screen's segment with its image, not kept for another grab.
+    service.prepare();
+    QTRY_VERIFY(grabber->keepsMemory());
+    QTRY_VERIFY(PNGEncoder::keepsMemory());
+    QImage held = runCapture(service, CaptureTarget::display(primaryDisplay()));
+    QCOMPARE(grabber->segmentCount(), 1);
+    held = QImage();
+    QTRY_COMPARE(grabber->segmentCount(), 0);
+    QVERIFY(PNGEncoder::keepsMemory()); // its PNG is yet to be written
+    service.captureFinished();
+    QTRY_VERIFY(!PNGEncoder::keepsMemory());
+
+    // A snapshot's segment goes once the capture is cut out of it.
+    ScreenSnapshot snapshot = test::run(service.snapshot());
+    QCOMPARE(grabber->segmentCount(), 1);
+    held = test::run(service.crop(CaptureTarget::area({100, 50, 120, 80}, primaryDisplay()),
+                                  std::exchange(snapshot, {})));
+    QVERIFY(!held.isNull());
+    QTRY_COMPARE(grabber->segmentCount(), 0);
+
+    // The reading ends soon after: ready again for the next capture of the
+    // burst once no other reading followed, for the rest of the keep.
+    clock.advance(X11ScreenCaptureService::keepAfterGrab - X11ScreenCaptureService::readingSettled - 1s);
+    service.setReadingText(false);
+    QVERIFY(WorkPools::userInitiated()->waitForDone(5000));
+    QVERIFY(!grabber->keepsMemory());
+    clock.advance(X11ScreenCaptureService::readingSettled);
+    QTRY_VERIFY(grabber->keepsMemory());
+    QTRY_VERIFY(PNGEncoder::keepsMemory());
+    clock.advance(1s);
+    QVERIFY(!grabber->keepsMemory());
+    QTRY_VERIFY(!PNGEncoder::keepsMemory());
+
+    // A reading that ends later makes nothing ready.
+    service.setReadingText(true);
+    service.setReadingText(false);
+    clock.advance(X11ScreenCaptureService::readingSettled);
+    QVERIFY(WorkPools::userInitiated()->waitForDone(5000));
+    QCOMPARE(grabber->segmentCount(), 0);
+    QVERIFY(!PNGEncoder::keepsMemory());
 }
 
 void tst_ScreenCapture::aComingCaptureTakesOverTheStartUpPreparation()

@@ -52,6 +52,9 @@ private:
 class CrashingFileCalls final : public FileCalls {
 public:
     Crash *crash = nullptr;
+    /// Syncs count as steps but skip the disk: what a crash leaves does not
+    /// depend on them here, and hundreds of crash points stay quick.
+    bool skipsSyncs = false;
 
     int renameNoReplace(const QByteArray &from, const QByteArray &to) override
     {
@@ -72,12 +75,26 @@ public:
     {
         return allows() ? FileCalls::openExclusive(path, mode) : -EIO;
     }
+    int openToAppend(const QByteArray &path, mode_t mode) override
+    {
+        return allows() ? FileCalls::openToAppend(path, mode) : -EIO;
+    }
     ssize_t write(int fd, const char *data, size_t size) override
     {
         return allows() ? FileCalls::write(fd, data, size) : -EIO;
     }
-    int fsync(int fd) override { return allows() ? FileCalls::fsync(fd) : -EIO; }
-    int fdatasync(int fd) override { return allows() ? FileCalls::fdatasync(fd) : -EIO; }
+    int fsync(int fd) override
+    {
+        if (!allows())
+            return -EIO;
+        return skipsSyncs ? 0 : FileCalls::fsync(fd);
+    }
+    int fdatasync(int fd) override
+    {
+        if (!allows())
+            return -EIO;
+        return skipsSyncs ? 0 : FileCalls::fdatasync(fd);
+    }
 
 private:
     bool allows() const { return !crash || crash->allows(); }
@@ -123,15 +140,21 @@ struct LibraryState {
     QStringList problems;
 };
 
-LibraryState stateOf(RemovalLibrary &removal)
+/// `files`: the calls the launch writes through; `decodesImages`: whether
+/// each record's image is decoded to its end (else only its presence counts).
+LibraryState stateOf(RemovalLibrary &removal, FileCalls *files = nullptr, bool decodesImages = true)
 {
-    LibraryModel &model = removal.library.open();
+    LibraryModel &model = removal.library.open([files](LibraryModel &launched) {
+        if (files)
+            launched.setFileCalls(*files);
+    });
     settle(); // saved files the launch writes again
     LibraryState state;
     for (const ScreenshotRecord &record : model.records()) {
         state.records.insert(record.id, {record.name, record.exportInfo ? std::optional(record.exportInfo->filePath)
                                                                         : std::nullopt});
-        if (!ImageInfo::decodesWhole(model.originalURL(record)))
+        if (decodesImages ? !ImageInfo::decodesWhole(model.originalURL(record))
+                          : !QFileInfo(model.originalURL(record)).isFile())
             state.problems << u"no whole image for "_qs + record.name;
         if (record.exportInfo && !QFileInfo::exists(record.exportInfo->filePath))
             state.problems << u"no saved file for "_qs + record.name;
@@ -284,49 +307,58 @@ void tst_CrashPoints::importLeavesOnlyWholeImages()
     QVERIFY2(crashes > 3, "the import ran without any crash point");
 }
 
-// A long import cut short keeps the names of everything it copied before
-// its last batch: at most one batch comes back at the next launch as unnamed
-// images (which importing again would make twice).
+// An import of 30 files cut short at any step keeps the name and the date of
+// every file whose copy is in the library, also those its last batch had
+// not recorded yet; and nothing is taken back twice.
 void tst_CrashPoints::importKeepsTheNamesOfWhatItCopiedBefore()
 {
     QTemporaryDir source;
     QStringList sources;
-    for (int i = 1; i <= LibraryModel::importBatchSize + 5; ++i) {
+    for (int i = 1; i <= 30; ++i) {
         sources << source.filePath(u"Photo %1.png"_qs.arg(i, 2, 10, QChar(u'0')));
         QVERIFY(LibraryFixture::writeImage(sources.last()));
     }
 
     int crashes = 0;
-    // Every whole image is checked at every step above; here a crash point
-    // every few files is enough, and each file syncs to the disk.
-    for (int steps = 0;; steps += 11) {
+    for (int steps = 0;; ++steps) {
         RemovalLibrary removal;
         LibraryModel &model = removal.open({});
         CrashingFileCalls files;
+        files.skipsSyncs = true;
         model.setFileCalls(files);
+        const QDateTime importedAt = removal.library.clock.now();
         Crash crash(steps);
         files.crash = &crash;
         (void)test::run(model.importImages(sources));
         settle();
         removal.library.model.reset();
 
-        const LibraryState state = stateOf(removal);
+        CrashingFileCalls launchFiles;
+        launchFiles.skipsSyncs = true;
+        // Whole images at every step are importLeavesOnlyWholeImages' to check.
+        const LibraryState state = stateOf(removal, &launchFiles, false);
         QVERIFY2(state.problems.isEmpty(),
                  qPrintable(u"crash after %1 steps: "_qs.arg(steps) + state.problems.join(u"; "_qs)));
-        qsizetype named = 0;
+        QStringList names;
         for (const Kept &record : state.records)
-            named += record.name.startsWith(u"Photo "_qs) ? 1 : 0;
-        QVERIFY2(state.records.size() - named <= LibraryModel::importBatchSize,
-                 qPrintable(u"crash after %1 steps: %2 of %3 copies lost their names"_qs.arg(steps)
-                                .arg(state.records.size() - named)
-                                .arg(state.records.size())));
+            names << record.name;
+        names.sort();
+        QVERIFY2(names == sources.mid(0, names.size()).replaceInStrings(source.path() + u'/', QString())
+                              .replaceInStrings(u".png"_qs, QString()),
+                 qPrintable(u"crash after %1 steps: %2"_qs.arg(steps).arg(names.join(u", "_qs))));
+        for (const ScreenshotRecord &record : removal.library.model->records()) {
+            QCOMPARE(record.origin.kind, ScreenshotOrigin::Kind::imported);
+            QCOMPARE(record.createdAt, QDateTime::fromSecsSinceEpoch(importedAt.toSecsSinceEpoch(), Qt::UTC));
+        }
+        removal.library.model.reset();
+        QVERIFY(!QFile::exists(removal.library.root() + u"/pending-imports.json-seq"_qs)); // read and gone
         if (!crash.happened()) {
-            QCOMPARE(named, sources.size());
+            QCOMPARE(names.size(), sources.size());
             break;
         }
         ++crashes;
     }
-    QVERIFY(crashes > 3);
+    QVERIFY(crashes > 30 * 3);
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_CrashPoints)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -68,6 +69,8 @@ private slots:
     void placesToLookForLostFiles();
     void lostFileIsFoundOrKnownTrashedOnlyOnEvidence_data();
     void lostFileIsFoundOrKnownTrashedOnlyOnEvidence();
+    void fileMovedToAnotherFileSystemIsFoundByNameAndBytes_data();
+    void fileMovedToAnotherFileSystemIsFoundByNameAndBytes();
 };
 
 void tst_ExportLocator::followsTheSavedFile_data()
@@ -155,7 +158,7 @@ void tst_ExportLocator::placesToLookForLostFiles()
                                 {}};
     const auto lost = [](const QString &folder, bool searchFar) {
         return ExportLocator::LostFile{QUuid::createUuid(), ExportInfo{folder + u"/R.png"_qs, folder, {}, {}},
-                                       searchFar};
+                                       searchFar, {}};
     };
     const QString home = u"/home/ann"_qs;
     const QString homeTrash = u"/home/ann/.local/share/Trash"_qs;
@@ -171,6 +174,13 @@ void tst_ExportLocator::placesToLookForLostFiles()
                                             {u"/.Trash-1000"_qs, u"/"_qs}}));
     // The home folder first; nothing on a network share.
     QCOMPARE(places.roots, (QStringList{home, u"/media/ann/USB"_qs, u"/"_qs}));
+    // By name: the home folder and the drive, which hold some of the files but not all of them.
+    QCOMPARE(places.byName, (QStringList{home, u"/media/ann/USB"_qs}));
+    // Every file on the system disk: what it moved to is another file system.
+    MountTable::Snapshot withShared = mounts;
+    withShared.mounted << MountTable::Mount{u"/dev/shm"_qs, u"tmpfs"_qs} << MountTable::Mount{u"/data"_qs, u"xfs"_qs};
+    QCOMPARE(ExportLocator::placesFor({lost(u"/home/ann/Shots"_qs, true)}, home, homeTrash, 1000, withShared).byName,
+             (QStringList{u"/media/ann/USB"_qs, u"/dev/shm"_qs, u"/data"_qs}));
     // Files not searched far: their Trash folders only.
     QCOMPARE(ExportLocator::placesFor({lost(u"/home/ann/Shots"_qs, false)}, home, homeTrash, 1000, mounts).roots,
              QStringList());
@@ -218,7 +228,7 @@ void tst_ExportLocator::lostFileIsFoundOrKnownTrashedOnlyOnEvidence()
     const ExportLocator::LostFile lost{QUuid::createUuid(),
                                        ExportInfo{path, shots, savedAt,
                                                   bookmarked ? FileBookmark::create(path) : std::nullopt},
-                                       searchFar};
+                                       searchFar, {}};
     const auto trash = [&](const QString &from, const QString &trashFolder, const QByteArray &pathEntry,
                            qint64 secondsAgo = 60) {
         const QString name = QFileInfo(from).fileName();
@@ -263,6 +273,59 @@ void tst_ExportLocator::lostFileIsFoundOrKnownTrashedOnlyOnEvidence()
     QCOMPARE(result.found.contains(lost.id), verdict == u"found"_qs);
     if (verdict == u"found"_qs)
         QCOMPARE(result.found.value(lost.id), top + u"/Elsewhere/2026/March/Report.png"_qs);
+}
+
+void tst_ExportLocator::fileMovedToAnotherFileSystemIsFoundByNameAndBytes_data()
+{
+    QTest::addColumn<QString>("copy"); // what stands on the other file system
+    QTest::addColumn<bool>("found");
+    QTest::newRow("the saved PNG") << u"same"_qs << true;
+    QTest::newRow("deep in folders") << u"deep"_qs << true;
+    QTest::newRow("another picture of that name") << u"other bytes"_qs << false;
+    QTest::newRow("in a hidden folder") << u"hidden"_qs << false;
+    QTest::newRow("renamed") << u"renamed"_qs << false;
+}
+
+// A move to another file system is a copy: a file of its own, with the
+// saved file's name and the very bytes saved from the library copy.
+void tst_ExportLocator::fileMovedToAnotherFileSystemIsFoundByNameAndBytes()
+{
+    QFETCH(QString, copy);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    const QString home = dir.path() + u"/home"_qs;
+    const QString shots = home + u"/Shots"_qs;
+    const QString drive = dir.path() + u"/drive"_qs;
+    const QString libraryCopy = dir.path() + u"/Library/Originals/ABC.png"_qs;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(QDir().mkpath(QFileInfo(libraryCopy).path()) && image.save(libraryCopy, "PNG"));
+    QFile original(libraryCopy);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray png = original.readAll();
+    const QString savedPath = shots + u"/Report.png"_qs;
+    const ExportLocator::LostFile lost{QUuid::createUuid(), ExportInfo{savedPath, shots, {}, {}}, true, libraryCopy};
+
+    QString destination = drive + u"/Report.png"_qs;
+    QByteArray bytes = png;
+    if (copy == u"deep"_qs)
+        destination = drive + u"/Backup/2026/March/Report.png"_qs;
+    else if (copy == u"other bytes"_qs)
+        bytes = png + "tail";
+    else if (copy == u"hidden"_qs)
+        destination = drive + u"/.cache/Report.png"_qs;
+    else if (copy == u"renamed"_qs)
+        destination = drive + u"/Final.png"_qs;
+    QVERIFY(writeFileBytes(destination, bytes));
+
+    // The drive is a file system of its own, the home folder on the system's.
+    const MountTable::Snapshot mounts{{{u"/"_qs, u"ext4"_qs}, {drive, u"vfat"_qs}}, {}};
+    const ExportLocator::SearchPlaces places =
+        ExportLocator::placesFor({lost}, home, home + u"/.local/share/Trash"_qs, ::getuid(), mounts);
+    QCOMPARE(places.byName, QStringList{drive});
+    const ExportLocator::LostFileSearch result = ExportLocator::lookFor({lost}, places);
+    QVERIFY(result.trashed.isEmpty());
+    QCOMPARE(result.found.value(lost.id), found ? destination : QString());
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_ExportLocator)

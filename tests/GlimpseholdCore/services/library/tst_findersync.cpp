@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace glimpsehold;
 using test::at;
@@ -96,8 +97,10 @@ class tst_FinderSync : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void deletionInTheFileManagerRemovesTheRecordWithinASecond_data();
-    void deletionInTheFileManagerRemovesTheRecordWithinASecond();
+    void onlyAFileMovedToTheTrashRemovesItsRecord_data();
+    void onlyAFileMovedToTheTrashRemovesItsRecord();
+    void aMoveToAnotherFileSystemKeepsEveryRecord_data();
+    void aMoveToAnotherFileSystemKeepsEveryRecord();
     void onlyATrashedFileIsDeletedAtLaunch_data();
     void onlyATrashedFileIsDeletedAtLaunch();
     void aMovedFileIsFollowedNeverTakenForDeleted_data();
@@ -114,31 +117,49 @@ void tst_FinderSync::init()
     QVERIFY(QDir().mkpath(homeTrash() + u"/files"_qs));
 }
 
-void tst_FinderSync::deletionInTheFileManagerRemovesTheRecordWithinASecond_data()
+void tst_FinderSync::onlyAFileMovedToTheTrashRemovesItsRecord_data()
 {
     QTest::addColumn<bool>("wholeFolder");
-    QTest::newRow("saved file deleted") << false;
-    QTest::newRow("its folder deleted") << true;
+    QTest::addColumn<bool>("trashed"); // else deleted outright (`rm`)
+    QTest::newRow("saved file trashed") << false << true;
+    QTest::newRow("its folder trashed") << true << true;
+    QTest::newRow("saved file deleted") << false << false;
+    QTest::newRow("its folder deleted") << true << false;
 }
 
-// Real folders and a real watcher; only the batching latency runs on the virtual clock.
-void tst_FinderSync::deletionInTheFileManagerRemovesTheRecordWithinASecond()
+// Real folders and a real watcher; only the batching latency runs on the
+// virtual clock. A file moved to the Trash removes its record within a
+// second; one deleted outright is missing, and stays listed.
+void tst_FinderSync::onlyAFileMovedToTheTrashRemovesItsRecord()
 {
     QFETCH(bool, wholeFolder);
+    QFETCH(bool, trashed);
     SavedFiles files;
     const ScreenshotRecord gone = files.saved(1, u"Report"_qs, u"Pictures/Shots"_qs);
     const ScreenshotRecord kept = files.saved(2, u"Notes"_qs, u"Pictures/Other"_qs);
     LibraryModel &model = files.launch({gone, kept});
+    files.settle();
 
-    if (wholeFolder)
-        QVERIFY(QDir(gone.exportInfo->folderPath).removeRecursively());
+    const QString path = wholeFolder ? gone.exportInfo->folderPath : gone.exportInfo->filePath;
+    if (trashed)
+        SystemTrasher().trash(path);
     else
-        QVERIFY(QFile::remove(gone.exportInfo->filePath));
-    const auto removed = [&] {
+        QVERIFY(wholeFolder ? QDir(path).removeRecursively() : QFile::remove(path));
+    const auto decided = [&] {
         files.removal.library.clock.runDue();
-        return !model.record(gone.id);
+        WorkPools::userInitiated()->waitForDone();
+        return trashed ? !model.record(gone.id) : model.missingExports().contains(gone.id);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(removed(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(decided(), 1000);
+    if (!trashed) {
+        files.settleWithBatches();
+        files.removal.library.clock.advance(LibraryModel::undoWindow);
+        files.settle();
+        QCOMPARE(test::recordIDs(model.records()), (QList<QUuid>{gone.id, kept.id}));
+        QCOMPARE(model.missingExports(), QSet<QUuid>{gone.id});
+        QVERIFY(!model.lastRemoval());
+        return;
+    }
 
     QCOMPARE(model.records(), QList<ScreenshotRecord>{kept});
     QCOMPARE(model.lastRemoval()->reason, LibraryModel::RemovalReason::deletedInFinder);
@@ -147,6 +168,65 @@ void tst_FinderSync::deletionInTheFileManagerRemovesTheRecordWithinASecond()
     test::run(model.undoLastRemoval());
     QVERIFY(model.record(gone.id));
     QVERIFY(QFile::exists(files.removal.original(gone)));
+}
+
+void tst_FinderSync::aMoveToAnotherFileSystemKeepsEveryRecord_data()
+{
+    QTest::addColumn<bool>("whileOpen");
+    QTest::newRow("moved while the app runs") << true;
+    QTest::newRow("moved while the app is closed") << false;
+}
+
+// Three saved files moved by one `mv` to another file system (a memory one
+// here; a USB stick or a second disk for a user): a copy and a deletion to
+// inotify, which is no deletion of the user's files. Every record stays and
+// follows its file, past the undo window and a relaunch.
+void tst_FinderSync::aMoveToAnotherFileSystemKeepsEveryRecord()
+{
+    QFETCH(bool, whileOpen);
+    QTemporaryDir other(u"/dev/shm/glimpsehold-test-XXXXXX"_qs);
+    struct stat diskInfo {};
+    struct stat otherInfo {};
+    if (!other.isValid() || ::stat(QFile::encodeName(disk().path()).constData(), &diskInfo) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &otherInfo) != 0 || diskInfo.st_dev == otherInfo.st_dev)
+        QSKIP("no /dev/shm on a file system of its own");
+    SavedFiles files;
+    files.mounts->mount(other.path(), u"tmpfs"_qs);
+    QList<ScreenshotRecord> records;
+    QStringList paths;
+    for (int n = 1; n <= 3; ++n) {
+        records << files.saved(n, u"Pic %1"_qs.arg(64 + n, 3, 10, QChar(u'0')));
+        paths << records.last().exportInfo->filePath;
+    }
+    LibraryModel *model = nullptr;
+    if (whileOpen) {
+        model = &files.launch(records);
+        files.settle();
+    }
+
+    QCOMPARE(QProcess::execute(u"mv"_qs, paths + QStringList{other.path()}), 0);
+    if (!whileOpen)
+        model = &files.launch(records);
+    files.settleWithBatches();
+    files.removal.library.clock.advance(LibraryModel::undoWindow);
+    files.settle();
+
+    QVERIFY(!model->lastRemoval());
+    QVERIFY(model->missingExports().isEmpty());
+    QVERIFY(files.removal.trash->trashed.isEmpty());
+    const auto followed = [&](const LibraryModel &library) {
+        QStringList kept;
+        for (const ScreenshotRecord &record : records) {
+            if (const std::optional<ScreenshotRecord> now = library.record(record.id); now && now->exportInfo)
+                kept << now->exportInfo->filePath;
+        }
+        return kept;
+    };
+    QStringList moved;
+    for (const QString &path : std::as_const(paths))
+        moved << other.path() + u'/' + QFileInfo(path).fileName();
+    QCOMPARE(followed(*model), moved);
+    QCOMPARE(followed(files.removal.library.open()), moved); // recorded
 }
 
 void tst_FinderSync::onlyATrashedFileIsDeletedAtLaunch_data()
@@ -231,7 +311,6 @@ void tst_FinderSync::aMovedFileIsFollowedNeverTakenForDeleted_data()
     QTest::addColumn<bool>("removed");
     QTest::addColumn<bool>("followed"); // the record points at the destination
     // gone for good: sync removes the record
-    QTest::newRow("deleted") << QString() << true << false;
     QTest::newRow("moved into the Trash") << u".local/share/Trash/files/Report.png"_qs << true << false;
     QTest::newRow("moved away, then trashed, the Trash's first file") << u"trash"_qs << true << false;
     // moved: followed, never removed
@@ -240,6 +319,8 @@ void tst_FinderSync::aMovedFileIsFollowedNeverTakenForDeleted_data()
     QTest::newRow("moved away, and found") << u"Documents/Work/2026/Report.png"_qs << false << true;
     QTest::newRow("moved outside the home folder, and found") << u"../srv/Report.png"_qs << false << true;
     QTest::newRow("moved away, not found") << u"far"_qs << false << false;
+    // gone without a word of where: missing, never removed
+    QTest::newRow("deleted") << QString() << false << false;
 }
 
 // Real folders and a real watcher (inotify) while the app runs; only the
@@ -338,17 +419,17 @@ void tst_FinderSync::severalFilesMovedAwayAtOnceStayMissing()
 
 void tst_FinderSync::filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen_data()
 {
-    QTest::addColumn<bool>("deleted"); // else renamed in its folder
+    QTest::addColumn<bool>("trashed"); // else renamed in its folder
     QTest::addColumn<bool>("afterTheLook"); // else before it, while the look waits for a thread
-    QTest::newRow("deleted before the look") << true << false;
-    QTest::newRow("deleted after the look") << true << true;
+    QTest::newRow("trashed before the look") << true << false;
+    QTest::newRow("trashed after the look") << true << true;
     QTest::newRow("renamed before the look") << false << false;
     QTest::newRow("renamed after the look") << false << true;
 }
 
 void tst_FinderSync::filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen()
 {
-    QFETCH(bool, deleted);
+    QFETCH(bool, trashed);
     QFETCH(bool, afterTheLook);
     SavedFiles files;
     const QList<ScreenshotRecord> records{files.saved(1, u"Kept"_qs), files.saved(2, u"Other"_qs)};
@@ -358,7 +439,12 @@ void tst_FinderSync::filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen()
     const QString path = records[0].exportInfo->filePath;
     const QString renamed = QFileInfo(path).path() + u"/Renamed.png"_qs;
     // Made while the GUI thread reads no inotify event: only the decision's own look at the watcher hears it.
-    const auto change = [&] { return deleted ? QFile::remove(path) : QFile::rename(path, renamed); };
+    const auto change = [&] {
+        if (!trashed)
+            return QFile::rename(path, renamed);
+        SystemTrasher().trash(path);
+        return true;
+    };
 
     test::HeldPool held(WorkPools::userInitiated());
     if (!afterTheLook)
@@ -373,7 +459,7 @@ void tst_FinderSync::filesAreLookedAtOffTheGuiThreadAndDecidedAsTheyAreThen()
     files.settle();
 
     QCOMPARE(model.missingExports(), QSet<QUuid>());
-    if (deleted) {
+    if (trashed) {
         QCOMPARE(test::recordIDs(model.records()), QList<QUuid>{records[1].id});
         QCOMPARE(model.lastRemoval()->reason, LibraryModel::RemovalReason::deletedInFinder);
     } else {

@@ -15,6 +15,10 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <atomic>
+#include <optional>
+#include <vector>
+
 using namespace glimpsehold;
 using test::at;
 using test::failureOf;
@@ -43,6 +47,7 @@ class tst_LibraryIntake : public QObject {
     Q_OBJECT
 private slots:
     void captureIsWrittenNumberedAndReported();
+    void aCapturesPixelsGoBeforeItsRecordIsAnnounced();
     void capturesWrittenTogetherGetTheirOwnNumbers();
     void freedHighestNumberIsTakenAgain();
     void captureThatCannotBeRecordedReturnsAtTheNextLaunch();
@@ -88,6 +93,26 @@ void tst_LibraryIntake::captureIsWrittenNumberedAndReported()
     QCOMPARE(filesIn(library.originals()).size(), 2); // no temporary file left
     const QList<ScreenshotRecord> before = model.records();
     QCOMPARE(library.open().records(), before);
+}
+
+void tst_LibraryIntake::aCapturesPixelsGoBeforeItsRecordIsAnnounced()
+{
+    // Its text is read once it is announced: a screen's grab must not be
+    // held beside that reading.
+    LibraryFixture library;
+    LibraryModel &model = library.open();
+    std::vector<uchar> pixels(40 * 30 * 4, 0x80);
+    std::atomic<bool> freed = false;
+    QImage image(pixels.data(), 40, 30, 40 * 4, QImage::Format_RGB32,
+                 [](void *flag) { static_cast<std::atomic<bool> *>(flag)->store(true); }, &freed);
+    std::optional<bool> freedWhenAnnounced;
+    QObject::connect(&model, &LibraryModel::recordsAdded, &model, [&] { freedWhenAnnounced = freed.load(); });
+    const ScreenshotRecord record =
+        test::run(model.addCapture(std::exchange(image, QImage()), CaptureMode::area, std::nullopt, at(10, 0)));
+    QCOMPARE(freedWhenAnnounced, std::optional(true));
+    QCOMPARE(record.pixelWidth, 40);
+    QCOMPARE(record.pixelHeight, 30);
+    QCOMPARE(QImage(model.originalURL(record)).size(), QSize(40, 30));
 }
 
 void tst_LibraryIntake::capturesWrittenTogetherGetTheirOwnNumbers()
@@ -492,7 +517,7 @@ void tst_LibraryIntake::draftsAreWrittenOnceTypingPauses()
 
     // a failed write reaches the caller as the library's message
     std::optional<GlimpseholdError> failure;
-    drafts.onFailure = [&](const GlimpseholdError &error) { failure = error; };
+    QObject::connect(&drafts, &DraftSaver::failed, &drafts, [&](const GlimpseholdError &error) { failure = error; });
     library.blockDocument();
     drafts.edit(a.id, u"Blocked"_qs, std::nullopt);
     library.clock.advance(DraftSaver::pause);

@@ -66,7 +66,7 @@ private slots:
     void copiesAreStagedUnderReadableNames_data();
     void copiesAreStagedUnderReadableNames();
     void undoPutsEverythingBack();
-    void idsNotInTheLibraryAreIgnoredButEndTheEarlierWindow();
+    void idsNotInTheLibraryAreIgnored();
     void savedFileFollowsSyncAndReason_data();
     void savedFileFollowsSyncAndReason();
     void onlyTheSavedFileItselfGoesToTheTrash_data();
@@ -74,7 +74,8 @@ private slots:
     void savedFileThatCannotBeTrashedKeepsItsRecord();
     void copyThatCannotBeStagedKeepsItsRecord();
     void failedDocumentWriteRollsBack();
-    void eachWindowEndsOnlyItsOwnBatch();
+    void removalsWhileOneCanBeUndoneJoinIt_data();
+    void removalsWhileOneCanBeUndoneJoinIt();
     void undoAfterTheWindowDoesNothing();
     void changesMadeWhileARemovalIsWrittenAreKept();
     void undoWritesTrashedSavedFilesAgain();
@@ -161,7 +162,7 @@ void tst_LibraryRemoval::undoPutsEverythingBack()
     QCOMPARE(test::recordIDs(removal.library.model->records()), (QList<QUuid>{kept.id, second.id, copyless.id, first.id}));
 }
 
-void tst_LibraryRemoval::idsNotInTheLibraryAreIgnoredButEndTheEarlierWindow()
+void tst_LibraryRemoval::idsNotInTheLibraryAreIgnored()
 {
     RemovalLibrary removal;
     const ScreenshotRecord record = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"Shot"_qs);
@@ -172,11 +173,12 @@ void tst_LibraryRemoval::idsNotInTheLibraryAreIgnoredButEndTheEarlierWindow()
              (LibraryModel::TrashOutcome{{record.id}, {}}));
     QSignalSpy lastRemoval(&model, &LibraryModel::lastRemovalChanged);
     QCOMPARE(test::run(model.moveToTrash({stranger}, Reason::user)), LibraryModel::TrashOutcome{});
-    QVERIFY(!model.lastRemoval());
-    QCOMPARE(lastRemoval.count(), 1);
-    model.waitForFileWork(); // the ended batch's copy is on its way to the Trash
-    QCOMPARE(removal.trash->trashedNames(), QStringList{u"Shot.png"_qs});
-    QVERIFY(!QFile::exists(removal.trashing()));
+    // A removal of nothing takes nothing from the one that can be undone.
+    QCOMPARE(test::recordIDs(model.lastRemoval()->records), QList<QUuid>{record.id});
+    QCOMPARE(lastRemoval.count(), 0);
+    QVERIFY(test::run(model.undoLastRemoval()));
+    QCOMPARE(model.records(), QList<ScreenshotRecord>{record});
+    QVERIFY(removal.trash->trashed.isEmpty());
 }
 
 void tst_LibraryRemoval::savedFileFollowsSyncAndReason_data()
@@ -313,43 +315,81 @@ void tst_LibraryRemoval::failedDocumentWriteRollsBack()
     // A watcher batch while the saved files are written again leaves them alone.
     QCOMPARE(test::run(model.reconcileWithFinder()), QList<QUuid>{});
     QCOMPARE(test::recordIDs(model.records()), test::recordIDs(before));
-    QVERIFY(!model.lastRemoval());
+    // The earlier removal can still be undone, as it was.
+    QCOMPARE(test::recordIDs(model.lastRemoval()->records), QList<QUuid>{earlier.id});
     QVERIFY(QFile::exists(removal.original(report)));
     QVERIFY(QFile::exists(removal.original(notes)));
-    // The earlier batch was finalized first; the saved files went to the
-    // Trash and are written again from the library copies.
-    QCOMPARE(removal.trash->trashedNames(), (QStringList{u"Earlier.png"_qs, u"Report.png"_qs, u"Notes.png"_qs}));
+    // The saved files went to the Trash and are written again from the library copies.
+    QCOMPARE(removal.trash->trashedNames(), (QStringList{u"Report.png"_qs, u"Notes.png"_qs}));
     QTRY_VERIFY(QFile::exists(report.exportInfo->filePath) && QFile::exists(notes.exportInfo->filePath));
-    // Once they are, nothing is left staged.
-    QTRY_VERIFY(!QFile::exists(removal.trashing()));
+    // Once they are, only the earlier removal's copy is staged.
+    QTRY_VERIFY(!QFile::exists(removal.stagingFolder(report.id)) && !QFile::exists(removal.stagingFolder(notes.id)));
+    QVERIFY(QFile::exists(removal.stagingFolder(earlier.id)));
     QCOMPARE(readFile(notes.exportInfo->filePath), readFile(removal.original(notes)));
     QTRY_VERIFY(model.missingExports().isEmpty());
 }
 
-void tst_LibraryRemoval::eachWindowEndsOnlyItsOwnBatch()
+void tst_LibraryRemoval::removalsWhileOneCanBeUndoneJoinIt_data()
+{
+    QTest::addColumn<QList<Reason>>("reasons"); // of each removal, 0.5 s apart
+    QTest::addColumn<Reason>("shown");
+    QTest::addColumn<bool>("undone");
+    // One `mv` of three saved files, heard in two batches of the watcher.
+    QTest::newRow("deleted in the file manager, undone")
+        << QList<Reason>{Reason::deletedInFinder, Reason::deletedInFinder} << Reason::deletedInFinder << true;
+    QTest::newRow("deleted in the file manager, left")
+        << QList<Reason>{Reason::deletedInFinder, Reason::deletedInFinder} << Reason::deletedInFinder << false;
+    QTest::newRow("three removals by the user")
+        << QList<Reason>{Reason::user, Reason::user, Reason::user} << Reason::user << true;
+    QTest::newRow("the user's, then the file manager's")
+        << QList<Reason>{Reason::user, Reason::deletedInFinder} << Reason::user << true;
+}
+
+void tst_LibraryRemoval::removalsWhileOneCanBeUndoneJoinIt()
 {
     using namespace std::chrono_literals;
+    QFETCH(QList<Reason>, reasons);
+    QFETCH(Reason, shown);
+    QFETCH(bool, undone);
     RemovalLibrary removal;
-    const ScreenshotRecord a = LibraryFixture::capture(LibraryFixture::uuid(1), at(9, 0), 1, u"A"_qs);
-    const ScreenshotRecord b = LibraryFixture::capture(LibraryFixture::uuid(2), at(9, 1), 2, u"B"_qs);
-    LibraryModel &model = removal.open({a, b});
+    QList<ScreenshotRecord> records;
+    for (int n = 1; n <= 4; ++n)
+        records << LibraryFixture::capture(LibraryFixture::uuid(n), at(9, n), n, u"Shot %1"_qs.arg(n));
+    LibraryModel &model = removal.open(records);
     VirtualClock &clock = removal.library.clock;
 
-    test::run(model.moveToTrash({a.id}, Reason::user));
-    clock.advance(5s);
+    // The first removal takes two records, each later one the next.
+    QList<QUuid> removed;
+    for (qsizetype i = 0; i < reasons.size(); ++i) {
+        if (i > 0)
+            clock.advance(500ms);
+        const QList<QUuid> ids = i == 0 ? QList{records[0].id, records[1].id} : QList{records[i + 1].id};
+        test::run(model.moveToTrash(ids, reasons[i]));
+        removed += ids;
+    }
+    QCOMPARE(test::recordIDs(model.lastRemoval()->records), removed);
+    QCOMPARE(model.lastRemoval()->count(), removed.size());
+    QCOMPARE(model.lastRemoval()->reason, shown);
     QVERIFY(removal.trash->trashed.isEmpty());
-    test::run(model.moveToTrash({b.id}, Reason::user));
-    QCOMPARE(removal.trash->trashedNames(), QStringList{u"A.png"_qs});
-    QCOMPARE(test::recordIDs(model.lastRemoval()->records), QList<QUuid>{b.id});
 
-    clock.advance(5s); // A's window ends: B is not its batch
-    QCOMPARE(test::recordIDs(model.lastRemoval()->records), QList<QUuid>{b.id});
-    QCOMPARE(removal.trash->trashed.size(), 1);
-
-    clock.advance(5s);
+    // The first removal's window has ended; the joined batch has a window from the last removal.
+    clock.advance(LibraryModel::undoWindow - 500ms * (reasons.size() - 1) + 1ms);
+    QCOMPARE(model.lastRemoval()->count(), removed.size());
+    QVERIFY(removal.trash->trashed.isEmpty());
+    if (undone) {
+        QVERIFY(test::run(model.undoLastRemoval()));
+        QCOMPARE(test::recordIDs(model.records()).size(), records.size());
+        QVERIFY(!model.lastRemoval());
+        for (const ScreenshotRecord &record : std::as_const(records))
+            QVERIFY(QFile::exists(removal.original(record)));
+        clock.advance(LibraryModel::undoWindow);
+        QVERIFY(removal.trash->trashed.isEmpty());
+        return;
+    }
+    clock.advance(500ms * (reasons.size() - 1));
     QVERIFY(!model.lastRemoval());
     model.waitForFileWork();
-    QCOMPARE(removal.trash->trashedNames(), (QStringList{u"A.png"_qs, u"B.png"_qs}));
+    QCOMPARE(removal.trash->trashed.size(), removed.size());
     QVERIFY(!QFile::exists(removal.trashing()));
 }
 

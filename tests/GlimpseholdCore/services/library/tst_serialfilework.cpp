@@ -18,12 +18,12 @@ namespace {
 
 // Takes a turn and holds it across a step on the thread, where another
 // coroutine would get in between if turns did not wait for each other.
-QCoro::Task<> holdATurn(SerialFileWork *work, int index, bool throws, QStringList *log)
+QCoro::Task<> holdATurn(SerialFileWork *work, QObject *owner, int index, bool throws, QStringList *log)
 {
-    const SerialFileWork::Turn turn = co_await work->takeTurn();
+    const SerialFileWork::Turn turn = co_await work->takeTurn(*owner);
     *log << u"start %1"_qs.arg(index);
     auto step = [] {};
-    QCoro::Task<> stepping = work->run(std::move(step));
+    QCoro::Task<> stepping = work->run(*owner, std::move(step));
     co_await std::move(stepping);
     *log << u"end %1"_qs.arg(index);
     if (throws)
@@ -42,9 +42,9 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks, int *errors)
     }
 }
 
-QCoro::Task<> takeATurn(SerialFileWork *work, bool *granted)
+QCoro::Task<> takeATurn(SerialFileWork *work, QObject *owner, bool *granted)
 {
-    const SerialFileWork::Turn turn = co_await work->takeTurn();
+    const SerialFileWork::Turn turn = co_await work->takeTurn(*owner);
     *granted = true;
 }
 
@@ -75,10 +75,11 @@ void tst_SerialFileWork::turnsFollowOneAnotherInOrder()
 {
     QFETCH(QList<bool>, throws);
     SerialFileWork work;
+    QObject owner;
     QStringList log;
     std::vector<QCoro::Task<>> holders;
     for (qsizetype i = 0; i < throws.size(); ++i)
-        holders.push_back(holdATurn(&work, int(i), throws.at(i), &log));
+        holders.push_back(holdATurn(&work, &owner, int(i), throws.at(i), &log));
     int errors = 0;
     test::run(awaitAll(std::move(holders), &errors));
 
@@ -89,7 +90,7 @@ void tst_SerialFileWork::turnsFollowOneAnotherInOrder()
     QCOMPARE(errors, int(throws.count(true)));
     // A holder that threw let go of its turn too: the next is granted.
     bool granted = false;
-    test::run(takeATurn(&work, &granted));
+    test::run(takeATurn(&work, &owner, &granted));
     QVERIFY(granted);
 }
 
@@ -106,6 +107,7 @@ void tst_SerialFileWork::workRunsInTheOrderHandedOver()
 {
     QFETCH(QList<int>, jobs);
     SerialFileWork work;
+    QObject owner;
     QMutex mutex;
     QList<int> ran; // on the thread, in the order the jobs ran
     std::vector<QCoro::Task<int>> awaited;
@@ -118,7 +120,7 @@ void tst_SerialFileWork::workRunsInTheOrderHandedOver()
                 throw std::runtime_error("refused");
             return value;
         };
-        awaited.push_back(work.run(std::move(job)));
+        awaited.push_back(work.run(owner, std::move(job)));
         // Work nobody awaits keeps its place among the rest.
         work.start([&started] { ++started; });
     }
@@ -139,10 +141,11 @@ void tst_SerialFileWork::workRunsInTheOrderHandedOver()
 void tst_SerialFileWork::quitWhileATurnWaits()
 {
     auto work = std::make_unique<SerialFileWork>();
-    SerialFileWork::Turn held = test::run(work->takeTurn());
+    QObject owner;
+    SerialFileWork::Turn held = test::run(work->takeTurn(owner));
     QVERIFY(held.isHeld());
     bool granted = false;
-    QCoro::Task<> waiting = takeATurn(work.get(), &granted);
+    QCoro::Task<> waiting = takeATurn(work.get(), &owner, &granted);
     std::atomic<bool> ran = false;
     work->start([&ran] { ran = true; });
 
@@ -163,21 +166,30 @@ void tst_SerialFileWork::quitWhileATurnWaits()
 void tst_SerialFileWork::workDoneAfterItsOwnerIsGoneResumesNothing()
 {
     // A removal's undo awaiting a step when its library closes: finishing
-    // that step must not run the rest of the undo on the library that's gone.
+    // that step must not run the rest of the undo on the library that's gone,
+    // nor may the end of a turn let the next removal go on there.
     auto work = std::make_unique<SerialFileWork>();
+    auto owner = std::make_unique<QObject>();
+    SerialFileWork::Turn held = test::run(work->takeTurn(*owner));
+    bool granted = false;
+    QCoro::Task<> waiting = takeATurn(work.get(), owner.get(), &granted);
     bool resumed = false;
     QSemaphore started;
     auto step = [&started] { started.acquire(); }; // still running when the caller waits
-    QCoro::Task<> awaiting = [](SerialFileWork *work, auto step, bool *resumed) -> QCoro::Task<> {
-        co_await work->run(std::move(step));
+    QCoro::Task<> awaiting = [](SerialFileWork *work, QObject *owner, auto step, bool *resumed) -> QCoro::Task<> {
+        co_await work->run(*owner, std::move(step));
         *resumed = true;
-    }(work.get(), step, &resumed);
+    }(work.get(), owner.get(), step, &resumed);
     QVERIFY(!resumed);
     started.release();
-    work.reset(); // waits for the step, which finishes
+    work->waitForDone(); // the step finishes
+    owner.reset();
+    held.end();
+    work.reset();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QVERIFY(!resumed);
+    QVERIFY(!granted);
 }
 
 GLIMPSEHOLD_TEST_GUILESS_MAIN(tst_SerialFileWork)

@@ -165,12 +165,12 @@ void tst_ShortcutCenter::refusedChangeKeepsThePreviousShortcut_data()
     QTest::addColumn<bool>("heldElsewhere");
     QTest::addColumn<bool>("onTheDesktop");
     QTest::addColumn<ShortcutProblem>("problem");
-    QTest::newRow("reserved") << KeyCombo{12, M::command} << false << false << ShortcutProblem::reservedByMacOS(u"Quit"_qs);
+    QTest::newRow("reserved") << KeyCombo{12, M::command} << false << false << ShortcutProblem::reservedBySystem(u"Quit"_qs);
     QTest::newRow("typing") << KeyCombo{0, M::shift} << false << false << ShortcutProblem::needsCommandOrControl();
     QTest::newRow("modifier key") << KeyCombo{55, M::command} << false << false << ShortcutProblem::modifierOnly();
     QTest::newRow("another program") << controlOptionCommandR << true << false << ShortcutProblem::inUseByAnotherApp();
     QTest::newRow("the desktop") << controlOptionCommandR << false << true
-                                 << ShortcutProblem::reservedByMacOS(u"the desktop’s keyboard shortcuts"_qs);
+                                 << ShortcutProblem::reservedBySystem(u"the desktop’s keyboard shortcuts"_qs);
 }
 
 void tst_ShortcutCenter::refusedChangeKeepsThePreviousShortcut()
@@ -240,15 +240,14 @@ void tst_ShortcutCenter::recordingSuspendsTheShortcut()
     QVERIFY(rig.center->isActive());
     QCOMPARE(rig.hotKey->registered(), KeyCombo::defaultCapture());
     // re-registering at the end of recording does not clear the last problem
-    QCOMPARE(rig.center->problem(), ShortcutProblem::reservedByMacOS(u"Quit"_qs));
+    QCOMPARE(rig.center->problem(), ShortcutProblem::reservedBySystem(u"Quit"_qs));
 }
 
 void tst_ShortcutCenter::pressRunsTheTrigger()
 {
     Rig rig;
-    rig.hotKey->press(); // no trigger set: nothing to run
     int triggered = 0;
-    rig.center->onTrigger = [&] { ++triggered; };
+    QObject::connect(rig.center.get(), &ShortcutCenter::triggered, rig.center.get(), [&] { ++triggered; });
     QTest::ignoreMessage(QtInfoMsg, "Global shortcut pressed");
     rig.hotKey->press();
     QCOMPARE(triggered, 1);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -375,12 +376,14 @@ void tst_TesseractRecognizer::stoppedPoolGivesUpTheImageInHandAndWhatWaits()
     const QString page = savedPage(dir, u"page.png"_qs, 150);
     WorkPool pool(1);
     TesseractTextRecognizer recognizer({}, &pool);
+    QSemaphore started;
+    recognizer.setRecognitionStarted([&started] { started.release(); });
     QCoro::Task<QString> inHand = recognizer.recognizeText(page);
     std::vector<QCoro::Task<QString>> waiting;
     for (int i = 0; i < 3; ++i)
         waiting.push_back(recognizer.recognizeText(page));
-    // Well into the page: its layout takes a moment before the words.
-    QTest::qWait(400);
+    // Among the words: the layout is done.
+    QVERIFY(started.tryAcquire(1, 60000));
 
     QElapsedTimer stopping;
     stopping.start();
@@ -389,6 +392,7 @@ void tst_TesseractRecognizer::stoppedPoolGivesUpTheImageInHandAndWhatWaits()
     QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(std::move(inHand)));
     for (QCoro::Task<QString> &task : waiting)
         QVERIFY_THROWS_EXCEPTION(WorkCancelled, test::run(std::move(task)));
+    QCOMPARE(started.available(), 0); // no other image got as far
 }
 
 // Days in the tray: the engine's memory is given back once no image has come

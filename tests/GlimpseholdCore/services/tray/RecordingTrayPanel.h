@@ -26,7 +26,20 @@ public:
     void setCollapsed(bool collapsed) override { record((collapsed ? u"collapse"_qs : u"expand"_qs)); }
     void refreshContentLayout() override { record(u"refit"_qs); }
     void islandMoveChanged(bool moving) override { record((moving ? u"island move"_qs : u"island still"_qs)); }
-    void inlineEditingChanged(bool editing) override { record((editing ? u"key"_qs : u"not key"_qs)); }
+    void requestKeyboard(TrayKeyboardRequest request) override
+    {
+        switch (request) {
+        case TrayKeyboardRequest::take:
+            record(u"take keyboard"_qs);
+            return;
+        case TrayKeyboardRequest::leave:
+            record(u"leave keyboard"_qs);
+            return;
+        case TrayKeyboardRequest::giveBack:
+            record(u"give keyboard back"_qs);
+            return;
+        }
+    }
     void chooseSaveFolder(const std::optional<QString> &startingAt,
                           std::function<void(std::optional<QString>)> completion) override
     {

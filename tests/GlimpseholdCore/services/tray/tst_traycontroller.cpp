@@ -145,18 +145,15 @@ void tst_TrayController::modeChangesOnlyWhenTheRuleGivesAnotherMode()
     TrayController::Options options;
     options.detectHardwareNotch = [] { return true; };
     TrayController &tray = fixture.make(std::move(options));
-    int modeChanges = 0;
-    tray.onModeChanged = [&] { ++modeChanges; };
     QSignalSpy changes(&tray, &TrayController::modeChanged);
 
     tray.setMode(TrayMode::topCenter); // the hardware has a notch: still the notch
     QCOMPARE(tray.mode(), TrayMode::notch);
-    QCOMPARE(modeChanges, 0);
+    QCOMPARE(changes.count(), 0);
     QVERIFY(fixture.calls().isEmpty());
 
     tray.setMode(TrayMode::floating);
     QCOMPARE(tray.mode(), TrayMode::floating);
-    QCOMPARE(modeChanges, 1);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(fixture.calls(), QStringList{u"mode changed"_qs});
     QCOMPARE(fixture.store().trayPreferences().mode, TrayMode::floating);
@@ -166,8 +163,7 @@ void tst_TrayController::displayTrayFollowsItsDisplay()
 {
     TrayFixture fixture;
     TrayController &root = fixture.make();
-    int expansions = 0;
-    root.onExpanded = [&] { ++expansions; };
+    QSignalSpy expansions(&root, &TrayController::expanded);
     test::RecordingTrayPanel *childPanel = nullptr;
     auto child = root.makeDisplayTray(TrayMode::topCenter, false, [&](TrayController &) {
         auto made = std::make_unique<test::RecordingTrayPanel>();
@@ -176,7 +172,7 @@ void tst_TrayController::displayTrayFollowsItsDisplay()
     });
     child->show();
     child->hoverChanged(true);
-    QCOMPARE(expansions, 1); // reaches the root's callback
+    QCOMPARE(expansions.count(), 1); // the root tells it too
     QCOMPARE(childPanel->calls, (QStringList{u"collapse"_qs, u"show"_qs, u"expand"_qs}));
     QCOMPARE(fixture.panel, nullptr); // the root made no panel of its own
     // A display's tray stores nothing.
@@ -282,7 +278,7 @@ void tst_TrayController::hideKeepsTheTypedDraftAndDropsTheForm()
     QVERIFY(!tray.saveSession());
     QCOMPARE(fixture.model().record(TrayFixture::id(2))->name, u"Login"_qs);
     QCOMPARE(fixture.calls(),
-             (QStringList{u"not key"_qs, u"hide"_qs, u"collapse"_qs}));
+             (QStringList{u"give keyboard back"_qs, u"hide"_qs, u"collapse"_qs}));
     QVERIFY(!tray.isVisible());
     QVERIFY(tray.isCollapsed());
     QVERIFY(!fixture.store().trayPreferences().isVisible);
@@ -428,7 +424,7 @@ void tst_TrayController::headerClosesAndOutsideClicksRespectTheForm()
     QCOMPARE(tray.saveSession(), form);
     QCOMPARE(form->focusResetRequest(), 1);
     QCOMPARE(fixture.model().record(TrayFixture::id(1))->name, u"Draft"_qs);
-    QCOMPARE(fixture.calls(), (QStringList{u"not key"_qs, u"collapse"_qs}));
+    QCOMPARE(fixture.calls(), (QStringList{u"leave keyboard"_qs, u"collapse"_qs})); // it stays with what was pressed
 
     // With the folder chooser up, an outside click only takes the keyboard from the field.
     tray.hoverChanged(true);
@@ -613,7 +609,7 @@ void tst_TrayController::pruningDropsWhatLeftTheInbox()
     fixture.calls();
     tray.pruneSelection();
     QVERIFY(!tray.saveSession());
-    QVERIFY(fixture.calls().contains(u"not key"_qs));
+    QVERIFY(fixture.calls().contains(u"give keyboard back"_qs));
 }
 
 void tst_TrayController::dropsReportWhatTheyAdded_data()
@@ -736,7 +732,7 @@ void tst_TrayController::formOpensOnceForInboxCaptures()
         QVERIFY(tray.isVisible());
         QVERIFY(!tray.isCollapsed());
         QCOMPARE(fixture.calls(),
-                 (QStringList{u"collapse"_qs, u"show"_qs, u"expand"_qs, u"refit"_qs, u"key"_qs}));
+                 (QStringList{u"collapse"_qs, u"show"_qs, u"expand"_qs, u"refit"_qs, u"take keyboard"_qs}));
 
         const QSharedPointer<TraySaveSession> form = tray.saveSession();
         tray.nameAndSave(QList{TrayFixture::id(2)}); // one at a time, even for other captures
@@ -782,7 +778,7 @@ void tst_TrayController::successClosesTheFormAfterItsCard()
     fixture.library.clock.advance(1ms);
     QVERIFY(!tray.saveSession());
     QVERIFY(tray.isCollapsed()); // nothing else held it open
-    QCOMPARE(fixture.calls(), (QStringList{u"not key"_qs, u"refit"_qs, u"collapse"_qs}));
+    QCOMPARE(fixture.calls(), (QStringList{u"give keyboard back"_qs, u"refit"_qs, u"collapse"_qs}));
 }
 
 void tst_TrayController::saveWithoutAFolderAsksForOne()
@@ -813,7 +809,7 @@ void tst_TrayController::saveWithoutAFolderAsksForOne()
     QCOMPARE(form->destinationURL(), fixture.shots());
     QVERIFY(TrayFixture::waitFor([&] { return form->didSave(); }));
     QVERIFY(QFile::exists(fixture.shots() + u"/Report.png"_qs));
-    QCOMPARE(fixture.calls(), (QStringList{u"choose folder"_qs, u"key"_qs}));
+    QCOMPARE(fixture.calls(), (QStringList{u"choose folder"_qs, u"take keyboard"_qs}));
 
     // The next form's chooser starts at the folder saved into last.
     fixture.library.clock.advance(TrayController::savedFormDuration);

@@ -3,6 +3,7 @@
 
 #include "services/tray/TrayDisplaysController.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace glimpsehold;
@@ -146,11 +147,10 @@ void tst_TrayPanelController::preferredDisplayMovesTheTray()
     QVERIFY(fixture.log.contains(u"0: dispose"_qs)); // the first display's tray retired
     QVERIFY(fixture.log.endsWith(u"2: show"_qs));
 
-    // The root's expansion callback reaches the root from the new tray only.
-    int expansions = 0;
-    fixture.tray().onExpanded = [&] { ++expansions; };
+    // The root hears the new tray open.
+    QSignalSpy expansions(&fixture.tray(), &TrayController::expanded);
     fixture.on(2)->hoverChanged(true);
-    QCOMPARE(expansions, 1);
+    QCOMPARE(expansions.count(), 1);
 }
 
 void tst_TrayPanelController::openingPicksTheDisplayUnderThePointer()

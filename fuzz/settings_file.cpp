@@ -1,0 +1,43 @@
+// Arbitrary bytes as a settings file. What the reader keeps is written back at
+// once as a whole file: that file must read back whole and the same. A file
+// the strict parser reads as one object must give the same values when stray
+// text after it makes the reader take it member by member.
+#include "platform/DefaultsJson.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdlib>
+
+namespace {
+
+using glimpsehold::DefaultsJson::ReadObject;
+
+// As the settings store writes a suite's file.
+QByteArray written(const QVariantMap &values)
+{
+    QJsonObject object;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object.insert(it.key(), glimpsehold::DefaultsJson::toJson(it.value()));
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace glimpsehold;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const ReadObject read = DefaultsJson::readObject(bytes);
+
+    const ReadObject again = DefaultsJson::readObject(written(read.values));
+    if (!again.isWhole || again.values != read.values)
+        std::abort();
+
+    if (read.isWhole && QJsonDocument::fromJson(bytes).isObject()) {
+        const ReadObject salvaged = DefaultsJson::readObject(bytes + "\n#");
+        if (salvaged.isWhole || salvaged.values != read.values)
+            std::abort();
+    }
+    return 0;
+}
