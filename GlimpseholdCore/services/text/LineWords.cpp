@@ -23,6 +23,19 @@ QString textOf(const Word &word)
     return text;
 }
 
+// Digits, with the marks numbers carry in tables ("3.0", "12:41", "18%").
+bool isNumber(const QString &word)
+{
+    bool digit = false;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != u'.' && c != u',' && c != u':' && c != u'%')
+            return false;
+    }
+    return digit;
+}
+
 } // namespace
 
 QStringList partedWords(const QList<Word> &words, const std::function<bool(const QRect &)> &isBlank)
@@ -60,6 +73,15 @@ QStringList partedWords(const QList<Word> &words, const std::function<bool(const
         parted.append(textOf(part));
     }
     return parted;
+}
+
+QStringList withZerosBetweenNumbers(QStringList words)
+{
+    static const QStringList zeroLike = {u"O"_qs, u"o"_qs, u"©"_qs, u"®"_qs, u"@"_qs};
+    for (qsizetype index = 1; index + 1 < words.size(); ++index)
+        if (zeroLike.contains(words[index]) && isNumber(words[index - 1]) && isNumber(words[index + 1]))
+            words[index] = u"0"_qs;
+    return words;
 }
 
 } // namespace glimpsehold::LineWords

@@ -27,4 +27,9 @@ inline constexpr double partingStep = 1.5;
 /// read where nothing parts them.
 [[nodiscard]] QStringList partedWords(const QList<Word> &words, const std::function<bool(const QRect &)> &isBlank);
 
+/// The words of a line with a lone "O", "o", "©", "®" or "@" between two
+/// numbers read as the zero it is: in a table of numbers the network takes a
+/// zero standing alone for a letter (a process table's NI column).
+[[nodiscard]] QStringList withZerosBetweenNumbers(QStringList words);
+
 } // namespace glimpsehold::LineWords

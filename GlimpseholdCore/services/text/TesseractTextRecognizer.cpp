@@ -218,7 +218,8 @@ private:
 
     // A text line's text, spaces and line breaks trimmed at both ends, its
     // words parted where `page` (the engine's black and white page, when
-    // given) shows a wide blank gap inside one.
+    // given) shows a wide blank gap inside one, a lone zero between numbers
+    // read as one.
     static QString lineText(const tesseract::ResultIterator &line, Pix *page)
     {
         const std::unique_ptr<char[]> text(line.GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -229,7 +230,8 @@ private:
         const QList<LineWords::Word> words = lineWords(line);
         const QStringList parted =
             LineWords::partedWords(words, [page](const QRect &gap) { return isBlank(page, gap); });
-        return parted.size() > words.size() ? parted.join(u' ') : read;
+        const QStringList mended = LineWords::withZerosBetweenNumbers(parted);
+        return parted.size() > words.size() || mended != parted ? mended.join(u' ') : read;
     }
 
     // The words of a text line, each glyph with its box; a word whose glyphs

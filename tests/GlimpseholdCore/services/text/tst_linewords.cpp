@@ -27,6 +27,8 @@ class tst_LineWords : public QObject {
 private slots:
     void partedWords_data();
     void partedWords();
+    void withZerosBetweenNumbers_data();
+    void withZerosBetweenNumbers();
 };
 
 void tst_LineWords::partedWords_data()
@@ -51,6 +53,24 @@ void tst_LineWords::partedWords()
     QFETCH(bool, gapsBlank);
     QFETCH(QStringList, expected);
     QCOMPARE(LineWords::partedWords(words, [gapsBlank](const QRect &) { return gapsBlank; }), expected);
+}
+
+void tst_LineWords::withZerosBetweenNumbers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a letter O between numbers") << u"812 root 20 O 311204 0.0"_qs << u"812 root 20 0 311204 0.0"_qs;
+    QTest::newRow("© and @ between numbers") << u"20 © 945612 5 @ 1.5%"_qs << u"20 0 945612 5 0 1.5%"_qs;
+    QTest::newRow("a letter beside a word") << u"Plan O 2"_qs << u"Plan O 2"_qs;
+    QTest::newRow("at the end of a line") << u"20 O"_qs << u"20 O"_qs;
+    QTest::newRow("within a word") << u"20 Oslo 4"_qs << u"20 Oslo 4"_qs;
+}
+
+void tst_LineWords::withZerosBetweenNumbers()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(LineWords::withZerosBetweenNumbers(line.split(u' ')).join(u' '), expected);
 }
 
 GLIMPSEHOLD_TEST_APPLESS_MAIN(tst_LineWords)
