@@ -29,6 +29,8 @@
 // Run a Release build: build/release/bench/text_recognition [runs] [--only=PAGE]
 //   --only=PAGE             only the real screens whose name contains PAGE
 //   --keep=DIR              writes the real screens and their words into DIR, reads nothing
+//   --read=DIR              reads the screens kept in DIR with ours alone, once each: the words
+//                           read and missed, and the text beside each screen (NAME.ours.txt)
 //   --write-test-pages=DIR  writes the recognizer tests' page crops and their words
 //
 // The machine's load is printed with the figures: compare ratios from one run.
@@ -376,11 +378,45 @@ void readRealScreens(const TesseractTextRecognizer &recognizer, const QTemporary
     std::printf("figure: ocr_real_word_accuracy_pct %.1f\n", worstAccuracy);
 }
 
+// Reads the screens --keep wrote into `folder` with ours alone, once each
+// (a given image always reads the same), and prints the share of each one's
+// words, what it missed and its processor time; writes what it read beside
+// each screen. A quick look at what a change does to the words.
+int readKeptScreens(const TesseractTextRecognizer &recognizer, const QString &folder, const QString &only)
+{
+    const QDir dir(folder);
+    double worst = 100;
+    int found = 0, total = 0;
+    for (const QString &name : dir.entryList({u"*.png"_qs}, QDir::Files, QDir::Name)) {
+        const QString base = QFileInfo(name).completeBaseName();
+        if (!base.contains(only))
+            continue;
+        QFile words(dir.filePath(base + u".txt"_qs));
+        if (!words.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList truth = test::wordsOf(QString::fromUtf8(words.readAll()));
+        const Timed read = readInBackground(recognizer, dir.filePath(name));
+        QFile text(dir.filePath(base + u".ours.txt"_qs));
+        if (text.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            text.write(read.text.toUtf8() + '\n');
+        const test::WordRecall recall = test::wordRecall(truth, read.text);
+        std::printf("%-34s %3d words | ours %5.1f %% (%3d missed) CPU %5.0f ms\n    missed: %s\n", qPrintable(base),
+                    recall.total, recall.percent(), recall.total - recall.found, read.cpuMs,
+                    qPrintable(recall.missed.join(u' ')));
+        std::fflush(stdout);
+        worst = std::min(worst, recall.percent());
+        found += recall.found;
+        total += recall.total;
+    }
+    std::printf("worst page %.1f %%, all pages %d of %d words\n", worst, found, total);
+    return 0;
+}
+
 // The recognizer tests' real pages: crops of the documentation page where
 // links, inline code, a note, headings, code and a caption meet, of the
 // dark terminal's listing, the dark chat's sidebar and messages, the
 // settings window's sidebar and rows, the file manager's grid and the
-// terminal's process table, and the words wholly inside each crop.
+// terminal's process table (light and dark), and the words wholly inside each crop.
 int writeTestPages(const QString &folder)
 {
     if (chromiumProgram().isEmpty()) {
@@ -401,7 +437,8 @@ int writeTestPages(const QString &folder)
                  {"settings-light-sidebar", "settings.html", "light", 1, {0, 0, 300, 760}},
                  {"settings-dark", "settings.html", "dark", 1, {0, 0, 1100, 600}},
                  {"file-manager-light", "file-manager.html", "light", 1, {0, 0, 1920, 160}},
-                 {"terminal-panes-light", "terminal-panes.html", "light", 1, {0, 0, 960, 420}}};
+                 {"terminal-panes-light", "terminal-panes.html", "light", 1, {0, 0, 960, 420}},
+                 {"terminal-panes-dark", "terminal-panes.html", "dark", 1, {0, 0, 960, 420}}};
     QTemporaryDir dir;
     for (const auto &crop : crops) {
         const std::optional<RenderedPage> page =
@@ -510,7 +547,7 @@ int main(int argc, char **argv)
     bench::offscreenUnlessNamed();
     QGuiApplication app(argc, argv);
     int runs = 7;
-    QString only, keep;
+    QString only, keep, read;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
         if (argument.startsWith(u"--write-test-pages="_qs))
             return writeTestPages(argument.section(u'=', 1));
@@ -518,6 +555,8 @@ int main(int argc, char **argv)
             only = argument.section(u'=', 1);
         else if (argument.startsWith(u"--keep="_qs))
             keep = argument.section(u'=', 1);
+        else if (argument.startsWith(u"--read="_qs))
+            read = argument.section(u'=', 1);
         else
             runs = std::max(1, argument.toInt());
     }
@@ -528,6 +567,8 @@ int main(int argc, char **argv)
     const QString warmUp = dir.filePath(u"warm-up.png"_qs);
     PNGWriter::write(screenshot(400, 200, false), warmUp);
     (void)recognizer.recognizeNow(warmUp); // loads the model once, as the app does
+    if (!read.isEmpty())
+        return readKeptScreens(recognizer, read, only);
     readRealScreens(recognizer, dir, runs, only, keep);
     if (!only.isEmpty() || !keep.isEmpty())
         return 0;

@@ -250,6 +250,21 @@ int rootOf(std::vector<InkRun> &runs, int run)
     return run;
 }
 
+// Joins the runs from `rowStart` on (one row's) to the runs of the row above
+// them, from `rowBefore` to `rowStart`, that touch them, a corner included.
+void joinToRowAbove(std::vector<InkRun> &runs, size_t rowBefore, size_t rowStart)
+{
+    for (size_t current = rowStart, above = rowBefore; current < runs.size(); ++current) {
+        while (above < rowStart && runs[above].right < runs[current].left)
+            ++above;
+        for (size_t other = above; other < rowStart && runs[other].left <= runs[current].right; ++other) {
+            const int a = rootOf(runs, int(current)), b = rootOf(runs, int(other));
+            if (a != b)
+                runs[size_t(std::max(a, b))].parent = std::min(a, b);
+        }
+    }
+}
+
 // What openFilledShapes() knows of one dark shape.
 struct Shape {
     int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1; // bottom and right included
@@ -303,15 +318,7 @@ QImage openFilledShapes(QImage grey, int textHeight)
             runs.push_back(run);
             solid.push_back(isSolid);
         }
-        for (size_t current = rowStart, above = rowBefore; current < runs.size(); ++current) {
-            while (above < rowStart && runs[above].right < runs[current].left)
-                ++above;
-            for (size_t other = above; other < rowStart && runs[other].left <= runs[current].right; ++other) {
-                const int a = rootOf(runs, int(current)), b = rootOf(runs, int(other));
-                if (a != b)
-                    runs[size_t(std::max(a, b))].parent = std::min(a, b);
-            }
-        }
+        joinToRowAbove(runs, rowBefore, rowStart);
         rowBefore = rowStart;
     }
     // One Shape for each; roots come before their other runs.
@@ -385,6 +392,106 @@ QImage openFilledShapes(QImage grey, int textHeight)
             for (const int run : shapeRuns)
                 std::memset(grey.scanLine(runs[size_t(run)].y) + runs[size_t(run)].left, 255,
                             size_t(runs[size_t(run)].right - runs[size_t(run)].left));
+        }
+    }
+    return grey;
+}
+
+QImage clearDotsInZeros(QImage grey, int textHeight)
+{
+    Q_ASSERT(grey.isNull() || grey.format() == QImage::Format_Grayscale8);
+    const int width = grey.width(), height = grey.height();
+    if (grey.isNull() || textHeight <= 0)
+        return grey;
+    // The dark runs of every row, joined into glyphs where they touch;
+    // rowStarts[y] is where row y's runs begin, left to right.
+    std::vector<InkRun> runs;
+    std::vector<size_t> rowStarts(size_t(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = grey.constScanLine(y);
+        const size_t rowStart = rowStarts[size_t(y)] = runs.size();
+        for (int x = 0; x < width;) {
+            while (x < width && row[x] >= dotLevel)
+                ++x;
+            if (x == width)
+                break;
+            InkRun run{y, x, x, int(runs.size())};
+            while (x < width && row[x] < dotLevel)
+                ++x;
+            run.right = x;
+            runs.push_back(run);
+        }
+        if (y > 0)
+            joinToRowAbove(runs, rowStarts[size_t(y) - 1], rowStart);
+    }
+    rowStarts[size_t(height)] = runs.size();
+    std::vector<Shape> glyphs;
+    std::vector<int> glyphOf(runs.size());
+    for (int run = 0; run < int(runs.size()); ++run) {
+        const int root = rootOf(runs, run);
+        if (root == run) {
+            glyphOf[size_t(run)] = int(glyphs.size());
+            glyphs.emplace_back();
+        } else {
+            glyphOf[size_t(run)] = glyphOf[size_t(root)];
+        }
+        Shape &glyph = glyphs[size_t(glyphOf[size_t(run)])];
+        const InkRun &part = runs[size_t(run)];
+        glyph.top = std::min(glyph.top, part.y);
+        glyph.bottom = std::max(glyph.bottom, part.y);
+        glyph.left = std::min(glyph.left, part.left);
+        glyph.right = std::max(glyph.right, part.right - 1);
+    }
+    // The glyph at (x, y), or -1 on light.
+    const auto glyphAt = [&](int x, int y) {
+        const auto first = runs.begin() + qsizetype(rowStarts[size_t(y)]);
+        const auto last = runs.begin() + qsizetype(rowStarts[size_t(y) + 1]);
+        const auto run = std::partition_point(first, last, [x](const InkRun &r) { return r.right <= x; });
+        return run != last && run->left <= x ? glyphOf[size_t(run - runs.begin())] : -1;
+    };
+    // The glyph first met going from the middle of `dot` in one direction,
+    // past light, within the text's height; -1 when none is.
+    const auto glyphBeyond = [&](int dot, int stepX, int stepY) {
+        const Shape &shape = glyphs[size_t(dot)];
+        int x = (shape.left + shape.right) / 2, y = (shape.top + shape.bottom) / 2;
+        while (x >= 0 && y >= 0 && x < width && y < height && glyphAt(x, y) == dot)
+            x += stepX, y += stepY;
+        for (int step = 0; step < textHeight && x >= 0 && y >= 0 && x < width && y < height; ++step) {
+            if (const int glyph = glyphAt(x, y); glyph >= 0)
+                return step > 0 && glyph != dot ? glyph : -1;
+            x += stepX, y += stepY;
+        }
+        return -1;
+    };
+    const int largestDot = std::max(2, textHeight / 4);
+    std::vector<bool> isDot(glyphs.size(), false);
+    for (int index = 0; index < int(glyphs.size()); ++index) {
+        const Shape &dot = glyphs[size_t(index)];
+        if (dot.width() > largestDot || dot.height() > largestDot)
+            continue;
+        const int ring = glyphBeyond(index, -1, 0);
+        if (ring < 0 || glyphBeyond(index, 1, 0) != ring || glyphBeyond(index, 0, -1) != ring
+            || glyphBeyond(index, 0, 1) != ring)
+            continue;
+        // A zero: as tall as text, narrower than tall, the dot in its middle
+        // third each way. A "©" or an "@" holds a letter, not a dot.
+        const Shape &zero = glyphs[size_t(ring)];
+        const int middleX = dot.left + dot.right, middleY = dot.top + dot.bottom; // twice the middle
+        isDot[size_t(index)] = zero.height() <= textHeight && 2 * zero.height() >= textHeight
+            && 10 * zero.height() >= 13 * zero.width() && 3 * (middleX - 2 * zero.left) >= 2 * zero.width()
+            && 3 * (2 * zero.right - middleX) >= 2 * zero.width() && 3 * (middleY - 2 * zero.top) >= 2 * zero.height()
+            && 3 * (2 * zero.bottom - middleY) >= 2 * zero.height();
+    }
+    // Each dot made white with the light edge its anti-aliasing left round it.
+    for (size_t run = 0; run < runs.size(); ++run) {
+        if (!isDot[size_t(glyphOf[run])])
+            continue;
+        const InkRun &part = runs[run];
+        for (int y = std::max(0, part.y - 1); y <= std::min(height - 1, part.y + 1); ++y) {
+            uchar *row = grey.scanLine(y);
+            for (int x = std::max(0, part.left - 1); x <= std::min(width - 1, part.right); ++x)
+                if (row[x] >= dotLevel || (y == part.y && x >= part.left && x < part.right))
+                    row[x] = 255;
         }
     }
     return grey;

@@ -69,6 +69,19 @@ inline constexpr double clearedShare = 0.75;
 /// place.
 [[nodiscard]] QImage openFilledShapes(QImage grey, int textHeight);
 
+/// Pixels darker than this make up the glyphs clearDotsInZeros() looks at:
+/// a dot's anti-aliased edge is lighter.
+inline constexpr int dotLevel = 160;
+
+/// The grey image of dark text on white without the dot some monospace faces
+/// draw inside their zero, which the engine reads as "©", "@", "6" or "8". A
+/// dot is a glyph no larger than a quarter of `textHeight` each way, apart
+/// from everything, whose nearest glyph left, right, above and below it is
+/// one and the same: a zero, half as tall as the text or taller but no taller,
+/// narrower than tall, with the dot in its middle third each way. Works in
+/// place.
+[[nodiscard]] QImage clearDotsInZeros(QImage grey, int textHeight);
+
 /// The grey image at `size`, each pixel the average of the pixels it
 /// covers when shrunk, bilinear when enlarged. In grey throughout, with one
 /// row of sums besides the two images: Qt scales smoothly only in 32 bits a

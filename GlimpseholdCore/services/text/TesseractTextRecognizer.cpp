@@ -5,6 +5,7 @@
 #include "platform/QuietTimer.h"
 #include "services/app/Detached.h"
 #include "services/images/ImageInfo.h"
+#include "services/text/LineWords.h"
 #include "services/text/RecognitionImage.h"
 
 #include <QFile>
@@ -56,7 +57,8 @@ QImage recognitionImage(const QString &path)
         throw GlimpseholdError::unreadableImage(path);
     grey = RecognitionImage::textOnWhite(std::move(grey));
     const int textHeight = RecognitionImage::textHeight(grey);
-    return RecognitionImage::openFilledShapes(std::move(grey), textHeight);
+    grey = RecognitionImage::openFilledShapes(std::move(grey), textHeight);
+    return RecognitionImage::clearDotsInZeros(std::move(grey), textHeight);
 }
 
 } // namespace
@@ -134,14 +136,16 @@ public:
             throw std::runtime_error(
                 (u"The text of “"_qs + QFileInfo(path).fileName() + u"” could not be recognised."_qs).toStdString());
         }
+        // The engine's black and white page shows where a word holds a wide
+        // blank gap.
+        const std::unique_ptr<Pix, void (*)(Pix *)> binary(api.GetThresholdedImage(),
+                                                            [](Pix *pix) { pixDestroy(&pix); });
+        PageText page = pageText(api, binary.get());
         // The layout takes some dense columns of text (a listing's dates and
         // times) for pictures and skips them: small pictures that hold lines
         // are read again.
-        PageText page = pageText(api);
         QList<int> reread = RecognitionImage::picturesToReread(page.pictures, readSize);
         if (!reread.isEmpty()) {
-            const std::unique_ptr<Pix, void (*)(Pix *)> binary(api.GetThresholdedImage(),
-                                                                [](Pix *pix) { pixDestroy(&pix); });
             reread.removeIf([&](int index) {
                 return !RecognitionImage::holdsLinesOfText(inkedRows(binary.get(), page.pictures[index]));
             });
@@ -212,15 +216,76 @@ private:
         QList<QStringList> pictureLines; // what was read again of each picture
     };
 
-    // A text line's text, spaces and line breaks trimmed at both ends.
-    static QString lineText(const tesseract::ResultIterator &line)
+    // A text line's text, spaces and line breaks trimmed at both ends, its
+    // words parted where `page` (the engine's black and white page, when
+    // given) shows a wide blank gap inside one, a lone zero between numbers
+    // read as one.
+    static QString lineText(const tesseract::ResultIterator &line, Pix *page)
     {
         const std::unique_ptr<char[]> text(line.GetUTF8Text(tesseract::RIL_TEXTLINE));
         // Tesseract ends each line with a line break.
-        return text ? QString::fromUtf8(text.get()).trimmed() : QString();
+        const QString read = text ? QString::fromUtf8(text.get()).trimmed() : QString();
+        if (!page || pixGetDepth(page) != 1 || read.isEmpty())
+            return read;
+        const QList<LineWords::Word> words = lineWords(line);
+        const QStringList parted =
+            LineWords::partedWords(words, [page](const QRect &gap) { return isBlank(page, gap); });
+        const QStringList mended = LineWords::withZerosBetweenNumbers(parted);
+        return parted.size() > words.size() || mended != parted ? mended.join(u' ') : read;
     }
 
-    static PageText pageText(tesseract::TessBaseAPI &api)
+    // The words of a text line, each glyph with its box; a word whose glyphs
+    // do not spell it is one glyph.
+    static QList<LineWords::Word> lineWords(const tesseract::ResultIterator &line)
+    {
+        QList<LineWords::Word> words;
+        tesseract::ResultIterator word(line);
+        do {
+            const std::unique_ptr<char[]> wordText(word.GetUTF8Text(tesseract::RIL_WORD));
+            if (!wordText)
+                continue;
+            LineWords::Word glyphs;
+            QString spelt;
+            tesseract::ResultIterator glyph(word);
+            do {
+                const std::unique_ptr<char[]> glyphText(glyph.GetUTF8Text(tesseract::RIL_SYMBOL));
+                glyphs.append({glyphText ? QString::fromUtf8(glyphText.get()) : QString(),
+                               boxOf(glyph, tesseract::RIL_SYMBOL)});
+                spelt += glyphs.last().text;
+            } while (!glyph.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL)
+                     && glyph.Next(tesseract::RIL_SYMBOL));
+            if (const QString text = QString::fromUtf8(wordText.get()); spelt != text)
+                glyphs = {{text, boxOf(word, tesseract::RIL_WORD)}};
+            words.append(glyphs);
+        } while (!word.IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)
+                 && word.Next(tesseract::RIL_WORD));
+        return words;
+    }
+
+    static QRect boxOf(const tesseract::ResultIterator &item, tesseract::PageIteratorLevel level)
+    {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!item.BoundingBox(level, &left, &top, &right, &bottom))
+            return {};
+        return {QPoint(left, top), QPoint(right - 1, bottom - 1)}; // the engine's right and bottom are past the box
+    }
+
+    // Whether `area` of the engine's black and white page holds no black pixel.
+    static bool isBlank(Pix *page, const QRect &area)
+    {
+        const QRect inside = area & QRect(0, 0, int(pixGetWidth(page)), int(pixGetHeight(page)));
+        const l_uint32 *data = pixGetData(page);
+        const l_int32 wordsPerLine = pixGetWpl(page);
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const l_uint32 *row = data + qsizetype(y) * wordsPerLine;
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (GET_DATA_BIT(row, x) != 0)
+                    return false;
+        }
+        return true;
+    }
+
+    static PageText pageText(tesseract::TessBaseAPI &api, Pix *binaryPage)
     {
         PageText page;
         if (const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator()); line) {
@@ -233,7 +298,7 @@ private:
                         page.pictureLines.append(QStringList());
                         page.parts.append(QStringList());
                     }
-                } else if (const QString text = lineText(*line); !text.isEmpty()) {
+                } else if (const QString text = lineText(*line, binaryPage); !text.isEmpty()) {
                     page.parts.last().append(text);
                 }
             } while (line->Next(tesseract::RIL_TEXTLINE));
@@ -273,7 +338,8 @@ private:
             return lines;
         if (const std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator()); line) {
             do {
-                if (const QString text = lineText(*line);
+                // Its own black and white page is the picture's alone, not the page's.
+                if (const QString text = lineText(*line, nullptr);
                     RecognitionImage::isRereadLineText(text, line->Confidence(tesseract::RIL_TEXTLINE)))
                     lines.append(text);
             } while (line->Next(tesseract::RIL_TEXTLINE));

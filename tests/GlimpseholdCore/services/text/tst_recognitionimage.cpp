@@ -49,6 +49,8 @@ private slots:
     void textOnWhiteReadsAButtonOnThePage();
     void openFilledShapes_data();
     void openFilledShapes();
+    void clearDotsInZeros_data();
+    void clearDotsInZeros();
     void readingScale_data();
     void readingScale();
     void surveyScale();
@@ -284,6 +286,42 @@ void tst_RecognitionImage::openFilledShapes()
     const QImage result = RecognitionImage::openFilledShapes(grey, textHeight);
     QCOMPARE(int(result.constScanLine(at.y())[at.x()]), expected);
     QCOMPARE(int(result.constScanLine(2)[2]), 255); // the page
+}
+
+void tst_RecognitionImage::clearDotsInZeros_data()
+{
+    // A glyph 8 pixels wide and 12 high with strokes of 2 round a light
+    // counter, on a page whose text is `textHeight` high, and what is in the
+    // counter; the tone of one pixel afterwards.
+    QTest::addColumn<QImage>("grey");
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("expected");
+    const auto glyph = [](QSize size, const QList<QPair<QRect, int>> &inside) {
+        QList<QPair<QRect, int>> areas = {{QRect(QPoint(10, 10), size), 40},
+                                          {QRect(12, 12, size.width() - 4, size.height() - 4), 255}};
+        return greyAreas({40, 40}, 255, areas + inside);
+    };
+    const QPair<QRect, int> dot = {QRect(13, 15, 2, 2), 40};
+    QTest::newRow("a dotted zero: its dot turns white") << glyph({8, 12}, {dot}) << 14 << QPoint(13, 15) << 255;
+    QTest::newRow("a dotted zero: its ring stays") << glyph({8, 12}, {dot}) << 14 << QPoint(10, 15) << 40;
+    QTest::newRow("a round glyph keeps what it holds") << glyph({12, 12}, {{QRect(15, 15, 2, 2), 40}}) << 14
+                                                       << QPoint(15, 15) << 40;
+    QTest::newRow("a letter inside a ring stays (©)") << glyph({8, 12}, {{QRect(13, 14, 2, 4), 40}}) << 14
+                                                      << QPoint(13, 15) << 40;
+    QTest::newRow("a glyph taller than the text keeps its dot") << glyph({8, 12}, {dot}) << 8 << QPoint(13, 15) << 40;
+    QTest::newRow("a dot beside no ring stays (a full stop)")
+        << greyAreas({40, 40}, 255, {{QRect(10, 10, 2, 12), 40}, dot}) << 14 << QPoint(13, 15) << 40;
+}
+
+void tst_RecognitionImage::clearDotsInZeros()
+{
+    QFETCH(QImage, grey);
+    QFETCH(int, textHeight);
+    QFETCH(QPoint, at);
+    QFETCH(int, expected);
+    const QImage result = RecognitionImage::clearDotsInZeros(grey, textHeight);
+    QCOMPARE(int(result.constScanLine(at.y())[at.x()]), expected);
 }
 
 void tst_RecognitionImage::readingScale_data()

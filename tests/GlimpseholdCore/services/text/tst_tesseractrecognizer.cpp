@@ -276,9 +276,12 @@ void tst_TesseractRecognizer::readsRealPages_data()
     // Small labels under icons, two of them selected on the accent colour
     // (81 % without; a selected label is still partly missed).
     QTest::newRow("file manager: small labels, selected ones") << u"file-manager-light"_qs << 88.0;
-    // A process table in a monospace face whose zero is dotted: the engine
-    // reads many a "0" as "©", "@" or "6", as the plain command does.
-    QTest::newRow("terminal of small text: a process table") << u"terminal-panes-light"_qs << 88.0;
+    // A process table in a monospace face whose zero is dotted: with the dot
+    // the engine reads many a "0" as "©", "@" or "6", as the plain command
+    // does, and it reads a column and the next one space away as one word
+    // ("97004S").
+    QTest::newRow("terminal of small text: a process table") << u"terminal-panes-light"_qs << 93.0;
+    QTest::newRow("dark terminal of small text: a process table") << u"terminal-panes-dark"_qs << 93.0;
 }
 
 void tst_TesseractRecognizer::readsRealPages()
