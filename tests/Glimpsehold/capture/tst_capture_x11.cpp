@@ -55,14 +55,14 @@ xcb_window_t keyboardFocus()
     return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-/// Makes the window of another program the active one, as a click on it
-/// would: openbox may not focus a new window when input came a moment ago.
-void giveTheKeyboardTo(const test::FixtureWindowProcess &other)
+/// Makes a window the active one, as a click on it would: openbox may not
+/// focus a new window when input came a moment ago.
+void giveTheKeyboardTo(xcb_window_t window)
 {
     X11WindowList list;
-    QTRY_VERIFY_WITH_TIMEOUT(list.facts(other.window()) && list.facts(other.window())->isViewable, 10000);
-    xdotool({u"windowactivate"_qs, u"--sync"_qs, QString::number(other.window())});
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.facts(window) && list.facts(window)->isViewable, 10000);
+    xdotool({u"windowactivate"_qs, u"--sync"_qs, QString::number(window)});
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), window, 10000);
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void tst_Capture::initTestCase()
     m_app->showMenuBarItem();
     QVERIFY(libraryWindow());
     QVERIFY(QTest::qWaitForWindowExposed(libraryWindow()));
-    QTest::qWait(200); // openbox has framed it
+    QTRY_VERIFY_WITH_TIMEOUT(test::isFramedAndPlaced(*libraryWindow()->windowHandle()), 10000);
 }
 
 void tst_Capture::cleanupTestCase()
@@ -140,7 +140,7 @@ void tst_Capture::choose(const QString &key)
     // A chooser that closes again fails the test, not the test program.
     const QPointer<QWidget> chooser = shown("glimpsehold::ChooserPanel");
     QTRY_VERIFY(chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed());
-    QTest::qWait(100); // a person's pause: the popup has taken the keyboard
+    // No pause: from the shortcut's press on, the keyboard is the chooser's.
     xdotool({u"key"_qs, key});
 }
 
@@ -230,9 +230,10 @@ void tst_Capture::theShortcutThenWTakesTheWindowClicked()
     QTRY_VERIFY_WITH_TIMEOUT(list.facts(other.window()) && list.facts(other.window())->isViewable, 10000);
     const QRect frame = list.facts(other.window())->nativeFrame;
     QVERIFY2(frame.height() > 240, "openbox frames the window");
-    // Openbox gives a new window the keyboard. On a busy machine it did so only
-    // after the chooser had taken it, and the chooser closes when it loses it.
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    // Openbox gives a new window the keyboard, but not when input came a
+    // moment ago, and on a busy machine only after the chooser had taken it
+    // (which closes when it loses it): activated, as a click would.
+    giveTheKeyboardTo(other.window());
     const QImage expected = X11ScreenGrabber().grab(frame).copy();
 
     const qsizetype before = m_app->library().records().size();
@@ -278,10 +279,9 @@ void tst_Capture::ourWindowsComeBackAsTheyWere()
     waitForTheRun();
     QTRY_VERIFY(libraryWindow()->isVisible());
     QTRY_VERIFY(stacking().contains(ours));
-    QTest::qWait(200); // whatever the window manager does on its own, it has done
-    QCOMPARE(libraryWindow()->geometry(), before);
-    QVERIFY2(stacking().indexOf(ours) < stacking().indexOf(other.window()), "still below the other window");
-    QCOMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(other.window()));
+    QTRY_COMPARE(libraryWindow()->geometry(), before);
+    QTRY_VERIFY2(stacking().indexOf(ours) < stacking().indexOf(other.window()), "still below the other window");
+    QTRY_COMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(other.window()));
 
     // From our own menu, with our window in front: in front again after.
     libraryWindow()->raise();
@@ -338,12 +338,12 @@ void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
     menuItem(u"Capture Selected Area"_qs)->trigger(); // as from the library window's menu
     waitForOverlay();
     xdotool({u"key"_qs, u"Escape"_qs}); // reaches the other client
-    QTest::qWait(100);
+    QTest::qWait(100); // nothing to wait for: nothing must happen
     QVERIFY(m_app->capture().isCapturing());
 
     xcb_ungrab_keyboard(other.get(), XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
-    QTest::qWait(100); // the overlay asks again every 20 ms
+    QTRY_VERIFY(test::isKeyboardGrabbed()); // the overlay asked again and has it
     xdotool({u"key"_qs, u"Escape"_qs});
     waitForTheRun();
 }
@@ -367,7 +367,7 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
     test::FixtureWindowProcess other("behind", "FixtureBehind", {20, 500, 480, 280});
     QVERIFY(other.isRunning());
     X11Connection &x = X11Connection::shared();
-    giveTheKeyboardTo(other);
+    giveTheKeyboardTo(other.window());
 
     const qsizetype records = m_app->library().records().size();
     QVERIFY(records > 0);
@@ -416,7 +416,7 @@ void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers()
     QFETCH(QString, key);
     test::FixtureWindowProcess other("front", "FixtureFront", {600, 200, 400, 300});
     QVERIFY(other.isRunning());
-    giveTheKeyboardTo(other);
+    giveTheKeyboardTo(other.window());
     X11Connection watcher;
     const std::uint32_t keyPresses = XCB_EVENT_MASK_KEY_PRESS;
     xcb_change_window_attributes(watcher.get(), other.window(), XCB_CW_EVENT_MASK, &keyPresses);
