@@ -9,6 +9,7 @@
 #include "shared/FrameAutosave.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
 #include <QDir>
@@ -70,7 +71,10 @@ void NamingPanelController::makePanel()
     m_panel->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, contentSize, available));
     m_frame = std::make_unique<FrameAutosave>(*m_panel, frameKey, m_defaults, m_clock);
     m_frame->restore();
-    m_panel->onClose = [this] { m_coordinator.panelWillClose(); };
+    m_panel->onClose = [this] {
+        m_coordinator.panelWillClose();
+        handBackKeyboard();
+    };
 }
 
 void NamingPanelController::show()
@@ -85,6 +89,8 @@ void NamingPanelController::show()
     // closed window is destroyed (Qt 6): each new one is told before it maps.
     if (!m_panel->isVisible())
         X11WindowManager::offerNoMinimiseOrMaximise(std::uint32_t(m_panel->winId()));
+    if (QWidget *active = QApplication::activeWindow(); active != m_panel.get() && !m_panel->isAncestorOf(active))
+        m_openedFrom = active;
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
@@ -92,8 +98,20 @@ void NamingPanelController::show()
 
 void NamingPanelController::closeSilently()
 {
-    if (m_panel && m_panel->isVisible())
-        m_panel->hide();
+    if (!m_panel || !m_panel->isVisible())
+        return;
+    handBackKeyboard();
+    m_panel->hide();
+}
+
+void NamingPanelController::handBackKeyboard()
+{
+    // Asked before the panel leaves: the window manager then has nothing to hand on.
+    const QWidget *active = QApplication::activeWindow();
+    const bool panelHasKeyboard = active && (active == m_panel.get() || m_panel->isAncestorOf(active));
+    if (!panelHasKeyboard || !m_openedFrom || !m_openedFrom->isVisible() || m_openedFrom->isMinimized())
+        return;
+    m_openedFrom->activateWindow();
 }
 
 void NamingPanelController::chooseFolder(const std::optional<QString> &startingAt,

@@ -14,6 +14,8 @@
 #include "library/LibraryWindowController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -352,22 +354,32 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("cancelled");
-    QTest::newRow("an entire screen") << u"s"_qs << false;
-    QTest::newRow("a cancelled chooser") << u"Escape"_qs << true;
-    QTest::newRow("a cancelled area") << u"a"_qs << true;
-    QTest::newRow("a cancelled window") << u"w"_qs << true;
+    QTest::addColumn<bool>("fromTheLibrary");
+    QTest::newRow("an entire screen") << u"s"_qs << false << false;
+    QTest::newRow("a cancelled chooser") << u"Escape"_qs << true << false;
+    QTest::newRow("a cancelled area") << u"a"_qs << true << false;
+    QTest::newRow("a cancelled window") << u"w"_qs << true << false;
+    QTest::newRow("an entire screen, then a save, from the library") << u"s"_qs << false << true;
 }
 
 // The naming window in front, typing into its name field, another program's
-// window behind: after the capture, typing goes on in the name field.
+// window behind: after the capture, typing goes on in the name field. Opened
+// from the library window and saved, the naming window leaves the keyboard
+// to the library window, not to the other program.
 void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
 {
     QFETCH(QString, mode);
     QFETCH(bool, cancelled);
+    QFETCH(bool, fromTheLibrary);
     test::FixtureWindowProcess other("behind", "FixtureBehind", {20, 500, 480, 280});
     QVERIFY(other.isRunning());
     X11Connection &x = X11Connection::shared();
     giveTheKeyboardTo(other.window());
+    const auto library = xcb_window_t(libraryWindow()->winId());
+    if (fromTheLibrary) {
+        giveTheKeyboardTo(library);
+        QTRY_VERIFY(libraryWindow()->isActiveWindow()); // Qt has heard it too
+    }
 
     const qsizetype records = m_app->library().records().size();
     QVERIFY(records > 0);
@@ -396,7 +408,18 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
     QCOMPARE(QApplication::focusWidget(), field);
     xdotool({u"type"_qs, u"After"_qs});
     QTRY_COMPARE(field->text(), u"After"_qs);
-    panel->close();
+    if (!fromTheLibrary) {
+        panel->close();
+        return;
+    }
+    const QString shots = QDir::home().filePath(u"Shots"_qs);
+    QVERIFY(QDir().mkpath(shots));
+    m_app->naming().chooseDestination(shots);
+    xdotool({u"key"_qs, u"Return"_qs});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shots + u"/After.png"_qs), 10000);
+    QTRY_VERIFY(!panel->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional(library), 5000);
+    QTRY_COMPARE(keyboardFocus(), library);
 }
 
 void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers_data()
