@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWidget>
 
 using namespace glimpsehold;
 
@@ -65,6 +66,9 @@ void giveTheKeyboardTo(xcb_window_t window)
     QTRY_VERIFY_WITH_TIMEOUT(list.facts(window) && list.facts(window)->isViewable, 10000);
     xdotool({u"windowactivate"_qs, u"--sync"_qs, QString::number(window)});
     QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), window, 10000);
+    // And Qt has heard it: it takes the app for left a moment after its window
+    // loses the keyboard, and a chooser opened meanwhile would close then.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), QWidget::find(WId(window)), 10000);
 }
 
 } // namespace
@@ -263,10 +267,7 @@ void tst_Capture::ourWindowsComeBackAsTheyWere()
     test::FixtureWindowProcess other("viewer", "FixtureViewer", {300, 250, 320, 240});
     QVERIFY(other.isRunning());
     X11Connection &x = X11Connection::shared();
-    QTRY_VERIFY_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW") == other.window(), 10000);
-    // The property is set before the focus moves; a chooser opened in between
-    // would lose the keyboard to the new window and close.
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    giveTheKeyboardTo(other.window());
     const QRect before = libraryWindow()->geometry();
     const auto stacking = [&x] {
         const auto list = x.property(x.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
@@ -376,10 +377,8 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
     X11Connection &x = X11Connection::shared();
     giveTheKeyboardTo(other.window());
     const auto library = xcb_window_t(libraryWindow()->winId());
-    if (fromTheLibrary) {
+    if (fromTheLibrary)
         giveTheKeyboardTo(library);
-        QTRY_VERIFY(libraryWindow()->isActiveWindow()); // Qt has heard it too
-    }
 
     const qsizetype records = m_app->library().records().size();
     QVERIFY(records > 0);
