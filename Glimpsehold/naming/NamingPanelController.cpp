@@ -8,8 +8,8 @@
 #include "services/naming/NamingCoordinator.h"
 #include "shared/FrameAutosave.h"
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
 #include <QDir>
@@ -23,6 +23,21 @@
 #include <QVBoxLayout>
 
 namespace glimpsehold {
+
+namespace {
+
+// Whether the active window is `panel` or a window over it (its folder
+// chooser): isAncestorOf() stops at a window's edge.
+bool hasTheKeyboard(const QWidget *panel)
+{
+    for (const QWidget *window = QApplication::activeWindow(); window; window = window->parentWidget()) {
+        if (window == panel)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 NamingPanel::NamingPanel()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -89,8 +104,8 @@ void NamingPanelController::show()
     // closed window is destroyed (Qt 6): each new one is told before it maps.
     if (!m_panel->isVisible())
         X11WindowManager::offerNoMinimiseOrMaximise(std::uint32_t(m_panel->winId()));
-    if (QWidget *active = QApplication::activeWindow(); active != m_panel.get() && !m_panel->isAncestorOf(active))
-        m_openedFrom = active;
+    if (!hasTheKeyboard(m_panel.get()))
+        m_openedFrom = QApplication::activeWindow();
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
@@ -107,9 +122,7 @@ void NamingPanelController::closeSilently()
 void NamingPanelController::handBackKeyboard()
 {
     // Asked before the panel leaves: the window manager then has nothing to hand on.
-    const QWidget *active = QApplication::activeWindow();
-    const bool panelHasKeyboard = active && (active == m_panel.get() || m_panel->isAncestorOf(active));
-    if (!panelHasKeyboard || !m_openedFrom || !m_openedFrom->isVisible() || m_openedFrom->isMinimized())
+    if (!hasTheKeyboard(m_panel.get()) || !m_openedFrom || !m_openedFrom->isVisible() || m_openedFrom->isMinimized())
         return;
     m_openedFrom->activateWindow();
 }
