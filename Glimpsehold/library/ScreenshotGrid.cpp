@@ -7,10 +7,9 @@
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
 #include "looks/ThemeRuntime.h"
-#include "platform/MemoryArenas.h"
 #include "platform/ReduceMotion.h"
-#include "services/app/WorkPools.h"
 #include "services/app/AppRouter.h"
+#include "services/app/MemoryGiveBack.h"
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
@@ -298,7 +297,7 @@ void ScreenshotGrid::releaseUnseen()
     // What no scrolling column around this grid hides; nothing while hidden.
     m_thumbnails->keepImagesOnly(pathsIn(viewport()->visibleRegion().boundingRect()));
     m_delegate->releasePictures();
-    WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
+    MemoryGiveBack::shared().largeWorkEnded();
 }
 
 void ScreenshotGrid::forEachItemIn(const QRect &area,

@@ -8,6 +8,7 @@
 #include "services/naming/NamingCoordinator.h"
 #include "shared/FrameAutosave.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
@@ -22,6 +23,21 @@
 #include <QVBoxLayout>
 
 namespace glimpsehold {
+
+namespace {
+
+// Whether the active window is `panel` or a window over it (its folder
+// chooser): isAncestorOf() stops at a window's edge.
+bool hasTheKeyboard(const QWidget *panel)
+{
+    for (const QWidget *window = QApplication::activeWindow(); window; window = window->parentWidget()) {
+        if (window == panel)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 NamingPanel::NamingPanel()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -70,7 +86,10 @@ void NamingPanelController::makePanel()
     m_panel->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, contentSize, available));
     m_frame = std::make_unique<FrameAutosave>(*m_panel, frameKey, m_defaults, m_clock);
     m_frame->restore();
-    m_panel->onClose = [this] { m_coordinator.panelWillClose(); };
+    m_panel->onClose = [this] {
+        m_coordinator.panelWillClose();
+        handBackKeyboard();
+    };
 }
 
 void NamingPanelController::show()
@@ -85,6 +104,8 @@ void NamingPanelController::show()
     // closed window is destroyed (Qt 6): each new one is told before it maps.
     if (!m_panel->isVisible())
         X11WindowManager::offerNoMinimiseOrMaximise(std::uint32_t(m_panel->winId()));
+    if (!hasTheKeyboard(m_panel.get()))
+        m_openedFrom = QApplication::activeWindow();
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
@@ -92,8 +113,18 @@ void NamingPanelController::show()
 
 void NamingPanelController::closeSilently()
 {
-    if (m_panel && m_panel->isVisible())
-        m_panel->hide();
+    if (!m_panel || !m_panel->isVisible())
+        return;
+    handBackKeyboard();
+    m_panel->hide();
+}
+
+void NamingPanelController::handBackKeyboard()
+{
+    // Asked before the panel leaves: the window manager then has nothing to hand on.
+    if (!hasTheKeyboard(m_panel.get()) || !m_openedFrom || !m_openedFrom->isVisible() || m_openedFrom->isMinimized())
+        return;
+    m_openedFrom->activateWindow();
 }
 
 void NamingPanelController::chooseFolder(const std::optional<QString> &startingAt,

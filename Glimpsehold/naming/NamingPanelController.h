@@ -4,6 +4,7 @@
 #include "services/naming/NamingPanelPresenting.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -75,6 +76,11 @@ private:
     /// After a chooser over the panel: the window manager gives the keyboard
     /// to the window it likes once the chooser goes, the panel asks for it.
     void takeBackKeyboard(bool onPanel);
+    /// The panel goes away with the keyboard: the window of ours it was
+    /// opened from asks for it. The window manager would pick by an order of
+    /// its own, which a capture upsets (our windows leave the screen and come
+    /// back unfocused), and hand it to another program.
+    void handBackKeyboard();
     void openQtChooser(const QString &start, bool onPanel,
                        std::function<void(const std::optional<QString> &)> completion);
     static void addMessageLine(QFileDialog &dialog);
@@ -83,6 +89,7 @@ private:
     std::shared_ptr<UserDefaults> m_defaults;
     Clock &m_clock;
     std::unique_ptr<NamingPanel> m_panel;
+    QPointer<QWidget> m_openedFrom; // our window that had the keyboard at the last show()
     NamingPanelView *m_view = nullptr;
     std::unique_ptr<PortalFolderChooser> m_portal;
     std::unique_ptr<FrameAutosave> m_frame; // goes before the panel

@@ -232,6 +232,43 @@ void OpenboxProcess::stop()
         m_process.kill();
 }
 
+bool isFramed(xcb_window_t window)
+{
+    const auto extents = X11Connection::shared().property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    if (!extents || X11Property::cardinals(*extents).size() != 4)
+        return false;
+    const std::optional<WindowFacts> facts = X11WindowList().facts(std::uint32_t(window));
+    return facts && facts->isViewable;
+}
+
+bool isFramedAndPlaced(const QWindow &window)
+{
+    if (!window.isExposed() || !isFramed(xcb_window_t(window.winId())))
+        return false;
+    const std::optional<WindowFacts> facts = X11WindowList().facts(std::uint32_t(window.winId()));
+    const QRect frame = window.frameGeometry();
+    const qreal ratio = window.devicePixelRatio();
+    return facts
+        && facts->nativeFrame == QRect((QPointF(frame.topLeft()) * ratio).toPoint(), (QSizeF(frame.size()) * ratio).toSize());
+}
+
+bool isKeyboardGrabbed()
+{
+    static X11Connection probe; // a client of its own
+    xcb_connection_t *x = probe.get();
+    const X11Reply<xcb_grab_keyboard_reply_t> grab(xcb_grab_keyboard_reply(
+        x, xcb_grab_keyboard(x, 0, probe.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (!grab)
+        return false;
+    if (grab->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(x, XCB_CURRENT_TIME);
+        xcb_flush(x);
+        return false;
+    }
+    return grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 QRgb uniformColour(const QImage &image)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRgb>
+#include <QWindow>
 
 #include "platform/X11Connection.h"
 
@@ -93,6 +94,20 @@ public:
 private:
     QProcess m_process;
 };
+
+/// Whether the window manager has framed `window` (of any client): shown,
+/// and its frame announced (_NET_FRAME_EXTENTS).
+[[nodiscard]] bool isFramed(xcb_window_t window);
+
+/// Whether the window manager has framed and placed `window` and this process
+/// knows it: shown, its frame announced (_NET_FRAME_EXTENTS), and Qt's frame
+/// geometry where the server has the frame. Wait for it (QTRY_VERIFY) before
+/// a test relies on where a managed window stands.
+[[nodiscard]] bool isFramedAndPlaced(const QWindow &window);
+
+/// Whether some client holds the keyboard grabbed (a popup, the selection
+/// overlay): tried with a grab of our own, let go at once.
+[[nodiscard]] bool isKeyboardGrabbed();
 
 /// The colour every pixel of a screen image has, opaque; 0 when they differ.
 [[nodiscard]] QRgb uniformColour(const QImage &image);

@@ -14,12 +14,15 @@
 #include "library/LibraryWindowController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWidget>
 
 using namespace glimpsehold;
 
@@ -55,14 +58,17 @@ xcb_window_t keyboardFocus()
     return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-/// Makes the window of another program the active one, as a click on it
-/// would: openbox may not focus a new window when input came a moment ago.
-void giveTheKeyboardTo(const test::FixtureWindowProcess &other)
+/// Makes a window the active one, as a click on it would: openbox may not
+/// focus a new window when input came a moment ago.
+void giveTheKeyboardTo(xcb_window_t window)
 {
     X11WindowList list;
-    QTRY_VERIFY_WITH_TIMEOUT(list.facts(other.window()) && list.facts(other.window())->isViewable, 10000);
-    xdotool({u"windowactivate"_qs, u"--sync"_qs, QString::number(other.window())});
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.facts(window) && list.facts(window)->isViewable, 10000);
+    xdotool({u"windowactivate"_qs, u"--sync"_qs, QString::number(window)});
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), window, 10000);
+    // And Qt has heard it: it takes the app for left a moment after its window
+    // loses the keyboard, and a chooser opened meanwhile would close then.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), QWidget::find(WId(window)), 10000);
 }
 
 } // namespace
@@ -122,7 +128,7 @@ void tst_Capture::initTestCase()
     m_app->showMenuBarItem();
     QVERIFY(libraryWindow());
     QVERIFY(QTest::qWaitForWindowExposed(libraryWindow()));
-    QTest::qWait(200); // openbox has framed it
+    QTRY_VERIFY_WITH_TIMEOUT(test::isFramedAndPlaced(*libraryWindow()->windowHandle()), 10000);
 }
 
 void tst_Capture::cleanupTestCase()
@@ -140,7 +146,7 @@ void tst_Capture::choose(const QString &key)
     // A chooser that closes again fails the test, not the test program.
     const QPointer<QWidget> chooser = shown("glimpsehold::ChooserPanel");
     QTRY_VERIFY(chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed());
-    QTest::qWait(100); // a person's pause: the popup has taken the keyboard
+    // No pause: from the shortcut's press on, the keyboard is the chooser's.
     xdotool({u"key"_qs, key});
 }
 
@@ -230,9 +236,10 @@ void tst_Capture::theShortcutThenWTakesTheWindowClicked()
     QTRY_VERIFY_WITH_TIMEOUT(list.facts(other.window()) && list.facts(other.window())->isViewable, 10000);
     const QRect frame = list.facts(other.window())->nativeFrame;
     QVERIFY2(frame.height() > 240, "openbox frames the window");
-    // Openbox gives a new window the keyboard. On a busy machine it did so only
-    // after the chooser had taken it, and the chooser closes when it loses it.
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    // Openbox gives a new window the keyboard, but not when input came a
+    // moment ago, and on a busy machine only after the chooser had taken it
+    // (which closes when it loses it): activated, as a click would.
+    giveTheKeyboardTo(other.window());
     const QImage expected = X11ScreenGrabber().grab(frame).copy();
 
     const qsizetype before = m_app->library().records().size();
@@ -260,10 +267,7 @@ void tst_Capture::ourWindowsComeBackAsTheyWere()
     test::FixtureWindowProcess other("viewer", "FixtureViewer", {300, 250, 320, 240});
     QVERIFY(other.isRunning());
     X11Connection &x = X11Connection::shared();
-    QTRY_VERIFY_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW") == other.window(), 10000);
-    // The property is set before the focus moves; a chooser opened in between
-    // would lose the keyboard to the new window and close.
-    QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), other.window(), 10000);
+    giveTheKeyboardTo(other.window());
     const QRect before = libraryWindow()->geometry();
     const auto stacking = [&x] {
         const auto list = x.property(x.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
@@ -278,10 +282,9 @@ void tst_Capture::ourWindowsComeBackAsTheyWere()
     waitForTheRun();
     QTRY_VERIFY(libraryWindow()->isVisible());
     QTRY_VERIFY(stacking().contains(ours));
-    QTest::qWait(200); // whatever the window manager does on its own, it has done
-    QCOMPARE(libraryWindow()->geometry(), before);
-    QVERIFY2(stacking().indexOf(ours) < stacking().indexOf(other.window()), "still below the other window");
-    QCOMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(other.window()));
+    QTRY_COMPARE(libraryWindow()->geometry(), before);
+    QTRY_VERIFY2(stacking().indexOf(ours) < stacking().indexOf(other.window()), "still below the other window");
+    QTRY_COMPARE(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional<xcb_window_t>(other.window()));
 
     // From our own menu, with our window in front: in front again after.
     libraryWindow()->raise();
@@ -338,12 +341,12 @@ void tst_Capture::theOverlayTakesTheKeyboardOnceAnotherClientLetsGo()
     menuItem(u"Capture Selected Area"_qs)->trigger(); // as from the library window's menu
     waitForOverlay();
     xdotool({u"key"_qs, u"Escape"_qs}); // reaches the other client
-    QTest::qWait(100);
+    QTest::qWait(100); // nothing to wait for: nothing must happen
     QVERIFY(m_app->capture().isCapturing());
 
     xcb_ungrab_keyboard(other.get(), XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
-    QTest::qWait(100); // the overlay asks again every 20 ms
+    QTRY_VERIFY(test::isKeyboardGrabbed()); // the overlay asked again and has it
     xdotool({u"key"_qs, u"Escape"_qs});
     waitForTheRun();
 }
@@ -352,22 +355,30 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("cancelled");
-    QTest::newRow("an entire screen") << u"s"_qs << false;
-    QTest::newRow("a cancelled chooser") << u"Escape"_qs << true;
-    QTest::newRow("a cancelled area") << u"a"_qs << true;
-    QTest::newRow("a cancelled window") << u"w"_qs << true;
+    QTest::addColumn<bool>("fromTheLibrary");
+    QTest::newRow("an entire screen") << u"s"_qs << false << false;
+    QTest::newRow("a cancelled chooser") << u"Escape"_qs << true << false;
+    QTest::newRow("a cancelled area") << u"a"_qs << true << false;
+    QTest::newRow("a cancelled window") << u"w"_qs << true << false;
+    QTest::newRow("an entire screen, then a save, from the library") << u"s"_qs << false << true;
 }
 
 // The naming window in front, typing into its name field, another program's
-// window behind: after the capture, typing goes on in the name field.
+// window behind: after the capture, typing goes on in the name field. Opened
+// from the library window and saved, the naming window leaves the keyboard
+// to the library window, not to the other program.
 void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
 {
     QFETCH(QString, mode);
     QFETCH(bool, cancelled);
+    QFETCH(bool, fromTheLibrary);
     test::FixtureWindowProcess other("behind", "FixtureBehind", {20, 500, 480, 280});
     QVERIFY(other.isRunning());
     X11Connection &x = X11Connection::shared();
-    giveTheKeyboardTo(other);
+    giveTheKeyboardTo(other.window());
+    const auto library = xcb_window_t(libraryWindow()->winId());
+    if (fromTheLibrary)
+        giveTheKeyboardTo(library);
 
     const qsizetype records = m_app->library().records().size();
     QVERIFY(records > 0);
@@ -396,7 +407,18 @@ void tst_Capture::theWindowOfOursThatWasActiveHasTheKeyboardAgain()
     QCOMPARE(QApplication::focusWidget(), field);
     xdotool({u"type"_qs, u"After"_qs});
     QTRY_COMPARE(field->text(), u"After"_qs);
-    panel->close();
+    if (!fromTheLibrary) {
+        panel->close();
+        return;
+    }
+    const QString shots = QDir::home().filePath(u"Shots"_qs);
+    QVERIFY(QDir().mkpath(shots));
+    m_app->naming().chooseDestination(shots);
+    xdotool({u"key"_qs, u"Return"_qs});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shots + u"/After.png"_qs), 10000);
+    QTRY_VERIFY(!panel->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(x.rootWindowProperty("_NET_ACTIVE_WINDOW"), std::optional(library), 5000);
+    QTRY_COMPARE(keyboardFocus(), library);
 }
 
 void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers_data()
@@ -416,7 +438,7 @@ void tst_Capture::aKeyTypedRightAfterTheShortcutIsTheChoosers()
     QFETCH(QString, key);
     test::FixtureWindowProcess other("front", "FixtureFront", {600, 200, 400, 300});
     QVERIFY(other.isRunning());
-    giveTheKeyboardTo(other);
+    giveTheKeyboardTo(other.window());
     X11Connection watcher;
     const std::uint32_t keyPresses = XCB_EVENT_MASK_KEY_PRESS;
     xcb_change_window_attributes(watcher.get(), other.window(), XCB_CW_EVENT_MASK, &keyPresses);

@@ -169,7 +169,7 @@ void tst_ShortcutRecorderX11::combinationAnotherProgramHoldsIsRecordedAndRefused
     settings.setGeometry(700, 400, 300, 100);
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
-    QTest::qWait(200); // openbox has framed it
+    QTRY_VERIFY_WITH_TIMEOUT(test::isFramedAndPlaced(*settings.windowHandle()), 10000);
     const QPoint onRecorder = recorder->mapToGlobal(recorder->rect().center());
     xdotool({u"mousemove"_qs, QString::number(onRecorder.x()), QString::number(onRecorder.y()), u"click"_qs, u"1"_qs});
     QTRY_VERIFY(center.isRecording());
@@ -202,13 +202,14 @@ void tst_ShortcutRecorderX11::leavingSettingsLetsTheKeyboardGo()
     ShortcutCenter center(PreferenceStore(defaults), std::make_unique<X11GlobalHotKey>(),
                           [] { return QList<KeyCombo>(); });
     TypingTarget other(QRect(0, 0, 400, 200), how != u"click, no focus"_qs); // where openbox places it
+    QTRY_VERIFY_WITH_TIMEOUT(test::isFramed(other.window()), 10000);
     QWidget settings;
     auto *recorder = new ShortcutRecorderView(center, &settings);
     (new QVBoxLayout(&settings))->addWidget(recorder);
     settings.setGeometry(700, 400, 300, 100);
     settings.show();
     QVERIFY(QTest::qWaitForWindowActive(&settings));
-    QTest::qWait(200); // openbox has framed it
+    QTRY_VERIFY_WITH_TIMEOUT(test::isFramedAndPlaced(*settings.windowHandle()), 10000);
     const QPoint onRecorder = recorder->mapToGlobal(recorder->rect().center());
     xdotool({u"mousemove"_qs, QString::number(onRecorder.x()), QString::number(onRecorder.y()), u"click"_qs, u"1"_qs});
     QTRY_VERIFY(center.isRecording());
@@ -227,7 +228,7 @@ void tst_ShortcutRecorderX11::leavingSettingsLetsTheKeyboardGo()
     if (how != u"click, no focus"_qs)
         QTRY_COMPARE(other.presses(), before + 3);
     else
-        QTest::qWait(200); // the keys go where the keyboard is, not to the recorder
+        QTest::qWait(200); // nothing to wait for: the keys go where the keyboard is, not to the recorder
     QCOMPARE(center.combo(), KeyCombo::defaultCapture());
     QVERIFY(!center.problem()); // nothing was offered as a shortcut
     QVERIFY(!defaults->values.contains(u"captureShortcut"_qs));

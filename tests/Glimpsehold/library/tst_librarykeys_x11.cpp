@@ -98,7 +98,8 @@ struct KeysInUse {
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))
             qWarning("the library window did not become active");
-        QTest::qWait(200); // openbox has framed it
+        if (!QTest::qWaitFor([&window] { return test::isFramedAndPlaced(*window.windowHandle()); }, 10000))
+            qWarning("openbox did not frame the library window");
         return window;
     }
     [[nodiscard]] ScreenshotGrid &grid() const
@@ -180,7 +181,7 @@ void tst_LibraryKeys::keysAfterASaveActOnNothingUnchosen()
     QTRY_VERIFY(grid.hasFocus());
     key(u"Delete"_qs);
     key(u"Return"_qs);
-    QTest::qWait(300);
+    QTest::qWait(300); // nothing to wait for: nothing must happen
     QCOMPARE(use.alertsAsked(), QStringList());
     QCOMPARE(use.named(), std::nullopt);
     QVERIFY(!use.namingWindow->panel()->isVisible());

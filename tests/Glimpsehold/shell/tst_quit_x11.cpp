@@ -149,6 +149,7 @@ public:
                 xcb_map_window(m_x.get(), icon);
                 xcb_flush(m_x.get());
                 m_embedded = true;
+                m_icon = icon;
             }
             std::free(event);
         }
@@ -158,10 +159,23 @@ public:
     /// Where a click reaches the first icon.
     [[nodiscard]] static QPoint iconCentre() { return strip.topLeft() + QPoint(4 + 11, 3 + 11); }
 
+    /// Whether the embedded icon shows under iconCentre(): in the strip, mapped, and its size set.
+    [[nodiscard]] bool showsTheIcon()
+    {
+        xcb_connection_t *c = m_x.get();
+        const X11Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_icon), nullptr));
+        const X11Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, m_icon), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry
+            && QRect(strip.topLeft() + QPoint(geometry->x, geometry->y), QSize(geometry->width, geometry->height))
+                   .contains(iconCentre());
+    }
+
 private:
     X11Connection m_x;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     bool m_embedded = false;
+    xcb_window_t m_icon = XCB_WINDOW_NONE;
 };
 
 class Child {
@@ -325,7 +339,7 @@ void tst_Quit::oneRequestEndsTheApp()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(tray->embedsAnIcon(), 10000);
         const QPoint icon = SystemTray::iconCentre();
-        QTest::qWait(200); // the icon is drawn
+        QTRY_VERIFY_WITH_TIMEOUT(tray->showsTheIcon(), 10000);
         QVERIFY(clickAt(QByteArray::number(icon.x()) + ' ' + QByteArray::number(icon.y())));
         const auto item = app.waitFor("quit item at");
         QVERIFY2(item, app.output.constData());

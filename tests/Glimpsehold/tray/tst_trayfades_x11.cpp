@@ -8,7 +8,10 @@
 
 #include "TestMain.h"
 
+#include <QPropertyAnimation>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace glimpsehold;
 using test::TrayFixture;
@@ -68,7 +71,9 @@ void tst_TrayFades::onlyTheLatestShowOrHideDecides()
     panel.hide();
     QVERIFY(window.isVisible()); // fading out
     panel.show();
-    QTest::qWait(TrayDisplayPanelController::fadeOutMilliseconds + 100);
+    QTRY_VERIFY(std::ranges::none_of(window.findChildren<QPropertyAnimation *>(), [](const auto *fade) {
+        return fade->state() == QAbstractAnimation::Running;
+    }));
     QVERIFY(window.isVisible());
     QTRY_COMPARE(window.windowOpacity(), 1.0);
 

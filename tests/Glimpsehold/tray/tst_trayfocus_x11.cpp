@@ -20,9 +20,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace glimpsehold;
 using test::TrayFixture;
@@ -53,6 +56,8 @@ private:
     void openByHover();
     /// Lets the pointer be sampled `count` times, on the tray's clock.
     void sample(int count = 1);
+    /// Waits until the panel's frame and fade have run to their end.
+    void waitForTheFrame() const;
     [[nodiscard]] TrayPanelWindow &window() const;
     [[nodiscard]] TraySaveView *form() const { return window().findChild<TraySaveView *>(); }
     [[nodiscard]] QPoint onTile(int index) const;
@@ -130,7 +135,7 @@ void tst_TrayFocus::init()
     m_other->setGeometry(200, 500, 600, 400);
     m_other->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_other.get()));
-    QTest::qWait(200); // openbox has framed it
+    QTRY_VERIFY_WITH_TIMEOUT(test::isFramedAndPlaced(*m_other->windowHandle()), 10000);
     clickAt(outside); // it has the keyboard, as a window the user worked in
     QTRY_VERIFY(m_other->isActiveWindow());
 
@@ -172,6 +177,18 @@ void tst_TrayFocus::sample(int count)
         m_fixture->library.clock.advance(TrayPanelPolicy::sampleInterval);
 }
 
+void tst_TrayFocus::waitForTheFrame() const
+{
+    const auto moving = [this] {
+        return std::ranges::any_of(window().findChildren<QPropertyAnimation *>(), [](const auto *animation) {
+            return animation->state() == QAbstractAnimation::Running;
+        });
+    };
+    // Still, and still at the last look: a new frame is set out as the content's layout settles.
+    QRect lastLook;
+    QTRY_VERIFY_WITH_TIMEOUT(!moving() && std::exchange(lastLook, window().geometry()) == window().geometry(), 10000);
+}
+
 void tst_TrayFocus::openByHover()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -181,7 +198,7 @@ void tst_TrayFocus::openByHover()
         return !m_tray->isCollapsed();
     }));
     QTRY_VERIFY(window().height() > 200);
-    QTest::qWait(TrayDisplayPanelController::expandMilliseconds); // all the way open
+    waitForTheFrame(); // all the way open
 }
 
 QPoint tst_TrayFocus::onTile(int index) const
@@ -229,7 +246,7 @@ void tst_TrayFocus::shortPressesOutsideCloseTheTray()
         QVERIFY(!m_tray->isCollapsed());
         clickAt(outside, button);
         if (!closes) {
-            QTest::qWait(300);
+            QTest::qWait(300); // nothing to wait for: nothing must happen
             QVERIFY(!m_tray->isCollapsed());
             QCOMPARE(m_tray->pendingTrashIDs().size(), 1);
             m_tray->cancelPendingTrash();
@@ -285,7 +302,7 @@ void tst_TrayFocus::formKeepsTheKeyboardAfterTheFolderChooser()
     xdotool({u"key"_qs, u"Escape"_qs});
     QTRY_VERIFY(!chooser());
     QTRY_VERIFY(form()->nameField()->hasFocus());
-    QTest::qWait(200); // should the window manager move the keyboard late, it would by now
+    QTest::qWait(200); // nothing to wait for: should the window manager move the keyboard late, it would by now
     xdotool({u"type"_qs, u"B"_qs});
     QTRY_COMPARE(m_tray->saveSession()->name(), u"AB"_qs);
 
@@ -298,7 +315,7 @@ void tst_TrayFocus::formKeepsTheKeyboardAfterTheFolderChooser()
     QTRY_VERIFY(!chooser());
     QTRY_COMPARE(m_tray->saveSession()->destinationURL(), std::optional(other));
     QTRY_VERIFY(form()->nameField()->hasFocus());
-    QTest::qWait(200);
+    QTest::qWait(200); // nothing to wait for, as above
     xdotool({u"type"_qs, u"C"_qs});
     QTRY_COMPARE(m_tray->saveSession()->name(), u"ABC"_qs);
     xdotool({u"key"_qs, u"Return"_qs});
@@ -329,8 +346,9 @@ void tst_TrayFocus::formFromATilesMenuTakesTheKeyboard()
         });
         if (nameAndSave == actions.cend())
             return;
+        if (!menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return; // a person clicks what is drawn
         chosen = true;
-        QTest::qWait(200); // a person's pause: the menu is drawn
         clickAt(menu->mapToGlobal(menu->actionGeometry(*nameAndSave).center()));
     });
     chooser.start(50);
@@ -367,14 +385,16 @@ void tst_TrayFocus::confirmedTrashKeepsTheTrayOpenUnderThePointer()
     QTRY_COMPARE(m_tray->pendingTrashIDs().size(), 3);
     QAbstractButton *confirm = nullptr;
     QTRY_VERIFY((confirm = buttonNamed(window(), u"Move to Trash"_qs)));
-    QTest::qWait(TrayDisplayPanelController::expandMilliseconds); // the footer's new height is in
+    waitForTheFrame(); // the footer's new height is in
     const QPoint pointer = centreOf(confirm);
+    const int withTheQuestion = window().height();
     clickAt(pointer);
 
     // Without the three captures and with the message, the tray is shorter
     // than with the question, but still under the pointer: it stays open.
     QTRY_COMPARE(m_tray->message(), std::optional(u"Moved 3 to the Trash."_qs));
-    QTest::qWait(TrayDisplayPanelController::collapseMilliseconds + 200);
+    QTRY_VERIFY(window().height() < withTheQuestion);
+    waitForTheFrame();
     sample(3); // against the frame it ends in
     QVERIFY(!m_tray->isCollapsed());
     QVERIFY2(window().geometry().contains(pointer), "the pointer is inside the frame the tray ends in");
@@ -392,7 +412,7 @@ void tst_TrayFocus::alertOfTheOpenTrayOpensBesideIt()
     m_fixture->model().setPresentedError(PresentableError(u"Import Failed"_qs, failures.join(u'\n')));
     QTRY_VERIFY(alerts.alert() && alerts.alert()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(alerts.alert()));
-    QTest::qWait(300); // openbox has framed and placed it
+    QTRY_VERIFY_WITH_TIMEOUT(test::isFramedAndPlaced(*alerts.alert()->windowHandle()), 10000);
     const QRect alert = alerts.alert()->frameGeometry();
     QVERIFY2(!alert.intersects(window().geometry()), "the tray, above every window, hides none of it");
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(alert));
