@@ -23,8 +23,10 @@ struct MemoryGiveBack::State {
     std::atomic<bool> givingQueued{false};
 };
 
-MemoryGiveBack::MemoryGiveBack(Clock *clock, WorkPool *pool, std::function<void()> giveBack)
-    : m_clock(clock), m_state(std::make_shared<State>()), m_guiThread(std::make_unique<QObject>())
+MemoryGiveBack::MemoryGiveBack(Clock &clock, WorkPool *pool, std::function<void()> giveBack)
+    : m_state(std::make_shared<State>()),
+      m_guiThread(std::make_unique<QObject>()),
+      m_quiet(std::make_unique<QuietTimer>(quiet, [this] { startGivingBack(); }, &clock))
 {
     m_state->giveBack = std::move(giveBack);
     m_state->pool = pool;
@@ -36,7 +38,7 @@ MemoryGiveBack &MemoryGiveBack::shared()
 {
     // Never destroyed: a worker may tell an end while the statics go.
     static MemoryGiveBack *const process = [] {
-        auto *made = new MemoryGiveBack(nullptr, WorkPools::userInitiated(), &MemoryArenas::releaseFreeMemory);
+        auto *made = new MemoryGiveBack(Clock::system(), WorkPools::userInitiated(), &MemoryArenas::releaseFreeMemory);
         // The first end may come from a worker: ends are heard where the clock runs.
         if (const QCoreApplication *application = QCoreApplication::instance())
             made->m_guiThread->moveToThread(application->thread());
@@ -48,7 +50,7 @@ MemoryGiveBack &MemoryGiveBack::shared()
 void MemoryGiveBack::largeWorkEnded()
 {
     if (QThread::currentThread() == m_guiThread->thread()) {
-        heardAnEnd();
+        m_quiet->touch();
         return;
     }
     if (m_state->endPosted.exchange(true, std::memory_order_acq_rel))
@@ -57,18 +59,9 @@ void MemoryGiveBack::largeWorkEnded()
         m_guiThread.get(),
         [this] {
             m_state->endPosted.store(false, std::memory_order_release);
-            heardAnEnd();
+            m_quiet->touch();
         },
         Qt::QueuedConnection);
-}
-
-void MemoryGiveBack::heardAnEnd()
-{
-    if (!m_quiet) {
-        Clock &clock = m_clock ? *m_clock : Clock::system();
-        m_quiet = std::make_unique<QuietTimer>(quiet, [this] { startGivingBack(); }, &clock);
-    }
-    m_quiet->touch();
 }
 
 void MemoryGiveBack::startGivingBack()

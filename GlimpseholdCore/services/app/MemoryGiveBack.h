@@ -27,11 +27,10 @@ public:
     /// work must find it given back.
     static constexpr Duration quiet = std::chrono::milliseconds(500);
 
-    /// Timed by `clock` (none: the system clock, first used on the GUI
-    /// thread: the first end may come from a worker) and run on `pool`, both
-    /// of which must outlive this; `giveBack` does the giving (tests count
-    /// it). Made on the GUI thread, whose event loop hears the ends.
-    MemoryGiveBack(Clock *clock, WorkPool *pool, std::function<void()> giveBack);
+    /// Timed by `clock` and run on `pool`, both of which must outlive this;
+    /// `giveBack` does the giving (tests count it). Made on the GUI thread,
+    /// whose event loop hears the ends.
+    MemoryGiveBack(Clock &clock, WorkPool *pool, std::function<void()> giveBack);
     ~MemoryGiveBack();
     MemoryGiveBack(const MemoryGiveBack &) = delete;
     MemoryGiveBack &operator=(const MemoryGiveBack &) = delete;
@@ -47,14 +46,11 @@ public:
 
 private:
     struct State;
-    /// GUI thread.
-    void heardAnEnd();
     void startGivingBack();
 
-    Clock *m_clock;
     std::shared_ptr<State> m_state;
     std::unique_ptr<QObject> m_guiThread; // where ends from other threads are heard
-    std::unique_ptr<QuietTimer> m_quiet;  // GUI thread, made at the first end
+    std::unique_ptr<QuietTimer> m_quiet;  // GUI thread
 };
 
 } // namespace glimpsehold

@@ -36,8 +36,8 @@ struct GiveBackFixture {
     WorkPool pool{1};
     std::atomic<int> givenBack{0};
     std::atomic<bool> onTheGuiThread{false};
-    std::unique_ptr<MemoryGiveBack> giveBack = std::make_unique<MemoryGiveBack>(&clock, &pool, [this] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    std::unique_ptr<MemoryGiveBack> giveBack = std::make_unique<MemoryGiveBack>(clock, &pool, [this] {
+        if (QThread::currentThread() == qApp->thread())
             onTheGuiThread = true;
         ++givenBack;
     });
