@@ -7,9 +7,10 @@
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
 #include "looks/ThemeRuntime.h"
+#include "platform/MemoryArenas.h"
 #include "platform/ReduceMotion.h"
+#include "services/app/WorkPools.h"
 #include "services/app/AppRouter.h"
-#include "services/app/MemoryGiveBack.h"
 #include "services/library/LibraryModel.h"
 #include "services/text/TextRecognitionCoordinator.h"
 
@@ -297,7 +298,7 @@ void ScreenshotGrid::releaseUnseen()
     // What no scrolling column around this grid hides; nothing while hidden.
     m_thumbnails->keepImagesOnly(pathsIn(viewport()->visibleRegion().boundingRect()));
     m_delegate->releasePictures();
-    MemoryGiveBack::shared().largeWorkEnded();
+    WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
 }
 
 void ScreenshotGrid::forEachItemIn(const QRect &area,

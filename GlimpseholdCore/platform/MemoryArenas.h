@@ -17,9 +17,8 @@ void useOneArena();
 
 /// Returns the free pages of the arena to the system. The allocator keeps
 /// what a capture's encoding or its text recognition freed for reuse, and
-/// after a few 4K captures that is more than the rest of the app. Takes a
-/// few milliseconds: MemoryGiveBack (services/app) decides when, off the GUI
-/// thread; work only tells it that it ended.
+/// after a few 4K captures that is more than the rest of the app: call it
+/// when such work is done. Takes a few milliseconds: not on the GUI thread.
 void releaseFreeMemory();
 
 } // namespace glimpsehold::MemoryArenas

@@ -1,7 +1,7 @@
 #include "services/images/PNGEncoder.h"
 
+#include "platform/MemoryArenas.h"
 #include "platform/ThreadHandOff.h"
-#include "services/app/MemoryGiveBack.h"
 #include "services/app/WorkPools.h"
 #include "services/images/ColourTable.h"
 #include "services/images/DeflateJoin.h"
@@ -899,7 +899,7 @@ void release()
 {
     // Encodes running now keep theirs until they finish.
     IdleWorkers::shared().clear();
-    MemoryGiveBack::shared().largeWorkEnded();
+    MemoryArenas::releaseFreeMemory();
 }
 
 bool keepsMemory()

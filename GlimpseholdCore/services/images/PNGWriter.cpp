@@ -2,9 +2,9 @@
 
 #include "models/GlimpseholdError.h"
 #include "platform/ExclusiveRename.h"
+#include "platform/MemoryArenas.h"
 #include "platform/SystemErrors.h"
 #include "platform/TemporaryNames.h"
-#include "services/app/MemoryGiveBack.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QFile>
@@ -32,10 +32,10 @@ void write(const QImage &image, const QString &destination, FileCalls &files)
     auto png = PNGEncoder::encodePieces(image);
     if (!png)
         throw GlimpseholdError::writeFailed(destination, u"The image could not be encoded."_qs);
-    // The encoding's memory may go back to the system once the file is written.
+    // The encoding's memory goes back to the system once the file is written.
     const auto releaseAfterwards = qScopeGuard([&png] {
         png.reset();
-        MemoryGiveBack::shared().largeWorkEnded();
+        MemoryArenas::releaseFreeMemory();
     });
 
     const QString temporary = QFileInfo(destination).path() + u'/' + TemporaryNames::make({});

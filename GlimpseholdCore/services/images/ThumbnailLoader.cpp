@@ -1,7 +1,7 @@
 #include "services/images/ThumbnailLoader.h"
 
+#include "platform/MemoryArenas.h"
 #include "services/app/Detached.h"
-#include "services/app/MemoryGiveBack.h"
 #include "services/images/ImageInfo.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ ThumbnailLoader::ThumbnailLoader(qsizetype countLimit, qint64 byteLimit, WorkPoo
       m_quiet(releaseWhenQuiet, [this] {
           m_worker->start([this] {
               m_cache.clear();
-              MemoryGiveBack::shared().largeWorkEnded();
+              MemoryArenas::releaseFreeMemory();
           });
       }, &clock)
 {

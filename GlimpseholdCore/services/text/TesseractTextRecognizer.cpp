@@ -1,9 +1,9 @@
 #include "services/text/TesseractTextRecognizer.h"
 
 #include "models/GlimpseholdError.h"
+#include "platform/MemoryArenas.h"
 #include "platform/QuietTimer.h"
 #include "services/app/Detached.h"
-#include "services/app/MemoryGiveBack.h"
 #include "services/images/ImageInfo.h"
 #include "services/text/LineWords.h"
 #include "services/text/RecognitionImage.h"
@@ -171,7 +171,7 @@ public:
             m_api->End();
             m_api.reset();
         }
-        MemoryGiveBack::shared().largeWorkEnded();
+        MemoryArenas::releaseFreeMemory();
     }
 
     [[nodiscard]] bool isStarted()

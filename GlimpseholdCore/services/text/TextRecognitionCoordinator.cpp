@@ -1,8 +1,8 @@
 #include "services/text/TextRecognitionCoordinator.h"
 
 #include "models/GlimpseholdError.h"
+#include "platform/MemoryArenas.h"
 #include "services/app/Detached.h"
-#include "services/app/MemoryGiveBack.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/LibraryModel.h"
 
@@ -452,8 +452,9 @@ QCoro::Task<> TextRecognitionCoordinator::process(QPointer<TextRecognitionCoordi
     entry.updatedAt = self->m_clock->now();
     try {
         entry.text = co_await recognizer->recognizeText(path);
-        // Reading a screen's text frees several large buffers.
-        MemoryGiveBack::shared().largeWorkEnded();
+        // Reading a screen's text frees several large buffers: give them back,
+        // at normal priority, as the idle one may not run for long on a busy machine.
+        WorkPools::userInitiated()->start([] { MemoryArenas::releaseFreeMemory(); });
     } catch (const TextRecognizerUnavailable &error) {
         if (self)
             self->becomeUnavailable(error.message());
