@@ -1,8 +1,12 @@
 #include "TestMain.h"
 
+#include "services/app/WorkPools.h"
+
 #include <QRegularExpression>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace glimpsehold::test {
@@ -57,6 +61,13 @@ int exec(QObject *testObject, int argc, char **argv)
     const int failures = QTest::qRun();
     qInstallMessageHandler(testLibHandler);
     QTest::qCleanup();
+    // Work a test left running on the process's pools (the text of a capture
+    // whose app is gone) must end before main() does: the statics it uses
+    // are destroyed at exit, and it would write into freed memory.
+    if (!WorkPools::areIdle() && !WorkPools::stopAll(QDeadlineTimer(WorkPools::quitBound))) {
+        std::fflush(nullptr);
+        std::_Exit(failures);
+    }
     return failures;
 }
 
