@@ -1,4 +1,4 @@
-#include "platform/MemoryArenas.h"
+#include "platform/process/MemoryArenas.h"
 #include "shell/ApplicationMain.h"
 
 int main(int argc, char *argv[])

@@ -4,7 +4,7 @@
 // folder, the rest in the Inbox, captures from one application.
 
 #include "models/ScreenshotRecord.h"
-#include "platform/FileTrasher.h"
+#include "platform/files/FileTrasher.h"
 
 #include <QDateTime>
 #include <QList>

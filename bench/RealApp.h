@@ -5,7 +5,7 @@
 // full-screen desktop beneath it, the keys a person presses, and a child
 // process of the bench on an Xvfb of its own.
 
-#include "platform/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include "VirtualScreen.h"
 

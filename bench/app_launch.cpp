@@ -33,9 +33,9 @@
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
 #include "persistence/TextIndexStore.h"
-#include "platform/FileBookmark.h"
-#include "platform/X11Connection.h"
-#include "platform/X11ScreenCaptureService.h"
+#include "platform/files/FileBookmark.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ScreenCaptureService.h"
 #include "services/library/ExportWriter.h"
 #include "services/text/TesseractTextRecognizer.h"
 

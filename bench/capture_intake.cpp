@@ -12,7 +12,7 @@
 // Run a Release build: build/release/bench/capture_intake [runs]
 
 #include "persistence/LibraryStore.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
 #include "services/images/PNGWriter.h"
 

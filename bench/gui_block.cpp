@@ -19,9 +19,9 @@
 // ("removal": the large library's figure alone)
 
 #include "persistence/LibraryStore.h"
-#include "platform/FileBookmark.h"
-#include "platform/MemoryUserDefaults.h"
-#include "platform/SystemTrasher.h"
+#include "platform/files/FileBookmark.h"
+#include "platform/settings/MemoryUserDefaults.h"
+#include "platform/files/SystemTrasher.h"
 #include "services/library/DraftSaver.h"
 #include "services/library/LibraryModel.h"
 

@@ -18,8 +18,8 @@
 // It starts its own Xvfb through xvfb-run.
 
 #include "capture/DesktopCapture.h"
-#include "platform/X11Connection.h"
-#include "platform/X11ScreenCaptureService.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ScreenCaptureService.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "shell/ApplicationMain.h"

@@ -20,7 +20,7 @@
 // (GLIMPSEHOLD_BENCH_DISPLAY names its display); the app is
 // build/release/Glimpsehold/glimpsehold (or $GLIMPSEHOLD_APP).
 
-#include "platform/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include "BenchRuns.h"
 #include "VirtualScreen.h"

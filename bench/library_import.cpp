@@ -9,7 +9,7 @@
 // Run a Release build: build/release/bench/library_import [runs]
 
 #include "persistence/LibraryStore.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
 
 #include "BenchRuns.h"

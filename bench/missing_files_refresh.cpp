@@ -7,8 +7,8 @@
 // Run a Release build: build/release/bench/missing_files_refresh [runs]
 
 #include "persistence/LibraryStore.h"
-#include "platform/FileBookmark.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/files/FileBookmark.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/library/ExportLocator.h"
 #include "services/library/LibraryModel.h"
 

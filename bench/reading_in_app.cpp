@@ -29,7 +29,7 @@
 // tesseract command, man and xdotool. On a shared machine, set
 // GLIMPSEHOLD_BENCH_DISPLAY to a display number of your own.
 
-#include "platform/X11ScreenCaptureService.h"
+#include "platform/x11/X11ScreenCaptureService.h"
 
 #include "BenchRuns.h"
 #include "BrowserPage.h"

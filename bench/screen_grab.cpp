@@ -4,8 +4,8 @@
 // Usage: screen_grab            starts an Xvfb per size and measures in it
 //        screen_grab --measure  measures on $DISPLAY (what the first form runs)
 
-#include "platform/DisplayIdentity.h"
-#include "platform/X11ScreenCaptureService.h"
+#include "platform/x11/DisplayIdentity.h"
+#include "platform/x11/X11ScreenCaptureService.h"
 
 #include "BenchRuns.h"
 #include "VirtualScreen.h"

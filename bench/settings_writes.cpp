@@ -13,16 +13,16 @@
 //
 // Run a Release build: build/release/bench/settings_writes [drags] (5 by default).
 
-#include "platform/FileCalls.h"
-#include "platform/SettingsUserDefaults.h"
-#include "platform/FileTrasher.h"
+#include "platform/files/FileCalls.h"
+#include "platform/settings/SettingsUserDefaults.h"
+#include "platform/files/FileTrasher.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/RootTrayPlace.h"
 #include "tray/TrayDisplayPanelController.h"
-#include "tray/X11TrayDesktop.h"
+#include "platform/x11/X11TrayDesktop.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayIslandHandle.h"
 

@@ -36,9 +36,9 @@
 // The machine's load is printed with the figures: compare ratios from one run.
 
 #include "persistence/TextIndexStore.h"
-#include "platform/MemoryArenas.h"
+#include "platform/process/MemoryArenas.h"
 #include "persistence/TextIndexWriter.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/library/ExportWriter.h"
 #include "services/images/PNGWriter.h"
 #include "services/text/TesseractTextRecognizer.h"

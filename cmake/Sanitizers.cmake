@@ -10,7 +10,7 @@ endif()
 
 # The thread sanitizer build (scripts/build Thread): the tests of the threaded
 # core, so a data race fails the test that reached it. Qt is not built with
-# it: platform/ThreadHandOff.h names our hand-overs through Qt, and
+# it: platform/process/ThreadHandOff.h names our hand-overs through Qt, and
 # scripts/test leaves what happens inside Qt unchecked.
 if(GLIMPSEHOLD_THREAD_SANITIZE)
     if(GLIMPSEHOLD_SANITIZE)

@@ -2,7 +2,7 @@
 // once as a whole file: that file must read back whole and the same. A file
 // the strict parser reads as one object must give the same values when stray
 // text after it makes the reader take it member by member.
-#include "platform/DefaultsJson.h"
+#include "platform/settings/DefaultsJson.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

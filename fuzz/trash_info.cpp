@@ -1,7 +1,7 @@
 // Arbitrary bytes as a ".trashinfo", in the home Trash (paths absolute) and
 // in a volume's (paths from its top). What it reads must be a clean absolute
 // path, the form the undo compares with the path it sent to the Trash.
-#include "platform/TrashedFiles.h"
+#include "platform/files/TrashedFiles.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 #include "capture/ChooserPanel.h"
 #include "looks/GlimpseholdThemeModifier.h"
 #include "models/KeyMapping.h"
-#include "platform/DisplayIdentity.h"
-#include "platform/X11Compositor.h"
+#include "platform/x11/DisplayIdentity.h"
+#include "platform/x11/X11Compositor.h"
 #include "services/capture/ChooserKeys.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "capture/CaptureLooks.h"
 #include "models/ScreenshotRecord.h"
-#include "platform/DisplayIdentity.h"
+#include "platform/x11/DisplayIdentity.h"
 #include "services/capture/OverlayGeometry.h"
 #include "services/capture/ScreenGeometry.h"
 

@@ -1,7 +1,7 @@
 #include "capture/SelectionOverlay.h"
 
 #include "capture/OverlayPanel.h"
-#include "platform/DisplayIdentity.h"
+#include "platform/x11/DisplayIdentity.h"
 
 #include <QCursor>
 #include <QDebug>

@@ -3,10 +3,10 @@
 #include "library/FinderPanel.h"
 #include "library/FolderFinderView.h"
 #include "looks/GlimpseholdThemeModifier.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "services/app/AppRouter.h"
-#include "services/finder/FolderFinderPlacement.h"
-#include "services/finder/FolderFinderStyle.h"
+#include "services/folderfinder/FolderFinderPlacement.h"
+#include "services/folderfinder/FolderFinderStyle.h"
 
 #include <QCursor>
 #include <QGuiApplication>

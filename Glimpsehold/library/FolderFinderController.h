@@ -1,7 +1,7 @@
 #pragma once
 
 #include "looks/ThumbnailView.h"
-#include "services/finder/FolderFinderModel.h"
+#include "services/folderfinder/FolderFinderModel.h"
 #include "shared/FolderFinderPlace.h"
 
 #include <QObject>

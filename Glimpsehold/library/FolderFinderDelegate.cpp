@@ -5,8 +5,8 @@
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
-#include "services/finder/FolderFinderListModel.h"
-#include "services/finder/FolderFinderStyle.h"
+#include "services/folderfinder/FolderFinderListModel.h"
+#include "services/folderfinder/FolderFinderStyle.h"
 #include "services/library/TextFolding.h"
 
 #include <QPainter>

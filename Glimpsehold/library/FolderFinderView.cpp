@@ -7,9 +7,9 @@
 #include "looks/ThemeLook.h"
 #include "models/SystemColors.h"
 #include "models/Theme.h"
-#include "services/finder/FolderFinderKeys.h"
-#include "services/finder/FolderFinderModel.h"
-#include "services/finder/FolderFinderStyle.h"
+#include "services/folderfinder/FolderFinderKeys.h"
+#include "services/folderfinder/FolderFinderModel.h"
+#include "services/folderfinder/FolderFinderStyle.h"
 
 #include <QBoxLayout>
 #include <QHideEvent>

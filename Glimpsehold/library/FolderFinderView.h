@@ -1,7 +1,7 @@
 #pragma once
 
 #include "looks/ThumbnailView.h"
-#include "services/finder/FolderFinderListModel.h"
+#include "services/folderfinder/FolderFinderListModel.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/InspectorRules.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "library/LibraryWindowSettings.h"
 #include "library/PanelResizeHandle.h"
 #include "library/SavedView.h"
-#include "platform/FileManager.h"
+#include "platform/desktop/FileManager.h"
 #include "services/naming/NamingCoordinator.h"
 #include "shared/AppContext.h"
 

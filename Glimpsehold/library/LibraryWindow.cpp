@@ -9,7 +9,7 @@
 #include "library/LibraryWindowSettings.h"
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
-#include "platform/ReduceMotion.h"
+#include "platform/desktop/ReduceMotion.h"
 #include "services/library/FinderReconciliation.h"
 #include "services/library/LibraryModel.h"
 #include "shared/AppContext.h"

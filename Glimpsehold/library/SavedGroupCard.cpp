@@ -5,7 +5,7 @@
 #include "library/ShellIconButton.h"
 #include "looks/ThemeLook.h"
 #include "models/Theme.h"
-#include "platform/ReduceMotion.h"
+#include "platform/desktop/ReduceMotion.h"
 #include "services/library/LibraryModel.h"
 
 #include <QContextMenuEvent>

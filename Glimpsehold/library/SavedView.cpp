@@ -8,7 +8,7 @@
 #include "looks/TextStyles.h"
 #include "looks/ThemeLook.h"
 #include "models/UserFacingError.h"
-#include "platform/FileManager.h"
+#include "platform/desktop/FileManager.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "services/library/SavedItemModel.h"

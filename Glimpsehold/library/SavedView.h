@@ -3,7 +3,7 @@
 #include "library/ScreenshotGrid.h"
 #include "models/SavedGroupExpansion.h"
 #include "persistence/PreferenceStore.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

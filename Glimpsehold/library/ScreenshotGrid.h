@@ -3,7 +3,7 @@
 #include "library/CardAction.h"
 #include "library/LibraryWindowRules.h"
 #include "library/ScreenshotGridRules.h"
-#include "platform/QuietTimer.h"
+#include "platform/time/QuietTimer.h"
 #include "services/library/LibraryItemModel.h"
 
 #include <QListView>

@@ -1,6 +1,6 @@
 #include "looks/AppIconCache.h"
 
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

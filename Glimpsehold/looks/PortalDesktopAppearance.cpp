@@ -1,6 +1,6 @@
 #include "looks/PortalDesktopAppearance.h"
 
-#include "platform/GnomeInterfaceSettings.h"
+#include "platform/desktop/GnomeInterfaceSettings.h"
 
 #include "models/AppearanceRules.h"
 

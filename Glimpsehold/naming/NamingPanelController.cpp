@@ -4,7 +4,7 @@
 #include "models/FolderChooserStart.h"
 #include "naming/NamingPanelView.h"
 #include "naming/PortalFolderChooser.h"
-#include "platform/X11WindowManager.h"
+#include "platform/x11/X11WindowManager.h"
 #include "services/naming/NamingCoordinator.h"
 #include "shared/FrameAutosave.h"
 

@@ -1,6 +1,6 @@
 #include "naming/PortalFolderChooser.h"
 
-#include "platform/FileNames.h"
+#include "platform/files/FileNames.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

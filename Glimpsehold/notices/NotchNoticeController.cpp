@@ -1,10 +1,10 @@
 #include "notices/NotchNoticeController.h"
 
 #include "models/Animation.h"
-#include "platform/DisplayIdentity.h"
-#include "platform/ReduceMotion.h"
-#include "platform/X11WorkArea.h"
-#include "services/notices/NotchTrayLayout.h"
+#include "platform/x11/DisplayIdentity.h"
+#include "platform/desktop/ReduceMotion.h"
+#include "platform/x11/X11WorkArea.h"
+#include "services/tray/NotchTrayLayout.h"
 #include "services/library/LibraryModel.h"
 #include "services/shortcut/ShortcutCenter.h"
 #include "shared/CapturePlace.h"
@@ -12,7 +12,7 @@
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeTray.h"
 #include "notices/NotchNoticeView.h"
-#include "shared/TrayGlassBackground.h"
+#include "looks/TrayGlassBackground.h"
 
 #include <QGuiApplication>
 #include <QScreen>

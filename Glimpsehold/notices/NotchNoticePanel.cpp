@@ -3,7 +3,7 @@
 #include "models/TrayColors.h"
 #include "notices/NotchNoticePresentation.h"
 #include "notices/NotchNoticeView.h"
-#include "shared/TraySilhouette.h"
+#include "looks/TraySilhouette.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>

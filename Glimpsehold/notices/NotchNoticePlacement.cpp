@@ -1,8 +1,8 @@
 #include "notices/NotchNoticePlacement.h"
 
 #include "looks/TextStyles.h"
-#include "services/notices/NotchTrayLayout.h"
-#include "services/notices/TrayPlacement.h"
+#include "services/tray/NotchTrayLayout.h"
+#include "services/tray/TrayPlacement.h"
 
 #include <QFontMetricsF>
 

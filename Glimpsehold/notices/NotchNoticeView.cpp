@@ -7,10 +7,10 @@
 #include "models/TrayColors.h"
 #include "notices/NotchNoticePlacement.h"
 #include "notices/NotchNoticeSymbols.h"
-#include "shared/TrayGlassBackground.h"
-#include "shared/TrayHoverButton.h"
-#include "shared/TrayLook.h"
-#include "shared/TraySilhouette.h"
+#include "looks/TrayGlassBackground.h"
+#include "looks/TrayHoverButton.h"
+#include "looks/TrayLook.h"
+#include "looks/TraySilhouette.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>

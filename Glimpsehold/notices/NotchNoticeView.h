@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TaskSlot.h"
+#include "platform/time/TaskSlot.h"
 #include "notices/NotchNoticePresentation.h"
 
 #include <QVariantAnimation>

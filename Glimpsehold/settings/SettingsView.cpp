@@ -1,6 +1,6 @@
 #include "settings/SettingsView.h"
 
-#include "shared/ShortcutRecorderView.h"
+#include "settings/ShortcutRecorderView.h"
 #include "looks/AppearanceController.h"
 #include "models/SettingsRules.h"
 #include "services/library/LibraryModel.h"

@@ -1,6 +1,6 @@
 #include "shared/FileDialogs.h"
 
-#include "platform/FileNames.h"
+#include "platform/files/FileNames.h"
 #include "shared/AlertSize.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "shared/FrameAutosave.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "looks/GlimpseholdThemeModifier.h"
 #include "shared/NoticePlace.h"
 #include "persistence/LibraryDirectory.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "services/app/AppRouter.h"
 #include "services/library/FinderReconciliation.h"
 #include "services/library/LibraryModel.h"

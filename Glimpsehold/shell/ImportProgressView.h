@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/TaskSlot.h"
+#include "platform/time/Clock.h"
+#include "platform/time/TaskSlot.h"
 #include "services/library/LibraryModel.h"
 
 #include <QObject>

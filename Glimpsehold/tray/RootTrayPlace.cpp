@@ -6,7 +6,7 @@
 #include "services/tray/TrayDisplaysController.h"
 #include "shared/AppContext.h"
 #include "tray/TrayDisplayPanelController.h"
-#include "tray/X11TrayDesktop.h"
+#include "platform/x11/X11TrayDesktop.h"
 
 #include <QCursor>
 

@@ -3,7 +3,7 @@
 #include "looks/TextStyles.h"
 #include "models/TrayColors.h"
 #include "models/TrayStyle.h"
-#include "platform/ReduceMotion.h"
+#include "platform/desktop/ReduceMotion.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "tray/TrayEmptyState.h"

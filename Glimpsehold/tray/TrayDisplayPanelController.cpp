@@ -1,8 +1,8 @@
 #include "tray/TrayDisplayPanelController.h"
 
-#include "platform/DisplayIdentity.h"
-#include "platform/ReduceMotion.h"
-#include "platform/X11WorkArea.h"
+#include "platform/x11/DisplayIdentity.h"
+#include "platform/desktop/ReduceMotion.h"
+#include "platform/x11/X11WorkArea.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayDesktop.h"
 #include "tray/TrayContentView.h"

@@ -8,8 +8,8 @@
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
-#include "shared/TrayHoverButton.h"
-#include "shared/TrayLook.h"
+#include "looks/TrayHoverButton.h"
+#include "looks/TrayLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayPresentation.h"
 #include "tray/TrayHeaderParts.h"
-#include "shared/TrayLook.h"
+#include "looks/TrayLook.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include "looks/ThumbnailView.h"
 #include "models/TrayColors.h"
 #include "services/library/LibraryModel.h"
-#include "shared/TrayLook.h"
+#include "looks/TrayLook.h"
 
 #include <QCoro/QCoroTask>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "tray/TrayHoverRegion.h"
 
 #include "services/tray/TrayPanelFrames.h"
-#include "shared/TraySilhouette.h"
+#include "looks/TraySilhouette.h"
 
 #include <QPainterPath>
 

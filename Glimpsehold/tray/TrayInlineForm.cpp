@@ -7,8 +7,8 @@
 #include "models/TraySaveFormRules.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TraySaveSession.h"
-#include "shared/TrayHoverButton.h"
-#include "shared/TrayLook.h"
+#include "looks/TrayHoverButton.h"
+#include "looks/TrayLook.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "tray/TrayKeyboardHandOff.h"
 
-#include "platform/X11InputFocus.h"
+#include "platform/x11/X11InputFocus.h"
 #include "services/tray/TrayController.h"
 #include "tray/BesideTray.h"
 #include "tray/TrayInlineForm.h"

@@ -5,11 +5,11 @@
 #include "tray/TrayContentView.h"
 #include "tray/TrayDisplayPanelController.h"
 #include "tray/TrayEdgeGrip.h"
-#include "shared/TrayGlassBackground.h"
+#include "looks/TrayGlassBackground.h"
 #include "tray/TrayHitTesting.h"
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayIslandHandle.h"
-#include "shared/TraySilhouette.h"
+#include "looks/TraySilhouette.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "tray/TrayRootView.h"
 
 #include "models/TrayColors.h"
-#include "platform/FileNames.h"
+#include "platform/files/FileNames.h"
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayLog.h"
@@ -10,8 +10,8 @@
 #include "tray/TrayHeader.h"
 #include "tray/TrayHitTesting.h"
 #include "tray/TrayInlineForm.h"
-#include "shared/TrayLook.h"
-#include "shared/TraySilhouette.h"
+#include "looks/TrayLook.h"
+#include "looks/TraySilhouette.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

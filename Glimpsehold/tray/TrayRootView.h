@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/TrayRootRules.h"
-#include "platform/TaskSlot.h"
+#include "platform/time/TaskSlot.h"
 
 #include <QPointer>
 #include <QUuid>

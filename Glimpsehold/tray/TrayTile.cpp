@@ -11,7 +11,7 @@
 #include "services/library/LibraryModel.h"
 #include "services/tray/TrayController.h"
 #include "services/tray/TrayLog.h"
-#include "shared/TrayLook.h"
+#include "looks/TrayLook.h"
 #include "tray/TrayDragPreview.h"
 
 #include <QClipboard>

@@ -5,9 +5,9 @@
 #include "persistence/LibraryDirectory.h"
 #include "persistence/RecordCoding.h"
 #include "persistence/LibraryCodingError.h"
-#include "platform/AtomicFile.h"
-#include "platform/RegularFile.h"
-#include "platform/SystemErrors.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>

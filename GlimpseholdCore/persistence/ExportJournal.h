@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persistence/JsonTree.h"
-#include "platform/FileCalls.h"
+#include "platform/files/FileCalls.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "persistence/LibraryCodingError.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/RecordCoding.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/ScreenshotRecord.h"
-#include "platform/FileCalls.h"
+#include "platform/files/FileCalls.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "persistence/LibraryFileError.h"
 
-#include "platform/SystemErrors.h"
+#include "platform/files/SystemErrors.h"
 
 #include <QFileInfo>
 

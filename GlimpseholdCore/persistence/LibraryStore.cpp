@@ -7,12 +7,12 @@
 #include "persistence/LibraryFileError.h"
 #include "persistence/LibraryMigrator.h"
 #include "persistence/UnrecordedOriginals.h"
-#include "platform/AtomicFile.h"
-#include "platform/ExclusiveRename.h"
-#include "platform/FileLock.h"
-#include "platform/FolderListing.h"
-#include "platform/RegularFile.h"
-#include "platform/SystemErrors.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/ExclusiveRename.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/SystemErrors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/UnrecordedOriginals.h"
-#include "platform/Clock.h"
-#include "platform/FileCalls.h"
-#include "platform/FileLock.h"
+#include "platform/time/Clock.h"
+#include "platform/files/FileCalls.h"
+#include "platform/files/FileLock.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "persistence/KeyComboCoding.h"
 #include "persistence/LibraryCodingError.h"
 #include "persistence/PreferenceSuite.h"
-#include "platform/SettingsUserDefaults.h"
+#include "platform/settings/SettingsUserDefaults.h"
 
 #include <QJsonDocument>
 

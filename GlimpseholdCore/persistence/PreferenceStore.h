@@ -4,7 +4,7 @@
 #include "models/ShortcutPreferences.h"
 #include "models/TrayPreferences.h"
 #include "persistence/Preferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <QProcessEnvironment>
 

@@ -1,6 +1,6 @@
 #include "persistence/PreferenceSuite.h"
 
-#include "platform/SettingsUserDefaults.h"
+#include "platform/settings/SettingsUserDefaults.h"
 
 namespace glimpsehold::PreferenceSuite {
 

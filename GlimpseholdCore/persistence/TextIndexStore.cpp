@@ -4,10 +4,10 @@
 #include "models/RawValues.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryCodingError.h"
-#include "platform/AtomicFile.h"
-#include "platform/ExclusiveRename.h"
-#include "platform/RegularFile.h"
-#include "platform/SystemErrors.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/ExclusiveRename.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/SystemErrors.h"
 
 #include <QFile>
 

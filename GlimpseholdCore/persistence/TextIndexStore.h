@@ -3,7 +3,7 @@
 #include "models/Coding.h"
 #include "persistence/JsonTree.h"
 #include "persistence/LibraryDirectory.h"
-#include "platform/FileCalls.h"
+#include "platform/files/FileCalls.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "persistence/LibraryFileError.h"
 #include "models/GlimpseholdError.h"
-#include "platform/ThreadHandOff.h"
+#include "platform/process/ThreadHandOff.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persistence/TextIndexStore.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QThreadPool>
 

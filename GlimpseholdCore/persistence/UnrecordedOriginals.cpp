@@ -1,7 +1,7 @@
 #include "persistence/UnrecordedOriginals.h"
 
-#include "platform/FolderListing.h"
-#include "platform/TemporaryNames.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/TemporaryNames.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SettingsUserDefaults.h"
+#include "platform/settings/SettingsUserDefaults.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "X11TestDisplay.h"
 
-#include "platform/X11WindowList.h"
+#include "platform/x11/X11WindowList.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

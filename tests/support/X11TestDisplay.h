@@ -8,7 +8,7 @@
 #include <QRgb>
 #include <QWindow>
 
-#include "platform/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <xcb/xcb.h>
 

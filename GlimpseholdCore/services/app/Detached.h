@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ThreadHandOff.h"
+#include "platform/process/ThreadHandOff.h"
 #include "services/app/WorkPools.h"
 
 #include <QCoro/QCoroFuture>

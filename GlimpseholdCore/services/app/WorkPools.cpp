@@ -1,6 +1,6 @@
 #include "services/app/WorkPools.h"
 
-#include "platform/ThreadHandOff.h"
+#include "platform/process/ThreadHandOff.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #include "services/capture/CaptureCoordinator.h"
 
-#include "platform/DisplayIdentity.h"
+#include "platform/x11/DisplayIdentity.h"
 #include "services/images/ImageContent.h"
 #include "services/capture/OverlayGeometry.h"
 #include "services/capture/ScreenCapturePermissionPrompt.h"

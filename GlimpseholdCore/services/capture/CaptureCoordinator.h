@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/ScreenshotRecord.h"
-#include "platform/Clock.h"
-#include "platform/UserDefaults.h"
+#include "platform/time/Clock.h"
+#include "platform/settings/UserDefaults.h"
 #include "services/capture/CaptureChooserPresenting.h"
 #include "services/capture/CaptureContext.h"
 #include "services/capture/CaptureIntake.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/GlimpseholdError.h"
-#include "platform/Clock.h"
-#include "platform/UserDefaults.h"
+#include "platform/time/Clock.h"
+#include "platform/settings/UserDefaults.h"
 #include "services/capture/CaptureTarget.h"
 #include "services/capture/ScreenClearance.h"
 #include "services/capture/ScreenSnapshot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/X11Coordinates.h"
+#include "platform/x11/X11Coordinates.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "services/capture/SourceAppTracker.h"
 
-#include "platform/RunningApplications.h"
+#include "platform/desktop/RunningApplications.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/ScreenshotRecord.h"
-#include "platform/RunningApplications.h"
+#include "platform/desktop/RunningApplications.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "services/capture/WindowCandidates.h"
 
-#include "platform/X11WindowList.h"
+#include "platform/x11/X11WindowList.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/WindowFacts.h"
-#include "platform/X11Coordinates.h"
+#include "platform/x11/WindowFacts.h"
+#include "platform/x11/X11Coordinates.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "services/images/FileCopy.h"
 
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileCalls.h"
+#include "platform/files/FileCalls.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "services/images/ImageImportService.h"
 
 #include "models/GlimpseholdError.h"
-#include "platform/ExclusiveRename.h"
-#include "platform/FileNames.h"
-#include "platform/SystemErrors.h"
-#include "platform/TemporaryNames.h"
+#include "platform/files/ExclusiveRename.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/SystemErrors.h"
+#include "platform/files/TemporaryNames.h"
 #include "services/images/FileCopy.h"
 #include "services/images/ImageInfo.h"
 

@@ -2,7 +2,7 @@
 
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryDirectory.h"
-#include "platform/FileCalls.h"
+#include "platform/files/FileCalls.h"
 
 #include <QString>
 

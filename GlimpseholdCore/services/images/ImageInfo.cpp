@@ -1,6 +1,6 @@
 #include "services/images/ImageInfo.h"
 
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFile>
 #include <QMimeDatabase>

@@ -1,7 +1,7 @@
 #include "services/images/PNGEncoder.h"
 
-#include "platform/MemoryArenas.h"
-#include "platform/ThreadHandOff.h"
+#include "platform/process/MemoryArenas.h"
+#include "platform/process/ThreadHandOff.h"
 #include "services/app/WorkPools.h"
 #include "services/images/ColourTable.h"
 #include "services/images/DeflateJoin.h"

@@ -1,10 +1,10 @@
 #include "services/images/PNGWriter.h"
 
 #include "models/GlimpseholdError.h"
-#include "platform/ExclusiveRename.h"
-#include "platform/MemoryArenas.h"
-#include "platform/SystemErrors.h"
-#include "platform/TemporaryNames.h"
+#include "platform/files/ExclusiveRename.h"
+#include "platform/process/MemoryArenas.h"
+#include "platform/files/SystemErrors.h"
+#include "platform/files/TemporaryNames.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QFile>

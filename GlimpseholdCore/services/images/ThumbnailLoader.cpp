@@ -1,6 +1,6 @@
 #include "services/images/ThumbnailLoader.h"
 
-#include "platform/MemoryArenas.h"
+#include "platform/process/MemoryArenas.h"
 #include "services/app/Detached.h"
 #include "services/images/ImageInfo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QuietTimer.h"
+#include "platform/time/QuietTimer.h"
 #include "services/app/WorkPools.h"
 #include "services/images/ThumbnailCache.h"
 

@@ -2,11 +2,11 @@
 
 #include "models/PathNames.h"
 #include "models/GlimpseholdError.h"
-#include "platform/BookmarkMisses.h"
-#include "platform/FileBookmark.h"
-#include "platform/FilesByName.h"
-#include "platform/TrashLocations.h"
-#include "platform/VolumeRule.h"
+#include "platform/files/BookmarkMisses.h"
+#include "platform/files/FileBookmark.h"
+#include "platform/files/FilesByName.h"
+#include "platform/files/TrashLocations.h"
+#include "platform/files/VolumeRule.h"
 #include "services/library/ExportWriter.h"
 
 #include <QFile>

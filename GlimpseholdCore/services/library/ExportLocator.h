@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/ScreenshotRecord.h"
-#include "platform/MountTable.h"
-#include "platform/TrashedFiles.h"
+#include "platform/files/MountTable.h"
+#include "platform/files/TrashedFiles.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persistence/ExportJournal.h"
-#include "platform/FileCalls.h"
+#include "platform/files/FileCalls.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

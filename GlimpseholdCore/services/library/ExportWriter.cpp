@@ -4,10 +4,10 @@
 
 #include "models/FilenameRules.h"
 #include "models/GlimpseholdError.h"
-#include "platform/ExclusiveRename.h"
-#include "platform/RegularFile.h"
-#include "platform/SystemErrors.h"
-#include "platform/TemporaryNames.h"
+#include "platform/files/ExclusiveRename.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/SystemErrors.h"
+#include "platform/files/TemporaryNames.h"
 #include "services/images/PNGEncoder.h"
 
 #include <QCryptographicHash>

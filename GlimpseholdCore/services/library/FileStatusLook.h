@@ -2,7 +2,7 @@
 
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryDirectory.h"
-#include "platform/BookmarkMisses.h"
+#include "platform/files/BookmarkMisses.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/ScreenshotRecord.h"
-#include "platform/BookmarkMisses.h"
+#include "platform/files/BookmarkMisses.h"
 #include "services/library/FileStatusLook.h"
 
 #include <QCoro/QCoroTask>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "persistence/LibraryDirectory.h"
-#include "platform/FileCalls.h"
-#include "platform/MountTable.h"
-#include "platform/VolumeRule.h"
+#include "platform/files/FileCalls.h"
+#include "platform/files/MountTable.h"
+#include "platform/files/VolumeRule.h"
 
 #include <QString>
 

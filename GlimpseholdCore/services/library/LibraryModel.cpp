@@ -4,7 +4,7 @@
 #include "models/CaptureNumbering.h"
 #include "models/PathNames.h"
 #include "models/RecordChanges.h"
-#include "platform/FileTrasher.h"
+#include "platform/files/FileTrasher.h"
 #include "services/library/ExportService.h"
 #include "services/library/FinderSync.h"
 #include "services/library/LibraryRecords.h"

@@ -11,7 +11,7 @@
 #include "persistence/ImportJournal.h"
 #include "persistence/LibraryCoding.h"
 #include "persistence/LibraryFileError.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "services/library/ExportService.h"
 #include "services/library/IDClaim.h"
 #include "services/library/RemovalService.h"

@@ -3,7 +3,7 @@
 #include "models/ScreenshotRecord.h"
 #include "persistence/LibraryDirectory.h"
 #include "persistence/LibraryStore.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

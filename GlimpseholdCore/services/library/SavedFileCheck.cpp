@@ -1,7 +1,7 @@
 #include "services/library/SavedFileCheck.h"
 
 #include "models/GlimpseholdError.h"
-#include "platform/FileBookmark.h"
+#include "platform/files/FileBookmark.h"
 #include "services/library/ExportWriter.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "services/library/SerialFileWork.h"
 
-#include "platform/ThreadHandOff.h"
+#include "platform/process/ThreadHandOff.h"
 
 #include <utility>
 

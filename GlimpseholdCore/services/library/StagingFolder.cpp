@@ -1,8 +1,8 @@
 #include "services/library/StagingFolder.h"
 
 #include "persistence/LibraryCoding.h"
-#include "platform/FolderListing.h"
-#include "platform/RegularFile.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

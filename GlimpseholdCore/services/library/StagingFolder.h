@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ExclusiveRename.h"
-#include "platform/FileCalls.h"
+#include "platform/files/ExclusiveRename.h"
+#include "platform/files/FileCalls.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "models/NamingQueue.h"
 #include "models/ScreenshotRecord.h"
-#include "platform/Clock.h"
-#include "platform/TaskSlot.h"
+#include "platform/time/Clock.h"
+#include "platform/time/TaskSlot.h"
 #include "services/library/DraftSaver.h"
 #include "services/library/LibraryModel.h"
 #include "services/naming/NamingPanelPresenting.h"

@@ -2,8 +2,8 @@
 
 #include "models/NotchNotice.h"
 #include "persistence/Preferences.h"
-#include "platform/TaskSlot.h"
-#include "platform/UserDefaults.h"
+#include "platform/time/TaskSlot.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "services/shortcut/SystemShortcuts.h"
 
 #include "models/KeyMapping.h"
-#include "platform/GnomeKeybindings.h"
-#include "platform/KdeGlobalShortcuts.h"
+#include "platform/desktop/GnomeKeybindings.h"
+#include "platform/desktop/KdeGlobalShortcuts.h"
 
 #include <QKeySequence>
 

@@ -1,8 +1,8 @@
 #include "services/text/TesseractTextRecognizer.h"
 
 #include "models/GlimpseholdError.h"
-#include "platform/MemoryArenas.h"
-#include "platform/QuietTimer.h"
+#include "platform/process/MemoryArenas.h"
+#include "platform/time/QuietTimer.h"
 #include "services/app/Detached.h"
 #include "services/images/ImageInfo.h"
 #include "services/text/LineWords.h"

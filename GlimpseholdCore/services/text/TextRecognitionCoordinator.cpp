@@ -1,7 +1,7 @@
 #include "services/text/TextRecognitionCoordinator.h"
 
 #include "models/GlimpseholdError.h"
-#include "platform/MemoryArenas.h"
+#include "platform/process/MemoryArenas.h"
 #include "services/app/Detached.h"
 #include "services/library/ExportWriter.h"
 #include "services/library/LibraryModel.h"

@@ -5,7 +5,7 @@
 #include "persistence/TextIndexStore.h"
 #include "persistence/TextIndexWriter.h"
 #include "persistence/PreferenceStore.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "services/text/TextRecognizer.h"
 
 #include <QCoro/QCoroTask>

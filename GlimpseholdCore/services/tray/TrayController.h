@@ -4,7 +4,7 @@
 #include "models/TrayMode.h"
 #include "models/TraySelection.h"
 #include "persistence/PreferenceStore.h"
-#include "platform/TaskSlot.h"
+#include "platform/time/TaskSlot.h"
 #include "services/images/DragStaging.h"
 #include "services/tray/TrayDisplayInfo.h"
 #include "services/tray/TrayPanelPresenting.h"

@@ -1,8 +1,8 @@
 #include "services/tray/TrayDisplayInfo.h"
 
-#include "platform/DisplayIdentity.h"
-#include "platform/X11WorkArea.h"
-#include "services/notices/NotchTrayLayout.h"
+#include "platform/x11/DisplayIdentity.h"
+#include "platform/x11/X11WorkArea.h"
+#include "services/tray/NotchTrayLayout.h"
 
 #include <QScreen>
 

@@ -1,6 +1,6 @@
 #include "services/tray/TrayDisplaysController.h"
 
-#include "platform/ScreenChanges.h"
+#include "platform/x11/ScreenChanges.h"
 #include "services/tray/TrayDisplayPolicy.h"
 #include "services/tray/TrayPanelFrames.h"
 

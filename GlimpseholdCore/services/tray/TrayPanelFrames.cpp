@@ -2,7 +2,7 @@
 
 #include "models/TrayStyle.h"
 #include "services/library/LibraryModel.h"
-#include "services/notices/TrayPlacement.h"
+#include "services/tray/TrayPlacement.h"
 #include "services/tray/TrayController.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/TrayMode.h"
-#include "services/notices/NotchTrayLayout.h"
+#include "services/tray/NotchTrayLayout.h"
 #include "services/tray/TrayDisplayInfo.h"
 
 #include <QList>

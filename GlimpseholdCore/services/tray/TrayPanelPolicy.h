@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/TrayMode.h"
-#include "platform/TaskSlot.h"
+#include "platform/time/TaskSlot.h"
 #include "services/tray/TrayDesktop.h"
 
 #include <QObject>

@@ -2,8 +2,8 @@
 #include "TestMain.h"
 #include "capture/CaptureAlerts.h"
 #include "capture/CaptureMenuItems.h"
-#include "platform/Clock.h"
-#include "platform/DisplayIdentity.h"
+#include "platform/time/Clock.h"
+#include "platform/x11/DisplayIdentity.h"
 #include "services/capture/CaptureCoordinator.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "capture/OverlayPanel.h"
 #include "capture/SelectionOverlay.h"
-#include "platform/DisplayIdentity.h"
+#include "platform/x11/DisplayIdentity.h"
 
 #include <QApplication>
 #include <QKeyEvent>

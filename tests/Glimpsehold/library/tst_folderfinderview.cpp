@@ -1,10 +1,10 @@
-#include "../../GlimpseholdCore/services/finder/SavedFolders.h"
+#include "../../GlimpseholdCore/services/folderfinder/SavedFolders.h"
 
 #include "library/FinderPanel.h"
 #include "library/FolderFinderController.h"
 #include "library/FolderFinderView.h"
 #include "services/app/AppRouter.h"
-#include "services/finder/FolderFinderModel.h"
+#include "services/folderfinder/FolderFinderModel.h"
 
 #include "TestMain.h"
 

@@ -7,7 +7,7 @@
 #include "library/LibraryPanes.h"
 #include "library/ScreenshotItemDelegate.h"
 #include "library/ThumbnailRequests.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "shared/FileDialogs.h"
 
 #include <QAbstractButton>

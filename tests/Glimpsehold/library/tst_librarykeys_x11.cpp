@@ -9,7 +9,7 @@
 #include "library/LibraryPanes.h"
 #include "library/ScreenshotGrid.h"
 #include "naming/NamingPanelController.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "models/InspectorRules.h"
 #include "services/naming/NamingCoordinator.h"
 

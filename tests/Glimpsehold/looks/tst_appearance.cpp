@@ -3,7 +3,7 @@
 #include "looks/ThemeLook.h"
 #include "looks/WindowPalettes.h"
 #include "models/Theme.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 
 #include "TestMain.h"
 

@@ -1,7 +1,7 @@
 #include "looks/AppearanceController.h"
 #include "looks/PortalDesktopAppearance.h"
 #include "looks/ThemeLook.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 
 #include "PrivateSessionBus.h"
 

@@ -5,8 +5,8 @@
 #include "naming/DestinationRow.h"
 #include "naming/NamingPanelController.h"
 #include "naming/NamingPanelView.h"
-#include "platform/MemoryUserDefaults.h"
-#include "platform/X11Connection.h"
+#include "platform/settings/MemoryUserDefaults.h"
+#include "platform/x11/X11Connection.h"
 #include "services/naming/NamingCoordinator.h"
 
 #include "TestMain.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "looks/DesktopAppearance.h"
-#include "platform/FileTrasher.h"
+#include "platform/files/FileTrasher.h"
 #include "shared/CapturePlace.h"
 #include "shared/FolderFinderPlace.h"
 #include "shared/NoticePlace.h"

@@ -1,7 +1,7 @@
 // The open dialog as the app builds it: the prompt it was asked for stays on
 // its accept button, and what it chose reaches the files by their bytes. The
 // app's alerts fit their screen.
-#include "platform/FileNames.h"
+#include "platform/files/FileNames.h"
 #include "shared/AlertSize.h"
 #include "shared/FileDialogs.h"
 

@@ -1,5 +1,5 @@
 #include "library/SavedView.h"
-#include "platform/FileManager.h"
+#include "platform/desktop/FileManager.h"
 
 #include "PrivateSessionBus.h"
 

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "persistence/PreferenceStore.h"
-#include "platform/FileTrasher.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/files/FileTrasher.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
 #include "shell/ImportProgressView.h"
 

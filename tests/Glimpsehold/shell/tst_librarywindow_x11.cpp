@@ -3,7 +3,7 @@
 
 #include "RawDefaults.h"
 #include "TestMain.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The running instance listens for later launches on a socket any program of
 // the user can reach: whatever a client sends, the app holds at most a short
 // line of it, for a short while, and keeps answering real launches.
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "shell/SingleInstance.h"
 
 #include "TestMain.h"

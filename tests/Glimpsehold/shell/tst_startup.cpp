@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "persistence/PreferenceSuite.h"
 #include "persistence/PreferenceStore.h"
-#include "platform/SettingsUserDefaults.h"
+#include "platform/settings/SettingsUserDefaults.h"
 #include "looks/AppearanceController.h"
 #include "services/app/AppRouter.h"
 #include "services/library/LibraryModel.h"

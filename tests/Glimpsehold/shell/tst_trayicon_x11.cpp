@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "platform/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 #include "shell/ApplicationMain.h"
 #include "shell/GlimpseholdApp.h"
 #include "library/LibraryAppWindow.h"

@@ -1,7 +1,7 @@
 #include "../../GlimpseholdCore/services/tray/FakeTrayDesktop.h"
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
-#include "platform/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/TrayDisplayPanelController.h"
 #include "tray/TrayPanelWindow.h"

@@ -9,7 +9,7 @@
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayTile.h"
-#include "tray/X11TrayDesktop.h"
+#include "platform/x11/X11TrayDesktop.h"
 
 #include "TestMain.h"
 

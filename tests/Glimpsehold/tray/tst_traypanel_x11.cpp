@@ -1,7 +1,7 @@
 #include "../../GlimpseholdCore/services/tray/FakeTrayDesktop.h"
 #include "../../GlimpseholdCore/services/tray/TrayFixture.h"
 
-#include "platform/X11RootEvents.h"
+#include "platform/x11/X11RootEvents.h"
 #include "services/tray/TrayDisplaysController.h"
 #include "tray/RootTrayPlace.h"
 #include "tray/TrayDisplayPanelController.h"
@@ -9,7 +9,7 @@
 #include "tray/TrayContentView.h"
 #include "tray/TrayPanelWindow.h"
 #include "tray/TrayTile.h"
-#include "tray/X11TrayDesktop.h"
+#include "platform/x11/X11TrayDesktop.h"
 
 #include "TestMain.h"
 

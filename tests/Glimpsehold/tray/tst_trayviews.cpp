@@ -7,10 +7,10 @@
 #include "tray/TrayFooter.h"
 #include "tray/TrayHeader.h"
 #include "tray/TrayHeaderParts.h"
-#include "shared/TrayHoverButton.h"
+#include "looks/TrayHoverButton.h"
 #include "tray/TrayInlineForm.h"
 #include "tray/TrayRootView.h"
-#include "shared/TraySilhouette.h"
+#include "looks/TraySilhouette.h"
 
 #include <QApplication>
 #include <QBuffer>

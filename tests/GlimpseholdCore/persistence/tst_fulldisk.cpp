@@ -7,7 +7,7 @@
 #include "persistence/ExportJournal.h"
 #include "persistence/LibraryStore.h"
 #include "persistence/TextIndexStore.h"
-#include "platform/SettingsUserDefaults.h"
+#include "platform/settings/SettingsUserDefaults.h"
 
 #include "SmallFileSystem.h"
 #include "TestFiles.h"

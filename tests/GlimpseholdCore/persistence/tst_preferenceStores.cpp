@@ -1,6 +1,6 @@
 #include "persistence/PreferenceStore.h"
-#include "platform/MemoryUserDefaults.h"
-#include "platform/SettingsUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
+#include "platform/settings/SettingsUserDefaults.h"
 
 #include "SettingsRestart.h"
 #include "TestMain.h"

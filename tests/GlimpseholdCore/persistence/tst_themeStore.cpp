@@ -1,5 +1,5 @@
 #include "persistence/PreferenceStore.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 
 #include "TestMain.h"
 

@@ -1,4 +1,4 @@
-#include "platform/X11ScreenCaptureService.h"
+#include "platform/x11/X11ScreenCaptureService.h"
 #include "services/capture/ScreenCapturePermissionPrompt.h"
 #include "services/capture/ScreenCaptureService.h"
 

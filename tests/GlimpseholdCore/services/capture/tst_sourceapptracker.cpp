@@ -1,4 +1,4 @@
-#include "platform/ProcessInfo.h"
+#include "platform/desktop/ProcessInfo.h"
 #include "services/capture/SourceAppTracker.h"
 
 #include "TestMain.h"

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "X11TestDisplay.h"
-#include "platform/X11RunningApplications.h"
+#include "platform/x11/X11RunningApplications.h"
 #include "services/capture/SourceAppTracker.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "services/images/PNGEncoder.h"
 #include "services/images/ThumbnailCache.h"
 #include "services/images/ThumbnailLoader.h"

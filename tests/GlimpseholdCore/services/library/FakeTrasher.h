@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileTrasher.h"
+#include "platform/files/FileTrasher.h"
 
 #include <QDir>
 #include <QFile>

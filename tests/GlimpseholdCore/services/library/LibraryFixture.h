@@ -1,8 +1,8 @@
 #pragma once
 
 #include "persistence/LibraryStore.h"
-#include "platform/FileTrasher.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/files/FileTrasher.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/library/LibraryModel.h"
 
 #include "TestFiles.h"

@@ -4,7 +4,7 @@
 #include "LibraryFixture.h"
 #include "ModelChecks.h"
 
-#include "platform/FileBookmark.h"
+#include "platform/files/FileBookmark.h"
 
 namespace glimpsehold::test {
 

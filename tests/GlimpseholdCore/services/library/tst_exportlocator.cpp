@@ -1,8 +1,8 @@
 #include "services/library/ExportLocator.h"
 
-#include "platform/BookmarkMisses.h"
-#include "platform/FileBookmark.h"
-#include "platform/MountTable.h"
+#include "platform/files/BookmarkMisses.h"
+#include "platform/files/FileBookmark.h"
+#include "platform/files/MountTable.h"
 
 #include "TestMain.h"
 

@@ -1,7 +1,7 @@
 #include "services/library/ExportWriter.h"
 #include "models/GlimpseholdError.h"
-#include "platform/ExclusiveRename.h"
-#include "platform/SystemErrors.h"
+#include "platform/files/ExclusiveRename.h"
+#include "platform/files/SystemErrors.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "services/library/FinderReconciliation.h"
 
 #include "TestMain.h"

@@ -4,8 +4,8 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
-#include "platform/FolderWatcher.h"
-#include "platform/SystemTrasher.h"
+#include "platform/files/FolderWatcher.h"
+#include "platform/files/SystemTrasher.h"
 #include "services/app/Detached.h"
 
 #include <QProcess>

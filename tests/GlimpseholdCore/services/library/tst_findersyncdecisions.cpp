@@ -8,9 +8,9 @@
 #include "TestSupport.h"
 
 #include "models/GlimpseholdError.h"
-#include "platform/Clock.h"
-#include "platform/FileBookmark.h"
-#include "platform/SystemTrasher.h"
+#include "platform/time/Clock.h"
+#include "platform/files/FileBookmark.h"
+#include "platform/files/SystemTrasher.h"
 #include "services/app/WorkPools.h"
 #include "services/library/BusyRecords.h"
 #include "services/library/FinderSync.h"

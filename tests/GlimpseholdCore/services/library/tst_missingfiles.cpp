@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 
-#include "platform/FileBookmark.h"
+#include "platform/files/FileBookmark.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/app/WorkPools.h"
 #include "services/text/TextRecognitionCoordinator.h"
 

@@ -5,8 +5,8 @@
 #include "RemovalFixture.h"
 #include "TestSupport.h"
 
-#include "platform/SystemTrasher.h"
-#include "platform/TrashedFiles.h"
+#include "platform/files/SystemTrasher.h"
+#include "platform/files/TrashedFiles.h"
 
 #include <QTest>
 

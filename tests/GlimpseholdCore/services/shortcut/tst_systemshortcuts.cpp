@@ -1,4 +1,4 @@
-#include "platform/GnomeKeybindings.h"
+#include "platform/desktop/GnomeKeybindings.h"
 #include "services/shortcut/SystemShortcuts.h"
 
 #include "ShortcutPrinting.h"

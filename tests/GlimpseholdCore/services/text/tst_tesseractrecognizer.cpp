@@ -1,6 +1,6 @@
 #include "services/text/TesseractTextRecognizer.h"
 #include "models/GlimpseholdError.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include "TestFiles.h"
 #include "TestMain.h"

@@ -1,6 +1,6 @@
 #include "services/text/TextRecognitionCoordinator.h"
 #include "models/GlimpseholdError.h"
-#include "platform/MemoryUserDefaults.h"
+#include "platform/settings/MemoryUserDefaults.h"
 #include "services/app/Detached.h"
 #include "services/app/WorkPools.h"
 #include "services/library/ExportWriter.h"

@@ -1,8 +1,8 @@
 #include "OffscreenScreens.h"
 #include "TestMain.h"
 
-#include "platform/DisplayIdentity.h"
-#include "platform/ScreenChanges.h"
+#include "platform/x11/DisplayIdentity.h"
+#include "platform/x11/ScreenChanges.h"
 #include "services/tray/TrayDisplayPolicy.h"
 
 #include <QGuiApplication>

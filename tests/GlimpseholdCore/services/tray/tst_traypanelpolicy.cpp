@@ -1,7 +1,7 @@
 #include "FakeTrayDesktop.h"
 #include "TestMain.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "services/tray/TrayPanelPolicy.h"
 
 #include <QSignalSpy>
