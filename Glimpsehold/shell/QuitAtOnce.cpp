@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 
 namespace glimpsehold {
 
@@ -18,6 +20,13 @@ QuitAtOnce::~QuitAtOnce()
 
 bool QuitAtOnce::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key that no shortcut took reaches the focused control: there the
+    // library window's menu is out of reach.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Q)) {
+        QCoreApplication::quit();
+        return true;
+    }
     if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
         return false;
     // QCoreApplication's own answer to the event, without QApplication's

@@ -9,7 +9,9 @@ namespace glimpsehold {
 /// up the quit when one stays: the tray only hides itself, and the library
 /// window only hides, so a quit would end in hidden windows and a running app.
 /// Nothing of ours waits for its window to close: what quitting must finish
-/// runs from aboutToQuit.
+/// runs from aboutToQuit. Ctrl+Q quits from every window of ours, not only
+/// from the library window whose menu carries it (Settings, the naming
+/// window, an alert).
 class QuitAtOnce final : public QObject {
     Q_OBJECT
 public:

@@ -301,6 +301,8 @@ void tst_Quit::oneRequestEndsTheApp_data()
     QTest::newRow("Ctrl+Q after an alert") << u"alert"_qs << u"Ctrl+Q"_qs;
     QTest::newRow("File ▸ Quit after an alert") << u"alert"_qs << u"File menu"_qs;
     QTest::newRow("Ctrl+Q with Settings open") << u"settings"_qs << u"Ctrl+Q"_qs;
+    QTest::newRow("Ctrl+Q in Settings") << u"settings"_qs << u"Ctrl+Q here"_qs;
+    QTest::newRow("Ctrl+Q in the naming window") << u"naming"_qs << u"Ctrl+Q here"_qs;
     QTest::newRow("the tray icon's Quit with the tray open") << u"tray"_qs << u"tray icon"_qs;
     QTest::newRow("the tray icon's Quit with the naming window open") << u"naming"_qs << u"tray icon"_qs;
 }
@@ -329,6 +331,8 @@ void tst_Quit::oneRequestEndsTheApp()
 
     if (path == u"Ctrl+Q"_qs) {
         QVERIFY(activate(libraryWindowTitle));
+        QVERIFY(xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"ctrl+q"_qs}));
+    } else if (path == u"Ctrl+Q here"_qs) {
         QVERIFY(xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"ctrl+q"_qs}));
     } else if (path == u"File menu"_qs) {
         QVERIFY(activate(libraryWindowTitle));
