@@ -5,37 +5,21 @@
 #include "platform/settings/DefaultsJson.h"
 
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdlib>
-
-namespace {
-
-using glimpsehold::DefaultsJson::ReadObject;
-
-// As the settings store writes a suite's file.
-QByteArray written(const QVariantMap &values)
-{
-    QJsonObject object;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        object.insert(it.key(), glimpsehold::DefaultsJson::toJson(it.value()));
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace glimpsehold;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const ReadObject read = DefaultsJson::readObject(bytes);
+    const DefaultsJson::ReadObject read = DefaultsJson::readObject(bytes);
 
-    const ReadObject again = DefaultsJson::readObject(written(read.values));
+    const DefaultsJson::ReadObject again = DefaultsJson::readObject(DefaultsJson::fileText(read.values));
     if (!again.isWhole || again.values != read.values)
         std::abort();
 
     if (read.isWhole && QJsonDocument::fromJson(bytes).isObject()) {
-        const ReadObject salvaged = DefaultsJson::readObject(bytes + "\n#");
+        const DefaultsJson::ReadObject salvaged = DefaultsJson::readObject(bytes + "\n#");
         if (salvaged.isWhole || salvaged.values != read.values)
             std::abort();
     }

@@ -15,6 +15,15 @@ namespace {
 
 const QString dataTag = u"$data"_qs;
 
+// A member's name as Qt writes it back: Qt's writer drops a byte-order mark
+// that starts a name, and one reader keeps it where the other drops it.
+QString memberName(QString name)
+{
+    if (name.startsWith(QChar(0xFEFF)))
+        name.remove(0, 1);
+    return name;
+}
+
 QJsonArray arrayOf(const QVariantList &items)
 {
     QJsonArray array;
@@ -34,9 +43,9 @@ QJsonObject objectOf(const Map &map)
 
 std::optional<QByteArray> taggedBytes(const QJsonObject &object)
 {
-    if (object.size() != 1 || !object.value(dataTag).isString())
+    if (object.size() != 1 || memberName(object.begin().key()) != dataTag || !object.begin().value().isString())
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(object.value(dataTag).toString().toLatin1(),
+    auto decoded = QByteArray::fromBase64Encoding(object.begin().value().toString().toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
@@ -135,7 +144,7 @@ ReadObject salvagedObject(const QByteArray &bytes)
         if (scan.at(position) == '"') {
             const qsizetype keyEnd = scan.stringEnd(position);
             if (const std::optional<QJsonValue> name = scan.value(position, keyEnd); name && name->isString())
-                key = name->toString();
+                key = memberName(name->toString());
             position = scan.skipSpace(keyEnd);
             if (position < scan.end() && scan.at(position) == ':')
                 ++position;
@@ -159,6 +168,16 @@ ReadObject salvagedObject(const QByteArray &bytes)
 
 } // namespace
 
+QByteArray fileText(const QVariantMap &values)
+{
+    QJsonObject object;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object.insert(it.key(), toJson(it.value()));
+    // Qt writes U+FEFF as it is, but reading drops one that starts a string:
+    // written as an escape, a name that begins with one reads back the same.
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).replace("\xef\xbb\xbf", "\\ufeff");
+}
+
 ReadObject readObject(const QByteArray &bytes)
 {
     QJsonParseError error;
@@ -170,7 +189,7 @@ ReadObject readObject(const QByteArray &bytes)
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QVariant value = toVariant(it.value());
         if (value.isValid())
-            read.values.insert(it.key(), value);
+            read.values.insert(memberName(it.key()), value);
     }
     return read;
 }
@@ -256,7 +275,7 @@ QVariant toVariant(const QJsonValue &json)
             return *bytes;
         QVariantMap map;
         for (auto it = object.begin(); it != object.end(); ++it)
-            map.insert(it.key(), toVariant(it.value()));
+            map.insert(memberName(it.key()), toVariant(it.value()));
         return map;
     }
     }

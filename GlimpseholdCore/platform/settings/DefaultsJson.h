@@ -18,6 +18,10 @@ namespace glimpsehold::DefaultsJson {
 /// The stored value of a JSON value; null reads as an invalid QVariant.
 [[nodiscard]] QVariant toVariant(const QJsonValue &json);
 
+/// The text of a settings file holding `values`, as readObject() reads it
+/// back whole and the same.
+[[nodiscard]] QByteArray fileText(const QVariantMap &values);
+
 /// What a settings file's text holds.
 struct ReadObject {
     QVariantMap values; // every member whose value could be read

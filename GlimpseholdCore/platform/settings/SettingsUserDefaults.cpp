@@ -40,10 +40,7 @@ constexpr int maxLinkHops = 40;
 
 QByteArray encoded(const QVariantMap &values)
 {
-    QJsonObject object;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        object.insert(it.key(), DefaultsJson::toJson(it.value()));
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return DefaultsJson::fileText(values);
 }
 
 // Whether the file would hold the same either way.

@@ -82,6 +82,7 @@ QVariantMap sampleValues()
         {u"big"_qs, qint64(9007199254740993)}, // 2^53 + 1: a double would lose it
         {u"width"_qs, 300.5},
         {u"path"_qs, u"/home/ana/Shots"_qs},
+        {u"name"_qs, u"\uFEFFReport"_qs}, // pasted with its byte-order mark: Qt drops one that starts a string
         {u"empty"_qs, QString()},
         {u"one"_qs, QStringList{u"/home/ana"_qs}},
         {u"frame"_qs, QVariantList{10.0, -20.0, 300.0, 40.5}},
