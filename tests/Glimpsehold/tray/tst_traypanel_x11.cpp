@@ -267,6 +267,9 @@ void tst_TrayPanel::closedIslandOpensWhenThePointerRestsOnIt()
     QCursor::setPos(onIsland);
     QTRY_VERIFY(panel.policy().isSamplingPointer()); // sampled as it came: the reveal waits
     QCursor::setPos(100, 900);
+    // Qt heard it leave: a leave still waiting when the pointer comes back is
+    // dropped with the enter that follows it, as if it had never left.
+    QTRY_VERIFY(!window->underMouse());
     clock.advance(TrayPanelPolicy::sampleInterval);
     QVERIFY(!panel.policy().isSamplingPointer()); // sampled as it left
     clock.advance(TrayController::floatingRevealDelay);
