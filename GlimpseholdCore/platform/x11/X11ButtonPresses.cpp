@@ -1,6 +1,7 @@
 #include "platform/x11/X11ButtonPresses.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11RawInput.h"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -13,11 +14,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(pressesLog, "local.glimpsehold.native.presses")
 
-// Raw events reach every client that selected them, whoever holds a grab, only
-// from XInput 2.1 on: a client that announces 2.0 misses them during grabs.
-constexpr std::uint32_t wantedMajor = 2;
-constexpr std::uint32_t wantedMinor = 2;
-
 } // namespace
 
 X11ButtonPresses::X11ButtonPresses(QObject *parent) : QObject(parent), m_x(std::make_unique<X11Connection>())
@@ -25,18 +21,10 @@ X11ButtonPresses::X11ButtonPresses(QObject *parent) : QObject(parent), m_x(std::
     xcb_connection_t *c = m_x->get();
     if (!m_x->isOpen())
         return;
-    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_input_id);
-    if (!extension || !extension->present) {
-        qCWarning(pressesLog) << "the X server has no XInput extension: presses outside the tray go unseen";
+    const std::optional<std::uint8_t> opcode = X11RawInput::opcode(c, pressesLog(), "presses outside the tray");
+    if (!opcode)
         return;
-    }
-    m_inputOpcode = extension->major_opcode;
-    const X11Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
-        c, xcb_input_xi_query_version(c, wantedMajor, wantedMinor), X11Error()));
-    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1)) {
-        qCWarning(pressesLog) << "the X server has no XInput 2.1: presses outside the tray go unseen";
-        return;
-    }
+    m_inputOpcode = *opcode;
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t bits;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11RootEvents.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11RawInput.h"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -12,11 +13,6 @@ namespace glimpsehold {
 namespace {
 
 Q_LOGGING_CATEGORY(rootEventsLog, "local.glimpsehold.native.rootevents")
-
-// Raw events reach every client that selected them, whoever holds a grab, only
-// from XInput 2.1 on.
-constexpr std::uint32_t wantedMajor = 2;
-constexpr std::uint32_t wantedMinor = 2;
 
 constexpr std::uint32_t windowChangeMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
@@ -41,18 +37,10 @@ X11RootEvents::X11RootEvents(Kind kind, QObject *parent)
     if (!m_x->isOpen())
         return;
     if (m_kind == Kind::pointerMotion) {
-        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_input_id);
-        if (!extension || !extension->present) {
-            qCWarning(rootEventsLog) << "the X server has no XInput extension: the pointer's moves go unseen";
+        const std::optional<std::uint8_t> opcode = X11RawInput::opcode(c, rootEventsLog(), "the pointer's moves");
+        if (!opcode)
             return;
-        }
-        m_inputOpcode = extension->major_opcode;
-        const X11Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
-            c, xcb_input_xi_query_version(c, wantedMajor, wantedMinor), X11Error()));
-        if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1)) {
-            qCWarning(rootEventsLog) << "the X server has no XInput 2.1: the pointer's moves go unseen";
-            return;
-        }
+        m_inputOpcode = *opcode;
     }
     m_canSelect = true;
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
