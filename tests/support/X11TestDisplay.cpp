@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
 
 #include <functional>
@@ -250,6 +251,14 @@ bool isFramedAndPlaced(const QWindow &window)
     const qreal ratio = window.devicePixelRatio();
     return facts
         && facts->nativeFrame == QRect((QPointF(frame.topLeft()) * ratio).toPoint(), (QSizeF(frame.size()) * ratio).toSize());
+}
+
+void xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(u"xdotool"_qs, arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 bool isKeyboardGrabbed()

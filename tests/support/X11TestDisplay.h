@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRgb>
+#include <QStringList>
 #include <QWindow>
 
 #include "platform/x11/X11Connection.h"
@@ -108,6 +109,11 @@ private:
 /// Whether some client holds the keyboard grabbed (a popup, the selection
 /// overlay): tried with a grab of our own, let go at once.
 [[nodiscard]] bool isKeyboardGrabbed();
+
+/// Runs xdotool with `arguments`, a person's input, while this process's
+/// events go on (an app in the test's own process answers what it does), and
+/// fails the test function when it fails or takes over 10 s.
+void xdotool(const QStringList &arguments);
 
 /// The colour every pixel of a screen image has, opaque; 0 when they differ.
 [[nodiscard]] QRgb uniformColour(const QImage &image);

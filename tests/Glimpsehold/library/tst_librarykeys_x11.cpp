@@ -51,14 +51,6 @@ private:
 namespace {
 
 // Runs while the event loop turns, as a person's input comes in.
-void xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(u"xdotool"_qs, arguments);
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 10000);
-    QCOMPARE(process.exitCode(), 0);
-}
-
 void clickAt(const QPoint &point)
 {
     xdotool({u"mousemove"_qs, QString::number(point.x()), QString::number(point.y()), u"click"_qs, u"1"_qs});

@@ -21,6 +21,7 @@
 #include <QTest>
 
 using namespace glimpsehold;
+using test::xdotool;
 using test::at;
 using test::LibraryFixture;
 
@@ -46,14 +47,6 @@ namespace {
 
 const QUuid A = LibraryFixture::uuid(1);
 const QUuid B = LibraryFixture::uuid(2);
-
-void xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(u"xdotool"_qs, arguments);
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 10000);
-    QCOMPARE(process.exitCode(), 0);
-}
 
 /// Inbox records A and B with their images, and the app's own naming window.
 struct Naming {

@@ -215,6 +215,8 @@ public:
     QByteArray output;
 };
 
+// Waits without running this process's events, unlike test::xdotool: the
+// rows that click a menu item failed when the test's own events ran meanwhile.
 bool xdotool(const QStringList &arguments)
 {
     QProcess process;

@@ -28,6 +28,7 @@
 #include <algorithm>
 
 using namespace glimpsehold;
+using test::xdotool;
 using test::TrayFixture;
 
 // The tray under openbox with real input (xdotool): presses anywhere on the
@@ -75,14 +76,6 @@ private:
 namespace {
 
 // Runs while the event loop turns, as a person's input comes in.
-void xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(u"xdotool"_qs, arguments);
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 10000);
-    QCOMPARE(process.exitCode(), 0);
-}
-
 QStringList at(const QPoint &point)
 {
     return {u"mousemove"_qs, QString::number(point.x()), QString::number(point.y())};
